@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdarg>
+#include <functional>
+#include <string>
+
+namespace Vantorin {
+
+enum AssertLevel { AssertWarning = 0, AssertError = 1, AssertCrash = 2 };
+
+// Prints the report for a failed check and, above level 0, asks what to do
+// (see AssertPolicy). Returns true when the caller should break into a debugger.
+bool AssertReport(int line, int level, const char* condition, const char* sourcePath,
+                  const char* format = nullptr, ...);
+bool AssertReportV(int line, int level, const char* condition, const char* sourcePath,
+                   const char* format, va_list args);
+
+// Builds the report text exactly as it is printed.
+std::string FormatAssertReport(int line, int level, const char* condition,
+                               const char* sourcePath, const char* format, va_list args);
+
+// Prints "DEBUG: " + the formatted text + end of line (development only).
+void LogDebug(const char* format, ...);
+
+// Reports a run-time failure caused by outside input (a broken data file, a
+// missing asset, a malformed packet) in every configuration: "ERROR: " + the
+// text on standard error. Listeners see it as a level-0 report from "LogError".
+void LogError(const char* format, ...);
+
+// What a report above level 0 does. Chosen once, from VANTORIN_ASSERT
+// ("dialog", "continue", "abort"); without it, the dialog is used only when a
+// display is present and the run is not automated (CI unset).
+enum class AssertPolicy { Dialog, Continue, Abort };
+AssertPolicy GetAssertPolicy();
+void SetAssertPolicy(AssertPolicy policy);
+
+// A report as seen by a listener (tests record reports through it).
+struct AssertInfo {
+    int line;
+    int level;
+    std::string condition;
+    std::string file;     // name and extension, no directory
+    std::string message;  // formatted message, empty without a format
+    std::string text;     // the whole printed report
+};
+using AssertListener = std::function<void(const AssertInfo&)>;
+// Installs a listener called for every report (before the policy acts);
+// returns the previous one.
+AssertListener SetAssertListener(AssertListener listener);
+
+}  // namespace Vantorin
+
+#if VANTORIN_DEVELOPMENT
+// Checks a condition that must not hold: when `failCondition` is true the
+// report is made. The condition text is the failing condition as written.
+#define VANTORIN_ASSERT(level, failCondition, ...)                                            \
+    do {                                                                                       \
+        if (failCondition) {                                                                   \
+            if (::Vantorin::AssertReport(__LINE__, level, #failCondition, __FILE__ __VA_OPT__(, ) \
+                                             __VA_ARGS__))                                     \
+                ::Vantorin::BreakIntoDebugger();                                               \
+        }                                                                                      \
+    } while (0)
+#define VANTORIN_LOG(...) ::Vantorin::LogDebug(__VA_ARGS__)
+#else
+#define VANTORIN_ASSERT(level, failCondition, ...) \
+    do {                                           \
+    } while (0)
+#define VANTORIN_LOG(...) \
+    do {                  \
+    } while (0)
+#endif
+
+namespace Vantorin {
+// Breaks into an attached debugger; does nothing when none is attached.
+void BreakIntoDebugger();
+}  // namespace Vantorin

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <new>
+
+#include "core/Assert.h"
+#include "core/Memory.h"
+
+namespace Vantorin {
+
+// A doubly linked list whose links live in the elements (T derives from
+// IntrusiveList<T>::Node), so linking and unlinking never allocate.
+template <class T>
+class IntrusiveList {
+public:
+    class Node {
+    public:
+        Node() = default;
+        Node(const Node&) : Node() {}
+        Node& operator=(const Node&) { return *this; }
+        virtual ~Node() {
+            VANTORIN_ASSERT(AssertError, list_ != nullptr,
+                            "Cannot destruct, object is still part of a list.");
+        }
+        IntrusiveList* GetList() const { return list_; }
+
+    private:
+        friend class IntrusiveList;
+        Node* prev_ = nullptr;
+        Node* next_ = nullptr;
+        IntrusiveList* list_ = nullptr;
+    };
+
+    class Iterator {
+    public:
+        explicit Iterator(Node* node = nullptr) : node_(node) {}
+        T& operator*() const { return *static_cast<T*>(node_); }
+        T* operator->() const { return static_cast<T*>(node_); }
+        Iterator& operator++() {
+            node_ = node_->next_;
+            return *this;
+        }
+        Iterator& operator--() {
+            node_ = node_->prev_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return node_ == other.node_; }
+        bool operator!=(const Iterator& other) const { return node_ != other.node_; }
+        Node* GetNode() const { return node_; }
+
+    private:
+        Node* node_;
+    };
+
+    IntrusiveList() : ownsSentinel_(true) {
+        // The sentinel is an element-sized block of the engine arena; only
+        // its node part is ever used.
+        constexpr size_t bytes = sizeof(T) > sizeof(Node) ? sizeof(T) : sizeof(Node);
+        void* block = EngineMemory().Allocate(static_cast<int>(bytes));
+        sentinel_ = new (block) Node();
+        sentinel_->prev_ = sentinel_;
+        sentinel_->next_ = sentinel_;
+        sentinel_->list_ = this;
+    }
+
+    ~IntrusiveList() {
+        VANTORIN_ASSERT(AssertError, size_ > 0, "List still has %d live objects.", size_);
+        if (ownsSentinel_) {
+            sentinel_->list_ = nullptr;
+            sentinel_->~Node();
+            EngineMemory().Free(sentinel_);
+        }
+    }
+
+    IntrusiveList(const IntrusiveList&) = delete;
+    IntrusiveList& operator=(const IntrusiveList&) = delete;
+
+    void InsertBefore(Node* position, T* object) {
+        Node* node = object;
+        VANTORIN_ASSERT(AssertError, position == nullptr, "Invalid position.");
+        VANTORIN_ASSERT(AssertError, object == nullptr, "Invalid object.");
+        if (position == nullptr || object == nullptr) return;
+        VANTORIN_ASSERT(AssertError, position->list_ == nullptr,
+                        "Position is not on a list currently.");
+        VANTORIN_ASSERT(AssertError, object->list_ != nullptr,
+                        "Object is still part of another list.");
+        if (position->list_ == nullptr || node->list_ != nullptr) return;
+        node->prev_ = position->prev_;
+        node->prev_->next_ = node;
+        position->prev_ = node;
+        node->next_ = position;
+        node->list_ = this;
+        ++size_;
+    }
+    void InsertBefore(const Iterator& position, T* object) {
+        InsertBefore(position.GetNode(), object);
+    }
+
+    void PushBack(T* object) { InsertBefore(sentinel_, object); }
+    void PushFront(T* object) { InsertBefore(sentinel_->next_, object); }
+
+    void Remove(T* object) {
+        Node* node = object;
+        VANTORIN_ASSERT(AssertError, object == nullptr, "Invalid object.");
+        if (node == nullptr || node->list_ == nullptr) return;
+        node->prev_->next_ = node->next_;
+        node->next_->prev_ = node->prev_;
+        node->prev_ = nullptr;
+        node->next_ = nullptr;
+        node->list_->size_ -= 1;
+        node->list_ = nullptr;
+    }
+
+    void PopFront() { Remove(&*Begin()); }
+
+    void Clear() {
+        while (size_ > 0) Remove(&*Last());
+    }
+
+    Iterator Begin() const { return Iterator(sentinel_->next_); }
+    Iterator End() const { return Iterator(sentinel_); }
+    Iterator Last() const { return Iterator(sentinel_->prev_); }
+    int Size() const { return size_; }
+    bool Empty() const { return size_ == 0; }
+
+    // Range-for support.
+    Iterator begin() const { return Begin(); }
+    Iterator end() const { return End(); }
+
+private:
+    Node* sentinel_ = nullptr;
+    int size_ = 0;
+    bool ownsSentinel_ = false;
+};
+
+}  // namespace Vantorin

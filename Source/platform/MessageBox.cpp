@@ -1,0 +1,51 @@
+#include "platform/MessageBox.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace Vantorin {
+
+MessageBoxChoice ShowAbortRetryIgnore(const char* title, const char* text) {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {0, 0, "Abort"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Retry"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "Ignore"},
+    };
+    SDL_MessageBoxData data = {};
+    data.flags = SDL_MESSAGEBOX_ERROR;
+    data.title = title;
+    data.message = text;
+    data.numbuttons = 3;
+    data.buttons = buttons;
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) return MessageBoxChoice::Failed;
+    switch (pressed) {
+        case 0: return MessageBoxChoice::Abort;
+        case 1: return MessageBoxChoice::Retry;
+        default: return MessageBoxChoice::Ignore;
+    }
+}
+
+bool HasDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+        return false;
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+bool IsDebuggerAttached() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("TracerPid:", 0) == 0) return std::atoi(line.c_str() + 10) != 0;
+    }
+    return false;
+}
+
+}  // namespace Vantorin

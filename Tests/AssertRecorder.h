@@ -1,0 +1,46 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/Assert.h"
+
+namespace Vantorin {
+
+// Records every assertion report and error log made while it lives, and keeps
+// reports from asking anything.
+class AssertRecorder {
+public:
+    AssertRecorder() {
+        SetAssertPolicy(AssertPolicy::Continue);
+        previous_ = SetAssertListener([this](const AssertInfo& info) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            reports_.push_back(info);
+        });
+    }
+    ~AssertRecorder() { SetAssertListener(std::move(previous_)); }
+
+    std::vector<AssertInfo> Reports() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return reports_;
+    }
+    size_t Count() const { return Reports().size(); }
+    // True when some report's formatted message contains `text`.
+    bool Saw(const std::string& text) const {
+        for (const AssertInfo& info : Reports())
+            if (info.message.find(text) != std::string::npos) return true;
+        return false;
+    }
+    void Clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        reports_.clear();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<AssertInfo> reports_;
+    AssertListener previous_;
+};
+
+}  // namespace Vantorin
