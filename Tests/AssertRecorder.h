@@ -6,6 +6,12 @@
 
 #include "core/Assert.h"
 
+// Skips a test that checks assertion reports: the final configuration has none.
+#define REQUIRE_ASSERTIONS()                                          \
+    do {                                                              \
+        if (!VANTORIN_DEVELOPMENT) GTEST_SKIP() << "no assertions in this configuration"; \
+    } while (0)
+
 namespace Vantorin {
 
 // Records every assertion report and error log made while it lives, and keeps

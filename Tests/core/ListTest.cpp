@@ -38,6 +38,7 @@ TEST(IntrusiveListTest, InsertRemoveClearOrder) {
 }
 
 TEST(IntrusiveListTest, ReportsMisuse) {
+    REQUIRE_ASSERTIONS();
     AssertRecorder recorder;
     Item a(1);
     {
@@ -64,6 +65,7 @@ TEST(IntrusiveListTest, ReportsMisuse) {
 struct Widget : Singleton<Widget> {};
 
 TEST(SingletonTest, GuardsInstanceLifetime) {
+    REQUIRE_ASSERTIONS();
     AssertRecorder recorder;
     EXPECT_EQ(Widget::Instance(), nullptr);
     EXPECT_TRUE(recorder.Saw("Instance of class Vantorin::(anonymous namespace)::Widget does not exist."));
@@ -96,7 +98,9 @@ TEST(HandleTest, ResolvesOnEveryUse) {
     EXPECT_EQ(assigned.GetCachedPointer(), nullptr);
     EXPECT_FALSE(assigned.IsValid());
     EXPECT_EQ(assigned.operator->(), nullptr);
-    EXPECT_TRUE(recorder.Saw("Cannot dereference handle, invalid data."));
+    if (VANTORIN_DEVELOPMENT) {
+        EXPECT_TRUE(recorder.Saw("Cannot dereference handle, invalid data."));
+    }
     Handle<int>::SetResolver(nullptr);
 }
 
