@@ -10,6 +10,7 @@ int64_t Stopwatch::frequency_ = Clock::kTicksPerSecond;
 void Stopwatch::SetUpCounters() {
     const bool readable = Clock::Initialize();
     VANTORIN_ASSERT(AssertError, !readable, "Query for frequency failed.");
+    (void)readable;
     frequency_ = Clock::GetFrequency();
 }
 
