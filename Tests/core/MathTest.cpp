@@ -288,7 +288,7 @@ TEST(MatrixTest, PerspectiveMapsNearAndFarToZeroAndOne) {
     };
     const Case cases[] = {
         {kQuarter, 1.0f, 1.0f, 100.0f},
-        {45.0f * DegreesToRadians, 16.0f / 9.0f, 0.1f, 1000.0f},
+        {Pi / 4.0f, 16.0f / 9.0f, 0.1f, 1000.0f},
         {1.2f, 0.75f, 5.0f, 6.0f},
     };
     for (const Case& c : cases) {
