@@ -2,6 +2,8 @@
 
 #include "core/Assert.h"
 #include "core/DataManager.h"
+#include "core/Vector2.h"
+#include "core/Vector3.h"
 
 namespace Vantorin {
 
@@ -91,6 +93,14 @@ Stream& Stream::Read(std::string& value) {
     return *this;
 }
 
+Stream& Stream::Read(Vector3& value) {
+    return Read(value.x).Read(value.y).Read(value.z);
+}
+
+Stream& Stream::Read(Vector2& value) {
+    return Read(value.x).Read(value.y);
+}
+
 namespace {
 bool CanWrite(Stream::Operation operation) {
     VANTORIN_ASSERT(AssertError, operation == Stream::READ, "Stream is not marked for output.");
@@ -116,6 +126,14 @@ Stream& Stream::Write(const std::string& text) {
 Stream& Stream::Write(const char* text) {
     if (CanWrite(operation)) WriteString(text ? text : "");
     return *this;
+}
+
+Stream& Stream::Write(const Vector3& value) {
+    return Write(value.x).Write(",").Write(value.y).Write(",").Write(value.z);
+}
+
+Stream& Stream::Write(const Vector2& value) {
+    return Write(value.x).Write(",").Write(value.y);
 }
 
 }  // namespace Vantorin
