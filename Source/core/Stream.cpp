@@ -10,7 +10,9 @@ namespace Vantorin {
 bool Stream::Open(Operation op, const std::string& name) {
     name_ = name;
     record_ = nullptr;
-    if (op != CREATE && RecordsReads() && DataManager::Exists())
+    // Only reads are recorded: an entry made for a file being written would
+    // stay empty and hide the file's values from every later reader.
+    if (op == READ && RecordsReads() && DataManager::Exists())
         record_ = DataManager::Instance()->CreateFile(name);
     operation = op;
     const bool opened = OpenFile(name);
