@@ -6,8 +6,6 @@
 namespace Vantorin {
 
 constexpr float Pi = 3.14159265358979f;
-// Degrees to radians, the factor the game's data and code use.
-constexpr float DegreesToRadians = 0.0174533f;
 
 // The largest of three floats; of equal values the first wins.
 inline float Max3(float a, float b, float c) {
