@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "core/Handle.h"
+#include "core/MemoryAllocator.h"
 #include "core/Singleton.h"
 #include "core/System.h"
 
@@ -28,6 +29,8 @@ public:
     using CreatorPair = std::pair<const std::string, ComponentCreator*>;
     using ObjectMap = std::map<uint32_t, GameObject*>;
     using ObjectPair = ObjectMap::value_type;
+    // Ordered ids whose nodes come from the engine arena.
+    using IdSet = std::set<uint32_t, std::less<uint32_t>, MemoryAllocator<uint32_t>>;
 
     Factory();
     ~Factory() override;
@@ -61,7 +64,7 @@ public:
     // The object registered under the id, or null.
     GameObject* Find(uint32_t id) const;
     const ObjectMap& GetObjects() const { return objects_; }
-    const std::set<uint32_t>& GetLevelObjects() const { return levelObjects_; }
+    const IdSet& GetLevelObjects() const { return levelObjects_; }
     uint32_t GetLastId() const { return lastId_; }
     // True only while DestroyAll deletes objects: destructors that would
     // create objects (something left behind) create nothing then.
@@ -78,8 +81,8 @@ private:
 
     std::unordered_map<std::string, ComponentCreator*> creators_;
     ObjectMap objects_;
-    std::set<uint32_t> destroyQueue_;
-    std::set<uint32_t> levelObjects_;
+    IdSet destroyQueue_;
+    IdSet levelObjects_;
     uint32_t lastId_ = 0;
     bool destroyingAll_ = false;
 };

@@ -7,6 +7,7 @@
 
 #include "core/Handle.h"
 #include "core/Memory.h"
+#include "core/MemoryAllocator.h"
 
 namespace Vantorin {
 
@@ -72,7 +73,7 @@ private:
     void ForEachComponent(F f);
 
     ComponentMap components_;
-    std::set<std::string> componentsToRemove_;
+    std::set<std::string, std::less<std::string>, MemoryAllocator<std::string>> componentsToRemove_;
     uint32_t id_ = 0;
     std::string archetypeFile_;
     uint64_t revision_ = 0;
