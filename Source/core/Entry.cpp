@@ -1,7 +1,10 @@
 #include "core/Entry.h"
 
 #include "core/Core.h"
+#include "core/DataManager.h"
 #include "core/Message.h"
+#include "core/PRNG.h"
+#include "core/Settings.h"
 #include "core/Stopwatch.h"
 #include "core/System.h"
 #include "platform/QuitSignals.h"
@@ -34,11 +37,14 @@ public:
 // each constructor may rely on the ones before it through their singletons,
 // and the locals are destroyed in reverse order on the way out.
 int RunEngine(int, char**) {
-    // 1. Settings (reads or writes the settings file).
-    // 2. DataManager, the cache of data files.
+    // 1. The settings file is read (or written with the defaults).
+    Settings settings;
+    // 2. The cache of data files.
+    DataManager dataManager;
     // 3. The clock frequency, right after the data-file cache.
     Stopwatch::SetUpCounters();
-    // 4. PRNG::GlobalPRNG.
+    // 4. The shared random sequence.
+    PRNG::GlobalPRNG globalPrng;
     // 5. The core.
     Core core;
     // 6. Events.

@@ -6,11 +6,31 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
 namespace {
+
+// The environment with the per-user folders moved below `home`, so the run
+// leaves the tester's own settings alone.
+std::vector<std::string> ChildEnvironment(const std::string& home) {
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry; ++entry) {
+        if (std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) == 0 ||
+            std::strncmp(*entry, "XDG_DATA_HOME=", 14) == 0)
+            continue;
+        variables.push_back(*entry);
+    }
+    variables.push_back("XDG_CONFIG_HOME=" + home + "/config");
+    variables.push_back("XDG_DATA_HOME=" + home + "/data");
+    return variables;
+}
 
 // Runs the program headless for a second, interrupts it and expects a clean
 // exit. The child starts with SIGINT blocked, so an interrupt that arrives
@@ -31,9 +51,15 @@ TEST(EntryTest, ProgramEndsCleanlyOnInterrupt) {
     posix_spawnattr_setsigmask(&attributes, &blocked);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    char home[] = "/tmp/vantorin-entry-XXXXXX";
+    ASSERT_NE(mkdtemp(home), nullptr);
+    std::vector<std::string> variables = ChildEnvironment(home);
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     char* argv[] = {const_cast<char*>(program), nullptr};
     pid_t child = -1;
-    const int spawned = posix_spawn(&child, program, nullptr, &attributes, argv, environ);
+    const int spawned = posix_spawn(&child, program, nullptr, &attributes, argv, envp.data());
     posix_spawnattr_destroy(&attributes);
     ASSERT_EQ(spawned, 0);
 
@@ -55,6 +81,14 @@ TEST(EntryTest, ProgramEndsCleanlyOnInterrupt) {
     }
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    // The settings came first and wrote their defaults on this first run.
+    bool wroteSettings = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+        if (entry.path().filename() == "Settings.txt") wroteSettings = true;
+    EXPECT_TRUE(wroteSettings);
+    std::error_code error;
+    std::filesystem::remove_all(home, error);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/Core.h"
 #include "core/FrameTime.h"
 #include "core/Message.h"
+#include "core/Vector3.h"
 
 namespace Vantorin {
 namespace {
@@ -71,6 +72,28 @@ TEST_F(FrameTimeTest, TowardsFunctionsStepByRateTimesDtAndLandExactly) {
         float value = c.value;
         c.function(&value, c.target, 16.0f);
         EXPECT_EQ(value, c.expected) << c.name;
+    }
+}
+
+TEST_F(FrameTimeTest, MoveVectorTowardsStepsTenUnitsPerSecond) {
+    // dt 1/16 s: a step of 0.625 units.
+    struct Case {
+        const char* name;
+        Vector3 current, target, expected;
+    };
+    const Case cases[] = {
+        {"at the target", {1, 2, 3}, {1, 2, 3}, {1, 2, 3}},
+        {"one step along x", {0, 0, 0}, {5, 0, 0}, {0.625f, 0, 0}},
+        {"one step along a diagonal", {0, 0, 0}, {3, 0, 4}, {0.375f, 0, 0.5f}},
+        {"less than a step lands", {1, 1, 1}, {1, 1.5f, 1}, {1, 1.5f, 1}},
+        {"exactly a step moves by it", {0, 0, 0}, {0, 0, -0.625f}, {0, 0, -0.625f}},
+    };
+    for (const Case& c : cases) {
+        Vector3 current = c.current;
+        MoveVectorTowards(&current, &c.target);
+        EXPECT_NEAR(current.x, c.expected.x, 1e-6) << c.name;
+        EXPECT_NEAR(current.y, c.expected.y, 1e-6) << c.name;
+        EXPECT_NEAR(current.z, c.expected.z, 1e-6) << c.name;
     }
 }
 
