@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Core.h"
+#include "core/Vector3.h"
 
 namespace Vantorin {
 
@@ -32,6 +33,19 @@ void MoveTowards(float* value, float target, float rate) {
         IncreaseTowards(value, target, rate);
     else if (target < *value)
         DecreaseTowards(value, target, rate);
+}
+
+void MoveVectorTowards(Vector3* current, const Vector3* target) {
+    Core* core = Singleton<Core>::Instance();
+    if (core == nullptr) return;
+    const Vector3 difference = *target - *current;
+    if (difference == Vector3()) return;
+    const float rate = 10.0f;  // units per second, the same for every caller
+    const Vector3 step = difference.GetNormalized() * (rate * core->GetDt());
+    if (difference.LengthSquared() < step.LengthSquared())
+        *current = *target;
+    else
+        *current += step;
 }
 
 void Oscillate(float* out, float a, float b, float frequency, float start, float phase) {

@@ -8,7 +8,7 @@
 #include "AssertRecorder.h"
 #include "core/Math.h"
 #include "core/Matrix.h"
-#include "core/Plane.h"
+#include "core/PlaneEquation.h"
 #include "core/Quaternion.h"
 #include "core/Vector2.h"
 #include "core/Vector3.h"
@@ -438,24 +438,24 @@ TEST(MathTest, MinAndMaxOfThree) {
 }
 
 TEST(PlaneTest, FromPointsNormalizeAndDistance) {
-    const Plane floor = PlaneFromPoints(Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0));
-    EXPECT_EQ(floor, Plane(0, 0, 1, 0));
-    const Plane raised = PlaneFromPoints(Vector3(0, 0, 2), Vector3(0, 5, 2), Vector3(5, 0, 2));
-    EXPECT_EQ(raised, Plane(0, 0, -1, 2));
+    const PlaneEquation floor = PlaneFromPoints(Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0));
+    EXPECT_EQ(floor, PlaneEquation(0, 0, 1, 0));
+    const PlaneEquation raised = PlaneFromPoints(Vector3(0, 0, 2), Vector3(0, 5, 2), Vector3(5, 0, 2));
+    EXPECT_EQ(raised, PlaneEquation(0, 0, -1, 2));
     EXPECT_EQ(PlaneDotCoord(raised, Vector3(9, 9, 0)), 2.0f);
     EXPECT_EQ(PlaneDotNormal(raised, Vector3(1, 1, 1)), -1.0f);
-    EXPECT_EQ(PlaneNormalize(Plane(0, 3, 4, 10)), Plane(0, 0.6f, 0.8f, 2.0f));
-    EXPECT_EQ(PlaneNormalize(Plane(0, 0, 0, 5)), Plane());
-    EXPECT_EQ(PlaneFromPoints(Vector3(), Vector3(1, 1, 1), Vector3(2, 2, 2)), Plane());
+    EXPECT_EQ(PlaneNormalize(PlaneEquation(0, 3, 4, 10)), PlaneEquation(0, 0.6f, 0.8f, 2.0f));
+    EXPECT_EQ(PlaneNormalize(PlaneEquation(0, 0, 0, 5)), PlaneEquation());
+    EXPECT_EQ(PlaneFromPoints(Vector3(), Vector3(1, 1, 1), Vector3(2, 2, 2)), PlaneEquation());
 
     // The near and far planes taken from the columns of a view-projection
     // matrix, as frustum culling does, measure distances along the view.
     const Matrix vp = MatrixLookAtLH(Vector3(0, 0, -10), Vector3(), Vector3(0, 1, 0)) *
                       MatrixPerspectiveFovLH(kQuarter, 1.0f, 1.0f, 50.0f);
     const float(&m)[4][4] = vp.m;
-    const Plane nearPlane = PlaneNormalize(Plane(m[0][2], m[1][2], m[2][2], m[3][2]));
-    const Plane farPlane = PlaneNormalize(
-        Plane(m[0][3] - m[0][2], m[1][3] - m[1][2], m[2][3] - m[2][2], m[3][3] - m[3][2]));
+    const PlaneEquation nearPlane = PlaneNormalize(PlaneEquation(m[0][2], m[1][2], m[2][2], m[3][2]));
+    const PlaneEquation farPlane = PlaneNormalize(
+        PlaneEquation(m[0][3] - m[0][2], m[1][3] - m[1][2], m[2][3] - m[2][2], m[3][3] - m[3][2]));
     EXPECT_NEAR(PlaneDotCoord(nearPlane, Vector3(3, 4, -9)), 0.0f, 1e-4f);
     EXPECT_NEAR(PlaneDotCoord(nearPlane, Vector3(0, 0, 0)), 9.0f, 1e-4f);
     EXPECT_NEAR(PlaneDotCoord(farPlane, Vector3(0, 0, 0)), 40.0f, 1e-3f);
