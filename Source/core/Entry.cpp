@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "core/DataManager.h"
 #include "core/Message.h"
+#include "core/NetworkMemory.h"
 #include "core/PRNG.h"
 #include "core/Settings.h"
 #include "core/Stopwatch.h"
@@ -56,7 +57,8 @@ int RunEngine(int, char**) {
     // 12. Sound, with the music and effects volumes from the settings.
     // 13. Input.
     // 14. GameLogic.
-    // 15. NetworkMemory.
+    // 15. The network layer's arena.
+    NetworkMemory networkMemory;
     // 16. MessageSerializer, Network, NetworkTestingState, MessageRouter.
     QuitSignalSystem quitSignals;
 

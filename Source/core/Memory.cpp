@@ -48,37 +48,16 @@ Memory::~Memory() {
     stack_.FreeToMarker(StackAllocator::Top, 0);
 }
 
-void* Memory::Allocate(int size) {
-    // Binary search for the first pool whose objects are large enough.
-    int count = MAX_POOLS;
-    int first = 0;
-    while (count > 0) {
-        const int half = count / 2;
-        if (size <= pools_[first + half]->GetInfo().objectSize) {
-            count = half;
-        } else {
-            first += half + 1;
-            count -= half + 1;
-        }
-    }
-    const int best = first;
+void* Memory::RefuseAllocation(int best, int size) const {
     VANTORIN_ASSERT(AssertError, best >= MAX_POOLS,
                     "Object of size %d exceeds the maximum allowed size of %d.", size,
                     maxObjectSize_);
-    if (best >= MAX_POOLS) return nullptr;
-    ++liveCount_;
-    return pools_[best]->Allocate();
+    return nullptr;
 }
 
-void Memory::Free(void* block) {
-    if (block == nullptr) return;
-    const int poolId = static_cast<const unsigned char*>(block)[-(PoolAllocator::kGuardBytes + 2)];
-    // A byte that names no pool means the block never came from an arena;
-    // indexing with it would read outside the pool table.
+void Memory::RefuseFree(int poolId) const {
     VANTORIN_ASSERT(AssertError, poolId < 1 || poolId > MAX_POOLS,
                     "Freeing object does not belong to any pool (pool id %d).", poolId);
-    if (poolId < 1 || poolId > MAX_POOLS) return;
-    if (pools_[poolId - 1]->Free(block)) --liveCount_;
 }
 
 Memory& EngineMemory() {

@@ -2,11 +2,10 @@
 
 #include <cstddef>
 
+#include "core/PoolAllocator.h"
 #include "core/StackAllocator.h"
 
 namespace Vantorin {
-
-class PoolAllocator;
 
 // An arena: one heap block serving ten pools of fixed block sizes (8 to 2048
 // bytes, and one large pool), whose pool objects and pages are all carved
@@ -24,9 +23,33 @@ public:
 
     // A block of at least `size` bytes from the smallest pool that fits, or
     // null when no pool is large enough.
-    void* Allocate(int size);
+    void* Allocate(int size) {
+        // Binary search for the first pool whose objects are large enough.
+        int count = MAX_POOLS;
+        int first = 0;
+        while (count > 0) {
+            const int half = count / 2;
+            if (size <= pools_[first + half]->GetInfo().objectSize) {
+                count = half;
+            } else {
+                first += half + 1;
+                count -= half + 1;
+            }
+        }
+        if (first >= MAX_POOLS) return RefuseAllocation(first, size);
+        ++liveCount_;
+        return pools_[first]->Allocate();
+    }
+
     // Returns a block to the pool named by its header.
-    void Free(void* block);
+    void Free(void* block) {
+        if (block == nullptr) return;
+        const int poolId = static_cast<const unsigned char*>(block)[PoolAllocator::kPoolIdOffset];
+        // A byte that names no pool means the block never came from an arena;
+        // indexing with it would read outside the pool table.
+        if (poolId < 1 || poolId > MAX_POOLS) return RefuseFree(poolId);
+        if (pools_[poolId - 1]->Free(block)) --liveCount_;
+    }
 
     // Blocks handed out and not yet freed.
     int GetLiveCount() const { return liveCount_; }
@@ -37,6 +60,10 @@ public:
 
 private:
     PoolAllocator* CreatePool(int index, int objectSize);
+    // Report a request no pool can serve (returning null) and a block whose
+    // header names no pool.
+    void* RefuseAllocation(int best, int size) const;
+    void RefuseFree(int poolId) const;
 
     StackAllocator stack_;
     PoolAllocator* pools_[MAX_POOLS];

@@ -25,18 +25,6 @@ int PaddingTo(int bytes, int alignment) {
     return (alignment - bytes % alignment) % alignment;
 }
 
-// Free object parts are poisoned in whole 8-byte granules only, so the back
-// guard right after an object of odd size stays addressable.
-int PoisonBytes(int objectSize) {
-    return objectSize & ~7;
-}
-
-char* NextLink(const char* at) {
-    char* next;
-    std::memcpy(&next, at, sizeof next);
-    return next;
-}
-
 void SetLink(char* at, char* next) {
     std::memcpy(at, &next, sizeof next);
 }
@@ -68,11 +56,22 @@ PoolAllocator::PoolAllocator(unsigned char poolId, StackAllocator* pageSource, s
 }
 
 PoolAllocator::~PoolAllocator() {
-    if (config_.pageSource != nullptr) return;
-    for (char* page : pageIndex_) {
-        VANTORIN_UNPOISON(page, PageBytes());
-        std::free(page);
+    if (config_.pageSource == nullptr) {
+        for (int i = 0; i < info_.pagesInUse; ++i) {
+            VANTORIN_UNPOISON(pageIndex_[i], PageBytes());
+            std::free(pageIndex_[i]);
+        }
     }
+    std::free(pageIndex_);
+}
+
+[[noreturn]] void PoolAllocator::OutOfMemory(int bytes) const {
+    std::fprintf(stderr,
+                 "Out of memory: the pool of object size %d cannot get another page of %d "
+                 "bytes (%d pages in use).\n",
+                 info_.objectSize, bytes, info_.pagesInUse);
+    std::fflush(stderr);
+    std::abort();
 }
 
 int PoolAllocator::PageBytes() const {
@@ -87,15 +86,8 @@ void PoolAllocator::AddPage() {
     const int bytes = PageBytes();
     char* page = static_cast<char*>(
         config_.pageSource != nullptr ? config_.pageSource->Allocate(bytes) : std::malloc(bytes));
-    if (page == nullptr) {
-        // Nothing can recover from this: the caller is owed a block.
-        std::fprintf(stderr,
-                     "Out of memory: the pool of object size %d cannot get another page of %d "
-                     "bytes (%d pages in use).\n",
-                     info_.objectSize, bytes, info_.pagesInUse);
-        std::fflush(stderr);
-        std::abort();
-    }
+    // Nothing can recover from this: the caller is owed a block.
+    if (page == nullptr) OutOfMemory(bytes);
 #if VANTORIN_DEVELOPMENT
     std::memset(page, kPageFill, bytes);
 #endif
@@ -106,7 +98,6 @@ void PoolAllocator::AddPage() {
 #endif
 
     const int guard = config_.guardBytes;
-    const int size = info_.objectSize;
     char* block = page + kLinkBytes + config_.pageAlignment;
     for (int i = 0; i < config_.blocksPerPage; ++i, block += info_.blockSize) {
         std::memset(block, 0, config_.headerBytes);
@@ -114,38 +105,35 @@ void PoolAllocator::AddPage() {
         char* object = block + config_.headerBytes + guard;
 #if VANTORIN_DEVELOPMENT
         std::memset(object - guard, kGuardFill, guard);
-        std::memset(object + size, kGuardFill, guard);
-        std::memset(object + size + guard, kFillerFill, config_.blockAlignment);
+        std::memset(object + info_.objectSize, kGuardFill, guard);
+        std::memset(object + info_.objectSize + guard, kFillerFill, config_.blockAlignment);
 #endif
         // Pushed in address order, so the last block of the page goes out first.
         SetLink(object, freeList_);
         freeList_ = object;
-        VANTORIN_POISON(object, PoisonBytes(size));
+        VANTORIN_POISON(object, PoisonBytes());
     }
 
-    pageIndex_.insert(
-        std::upper_bound(pageIndex_.begin(), pageIndex_.end(), page, std::less<const char*>()),
-        page);
+    if (info_.pagesInUse == pageIndexCapacity_) {
+        const int capacity = pageIndexCapacity_ > 0 ? 2 * pageIndexCapacity_ : 16;
+        void* grown = std::realloc(pageIndex_, capacity * sizeof(char*));
+        if (grown == nullptr) OutOfMemory(bytes);
+        pageIndex_ = static_cast<char**>(grown);
+        pageIndexCapacity_ = capacity;
+    }
+    // Pages from a stack come in ascending order, so this is nearly always the end.
+    char** end = pageIndex_ + info_.pagesInUse;
+    char** at = std::upper_bound(pageIndex_, end, page, std::less<const char*>());
+    std::memmove(at + 1, at, (end - at) * sizeof(char*));
+    *at = page;
     ++info_.pagesInUse;
 }
 
-void* PoolAllocator::Allocate() {
-    if (freeList_ == nullptr) AddPage();
-    char* object = freeList_;
-    VANTORIN_UNPOISON(object, PoisonBytes(info_.objectSize));
-    freeList_ = NextLink(object);
-    object[-config_.guardBytes - config_.headerBytes + 1] |= kAllocatedFlag;
-#if VANTORIN_DEVELOPMENT
+void PoolAllocator::FillAllocated(char* object) {
     std::memset(object, kAllocatedFill, info_.objectSize);
-#endif
-    ++info_.allocations;
-    ++info_.liveBlocks;
-    return object;
 }
 
-bool PoolAllocator::Free(void* block) {
-    char* object = static_cast<char*>(block);
-#if VANTORIN_DEVELOPMENT
+bool PoolAllocator::CheckFree(char* object) {
     const char* page = FindPage(object);
     VANTORIN_ASSERT(AssertError, page == nullptr,
                     "Freeing object does not belong to pool of object size %d.", info_.objectSize);
@@ -162,13 +150,6 @@ bool PoolAllocator::Free(void* block) {
                     "Multiple frees detected in pool of object size %d.", info_.objectSize);
     if (IsFree(object)) return false;
     std::memset(object, kFreedFill, info_.objectSize);
-#endif
-    object[-config_.guardBytes - config_.headerBytes + 1] &= ~kAllocatedFlag;
-    SetLink(object, freeList_);
-    freeList_ = object;
-    VANTORIN_POISON(object, PoisonBytes(info_.objectSize));
-    ++info_.frees;
-    --info_.liveBlocks;
     return true;
 }
 
@@ -188,9 +169,9 @@ bool PoolAllocator::IsCorrupted(const void* object) const {
 }
 
 char* PoolAllocator::FindPage(const char* object) const {
-    auto next =
-        std::upper_bound(pageIndex_.begin(), pageIndex_.end(), object, std::less<const char*>());
-    if (next == pageIndex_.begin()) return nullptr;
+    char** next = std::upper_bound(pageIndex_, pageIndex_ + info_.pagesInUse, object,
+                                   std::less<const char*>());
+    if (next == pageIndex_) return nullptr;
     char* page = *(next - 1);
     // Only the blocks' range counts: the link in front of them is no block.
     const char* first =

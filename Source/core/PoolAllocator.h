@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+#include <cstring>
+
+#include "core/MemoryPoison.h"
 
 namespace Vantorin {
 
@@ -19,6 +21,9 @@ public:
     static constexpr int kObjectAlignment = 16;
     // Bit of header byte 1 that is set while a block is handed out.
     static constexpr unsigned char kAllocatedFlag = 0x01;
+    // Offsets of the header bytes from the object part.
+    static constexpr int kPoolIdOffset = -(kGuardBytes + kHeaderBytes);
+    static constexpr int kFlagsOffset = kPoolIdOffset + 1;
 
     struct Config {
         int blocksPerPage = 64;
@@ -51,32 +56,76 @@ public:
 
     // The object part of a free block; adds a page when none is free and stops
     // the program when no page can be had.
-    void* Allocate();
+    void* Allocate() {
+        if (freeList_ == nullptr) AddPage();
+        char* object = freeList_;
+        VANTORIN_UNPOISON(object, PoisonBytes());
+        std::memcpy(&freeList_, object, sizeof freeList_);
+        object[kFlagsOffset] |= kAllocatedFlag;
+#if VANTORIN_DEVELOPMENT
+        FillAllocated(object);
+#endif
+        ++info_.allocations;
+        ++info_.liveBlocks;
+        return object;
+    }
+
     // Returns a block. False when the block was refused (foreign, misaligned or
     // already free: development checks only).
-    bool Free(void* object);
+    bool Free(void* block) {
+        char* object = static_cast<char*>(block);
+#if VANTORIN_DEVELOPMENT
+        if (!CheckFree(object)) return false;
+#endif
+        object[kFlagsOffset] &= ~kAllocatedFlag;
+        std::memcpy(object, &freeList_, sizeof freeList_);
+        freeList_ = object;
+        VANTORIN_POISON(object, PoisonBytes());
+        ++info_.frees;
+        --info_.liveBlocks;
+        return true;
+    }
+
     void AddPage();
     bool IsFree(const void* object) const;
     // Whether a guard byte in front of or behind the object part was overwritten.
     bool IsCorrupted(const void* object) const;
 
-    unsigned char GetPoolId() const { return poolId_; }
-    const Config& GetConfig() const { return config_; }
-    const Info& GetInfo() const { return info_; }
+    unsigned char GetPoolId() const {
+        return poolId_;
+    }
+    const Config& GetConfig() const {
+        return config_;
+    }
+    const Info& GetInfo() const {
+        return info_;
+    }
 
 private:
     // The page holding `object` in its blocks' range, or null.
     char* FindPage(const char* object) const;
+    // Reports a foreign, misaligned, damaged or already free block, and fills
+    // an accepted one; false when the block must not be freed.
+    bool CheckFree(char* object);
+    void FillAllocated(char* object);
     int PageBytes() const;
+    // Stops the program: the caller is owed a block.
+    [[noreturn]] void OutOfMemory(int bytes) const;
+    // Free object parts are poisoned in whole 8-byte granules only, so the
+    // back guard right after an object of odd size stays addressable.
+    int PoisonBytes() const {
+        return info_.objectSize & ~7;
+    }
 
     char* pages_ = nullptr;     // newest page; each page starts with a link to the next older
     char* freeList_ = nullptr;  // a free object part starts with a link to the next free one
     unsigned char poolId_;
     Config config_;
     Info info_;
-    // Page starts in ascending address order, so a free finds its page in
-    // logarithmic time however many pages the pool has.
-    std::vector<char*> pageIndex_;
+    // Page starts in ascending address order (from malloc), so a checked free
+    // finds its page in logarithmic time however many pages the pool has.
+    char** pageIndex_ = nullptr;
+    int pageIndexCapacity_ = 0;
 };
 
 }  // namespace Vantorin
