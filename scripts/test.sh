@@ -15,12 +15,26 @@ jobs=$(nproc)
 fuzz_seconds=${VANTORIN_FUZZ_SECONDS:-60}
 
 status=0
+passed=0
+failed=0
+mkdir -p build
 for preset in dev final; do
     echo "=== $preset: build"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j"$jobs"
     echo "=== $preset: test"
-    ctest --preset "$preset" -j"$jobs" || status=1
+    ctest --preset "$preset" -j"$jobs" 2>&1 | tee "build/ctest-$preset.log" || true
+    summary=$(grep -E "tests passed, [0-9]+ tests? failed out of [0-9]+" "build/ctest-$preset.log" | tail -1)
+    if [ -z "$summary" ]; then
+        echo "$preset: no test summary"
+        status=1
+        continue
+    fi
+    f=$(echo "$summary" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')
+    t=$(echo "$summary" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/')
+    passed=$((passed + t - f))
+    failed=$((failed + f))
+    [ "$f" -eq 0 ] || status=1
 done
 
 if command -v clang++ >/dev/null && [ "$fuzz_seconds" -gt 0 ] && ls Fuzz/*.cpp >/dev/null 2>&1; then
@@ -43,4 +57,5 @@ if command -v clang++ >/dev/null && [ "$fuzz_seconds" -gt 0 ] && ls Fuzz/*.cpp >
         fi
     done
 fi
+echo "Total: $passed passed, $failed failed"
 exit $status

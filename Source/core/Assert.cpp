@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/Console.h"
 #include "core/FilePath.h"
 #include "platform/MessageBox.h"
 
@@ -59,12 +60,12 @@ std::string FormatMessage(const char* format, va_list args) {
 }
 
 #if VANTORIN_DEVELOPMENT
-// The console: standard output unbuffered, so a report is on screen before a
-// dialog or a crash.
-struct Console {
-    Console() { std::setvbuf(stdout, nullptr, _IONBF, 0); }
+// Made here, in a file every development build links, so it exists before
+// the entry point and before any static object's report.
+struct ConsoleMaker {
+    ConsoleMaker() { CreateConsole(); }
 };
-Console console;
+ConsoleMaker consoleMaker;
 #endif
 
 }  // namespace

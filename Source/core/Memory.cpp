@@ -1,32 +1,79 @@
 #include "core/Memory.h"
 
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <new>
+
+#include "core/Assert.h"
+#include "core/PoolAllocator.h"
 
 namespace Vantorin {
 
-Memory::Memory(int, int maxObjectSize) : maxObjectSize_(maxObjectSize ? maxObjectSize : 8192) {}
-Memory::~Memory() = default;
+namespace {
 
-void* Memory::Allocate(int size) {
-    ++liveCount_;
-    return std::malloc(size > 0 ? size : 1);
+constexpr int kEngineArenaSize = 32 * 1024 * 1024;
+constexpr int kEngineMaxObjectSize = 0x8000;
+constexpr int kDefaultMaxObjectSize = 8192;
+
+// Room for a pool object, rounded so the pages taken after it stay aligned.
+constexpr int kPoolRoom = (sizeof(PoolAllocator) + PoolAllocator::kObjectAlignment - 1) /
+                          PoolAllocator::kObjectAlignment * PoolAllocator::kObjectAlignment;
+
+}  // namespace
+
+Memory::Memory(int size, int maxObjectSize)
+    : stack_(size), pools_(), liveCount_(0), maxObjectSize_(maxObjectSize) {
+    for (int i = 0; i < MAX_POOLS - 1; ++i) pools_[i] = CreatePool(i, 8 << i);
+    if (maxObjectSize_ == 0) maxObjectSize_ = kDefaultMaxObjectSize;
+    pools_[MAX_POOLS - 1] = CreatePool(MAX_POOLS - 1, maxObjectSize_);
 }
 
-void Memory::Free(void* block) {
-    if (!block) return;
-    --liveCount_;
-    std::free(block);
+PoolAllocator* Memory::CreatePool(int index, int objectSize) {
+    void* room = stack_.Allocate(kPoolRoom);
+    if (room == nullptr) {
+        std::fprintf(stderr, "Out of memory: an arena of %d bytes cannot hold its pools.\n",
+                     stack_.GetSize());
+        std::fflush(stderr);
+        std::abort();
+    }
+    return new (room) PoolAllocator(static_cast<unsigned char>(index + 1), &stack_,
+                                    static_cast<size_t>(objectSize));
+}
+
+Memory::~Memory() {
+    for (PoolAllocator* pool : pools_)
+        if (pool != nullptr) pool->~PoolAllocator();
+    stack_.FreeToMarker(StackAllocator::Bottom, 0);
+    stack_.FreeToMarker(StackAllocator::Top, 0);
+}
+
+void* Memory::RefuseAllocation(int best, int size) const {
+    VANTORIN_ASSERT(AssertError, best >= MAX_POOLS,
+                    "Object of size %d exceeds the maximum allowed size of %d.", size,
+                    maxObjectSize_);
+    return nullptr;
+}
+
+void Memory::RefuseFree(int poolId) const {
+    VANTORIN_ASSERT(AssertError, poolId < 1 || poolId > MAX_POOLS,
+                    "Freeing object does not belong to any pool (pool id %d).", poolId);
 }
 
 Memory& EngineMemory() {
-    static Memory* arena = new Memory(32 * 1024 * 1024, 0x8000);
+    static Memory* arena = new Memory(kEngineArenaSize, kEngineMaxObjectSize);
     return *arena;
 }
 
 void* MemoryObject::operator new(size_t size) {
-    return EngineMemory().Allocate(static_cast<int>(size));
+    if (size > static_cast<size_t>(INT_MAX)) throw std::bad_alloc();
+    void* block = EngineMemory().Allocate(static_cast<int>(size));
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
 }
 
-void MemoryObject::operator delete(void* block) { EngineMemory().Free(block); }
+void MemoryObject::operator delete(void* block) {
+    EngineMemory().Free(block);
+}
 
 }  // namespace Vantorin

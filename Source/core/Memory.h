@@ -1,32 +1,79 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
+
+#include "core/PoolAllocator.h"
+#include "core/StackAllocator.h"
 
 namespace Vantorin {
 
-// An arena of fixed-size pools.
-// NOTE: provisional: blocks come from the C heap until the pools land. The
-// public calls below are the ones the rest of the engine may use.
+// An arena: one heap block serving ten pools of fixed block sizes (8 to 2048
+// bytes, and one large pool), whose pool objects and pages are all carved
+// from the block. Pages are never returned before the arena is destroyed.
 class Memory {
 public:
+    static constexpr int MAX_POOLS = 10;
+
+    // `maxObjectSize` is the tenth pool's object size; 0 means 8192.
     Memory(int size, int maxObjectSize);
     virtual ~Memory();
 
-    // A block of at least `size` bytes, or null when no pool is large enough.
-    void* Allocate(int size);
+    Memory(const Memory&) = delete;
+    Memory& operator=(const Memory&) = delete;
+
+    // A block of at least `size` bytes from the smallest pool that fits, or
+    // null when no pool is large enough.
+    void* Allocate(int size) {
+        // Binary search for the first pool whose objects are large enough.
+        int count = MAX_POOLS;
+        int first = 0;
+        while (count > 0) {
+            const int half = count / 2;
+            if (size <= pools_[first + half]->GetInfo().objectSize) {
+                count = half;
+            } else {
+                first += half + 1;
+                count -= half + 1;
+            }
+        }
+        if (first >= MAX_POOLS) return RefuseAllocation(first, size);
+        ++liveCount_;
+        return pools_[first]->Allocate();
+    }
+
     // Returns a block to the pool named by its header.
-    void Free(void* block);
+    void Free(void* block) {
+        if (block == nullptr) return;
+        const int poolId = static_cast<const unsigned char*>(block)[PoolAllocator::kPoolIdOffset];
+        // A byte that names no pool means the block never came from an arena;
+        // indexing with it would read outside the pool table.
+        if (poolId < 1 || poolId > MAX_POOLS) return RefuseFree(poolId);
+        if (pools_[poolId - 1]->Free(block)) --liveCount_;
+    }
+
+    // Blocks handed out and not yet freed.
     int GetLiveCount() const { return liveCount_; }
     int GetMaxObjectSize() const { return maxObjectSize_; }
+    // Pool `index` (0 to MAX_POOLS - 1; its pool id is index + 1).
+    const PoolAllocator& GetPool(int index) const { return *pools_[index]; }
+    const StackAllocator& GetStack() const { return stack_; }
 
 private:
-    int liveCount_ = 0;
-    int maxObjectSize_ = 0;
+    PoolAllocator* CreatePool(int index, int objectSize);
+    // Report a request no pool can serve (returning null) and a block whose
+    // header names no pool.
+    void* RefuseAllocation(int best, int size) const;
+    void RefuseFree(int poolId) const;
+
+    StackAllocator stack_;
+    PoolAllocator* pools_[MAX_POOLS];
+    int liveCount_;
+    int maxObjectSize_;
 };
 
 // The engine arena (32 MiB, largest pool 32768 bytes). Built on first use, so
-// it exists before any static object that allocates from it.
+// it exists before any static object that allocates from it, and never torn
+// down, so objects freed while statics are destroyed still find it.
 Memory& EngineMemory();
 
 // Base of every engine object that lives in the engine arena.

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace Vantorin {
+
+class Vector3;
+
+// Frame-time helpers for moving values smoothly. Each reads the core's frame
+// time (or game time) and reports when there is no core.
+
+// Raises *value towards target by rate x dt, landing exactly on it; nothing
+// when target is not above *value.
+void IncreaseTowards(float* value, float target, float rate);
+// Lowers *value towards target by rate x dt, landing exactly on it; nothing
+// when target is not below *value.
+void DecreaseTowards(float* value, float target, float rate);
+// Increases or decreases towards target; nothing when equal.
+void MoveTowards(float* value, float target, float rate);
+// Moves *current straight towards *target at 10 units per second, landing
+// exactly on it when less than one step remains.
+void MoveVectorTowards(Vector3* current, const Vector3* target);
+// Swings *out smoothly from a to b and back, `frequency` cycles per second of
+// game time counted from `start`, shifted by `phase` cycles.
+void Oscillate(float* out, float a, float b, float frequency, float start, float phase);
+
+}  // namespace Vantorin

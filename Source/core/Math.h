@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/Quaternion.h"
+#include "core/Vector3.h"
+
+namespace Vantorin {
+
+constexpr float Pi = 3.14159265358979f;
+
+// The largest of three floats; of equal values the first wins.
+inline float Max3(float a, float b, float c) {
+    float result = a;
+    if (b > result) result = b;
+    if (c > result) result = c;
+    return result;
+}
+
+// The smallest of three floats; of equal values the first wins.
+inline float Min3(float a, float b, float c) {
+    float result = a;
+    if (b < result) result = b;
+    if (c < result) result = c;
+    return result;
+}
+
+// Turns `rotation` further by `angle` radians about `axis`: both the turn and
+// the rotation are normalized first, then the turn is applied after the
+// rotation (QuaternionMultiply(rotation, turn)). Bodies, planets and spinning
+// decorations keep their orientation with it.
+void QuaternionRotateAboutAxis(Quaternion& rotation, const Vector3& axis, float angle);
+
+}  // namespace Vantorin

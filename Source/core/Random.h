@@ -1,0 +1,24 @@
+#pragma once
+
+namespace Vantorin {
+
+// The engine's one shared random sequence, used everywhere in place of the C
+// library's rand(), whose range and sequence differ between platforms:
+// Random() returns 0..RandomMax (32767), so Random() / 32767.0f is a fraction
+// in [0, 1] with both ends reachable. The generator is the portable one of the
+// C standard's example (state = state * 1103515245 + 12345 modulo 2^32, result
+// = bits 16..30 of the state), so a seed gives the same numbers on every
+// machine. It starts from seed 1 unless RandomSeed is called; nothing at
+// start-up reseeds it. Main thread only: the network thread draws from its own
+// PRNG::LCG instances.
+constexpr int RandomMax = 32767;
+
+int Random();
+void RandomSeed(unsigned seed);
+
+// A float in [min, max], both ends reachable: min + Random() / 32767 *
+// (max - min). When min >= max (or either is not a number) returns min without
+// drawing a number.
+float RandomFloat(float min, float max);
+
+}  // namespace Vantorin

@@ -1,0 +1,104 @@
+#include "core/StackAllocator.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/Assert.h"
+#include "core/MemoryPoison.h"
+
+namespace Vantorin {
+
+namespace {
+
+constexpr unsigned char kFreshFill = 0xAA;
+constexpr unsigned char kAllocatedFill = 0xAB;
+constexpr unsigned char kReleasedFill = 0xAC;
+
+}  // namespace
+
+StackAllocator::StackAllocator(int size) : size_(size > 0 ? size : 0) {
+    memory_ = static_cast<char*>(std::malloc(size_ > 0 ? size_ : 1));
+    if (memory_ == nullptr) {
+        std::fprintf(stderr, "Out of memory: cannot take an arena of %d bytes from the heap.\n",
+                     size_);
+        std::abort();
+    }
+    bottom_ = memory_;
+    top_ = memory_ + size_;
+#if VANTORIN_DEVELOPMENT
+    std::memset(memory_, kFreshFill, size_);
+#endif
+}
+
+StackAllocator::~StackAllocator() {
+    VANTORIN_ASSERT(AssertError, bottom_ != memory_, "%d bytes leaked at bottom of stack.",
+                    static_cast<int>(bottom_ - memory_));
+    VANTORIN_ASSERT(AssertError, top_ != memory_ + size_, "%d bytes leaked at top of stack.",
+                    static_cast<int>(memory_ + size_ - top_));
+    // Pools may have left free blocks marked unaddressable.
+    VANTORIN_UNPOISON(memory_, size_);
+    std::free(memory_);
+}
+
+void* StackAllocator::Allocate(int bytes) {
+    VANTORIN_ASSERT(AssertError, bytes <= 0, "Illegal amount of memory (%d) to allocate.", bytes);
+    if (bytes <= 0) return nullptr;
+    if (bytes > top_ - bottom_) {
+#if VANTORIN_DEVELOPMENT
+        // Reported as the overrun that taking the bytes would cause.
+        if (AssertReport(__LINE__, AssertError, "bottom_ > top_", __FILE__,
+                         "Out of memory. Bottom overran stack by %d bytes with an allocation for "
+                         "%d bytes.",
+                         static_cast<int>(bytes - (top_ - bottom_)), bytes))
+            BreakIntoDebugger();
+#endif
+        return nullptr;
+    }
+    char* start = bottom_;
+#if VANTORIN_DEVELOPMENT
+    std::memset(start, kAllocatedFill, bytes);
+#endif
+    bottom_ += bytes;
+    return start;
+}
+
+void StackAllocator::FreeToMarker(int end, int marker) {
+    if (end != Bottom && end != Top) {
+        VANTORIN_ASSERT(AssertError, true, "Invalid end passed to stack.");
+        return;
+    }
+    VANTORIN_ASSERT(AssertError, GetMarker(end) < marker,
+                    "Old or invalid value (%d) for stack marker.", marker);
+    VANTORIN_ASSERT(AssertError, marker < 0, "Old or invalid value (%d) for stack marker.", marker);
+    if (marker < 0 || GetMarker(end) < marker) return;
+    char* from;
+    char* to;
+    if (end == Bottom) {
+        from = memory_ + marker;
+        to = bottom_;
+        bottom_ = from;
+    } else {
+        from = top_;
+        to = memory_ + size_ - marker;
+        top_ = to;
+    }
+    VANTORIN_UNPOISON(from, to - from);
+#if VANTORIN_DEVELOPMENT
+    std::memset(from, kReleasedFill, to - from);
+#endif
+}
+
+int StackAllocator::GetMarker(int end) const {
+    switch (end) {
+        case Bottom:
+            return static_cast<int>(bottom_ - memory_);
+        case Top:
+            return static_cast<int>(memory_ + size_ - top_);
+        default:
+            VANTORIN_ASSERT(AssertError, true, "Invalid end passed to stack.");
+            return 0;
+    }
+}
+
+}  // namespace Vantorin

@@ -1,0 +1,141 @@
+#include "core/Stream.h"
+
+#include "core/Assert.h"
+#include "core/DataManager.h"
+#include "core/Vector2.h"
+#include "core/Vector3.h"
+
+namespace Vantorin {
+
+bool Stream::Open(Operation op, const std::string& name) {
+    name_ = name;
+    record_ = nullptr;
+    // Only reads are recorded: an entry made for a file being written would
+    // stay empty and hide the file's values from every later reader.
+    if (op == READ && RecordsReads() && DataManager::Exists())
+        record_ = DataManager::Instance()->CreateFile(name);
+    operation = op;
+    const bool opened = OpenFile(name);
+    VANTORIN_ASSERT(AssertError, !opened, "Stream failed to open a file (%s).", name.c_str());
+    if (!opened && record_) {
+        // A file that could not be read must not stay in the cache as an
+        // empty copy: every later use would then silently read nothing.
+        DataManager::Instance()->DeleteFile(name);
+        record_ = nullptr;
+    }
+    return opened;
+}
+
+bool Stream::CanRead() {
+    VANTORIN_ASSERT(AssertError, operation != READ, "Stream is not marked for input.");
+    return operation == READ;
+}
+
+const char* Stream::GetNextVariable() {
+    for (;;) {
+        const bool good = IsGood();
+        VANTORIN_ASSERT(AssertError, !good,
+                        "Stream requesting a variable when stream has already ended.");
+        // A label read just before the end is not a value: the caller gets none.
+        if (!good) break;
+        const char* token = ReadToken();
+        if (token == nullptr) break;
+        switch (token[0]) {
+            case '[':
+            case ',':
+            case '\n':
+            case '\t':
+            case ' ':
+                continue;
+            default:
+                return token;
+        }
+    }
+    ReportMissingValue();
+    return nullptr;
+}
+
+Stream& Stream::Read(int& value) {
+    value = 0;
+    if (!CanRead()) return *this;
+    const bool good = IsGood();
+    VANTORIN_ASSERT(AssertError, !good, "Stream failed to read an integer.");
+    (void)good;
+    const char* token = GetNextVariable();
+    value = ToInt(token);
+    if (record_ && token) record_->ints_.push_back(value);
+    return *this;
+}
+
+Stream& Stream::Read(float& value) {
+    value = 0.0f;
+    if (!CanRead()) return *this;
+    const bool good = IsGood();
+    VANTORIN_ASSERT(AssertError, !good, "Stream failed to read a float.");
+    (void)good;
+    const char* token = GetNextVariable();
+    value = ToFloat(token);
+    if (record_ && token) record_->floats_.push_back(value);
+    return *this;
+}
+
+Stream& Stream::Read(std::string& value) {
+    value.clear();
+    if (!CanRead()) return *this;
+    const bool good = IsGood();
+    VANTORIN_ASSERT(AssertError, !good, "Stream failed to read a string.");
+    (void)good;
+    const char* token = GetNextVariable();
+    if (token == nullptr) {
+        ReportMissingString();
+        return *this;
+    }
+    value = token;
+    if (record_) record_->strings_.push_back(value);
+    return *this;
+}
+
+Stream& Stream::Read(Vector3& value) {
+    return Read(value.x).Read(value.y).Read(value.z);
+}
+
+Stream& Stream::Read(Vector2& value) {
+    return Read(value.x).Read(value.y);
+}
+
+namespace {
+bool CanWrite(Stream::Operation operation) {
+    VANTORIN_ASSERT(AssertError, operation == Stream::READ, "Stream is not marked for output.");
+    return operation != Stream::READ;
+}
+}  // namespace
+
+Stream& Stream::Write(int value) {
+    if (CanWrite(operation)) WriteInt(value);
+    return *this;
+}
+
+Stream& Stream::Write(float value) {
+    if (CanWrite(operation)) WriteFloat(value);
+    return *this;
+}
+
+Stream& Stream::Write(const std::string& text) {
+    if (CanWrite(operation)) WriteString(text.c_str());
+    return *this;
+}
+
+Stream& Stream::Write(const char* text) {
+    if (CanWrite(operation)) WriteString(text ? text : "");
+    return *this;
+}
+
+Stream& Stream::Write(const Vector3& value) {
+    return Write(value.x).Write(",").Write(value.y).Write(",").Write(value.z);
+}
+
+Stream& Stream::Write(const Vector2& value) {
+    return Write(value.x).Write(",").Write(value.y);
+}
+
+}  // namespace Vantorin

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <string>
+
+namespace Vantorin {
+
+class DataFile;
+class Vector2;
+class Vector3;
+
+// Reader and writer of .kvd data: a flat sequence of white-space separated
+// values. Tokens that begin with '[' are labels for the human reader and
+// tokens that begin with ',' are separators; both are skipped, so values are
+// taken strictly by order. Every component reads exactly the sequence of
+// values its own write produces.
+class Stream {
+public:
+    enum Operation { READ = 0, WRITE = 1, CREATE = 2 };
+
+    Stream() = default;
+    virtual ~Stream() = default;
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    // Whether another value may follow (a text stream skips white space here).
+    virtual bool IsGood() = 0;
+    virtual bool OpenFile(const std::string& name) = 0;
+    // The next raw token, or null when there is none. Valid until the next
+    // read of this stream.
+    virtual const char* ReadToken() = 0;
+    virtual int ToInt(const char* token) = 0;
+    virtual float ToFloat(const char* token) = 0;
+    virtual void WriteInt(int value) = 0;
+    virtual void WriteFloat(float value) = 0;
+    virtual void WriteString(const char* text) = 0;
+
+    // Opens the stream. A read of a name the cache does not hold yet records
+    // every value read into a fresh cache entry, so later readers need no disk.
+    bool Open(Operation operation, const std::string& name);
+
+    // Typed reads. A read that finds no value yields 0, 0.0 or "" after a report.
+    Stream& Read(int& value);
+    Stream& Read(float& value);
+    Stream& Read(std::string& value);
+    // Three floats x, y, z; written as x , y , z.
+    Stream& Read(Vector3& value);
+    // Two floats x, y; written as x , y.
+    Stream& Read(Vector2& value);
+    Stream& Write(int value);
+    Stream& Write(float value);
+    Stream& Write(const std::string& text);
+    Stream& Write(const char* text);
+    Stream& Write(const Vector3& value);
+    Stream& Write(const Vector2& value);
+
+    // The next token that is a value, or null when the stream has ended.
+    const char* GetNextVariable();
+
+    const std::string& GetName() const { return name_; }
+
+    DataFile* record_ = nullptr;
+    Operation operation = READ;
+
+protected:
+    // Whether reads through this stream are recorded into the cache (a replay
+    // of cached values never needs recording).
+    virtual bool RecordsReads() const { return true; }
+    // Called whenever a read found no value where one was expected.
+    virtual void ReportMissingValue() {}
+    // Called when a string read found none.
+    virtual void ReportMissingString() {}
+
+    std::string name_;
+
+private:
+    bool CanRead();
+};
+
+}  // namespace Vantorin

@@ -1,0 +1,167 @@
+#include "core/TextStream.h"
+
+#include <locale.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "core/Assert.h"
+
+namespace Vantorin {
+
+namespace {
+
+bool IsWhiteSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+locale_t ClassicLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return locale;
+}
+
+}  // namespace
+
+TextStream::~TextStream() {
+    Close();
+}
+
+void TextStream::Close() {
+    if (output_ == nullptr) return;
+    const bool failed = std::ferror(output_) != 0;
+    if (std::fclose(output_) != 0 || failed)
+        LogError("Could not write the data file \"%s\".", name_.c_str());
+    output_ = nullptr;
+}
+
+bool TextStream::OpenFile(const std::string& name) {
+    Close();
+    contents_.clear();
+    position_ = 0;
+    reading_ = false;
+    reportedEnd_ = false;
+    if (operation == READ) {
+        std::FILE* file = std::fopen(name.c_str(), "rb");
+        if (file == nullptr) {
+            LogError("Cannot open the data file \"%s\" for reading.", name.c_str());
+            // Reads of a file that is not there are reported by the open alone.
+            reportedEnd_ = true;
+            return false;
+        }
+        char buffer[16384];
+        size_t count;
+        while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+            contents_.append(buffer, count);
+        const bool failed = std::ferror(file) != 0;
+        std::fclose(file);
+        if (failed) {
+            LogError("Cannot read the data file \"%s\".", name.c_str());
+            contents_.clear();
+            reportedEnd_ = true;
+            return false;
+        }
+        reading_ = true;
+        return true;
+    }
+    output_ = std::fopen(name.c_str(), "wb");
+    if (output_ == nullptr) {
+        LogError("Cannot open the data file \"%s\" for writing.", name.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool TextStream::IsGood() {
+    if (!reading_) return output_ != nullptr && std::ferror(output_) == 0;
+    while (position_ < contents_.size() && IsWhiteSpace(contents_[position_])) ++position_;
+    return position_ < contents_.size();
+}
+
+const char* TextStream::ReadToken() {
+    if (!IsGood()) return nullptr;
+    const size_t start = position_;
+    while (position_ < contents_.size() && !IsWhiteSpace(contents_[position_])) ++position_;
+    token_.assign(contents_, start, position_ - start);
+    return token_.c_str();
+}
+
+void TextStream::ReportMissingValue() {
+    if (reportedEnd_) return;
+    reportedEnd_ = true;
+    LogError("The data file \"%s\" ended before all its values were read.", name_.c_str());
+}
+
+int TextStream::ParseInt(const char* token) {
+    if (token == nullptr) return 0;
+    const char* c = token;
+    bool negative = false;
+    if (*c == '+' || *c == '-') negative = *c++ == '-';
+    long long value = 0;
+    const long long limit = negative ? -static_cast<long long>(std::numeric_limits<int>::min())
+                                     : std::numeric_limits<int>::max();
+    for (; *c >= '0' && *c <= '9'; ++c) {
+        value = value * 10 + (*c - '0');
+        if (value > limit) {
+            value = limit;
+            // Too many digits: saturate, as strtol does.
+            while (*c >= '0' && *c <= '9') ++c;
+            break;
+        }
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+float TextStream::ParseFloat(const char* token) {
+    if (token == nullptr) return 0.0f;
+    const double value = strtod_l(token, nullptr, ClassicLocale());
+    // Outside the float range the conversion would be undefined: saturate.
+    if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    if (value < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+std::string TextStream::FormatFloat(float value) {
+    char buffer[64];
+    // Six significant digits as before wherever they keep the value, so
+    // existing files are written unchanged; more only where six would lose it.
+    for (int precision = 6;; ++precision) {
+        const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof(buffer), value,
+                                                           std::chars_format::general, precision);
+        const std::string text(buffer, written.ptr);
+        if (precision >= 9 || std::isnan(value)) return text;
+        float back = 0.0f;
+        std::from_chars(text.data(), text.data() + text.size(), back);
+        if (back == value && std::signbit(back) == std::signbit(value)) return text;
+    }
+}
+
+int TextStream::ToInt(const char* token) {
+    return ParseInt(token);
+}
+
+float TextStream::ToFloat(const char* token) {
+    return ParseFloat(token);
+}
+
+void TextStream::WriteInt(int value) {
+    if (output_ == nullptr) return;
+    std::fprintf(output_, "%d ", value);
+}
+
+void TextStream::WriteFloat(float value) {
+    if (output_ == nullptr) return;
+    const std::string text = FormatFloat(value) + ' ';
+    std::fwrite(text.data(), 1, text.size(), output_);
+}
+
+void TextStream::WriteString(const char* text) {
+    if (output_ == nullptr) return;
+    std::fputs(text, output_);
+    if (text[0] != '\n') std::fputc(' ', output_);
+}
+
+}  // namespace Vantorin

@@ -1,0 +1,38 @@
+#include "physics/AxisAlignedBoundingBox.h"
+
+#include <cmath>
+
+#include "physics/Plane.h"
+#include "physics/Shape.h"
+
+namespace Vantorin {
+
+void AxisAlignedBoundingBox::Refresh(const Vector3& p, int shapeType, const Shape* shape) {
+    excluded = shape == nullptr;
+    plane = shapeType == ShapePlane && shape != nullptr;
+    if (excluded) return;
+
+    if (plane) {
+        const Plane& planeShape = static_cast<const Plane&>(*shape);
+        const Vector3 shift = planeShape.GetNormal() * planeShape.GetSize(0);
+        // A plane that is not vertical in the game's x-y view reaches far along
+        // x, any other far along y.
+        Vector3 reach(margin, margin, margin);
+        if (std::fabs(shift.y) > 0.0f)
+            reach.x = planeReach;
+        else
+            reach.y = planeReach;
+        max.point = p + shift + reach;
+        min.point = p - shift - reach;
+        return;
+    }
+
+    Vector3 size;
+    // A triangle cannot answer a size per axis (its owner reports that once).
+    if (shapeType != ShapeTriangle)
+        size = Vector3(shape->GetSize(0), shape->GetSize(1), shape->GetSize(2));
+    max.point = p + size + Vector3(margin, margin, margin);
+    min.point = p - size - Vector3(margin, margin, margin);
+}
+
+}  // namespace Vantorin

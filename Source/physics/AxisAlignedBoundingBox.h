@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/Memory.h"
+#include "core/Vector3.h"
+
+namespace Vantorin {
+
+class Body;
+class Shape;
+
+// One corner of a box.
+struct Elem {
+    Vector3 point;
+};
+
+// A body's box for the broad phase: its shape's extent around the body's
+// position before the step's integration, widened by a margin so that a body
+// moving less than the margin per step stays inside it.
+class AxisAlignedBoundingBox : public MemoryObject {
+public:
+    // Extra room around every shape, along every axis.
+    static constexpr float margin = 100.0f;
+    // How far a plane's box reaches along the plane.
+    static constexpr float planeReach = 100000.0f;
+
+    explicit AxisAlignedBoundingBox(Body* owner = nullptr) : body(owner) {}
+
+    // Sets the corners around `position` for a shape of the given type. A
+    // triangle has no extent per axis and counts as a point. A missing shape
+    // leaves the box out of the sweep.
+    void Refresh(const Vector3& position, int shapeType, const Shape* shape);
+
+    // Whether the two boxes overlap along x or y (closed intervals; a
+    // coordinate that is not a number overlaps nothing).
+    bool OverlapsX(const AxisAlignedBoundingBox& other) const {
+        return other.max.point.x >= min.point.x && other.min.point.x <= max.point.x;
+    }
+    bool OverlapsY(const AxisAlignedBoundingBox& other) const {
+        return other.max.point.y >= min.point.y && other.min.point.y <= max.point.y;
+    }
+
+    Elem min;
+    Elem max;
+    Body* body;
+
+    // Set for each step by the world: the sweep order (the body's x after
+    // integration), the flags the pair rules read, and the order of addition,
+    // which breaks ties in the sweep order.
+    float key = 0.0f;
+    uint32_t sequence = 0;
+    bool collidable = true;
+    bool plane = false;
+    bool excluded = false;
+};
+
+}  // namespace Vantorin

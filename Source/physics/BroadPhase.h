@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace Vantorin {
+
+class AxisAlignedBoundingBox;
+class Body;
+
+// Finds the candidate pairs of a step among refreshed boxes.
+//
+// The pair rule, for two boxes a before b in the sweep order: when their boxes
+// overlap along x or along y, they pair if both are collidable; when they
+// overlap along neither and one of them is a plane, they pair regardless of
+// the flags (planes are infinite; their boxes say little); otherwise not.
+//
+// Every pair that satisfies the rule is found, in the order of a double loop
+// over the boxes sorted by `key`: by the first box's place, then the second's.
+// Stopping the inner loop at the first box that overlaps on neither axis, as
+// a plain sweep over the body positions would, misses large boxes sorted
+// behind small far ones; instead each axis is swept over the box corners and
+// the results are merged into that order.
+class BroadPhase {
+public:
+    using BodyPair = std::pair<Body*, Body*>;
+
+    // Sorts `boxes` into the sweep order and appends the pairs to `pairs`.
+    void FindPairs(std::vector<AxisAlignedBoundingBox*>& boxes, std::vector<BodyPair>& pairs);
+
+    // The same pairs in the same order by testing every pair of boxes: the
+    // oracle of the tests and the yardstick of the benchmark.
+    static void FindPairsBruteForce(std::vector<AxisAlignedBoundingBox*>& boxes,
+                                    std::vector<BodyPair>& pairs);
+
+    // Ascending key; keys that are not numbers last; ties by order of addition.
+    static void SortBoxes(std::vector<AxisAlignedBoundingBox*>& boxes);
+
+    // The rule above for a pair of boxes that are both part of the sweep.
+    static bool IsPair(const AxisAlignedBoundingBox& a, const AxisAlignedBoundingBox& b);
+
+private:
+    void SweepAxis(int axis, const std::vector<AxisAlignedBoundingBox*>& boxes);
+
+    // Scratch space kept between steps.
+    std::vector<uint32_t> general_;
+    std::vector<uint32_t> planes_;
+    std::vector<uint32_t> byMin_;
+    std::vector<uint64_t> found_;
+    std::vector<uint64_t> ordered_;
+    std::vector<uint32_t> bucketStart_;
+};
+
+}  // namespace Vantorin

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/Matrix.h"
+#include "core/Quaternion.h"
+#include "core/Vector3.h"
+
+namespace Vantorin {
+
+class Shape;
+
+// What the narrow phase needs of one body: its shape, where it is, how it is
+// turned (cubes only) and how fast it moves (a sphere in front of a plane).
+struct CollisionInput {
+    int type = 0;
+    const Shape* shape = nullptr;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 velocity;
+};
+
+// The outcome of the exact test between two shapes. A hit may be silent (no
+// messages: a cube on a plane or a triangle); otherwise `toldFirst` says which
+// of the two inputs receives its message first.
+struct NarrowResult {
+    enum Told { NoOne = -1, First = 0, Second = 1 };
+    bool hit = false;
+    int toldFirst = NoOne;
+};
+
+// Runs the test for the pair of shape types, whichever order they come in.
+// `dt` is the frame time (the plane-sphere test looks two frames ahead).
+NarrowResult TestShapes(const CollisionInput& a, const CollisionInput& b, float dt);
+
+// The tests themselves. Cubes are given by their world matrix (rotation rows and
+// translation row) and their full edge lengths.
+bool SphereSphere(const Vector3& centreA, float radiusA, const Vector3& centreB, float radiusB);
+bool CubeSphere(const Matrix& cube, const Vector3& cubeSize, const Vector3& centre, float radius);
+// On a hit, *firstIsB tells whether the best axis was one of B's face axes.
+bool CubeCube(const Matrix& a, const Vector3& sizeA, const Matrix& b, const Vector3& sizeB,
+              bool* firstIsB);
+bool PlaneSphere(const Vector3& normal, float offset, const Vector3& centre, float radius,
+                 float speed, float dt);
+bool LineSphere(const Vector3& start, const Vector3& vector, float reach, const Vector3& centre,
+                float radius);
+bool LineCube(const Vector3& start, const Vector3& vector, float reach, const Vector3& cubeCentre,
+              const Vector3& cubeSize);
+bool SphereTriangle(const Vector3& centre, float radius, const Vector3& a, const Vector3& b,
+                    const Vector3& c);
+bool CubePlane(const Matrix& cube, const Vector3& cubeSize, const Vector3& normal, float offset);
+bool CubeTriangle(const Vector3& cubeCentre, const Vector3& cubeSize, const Vector3& a,
+                  const Vector3& b, const Vector3& c);
+
+// The point of the triangle closest to `point`.
+Vector3 ClosestPointOnTriangle(const Vector3& point, const Vector3& a, const Vector3& b,
+                               const Vector3& c);
+
+}  // namespace Vantorin

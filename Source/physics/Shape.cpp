@@ -1,0 +1,26 @@
+#include "physics/Shape.h"
+
+#include <cstring>
+
+namespace Vantorin {
+
+float Shape::GetSize(int) const { return 0.0f; }
+
+void Shape::SetSize(int, float) {}
+
+namespace {
+const char* const shapeNames[ShapeTypeCount] = {"SPHERE", "CUBE", "TRIANGLE", "PLANE", "LINE"};
+}
+
+const char* GetShapeName(int type) {
+    if (type < 0 || type >= ShapeTypeCount) return nullptr;
+    return shapeNames[type];
+}
+
+int FindShapeType(const char* name) {
+    for (int type = 0; type < ShapeTypeCount; ++type)
+        if (std::strcmp(name, shapeNames[type]) == 0) return type;
+    return -1;
+}
+
+}  // namespace Vantorin

@@ -1,0 +1,29 @@
+#pragma once
+
+namespace Vantorin {
+
+// The type numbers bodies store beside their shape and data files name by text.
+enum ShapeType {
+    ShapeSphere = 0,
+    ShapeCube = 1,
+    ShapeTriangle = 2,
+    ShapePlane = 3,
+    ShapeLine = 4,
+    ShapeTypeCount = 5
+};
+
+// The collision geometry of a body, in the body's own frame: where it is in the
+// world comes from the body. Plain heap objects, owned by their body.
+class Shape {
+public:
+    virtual ~Shape() = default;
+    virtual float GetSize(int axis) const;
+    virtual void SetSize(int axis, float value);
+};
+
+// "SPHERE", "CUBE", ... for a type number; null for any other number.
+const char* GetShapeName(int type);
+// The type number named by a data file, or -1 for a name that is none of the five.
+int FindShapeType(const char* name);
+
+}  // namespace Vantorin
