@@ -203,7 +203,11 @@ int Link::RecordReceivedSequence(uint8_t sequence) {
         OutboundAcknowledgmentNode* first = &*received_.Begin();
         // Only reachable when many datagrams arrive without a send between
         // them; the window then starts at the oldest record still kept.
-        if (first == ackStart_) ackStart_ = &*std::next(received_.Begin());
+        if (first == ackStart_) {
+            auto second = received_.Begin();
+            ++second;
+            ackStart_ = &*second;
+        }
         received_.PopFront();
         delete first;
     }
