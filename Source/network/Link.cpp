@@ -38,8 +38,12 @@ bool Link::IsOlder(uint8_t a, uint8_t b) {
     return (d > -127 && d < 0) || d > 127;
 }
 
-void Link::SetModuleInitialized(bool initialized) { moduleInitialized = initialized; }
-bool Link::IsModuleInitialized() { return moduleInitialized; }
+void Link::SetModuleInitialized(bool initialized) {
+    moduleInitialized = initialized;
+}
+bool Link::IsModuleInitialized() {
+    return moduleInitialized;
+}
 
 Link::Link() {
     OutboundAcknowledgmentNode* first = new OutboundAcknowledgmentNode(0, true);
@@ -47,7 +51,9 @@ Link::Link() {
     ackStart_ = first;
 }
 
-Link::~Link() { Close(); }
+Link::~Link() {
+    Close();
+}
 
 int Link::CreateSocket() {
     VANTORIN_ASSERT(AssertError, IsOpen());
@@ -61,7 +67,9 @@ void Link::AdoptSocket(Socket* socket) {
     socket_ = socket;
 }
 
-bool Link::IsOpen() const { return socket_ != nullptr && socket_->IsOpen(); }
+bool Link::IsOpen() const {
+    return socket_ != nullptr && socket_->IsOpen();
+}
 
 int Link::Reset() {
     sequence_ = 0;
@@ -129,6 +137,7 @@ int Link::Send(Packet& packet, uint16_t value, uint8_t& sequence) {
 int Link::Resend(Packet& packet, uint8_t sequence, uint16_t value) {
     int distance = 0;
     VANTORIN_ASSERT(AssertError, IsNewer(sequence, sequence_, distance));
+    (void)distance;
     packet.data_[0] = sequence;
     Stopwatch untimed(ClockSlot::Network);
     SendPacket(packet, value, untimed);
@@ -160,8 +169,7 @@ void Link::SendPacket(Packet& packet, uint16_t value, Stopwatch& stopwatch) {
             result = socket_->Send(packet.data_, packetSize);
             if (result.code != SocketResult::SendWouldBlock) break;
         }
-        VANTORIN_ASSERT(AssertError,
-                        !result.IsOk() && result.code != SocketResult::SendWouldBlock);
+        VANTORIN_ASSERT(AssertError, !result.IsOk() && result.code != SocketResult::SendWouldBlock);
     }
     stopwatch.Start();
     firstReceiveSinceSend_ = true;
@@ -219,8 +227,8 @@ int Link::RecordReceivedSequence(uint8_t sequence) {
         if (distance > kMaxSequenceJump) return kRefused;
         OutboundAcknowledgmentNode* record = nullptr;
         for (int i = 1; i <= distance; ++i) {
-            record = new OutboundAcknowledgmentNode(static_cast<uint8_t>(newest->sequence + i),
-                                                    false);
+            record =
+                new OutboundAcknowledgmentNode(static_cast<uint8_t>(newest->sequence + i), false);
             if (record == nullptr) return kRefused;
             received_.PushBack(record);
         }
@@ -310,9 +318,9 @@ bool Link::RunSelfTests() {
     for (int j = 0; j < 8; ++j) passed &= ((none >> j) & 1) == 0;
 
     struct Step {
-        int sequence;       // recorded; -1: no recording
-        bool markSend;      // set the first-receive flag before recording
-        int base, bits;     // expected acknowledgement; -1: not checked
+        int sequence;    // recorded; -1: no recording
+        bool markSend;   // set the first-receive flag before recording
+        int base, bits;  // expected acknowledgement; -1: not checked
     };
     auto run = [](const Step* steps, int count) {
         Link link;
@@ -329,10 +337,10 @@ bool Link::RunSelfTests() {
         }
         return ok;
     };
-    const Step first[] = {{0, false, -1, 0}, {3, false, -1, 0}, {1, false, -1, 0},
-                          {0, false, 0, 11}};
+    const Step first[] = {
+        {0, false, -1, 0}, {3, false, -1, 0}, {1, false, -1, 0}, {0, false, 0, 11}};
     passed &= run(first, 4);
-    const Step second[] = {{0, false, -1, 0}, {2, false, -1, 0}, {3, false, -1, 0},
+    const Step second[] = {{0, false, -1, 0}, {2, false, -1, 0},  {3, false, -1, 0},
                            {6, false, -1, 0}, {11, false, -1, 0}, {8, true, 4, 148},
                            {4, true, 4, 149}, {11, true, 4, 149}, {2, true, 2, 87}};
     passed &= run(second, 9);

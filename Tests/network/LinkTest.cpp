@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "FakeClock.h"
+#include "SimulatedNetwork.h"
 #include "core/NetworkMemory.h"
 #include "network/BaseSocket.h"
 #include "network/Link.h"
 #include "network/Socket.h"
-#include "SimulatedNetwork.h"
 
 namespace Vantorin {
 namespace {
@@ -32,9 +32,9 @@ TEST(LinkSequenceTest, ComparisonFollowsTheWindowRules) {
         bool older;
     };
     const Case cases[] = {
-        {1, 0, true, 1, false},      {0, 255, true, 1, false},   {0, 0, false, 0, false},
-        {0, 1, false, 1, true},      {126, 0, true, 126, false}, {127, 0, false, 129, false},
-        {128, 0, false, 128, true}, {0, 127, false, 127, false}, {0, 128, true, 128, false},
+        {1, 0, true, 1, false},      {0, 255, true, 1, false},    {0, 0, false, 0, false},
+        {0, 1, false, 1, true},      {126, 0, true, 126, false},  {127, 0, false, 129, false},
+        {128, 0, false, 128, true},  {0, 127, false, 127, false}, {0, 128, true, 128, false},
         {72, 200, true, 128, false}, {200, 72, false, 128, true}, {250, 10, false, 16, true},
         {10, 250, true, 16, false},  {129, 0, false, 127, true},
     };

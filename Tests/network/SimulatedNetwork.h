@@ -119,9 +119,8 @@ public:
             Datagram datagram;
             datagram.bytes.assign(bytes, bytes + size);
             datagram.from = endpoint->local;
-            const double delay =
-                impairments_.minDelay +
-                unit(random_) * (impairments_.maxDelay - impairments_.minDelay);
+            const double delay = impairments_.minDelay +
+                                 unit(random_) * (impairments_.maxDelay - impairments_.minDelay);
             datagram.due = clock_.now_ + static_cast<int64_t>(delay * 1e7);
             target->inbox.push_back(datagram);
         }
@@ -131,8 +130,7 @@ public:
         SocketAddress from;
         return ReceiveFrom(handle, buffer, size, from);
     }
-    SocketCallResult ReceiveFrom(int handle, void* buffer, int size,
-                                 SocketAddress& from) override {
+    SocketCallResult ReceiveFrom(int handle, void* buffer, int size, SocketAddress& from) override {
         Endpoint* endpoint = Find(handle);
         if (endpoint == nullptr) return Failure(SocketError::Other);
         if (failNextReceive_) {
