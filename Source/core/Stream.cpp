@@ -2,13 +2,17 @@
 
 #include "core/Assert.h"
 #include "core/DataManager.h"
+#include "core/Vector2.h"
+#include "core/Vector3.h"
 
 namespace Vantorin {
 
 bool Stream::Open(Operation op, const std::string& name) {
     name_ = name;
     record_ = nullptr;
-    if (op != CREATE && RecordsReads() && DataManager::Exists())
+    // Only reads are recorded: an entry made for a file being written would
+    // stay empty and hide the file's values from every later reader.
+    if (op == READ && RecordsReads() && DataManager::Exists())
         record_ = DataManager::Instance()->CreateFile(name);
     operation = op;
     const bool opened = OpenFile(name);
@@ -91,6 +95,14 @@ Stream& Stream::Read(std::string& value) {
     return *this;
 }
 
+Stream& Stream::Read(Vector3& value) {
+    return Read(value.x).Read(value.y).Read(value.z);
+}
+
+Stream& Stream::Read(Vector2& value) {
+    return Read(value.x).Read(value.y);
+}
+
 namespace {
 bool CanWrite(Stream::Operation operation) {
     VANTORIN_ASSERT(AssertError, operation == Stream::READ, "Stream is not marked for output.");
@@ -116,6 +128,14 @@ Stream& Stream::Write(const std::string& text) {
 Stream& Stream::Write(const char* text) {
     if (CanWrite(operation)) WriteString(text ? text : "");
     return *this;
+}
+
+Stream& Stream::Write(const Vector3& value) {
+    return Write(value.x).Write(",").Write(value.y).Write(",").Write(value.z);
+}
+
+Stream& Stream::Write(const Vector2& value) {
+    return Write(value.x).Write(",").Write(value.y);
 }
 
 }  // namespace Vantorin

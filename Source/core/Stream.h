@@ -5,6 +5,8 @@
 namespace Vantorin {
 
 class DataFile;
+class Vector2;
+class Vector3;
 
 // Reader and writer of .kvd data: a flat sequence of white-space separated
 // values. Tokens that begin with '[' are labels for the human reader and
@@ -40,10 +42,16 @@ public:
     Stream& Read(int& value);
     Stream& Read(float& value);
     Stream& Read(std::string& value);
+    // Three floats x, y, z; written as x , y , z.
+    Stream& Read(Vector3& value);
+    // Two floats x, y; written as x , y.
+    Stream& Read(Vector2& value);
     Stream& Write(int value);
     Stream& Write(float value);
     Stream& Write(const std::string& text);
     Stream& Write(const char* text);
+    Stream& Write(const Vector3& value);
+    Stream& Write(const Vector2& value);
 
     // The next token that is a value, or null when the stream has ended.
     const char* GetNextVariable();

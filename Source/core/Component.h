@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "core/Memory.h"
+
+namespace Vantorin {
+
+class GameObject;
+class Message;
+class Stream;
+
+// Base of every component: the data and behaviour of a game object. A
+// component reads and writes its values through a stream, looks up its
+// siblings in Initialize and refers to other objects through handles.
+class Component : public MemoryObject {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    // Writes the component's values.
+    virtual void Serialize(Stream& stream) = 0;
+    // Reads the values in exactly the order Serialize writes them.
+    virtual void Deserialize(Stream& stream) = 0;
+    // Called once the owner is set and every sibling exists.
+    virtual void Initialize() = 0;
+    virtual void HandleMessage(Message* message) = 0;
+    // The per-frame step; the frame time comes from the core.
+    virtual void Update() {}
+
+    GameObject* GetOwner() const { return owner_; }
+    void SetOwner(GameObject* owner) { owner_ = owner; }
+    // The path the values were read from; empty when not read from a file.
+    const std::string& GetDataFile() const { return dataFile_; }
+    void SetDataFile(const std::string& path) { dataFile_ = path; }
+
+protected:
+    GameObject* owner_ = nullptr;
+    std::string dataFile_;
+};
+
+}  // namespace Vantorin

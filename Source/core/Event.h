@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "core/IntrusiveList.h"
+#include "core/Memory.h"
+
+namespace Vantorin {
+
+class Events;
+
+// A condition paired with an action, polled once per frame by Events while
+// the event is enabled (on the active list).
+class Event : public MemoryObject, public IntrusiveList<Event>::Node {
+public:
+    using Condition = std::function<bool()>;
+    using Action = std::function<void()>;
+
+    // Takes the event off the active list; it stays registered under its id.
+    void Disable();
+    // Puts a disabled event at the front of the active list: it is first
+    // evaluated in the next pass.
+    void Enable();
+    // Removes and deletes the event (Events::Remove).
+    void Destroy();
+
+    bool IsEnabled() const { return GetList() != nullptr; }
+    uint32_t GetId() const { return id_; }
+
+    bool actWhileIdle_ = false;
+    bool idleValue_ = false;
+    Condition condition_;
+    Action action_;
+    bool keep_ = true;
+    uint32_t id_ = 0;
+
+private:
+    friend class Events;
+    Event() = default;
+
+    // Where a walk that holds this event goes on once it was taken off the
+    // list during the walk: the event that followed it then.
+    IntrusiveList<Event>::Node* walkNext_ = nullptr;
+    // Removed during a walk: no longer registered, deleted once the walk ends.
+    bool removed_ = false;
+};
+
+}  // namespace Vantorin

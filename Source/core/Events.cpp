@@ -1,0 +1,151 @@
+#include "core/Events.h"
+
+#include "core/Assert.h"
+
+namespace Vantorin {
+
+namespace {
+
+// Installed before any other static object is built, so every handle of an
+// event resolves through it from the start.
+struct EventResolverInstaller {
+    EventResolverInstaller() { Handle<Event>::SetResolver(&FindEvent); }
+};
+__attribute__((init_priority(101))) EventResolverInstaller eventResolverInstaller;
+
+IntrusiveList<Event>::Node* NextNode(IntrusiveList<Event>::Node* node) {
+    IntrusiveList<Event>::Iterator it(node);
+    ++it;
+    return it.GetNode();
+}
+
+}  // namespace
+
+Event* FindEvent(uint32_t id) {
+    if (!Events::Exists()) return nullptr;
+    return Events::Instance()->Find(id);
+}
+
+void Event::Disable() {
+    if (IsEnabled()) Events::Instance()->Unlink(this);
+}
+
+void Event::Enable() {
+    if (IsEnabled() || removed_) return;
+    Events::Instance()->active_.PushFront(this);
+}
+
+void Event::Destroy() {
+    Events::Instance()->Remove(id_);
+}
+
+Events::Events() = default;
+
+Events::~Events() {
+    Clear();
+    for (Event* event : removedDuringWalk_) delete event;
+    removedDuringWalk_.clear();
+}
+
+Handle<Event> Events::Create(Event::Condition condition, Event::Action action, bool idleValue,
+                             bool removeAfterFiring, bool actWhileIdle) {
+    Event* event = new Event;
+    event->actWhileIdle_ = actWhileIdle;
+    event->idleValue_ = idleValue;
+    event->condition_ = std::move(condition);
+    event->action_ = std::move(action);
+    event->keep_ = !removeAfterFiring && !actWhileIdle;
+    event->id_ = ++lastId_;
+    const bool inserted = events_.insert(EventPair(event->id_, event)).second;
+    VANTORIN_ASSERT(AssertError, !inserted, "Event failed to insert into events container.");
+    if (!inserted) {
+        delete event;
+        return Handle<Event>();
+    }
+    active_.PushBack(event);
+    return Handle<Event>(event->id_, event);
+}
+
+Event* Events::Find(uint32_t id) const {
+    auto find = events_.find(id);
+    return find == events_.end() ? nullptr : find->second;
+}
+
+void Events::Unlink(Event* event) {
+    if (!event->IsEnabled()) return;
+    // The event keeps its place in a walk that already holds it.
+    event->walkNext_ = NextNode(event);
+    active_.Remove(event);
+}
+
+void Events::Discard(Event* event) {
+    Unlink(event);
+    if (walking_) {
+        event->removed_ = true;
+        removedDuringWalk_.push_back(event);
+    } else {
+        delete event;
+    }
+}
+
+void Events::Remove(uint32_t id) {
+    auto find = events_.find(id);
+    VANTORIN_ASSERT(AssertError, find == events_.end(), "Event with ID of %d does not exist.",
+                    static_cast<int>(id));
+    if (find == events_.end()) return;
+    Event* event = find->second;
+    events_.erase(find);
+    Discard(event);
+}
+
+void Events::Clear() {
+    // From the back, as the list empties itself.
+    while (!active_.Empty()) Unlink(&*active_.Last());
+    for (EventPair& pair : events_) Discard(pair.second);
+    events_.clear();
+}
+
+// The walk, from the front of the active list:
+// - an event whose condition gives its idle value runs its action only when
+//   it acts while idle; a repeating event runs its action; either way the
+//   walk goes on with the event that now follows it, or, when the action
+//   took it off the list, with the event that followed it then;
+// - a one-shot event is unlinked before its action and deleted after it; the
+//   walk goes on with the event that followed it before the action;
+// - events created during the pass are appended and reached in this pass;
+//   events enabled during the pass go to the front and wait for the next;
+//   an event disabled during the pass that the walk already holds is still
+//   visited, which lets a state machine's old edges after the firing one
+//   be evaluated in the same pass.
+// Events removed during the walk are deleted only after it, so no step of
+// the walk can reach freed memory; the walk skips them.
+void Events::Update() {
+    if (walking_) return;
+    walking_ = true;
+    IntrusiveList<Event>::Node* end = active_.End().GetNode();
+    IntrusiveList<Event>::Node* node = active_.Begin().GetNode();
+    while (node != nullptr && node != end) {
+        Event* event = static_cast<Event*>(node);
+        if (event->removed_) {
+            node = event->walkNext_;
+            continue;
+        }
+        const bool result = event->condition_();
+        if (result == event->idleValue_ || event->keep_) {
+            if (result != event->idleValue_ || event->actWhileIdle_) event->action_();
+            node = event->IsEnabled() ? NextNode(event) : event->walkNext_;
+        } else {
+            node = event->IsEnabled() ? NextNode(event) : event->walkNext_;
+            Unlink(event);
+            event->action_();
+            // An action that removed its own event leaves nothing to remove:
+            // reported, and nothing else happens.
+            Remove(event->id_);
+        }
+    }
+    walking_ = false;
+    for (Event* event : removedDuringWalk_) delete event;
+    removedDuringWalk_.clear();
+}
+
+}  // namespace Vantorin

@@ -1,0 +1,260 @@
+#include "core/Factory.h"
+
+#include "core/Assert.h"
+#include "core/Component.h"
+#include "core/ComponentCreator.h"
+#include "core/DataManager.h"
+#include "core/DataStream.h"
+#include "core/FilePath.h"
+#include "core/GameObject.h"
+#include "core/TextStream.h"
+
+namespace Vantorin {
+
+namespace {
+
+// Installed before any other static object is built, so every handle of a
+// game object resolves through it from the start.
+struct GameObjectResolverInstaller {
+    GameObjectResolverInstaller() { Handle<GameObject>::SetResolver(&FindGameObject); }
+};
+__attribute__((init_priority(101))) GameObjectResolverInstaller gameObjectResolverInstaller;
+
+const char* const kTemporary = "TEMPORARY";
+
+// Reads a file through the cache when it holds a parsed copy, else from disk
+// (which records the values for the next reader).
+class SourceStream {
+public:
+    explicit SourceStream(const std::string& path) {
+        DataManager* cache = DataManager::Instance();
+        stream_ = cache && cache->GetFile(path) ? static_cast<Stream*>(&cached_) : &text_;
+        stream_->Open(Stream::READ, path);
+    }
+    Stream& Get() { return *stream_; }
+
+private:
+    DataStream cached_;
+    TextStream text_;
+    Stream* stream_;
+};
+
+bool SameValues(const DataFile& a, const DataFile& b) {
+    if (a.ints_ != b.ints_ || a.strings_ != b.strings_) return false;
+    if (a.floats_.size() != b.floats_.size()) return false;
+    // Exact comparison; a NaN never equals, so it is always written.
+    for (size_t i = 0; i < a.floats_.size(); ++i)
+        if (!(a.floats_[i] == b.floats_[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+GameObject* FindGameObject(uint32_t id) {
+    Factory* factory = Factory::Instance();
+    return factory ? factory->Find(id) : nullptr;
+}
+
+Factory::Factory() = default;
+
+Factory::~Factory() {
+    DestroyAll();
+    for (CreatorPair& pair : creators_) delete pair.second;
+    creators_.clear();
+}
+
+void Factory::AddCreator(const std::string& name, ComponentCreator* creator) {
+    const bool inserted = creators_.insert(CreatorPair(name, creator)).second;
+    VANTORIN_ASSERT(AssertError, !inserted, "Creator (%s) already exists.", name.c_str());
+    if (!inserted) delete creator;
+}
+
+Component* Factory::CreateComponent(const std::string& type, const std::string& path) {
+    auto creator = creators_.find(type);
+    VANTORIN_ASSERT(AssertError, creator == creators_.end(),
+                    "Creator for \"%s\" does not exist. Have to register.", type.c_str());
+    if (creator == creators_.end()) {
+        LogError("Unknown component type \"%s\" (data file \"%s\").", type.c_str(), path.c_str());
+        return nullptr;
+    }
+    Component* component = creator->second->Create();
+    if (component == nullptr) return nullptr;
+    SourceStream stream(path);
+    component->Deserialize(stream.Get());
+    component->SetDataFile(path);
+    return component;
+}
+
+Component* Factory::CreateComponentFor(const std::string& type, const std::string& path,
+                                       Handle<GameObject> owner) {
+    GameObject* object = owner.operator->();
+    if (object == nullptr) return nullptr;
+    Component* component = CreateComponent(type, path);
+    if (component == nullptr) return nullptr;
+    component->SetOwner(object);
+    component->Initialize();
+    return component;
+}
+
+Handle<GameObject> Factory::CreateObject(const std::string& file, bool initialize,
+                                         bool levelObject) {
+    SourceStream stream(file);
+    GameObject* object = new GameObject;
+    object->archetypeFile_ = file;
+    object->Deserialize(stream.Get());
+
+    const uint32_t id = lastId_ + 1;
+    const bool inserted = objects_.insert(ObjectPair(id, object)).second;
+    VANTORIN_ASSERT(AssertError, !inserted, "Game object failed to insert into objects container.");
+    if (!inserted) {
+        delete object;
+        return Handle<GameObject>();
+    }
+    lastId_ = id;
+    object->id_ = id;
+    // The id exists before initialization, so components can take handles to their owner.
+    if (initialize) object->Initialize();
+    if (levelObject) levelObjects_.insert(id);
+    return object->GetHandle();
+}
+
+bool Factory::CopyComponentValues(Component* from, Component* to) {
+    DataStream out;
+    if (!out.Open(Stream::CREATE, kTemporary)) return false;
+    from->Serialize(out);
+    DataStream in;
+    in.Open(Stream::READ, kTemporary);
+    to->Deserialize(in);
+    DataManager::Instance()->DeleteFile(kTemporary);
+    return true;
+}
+
+// Components are matched by name, not by position: an object may have gained
+// or lost components since it was made from its file.
+Handle<GameObject> Factory::CloneObject(Handle<GameObject> source) {
+    GameObject* original = source.operator->();
+    if (original == nullptr) return Handle<GameObject>();
+    Handle<GameObject> handle = CreateObject(original->archetypeFile_, false, true);
+    GameObject* clone = handle.Get();
+    if (clone == nullptr) return handle;
+    for (const GameObject::ComponentPair& pair : original->components_) {
+        Component* target = clone->GetComponent(pair.first);
+        if (target == nullptr) {
+            // Added to the source at run time: the clone gets one too.
+            auto creator = creators_.find(pair.first);
+            VANTORIN_ASSERT(AssertError, creator == creators_.end(),
+                            "Creator for \"%s\" does not exist. Have to register.",
+                            pair.first.c_str());
+            if (creator == creators_.end()) continue;
+            target = creator->second->Create();
+            if (target == nullptr) continue;
+            target->SetDataFile(pair.second->GetDataFile());
+            clone->AddComponent(pair.first, target);
+        }
+        CopyComponentValues(pair.second, target);
+    }
+    clone->Initialize();
+    return handle;
+}
+
+void Factory::Destroy(GameObject* object) {
+    if (object) destroyQueue_.insert(object->id_);
+}
+
+// Every entry leaves the map before its object is deleted, so destructors
+// that look up other objects never find one that is gone or half-gone.
+// Objects queued while deleting (a connector's owned objects) go in the same update.
+void Factory::Update() {
+    while (!destroyQueue_.empty()) {
+        const uint32_t id = *destroyQueue_.begin();
+        destroyQueue_.erase(destroyQueue_.begin());
+        auto find = objects_.find(id);
+        VANTORIN_ASSERT(AssertError, find == objects_.end(), "Object with ID of %d does not exist.",
+                        static_cast<int>(id));
+        if (find == objects_.end()) continue;
+        GameObject* object = find->second;
+        objects_.erase(find);
+        delete object;
+    }
+}
+
+void Factory::DestroyAll() {
+    destroyingAll_ = true;
+    while (!objects_.empty()) {
+        auto first = objects_.begin();
+        GameObject* object = first->second;
+        objects_.erase(first);
+        delete object;
+    }
+    destroyQueue_.clear();
+    destroyingAll_ = false;
+}
+
+GameObject* Factory::Find(uint32_t id) const {
+    auto find = objects_.find(id);
+    return find == objects_.end() ? nullptr : find->second;
+}
+
+bool Factory::LoadLevel(const std::string& path) {
+    TextStream stream;
+    if (!stream.Open(Stream::READ, path)) return false;
+    while (stream.IsGood()) {
+        std::string name;
+        stream.Read(name);
+        if (name.empty()) break;
+        GameObject* object = CreateObject("Objects/" + name, false, true).Get();
+        if (object == nullptr) return false;
+        int overwrite = 0;
+        stream.Read(overwrite);
+        while (overwrite == 1) {
+            std::string componentName;
+            stream.Read(componentName);
+            Component* component = object->GetComponent(componentName);
+            if (component == nullptr) {
+                // Its values cannot be skipped without knowing their count:
+                // the rest of the file is not read.
+                LogError("Level \"%s\": object \"%s\" has no component \"%s\" to override.",
+                         path.c_str(), name.c_str(), componentName.c_str());
+                object->Initialize();
+                return false;
+            }
+            component->Deserialize(stream);
+            stream.Read(overwrite);
+        }
+        object->Initialize();
+    }
+    return true;
+}
+
+bool Factory::DiffersFromArchetype(Component* component) {
+    DataManager* cache = DataManager::Instance();
+    const DataFile* archetype = cache->GetFile(component->GetDataFile());
+    DataStream temporary;
+    if (!temporary.Open(Stream::CREATE, kTemporary)) return true;
+    component->Serialize(temporary);
+    // Without the archetype's values in the cache the component is written in full.
+    const bool differs = archetype == nullptr || !SameValues(*temporary.GetFile(), *archetype);
+    cache->DeleteFile(kTemporary);
+    return differs;
+}
+
+bool Factory::SaveLevel(const std::string& path) {
+    TextStream stream;
+    if (!stream.Open(Stream::WRITE, path)) return false;
+    for (uint32_t id : levelObjects_) {
+        GameObject* object = Find(id);
+        if (object == nullptr) continue;
+        const FilePath archetype(object->archetypeFile_);
+        stream.Write("[Object]").Write(archetype.name_ + archetype.extension_).Write("\n");
+        for (const GameObject::ComponentPair& pair : object->components_) {
+            if (!DiffersFromArchetype(pair.second)) continue;
+            stream.Write("[Overwrite] 1").Write("\n");
+            stream.Write("[Component]").Write(pair.first).Write("\n");
+            pair.second->Serialize(stream);
+        }
+        stream.Write("[Overwrite] 0").Write("\n").Write("\n");
+    }
+    return true;
+}
+
+}  // namespace Vantorin

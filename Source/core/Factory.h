@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "core/Handle.h"
+#include "core/MemoryAllocator.h"
+#include "core/Singleton.h"
+#include "core/System.h"
+
+namespace Vantorin {
+
+class Component;
+class ComponentCreator;
+class GameObject;
+
+// Owns every game object: builds objects and components from .kvd files
+// (through the data-file cache once a file was read), registers each object
+// under an id that is never reused, clones objects, deletes queued objects
+// once per frame after rendering, and loads and saves level files.
+//
+// Objects are kept in ascending id order, which is creation order; game
+// logic updates them in that order.
+class Factory : public Singleton<Factory>, public System {
+public:
+    using CreatorPair = std::pair<const std::string, ComponentCreator*>;
+    using ObjectMap = std::map<uint32_t, GameObject*>;
+    using ObjectPair = ObjectMap::value_type;
+    // Ordered ids whose nodes come from the engine arena.
+    using IdSet = std::set<uint32_t, std::less<uint32_t>, MemoryAllocator<uint32_t>>;
+
+    Factory();
+    ~Factory() override;
+
+    // Takes ownership of the creator; a name already registered is reported
+    // and the new creator deleted.
+    void AddCreator(const std::string& name, ComponentCreator* creator);
+    // A component of the registered type with its values read from the file,
+    // or null for a type nobody registered.
+    Component* CreateComponent(const std::string& type, const std::string& path);
+    // As CreateComponent, then owned by and initialized for `owner`; the
+    // caller adds it to the owner.
+    Component* CreateComponentFor(const std::string& type, const std::string& path,
+                                  Handle<GameObject> owner);
+    Handle<GameObject> CreateObject(const std::string& file, bool initialize = true,
+                                    bool levelObject = false);
+    // A new level object with the source's current component values.
+    Handle<GameObject> CloneObject(Handle<GameObject> source);
+    // Queues the object for deletion at the factory's next update.
+    void Destroy(GameObject* object);
+    // Deletes every object at once. Ids keep counting.
+    void DestroyAll();
+    // Creates the objects of a level file with their overrides. False when
+    // the file cannot be read or names a component its object lacks (loading
+    // stops there, with a report).
+    bool LoadLevel(const std::string& path);
+    // Writes every level object that still exists, with the components whose
+    // values differ from their archetype's. False when the file cannot be written.
+    bool SaveLevel(const std::string& path);
+
+    // The object registered under the id, or null.
+    GameObject* Find(uint32_t id) const;
+    const ObjectMap& GetObjects() const { return objects_; }
+    const IdSet& GetLevelObjects() const { return levelObjects_; }
+    uint32_t GetLastId() const { return lastId_; }
+    // True only while DestroyAll deletes objects: destructors that would
+    // create objects (something left behind) create nothing then.
+    bool IsDestroyingAll() const { return destroyingAll_; }
+
+    const char* GetName() const override { return "Factory"; }
+    void HandleMessage(Message*) override {}
+    // Deletes the objects queued for destruction.
+    void Update() override;
+
+private:
+    bool CopyComponentValues(Component* from, Component* to);
+    bool DiffersFromArchetype(Component* component);
+
+    std::unordered_map<std::string, ComponentCreator*> creators_;
+    ObjectMap objects_;
+    IdSet destroyQueue_;
+    IdSet levelObjects_;
+    uint32_t lastId_ = 0;
+    bool destroyingAll_ = false;
+};
+
+// The Handle<GameObject> resolver: the object registered under the id, or null.
+GameObject* FindGameObject(uint32_t id);
+
+}  // namespace Vantorin

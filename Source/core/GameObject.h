@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+#include "core/Handle.h"
+#include "core/Memory.h"
+#include "core/MemoryAllocator.h"
+
+namespace Vantorin {
+
+class Component;
+class Message;
+class Stream;
+
+// Everything in the game world: an id, the data file it was made from and its
+// components by name. It has no behaviour of its own; it forwards
+// initialization, messages and the update to its components.
+//
+// Components are kept in ascending byte order of their names, and that is
+// the order in which they are initialized, sent messages, updated, deleted
+// and saved into a level: deterministic, and the same on every run.
+class GameObject : public MemoryObject {
+public:
+    using ComponentMap = std::map<std::string, Component*>;
+    using ComponentPair = ComponentMap::value_type;
+
+    GameObject() = default;
+    ~GameObject() override;
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    // Reads the object file: pairs of component type name and data file name
+    // until the stream ends, creating each component through the factory.
+    void Deserialize(Stream& stream);
+    // Takes ownership of the component. A name already present is reported;
+    // the component is then not added and false is returned (the caller keeps it).
+    bool AddComponent(const std::string& name, Component* component);
+    // Sets every component's owner, then initializes every component.
+    void Initialize();
+    void SendMessage(Message* message);
+    // Deletes the components queued for removal, then updates the rest.
+    void Update();
+    // Has the factory delete this object at its next update.
+    void Destroy();
+    // Takes the component out at once without deleting it: the caller owns it
+    // then. Null when there is none of that name.
+    Component* RemoveComponent(const std::string& name);
+    // Queues the component for deletion at the start of the next update.
+    void QueueComponentRemoval(const std::string& name) { componentsToRemove_.insert(name); }
+
+    Component* GetComponent(const std::string& name) const;
+    // The named component as a T, or null when absent or of another type.
+    template <class T>
+    T* GetComponent(const std::string& name) const {
+        return dynamic_cast<T*>(GetComponent(name));
+    }
+    const ComponentMap& GetComponents() const { return components_; }
+
+    Handle<GameObject> GetHandle() { return Handle<GameObject>(id_, this); }
+    uint32_t GetId() const { return id_; }
+    const std::string& GetArchetypeFile() const { return archetypeFile_; }
+
+private:
+    friend class Factory;
+
+    // Calls `f` for every component in order; components added or removed by
+    // a call are taken into account (a removed one is not visited again, an
+    // added one is visited when it sorts after the current one).
+    template <class F>
+    void ForEachComponent(F f);
+
+    ComponentMap components_;
+    std::set<std::string, std::less<std::string>, MemoryAllocator<std::string>> componentsToRemove_;
+    uint32_t id_ = 0;
+    std::string archetypeFile_;
+    uint64_t revision_ = 0;
+};
+
+}  // namespace Vantorin

@@ -1,0 +1,59 @@
+#include "core/Timer.h"
+
+#include "core/Core.h"
+#include "core/Events.h"
+
+namespace Vantorin {
+
+namespace {
+
+constexpr float kTimerInterval = 15.0f;
+
+float GameTime() {
+    Core* core = Singleton<Core>::Instance();
+    return core ? core->GetGameTime() : 0.0f;
+}
+
+}  // namespace
+
+Handle<Event> Timer::CallAfter(float seconds, bool actWhileIdle, Event::Action action) {
+    const float deadline = GameTime() + seconds;
+    auto gameTimeReached = [deadline] { return deadline <= GameTime(); };
+    return Events::Instance()->Create(gameTimeReached, std::move(action), false, true,
+                                      actWhileIdle);
+}
+
+Timer::Timer() {
+    event_ = Events::Instance()->Create([this] { return IsDue(); }, [this] { Fire(); }, false,
+                                        false, false);
+    if (Event* event = event_.Get()) event->Disable();
+}
+
+Timer::~Timer() {
+    // The event may already be gone: a game state clears every event when it ends.
+    if (Events::Exists() && event_.IsValid()) Events::Instance()->Remove(event_);
+}
+
+void Timer::Start(Callback callback) {
+    interval_ = kTimerInterval;
+    currentInterval_ = kTimerInterval;
+    startTime_ = GameTime();
+    repeating_ = true;
+    callback_ = std::move(callback);
+    if (Event* event = event_.Get()) event->Enable();
+}
+
+bool Timer::IsDue() const {
+    return startTime_ + currentInterval_ <= GameTime();
+}
+
+void Timer::Fire() {
+    if (callback_) callback_();
+    if (repeating_) {
+        startTime_ = GameTime();
+        currentInterval_ = interval_;
+        if (Event* event = event_.Get()) event->Enable();
+    }
+}
+
+}  // namespace Vantorin

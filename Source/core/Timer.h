@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+
+#include "core/Event.h"
+#include "core/Handle.h"
+#include "core/Memory.h"
+
+namespace Vantorin {
+
+// Delayed calls and repeating timers: events whose condition compares the
+// core's game time with a deadline.
+class Timer : public MemoryObject {
+public:
+    using Callback = std::function<void()>;
+
+    // A stopped timer: its event exists but is disabled until Start.
+    Timer();
+    ~Timer() override;
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    // A one-shot call of `action` once the game time has advanced by
+    // `seconds`; with actWhileIdle the action also runs in every frame before.
+    static Handle<Event> CallAfter(float seconds, bool actWhileIdle, Event::Action action);
+
+    // Calls `callback` every 15 seconds of game time, counted from the game
+    // time at which it last fired, so the period drifts by up to a frame.
+    void Start(Callback callback);
+    bool IsDue() const;
+    void Fire();
+
+    const Handle<Event>& GetEvent() const { return event_; }
+
+private:
+    float interval_ = 0.0f;
+    float startTime_ = 0.0f;
+    float currentInterval_ = 0.0f;
+    bool repeating_ = false;
+    Callback callback_;
+    Handle<Event> event_;
+};
+
+}  // namespace Vantorin

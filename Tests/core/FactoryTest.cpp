@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include "AssertRecorder.h"
+#include "TestComponents.h"
+
+namespace Vantorin {
+namespace {
+
+class FactoryTest : public ::testing::Test, public FactoryFixture {
+protected:
+    FactoryTest() {
+        Write("Components/Transforms/Ship.kvd",
+              "[Position] 1 , 2 , 3 \r\n[Rotation] 0 , 0 , 0 \r\n");
+        Write("Components/Probes/Ship.kvd", "[Count] 3 \r\n[Speed] 1 \r\n[Label] ship \r\n");
+        Write("Objects/Ship.kvd", "Transform Ship.kvd\r\nProbe Ship.kvd\r\n");
+    }
+    GameObject* Make(bool levelObject = false) {
+        return factory_.CreateObject("Objects/Ship.kvd", true, levelObject).Get();
+    }
+    int LogErrors(const AssertRecorder& recorder, const std::string& text) {
+        int count = 0;
+        for (const AssertInfo& info : recorder.Reports())
+            if (info.condition == "LogError" && info.message.find(text) != std::string::npos)
+                ++count;
+        return count;
+    }
+};
+
+TEST_F(FactoryTest, CachedCreationMatchesTheDiskUntilReload) {
+    GameObject* first = Make();
+    EXPECT_EQ(first->GetComponent<Transform>("Transform")->position_, Vector3(1, 2, 3));
+    EXPECT_EQ(first->GetComponent<Transform>("Transform")->rotation_, Quaternion(0, 0, 0, 1));
+    EXPECT_NE(cache_.GetFile("Objects/Ship.kvd"), nullptr);
+    EXPECT_NE(cache_.GetFile("Components/Probes/Ship.kvd"), nullptr);
+
+    // The second object comes from the cache, whatever the disk says now.
+    Write("Components/Probes/Ship.kvd", "[Count] 9 [Speed] 9 [Label] changed");
+    Probe* cached = Make()->GetComponent<Probe>("Probe");
+    EXPECT_EQ(cached->count_, 3);
+    EXPECT_EQ(cached->label_, "ship");
+    cache_.ReloadDataFiles();
+    Probe* reread = Make()->GetComponent<Probe>("Probe");
+    EXPECT_EQ(reread->count_, 9);
+    EXPECT_EQ(reread->label_, "changed");
+}
+
+TEST_F(FactoryTest, IdsAndQueuedDestruction) {
+    AssertRecorder recorder;
+    GameObject* first = Make();
+    Handle<GameObject> second = Make()->GetHandle();
+    EXPECT_EQ(first->GetId(), 1u);
+    EXPECT_EQ(second.GetId(), 2u);
+    first->Destroy();
+    first->Destroy();
+    // Still usable until the factory's update.
+    EXPECT_EQ(factory_.Find(1), first);
+    factory_.Update();
+    EXPECT_EQ(factory_.Find(1), nullptr);
+    EXPECT_TRUE(second.IsValid());
+    EXPECT_EQ(recorder.Count(), 0u);
+    factory_.DestroyAll();
+    EXPECT_FALSE(second.IsValid());
+    EXPECT_EQ(Make()->GetId(), 3u);
+}
+
+// A component that, being deleted, looks at another object through a handle.
+class Watcher : public Probe {
+public:
+    ~Watcher() override {
+        GameObject* other = other_.Get();
+        seen_->push_back(other ? other->GetComponent<Probe>("Probe")->label_ : "gone");
+        seen_->push_back(self_.IsValid() ? "self found" : "self gone");
+    }
+    Handle<GameObject> other_;
+    Handle<GameObject> self_;
+    std::vector<std::string>* seen_ = nullptr;
+};
+
+TEST_F(FactoryTest, DestroyAllHidesEachObjectAsItGoes) {
+    factory_.AddCreator("Watcher", new ComponentTypeCreator<Watcher>);
+    Write("Components/Watchers/W.kvd", "0 0 w");
+    Write("Objects/Watching.kvd", "Watcher W.kvd Probe Ship.kvd");
+    std::vector<std::string> seen;
+    GameObject* a = factory_.CreateObject("Objects/Watching.kvd").Get();
+    GameObject* b = factory_.CreateObject("Objects/Watching.kvd").Get();
+    auto watch = [&](GameObject* object, GameObject* other) {
+        Watcher* watcher = object->GetComponent<Watcher>("Watcher");
+        watcher->other_ = other->GetHandle();
+        watcher->self_ = object->GetHandle();
+        watcher->seen_ = &seen;
+    };
+    watch(a, b);
+    watch(b, a);
+    factory_.DestroyAll();
+    // a goes first and still sees b; b then finds a gone. Neither finds itself.
+    EXPECT_EQ(seen, (std::vector<std::string>{"ship", "self gone", "gone", "self gone"}));
+    EXPECT_TRUE(factory_.GetObjects().empty());
+    EXPECT_FALSE(factory_.IsDestroyingAll());
+}
+
+TEST_F(FactoryTest, BadObjectDataIsReportedWithoutCrashing) {
+    struct Case {
+        const char* name;
+        const char* objectFile;  // null: no file at all
+        const char* expectedError;
+        size_t components;
+    };
+    const Case cases[] = {
+        {"missing file", nullptr, "Cannot open the data file \"Objects/Bad.kvd\"", 0},
+        {"unknown type", "Probe Ship.kvd Gizmo G.kvd", "Unknown component type \"Gizmo\"", 1},
+        {"truncated pair", "Probe Ship.kvd Transform", "\"Objects/Bad.kvd\" ended before", 1},
+        {"missing component file", "Probe Nowhere.kvd",
+         "Cannot open the data file \"Components/Probes/Nowhere.kvd\"", 1},
+        {"garbage", "\x01\x02\xff\xfe [[[ ,,, \x7f\x80 \xc3\x28 \t\r\n\v zz",
+         "Unknown component type", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssertRecorder recorder;
+        cache_.ReloadDataFiles();
+        std::remove("Objects/Bad.kvd");
+        if (c.objectFile) Write("Objects/Bad.kvd", c.objectFile);
+        GameObject* object = factory_.CreateObject("Objects/Bad.kvd").Get();
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->GetComponents().size(), c.components);
+        EXPECT_GE(LogErrors(recorder, c.expectedError), 1);
+        // A second creation through the cache does not crash either.
+        EXPECT_NE(factory_.CreateObject("Objects/Bad.kvd").Get(), nullptr);
+    }
+}
+
+TEST_F(FactoryTest, UnknownTypeIsAssertedInDevelopment) {
+    REQUIRE_ASSERTIONS();
+    AssertRecorder recorder;
+    EXPECT_EQ(factory_.CreateComponent("Gizmo", "Components/Gizmos/G.kvd"), nullptr);
+    EXPECT_TRUE(recorder.Saw("Creator for \"Gizmo\" does not exist. Have to register."));
+    recorder.Clear();
+    factory_.AddCreator("Probe", new ComponentTypeCreator<Probe>);
+    EXPECT_TRUE(recorder.Saw("Creator (Probe) already exists."));
+    recorder.Clear();
+    factory_.Destroy(Make());
+    factory_.DestroyAll();
+    GameObject ghost;
+    factory_.Destroy(&ghost);  // id 0 was never registered
+    factory_.Update();
+    EXPECT_TRUE(recorder.Saw("Object with ID of 0 does not exist."));
+}
+
+TEST_F(FactoryTest, CreateComponentForALiveObject) {
+    GameObject* object = Make();
+    Component* extra =
+        factory_.CreateComponentFor("Alpha", "Components/Probes/Ship.kvd", object->GetHandle());
+    ASSERT_NE(extra, nullptr);
+    EXPECT_TRUE(static_cast<Probe*>(extra)->initializedWithOwner_);
+    EXPECT_EQ(static_cast<Probe*>(extra)->count_, 3);
+    EXPECT_TRUE(object->AddComponent("Alpha", extra));
+}
+
+TEST_F(FactoryTest, CloneCopiesCurrentValuesByName) {
+    GameObject* source = Make();
+    source->GetComponent<Transform>("Transform")->position_ = Vector3(7, 8, 9);
+    Probe* probe = source->GetComponent<Probe>("Probe");
+    probe->count_ = 42;
+    probe->label_ = "edited";
+    // Added at run time and sorting before the others: a walk by position
+    // would hand every value to the wrong component.
+    Probe* added = new NamedProbe<1>;
+    added->count_ = 5;
+    added->speed_ = 2.5f;
+    added->label_ = "added";
+    source->AddComponent("Alpha", added);
+
+    Handle<GameObject> handle = factory_.CloneObject(source->GetHandle());
+    GameObject* clone = handle.Get();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(clone, source);
+    EXPECT_EQ(clone->GetArchetypeFile(), "Objects/Ship.kvd");
+    EXPECT_EQ(factory_.GetLevelObjects().count(clone->GetId()), 1u);
+    EXPECT_EQ(clone->GetComponent<Transform>("Transform")->position_, Vector3(7, 8, 9));
+    Probe* clonedProbe = clone->GetComponent<Probe>("Probe");
+    EXPECT_EQ(clonedProbe->count_, 42);
+    EXPECT_EQ(clonedProbe->label_, "edited");
+    EXPECT_TRUE(clonedProbe->initializedWithOwner_);
+    Probe* clonedAdded = clone->GetComponent<Probe>("Alpha");
+    ASSERT_NE(clonedAdded, nullptr);
+    EXPECT_EQ(clonedAdded->count_, 5);
+    EXPECT_EQ(clonedAdded->label_, "added");
+    EXPECT_EQ(cache_.GetFile("TEMPORARY"), nullptr);
+
+    // A component stripped from the source at run time: the rest still match.
+    delete source->RemoveComponent("Probe");
+    GameObject* second = factory_.CloneObject(source->GetHandle()).Get();
+    EXPECT_EQ(second->GetComponent<Transform>("Transform")->position_, Vector3(7, 8, 9));
+    EXPECT_EQ(second->GetComponent<Probe>("Alpha")->label_, "added");
+}
+
+// The level file layout, byte for byte.
+TEST_F(FactoryTest, SaveLevelWritesTheExactLayoutAndLoadLevelReadsItBack) {
+    GameObject* moved = Make(true);
+    GameObject* untouched = Make(true);
+    GameObject* tuned = Make(true);
+    GameObject* notInLevel = Make(false);
+    GameObject* deleted = Make(true);
+    (void)untouched;
+    moved->GetComponent<Transform>("Transform")->position_ = Vector3(12345.678f, 0.5f, -2);
+    // Six significant digits would write 1 and lose the override.
+    tuned->GetComponent<Probe>("Probe")->speed_ = 1.0000001f;
+    notInLevel->GetComponent<Probe>("Probe")->count_ = 100;
+    deleted->Destroy();
+    factory_.Update();
+
+    ASSERT_TRUE(factory_.SaveLevel("Level.kvd"));
+    const std::string expected =
+        "[Object] Ship.kvd \n"
+        "[Overwrite] 1 \n"
+        "[Component] Transform \n"
+        "[Position] 12345.678 , 0.5 , -2 \n"
+        "[Rotation] 0 , 0 , 0 \n"
+        "[Overwrite] 0 \n"
+        "\n"
+        "[Object] Ship.kvd \n"
+        "[Overwrite] 0 \n"
+        "\n"
+        "[Object] Ship.kvd \n"
+        "[Overwrite] 1 \n"
+        "[Component] Probe \n"
+        "[Count] 3 \n"
+        "[Speed] 1.0000001 \n"
+        "[Label] ship \n"
+        "[Overwrite] 0 \n"
+        "\n";
+    EXPECT_EQ(folder_.Read("Level.kvd"), expected);
+
+    factory_.DestroyAll();
+    ComponentLog().clear();
+    ASSERT_TRUE(factory_.LoadLevel("Level.kvd"));
+    ASSERT_EQ(factory_.GetObjects().size(), 3u);
+    std::vector<GameObject*> loaded;
+    for (const Factory::ObjectPair& pair : factory_.GetObjects()) loaded.push_back(pair.second);
+    EXPECT_EQ(loaded[0]->GetComponent<Transform>("Transform")->position_,
+              Vector3(12345.678f, 0.5f, -2));
+    EXPECT_EQ(loaded[1]->GetComponent<Probe>("Probe")->speed_, 1.0f);
+    EXPECT_EQ(loaded[2]->GetComponent<Probe>("Probe")->speed_, 1.0000001f);
+    // Overrides are applied before the objects are initialized.
+    EXPECT_TRUE(loaded[2]->GetComponent<Probe>("Probe")->initializedWithOwner_);
+
+    // Saving again right after loading writes the same file.
+    ASSERT_TRUE(factory_.SaveLevel("Again.kvd"));
+    const std::string again = folder_.Read("Again.kvd");
+    EXPECT_EQ(again.substr(again.size() - expected.size()), expected);
+}
+
+TEST_F(FactoryTest, LevelWithCrLfLineEndsLoads) {
+    Write("Crlf.kvd",
+          "[Object] Ship.kvd \r\n[Overwrite] 1 \r\n[Component] Probe \r\n[Count] 8 \r\n[Speed] 2 "
+          "\r\n[Label] crlf \r\n[Overwrite] 0 \r\n\r\n");
+    ASSERT_TRUE(factory_.LoadLevel("Crlf.kvd"));
+    ASSERT_EQ(factory_.GetObjects().size(), 1u);
+    Probe* probe = factory_.GetObjects().begin()->second->GetComponent<Probe>("Probe");
+    EXPECT_EQ(probe->count_, 8);
+    EXPECT_EQ(probe->label_, "crlf");
+}
+
+TEST_F(FactoryTest, BadLevelFiles) {
+    AssertRecorder recorder;
+    EXPECT_FALSE(factory_.LoadLevel("Levels/Nowhere/GameObjects.kvd"));
+    EXPECT_EQ(LogErrors(recorder, "Levels/Nowhere/GameObjects.kvd"), 1);
+
+    Write("Empty.kvd", "");
+    EXPECT_TRUE(factory_.LoadLevel("Empty.kvd"));
+    EXPECT_TRUE(factory_.GetObjects().empty());
+
+    // An override for a component the archetype lacks stops loading there.
+    Write("Lacking.kvd",
+          "[Object] Ship.kvd \n[Overwrite] 1 \n[Component] Connector \n[NumberOfObjects] 0 \n"
+          "[Overwrite] 0 \n\n[Object] Ship.kvd \n[Overwrite] 0 \n\n");
+    EXPECT_FALSE(factory_.LoadLevel("Lacking.kvd"));
+    EXPECT_EQ(LogErrors(recorder,
+                        "Level \"Lacking.kvd\": object \"Ship.kvd\" has no component "
+                        "\"Connector\" to override."),
+              1);
+    EXPECT_EQ(factory_.GetObjects().size(), 1u);
+
+    // Truncated in the middle of an override, and plain garbage.
+    factory_.DestroyAll();
+    Write("Cut.kvd", "[Object] Ship.kvd \n[Overwrite] 1 \n[Component] Probe \n[Count] 8 ");
+    EXPECT_TRUE(factory_.LoadLevel("Cut.kvd"));
+    EXPECT_EQ(LogErrors(recorder, "\"Cut.kvd\" ended before"), 1);
+    Write("Garbage.kvd", "\xff\xfe\x01 1 1 1 [ , \x80zz 1 Probe");
+    factory_.LoadLevel("Garbage.kvd");
+}
+
+}  // namespace
+}  // namespace Vantorin

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "AssertRecorder.h"
+#include "TestComponents.h"
+
+namespace Vantorin {
+namespace {
+
+using Log = std::vector<std::string>;
+
+class GameObjectTest : public ::testing::Test, public FactoryFixture {
+protected:
+    GameObjectTest() {
+        Write("Components/Probes/P.kvd", "[Count] 1 [Speed] 2 [Label] p");
+        Write("Components/Alphas/A.kvd", "4 5 a");
+        Write("Components/Zulus/Z.kvd", "6 7 z");
+        // Listed out of name order on purpose.
+        Write("Objects/Three.kvd", "Zulu Z.kvd\nProbe P.kvd\nAlpha A.kvd\n");
+    }
+    GameObject* Make(const std::string& file = "Objects/Three.kvd", bool initialize = true) {
+        return factory_.CreateObject(file, initialize).Get();
+    }
+};
+
+TEST_F(GameObjectTest, ComponentsRunInNameOrder) {
+    GameObject* object = Make();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetId(), 1u);
+    EXPECT_EQ(object->GetArchetypeFile(), "Objects/Three.kvd");
+    EXPECT_EQ(ComponentLog(), (Log{"Probe1:init", "Probe:init", "Probe2:init"}));
+    ComponentLog().clear();
+    Message message(MessageType::Collision);
+    object->SendMessage(&message);
+    object->Update();
+    EXPECT_EQ(ComponentLog(), (Log{"Probe1:msg6", "Probe:msg6", "Probe2:msg6", "Probe1:update",
+                                   "Probe:update", "Probe2:update"}));
+    Probe* probe = object->GetComponent<Probe>("Probe");
+    ASSERT_NE(probe, nullptr);
+    EXPECT_TRUE(probe->initializedWithOwner_);
+    EXPECT_EQ(probe->GetOwner(), object);
+    EXPECT_EQ(probe->GetDataFile(), "Components/Probes/P.kvd");
+    EXPECT_EQ(probe->count_, 1);
+    EXPECT_EQ(probe->label_, "p");
+    EXPECT_EQ(object->GetComponent<Transform>("Probe"), nullptr);
+    EXPECT_EQ(object->GetComponent("Missing"), nullptr);
+}
+
+TEST_F(GameObjectTest, QueuedRemoval) {
+    GameObject* object = Make();
+    Probe* alpha = object->GetComponent<Probe>("Alpha");
+    // Queued during its own update: runs the rest of the frame, gone at the next.
+    alpha->onUpdate_ = [](Probe* self) { self->GetOwner()->QueueComponentRemoval("Alpha"); };
+    object->QueueComponentRemoval("Zulu");
+    object->QueueComponentRemoval("Zulu");
+    ComponentLog().clear();
+    object->Update();
+    EXPECT_EQ(ComponentLog(), (Log{"Probe2:delete", "Probe1:update", "Probe:update"}));
+    ComponentLog().clear();
+    object->Update();
+    EXPECT_EQ(ComponentLog(), (Log{"Probe1:delete", "Probe:update"}));
+
+    AssertRecorder recorder;
+    object->QueueComponentRemoval("Nothing");
+    object->Update();
+    if (VANTORIN_DEVELOPMENT) {
+        EXPECT_TRUE(recorder.Saw("No component \"Nothing\" exists for this game object."));
+    }
+    EXPECT_EQ(object->GetComponents().size(), 1u);
+}
+
+TEST_F(GameObjectTest, ComponentsAddedAndRemovedDuringTheUpdate) {
+    GameObject* object = Make();
+    Probe* alpha = object->GetComponent<Probe>("Alpha");
+    Component* stripped = nullptr;
+    alpha->onUpdate_ = [&](Probe* self) {
+        if (stripped) return;
+        // Strip and delete the next sibling, add a new one after the rest.
+        stripped = self->GetOwner()->RemoveComponent("Probe");
+        delete stripped;
+        self->GetOwner()->AddComponent("Zz", new Probe);
+    };
+    ComponentLog().clear();
+    object->Update();
+    EXPECT_EQ(ComponentLog(),
+              (Log{"Probe1:update", "Probe:delete", "Probe2:update", "Probe:update"}));
+    EXPECT_EQ(object->GetComponent("Probe"), nullptr);
+    EXPECT_NE(object->GetComponent("Zz"), nullptr);
+}
+
+TEST_F(GameObjectTest, DuplicateNameIsNotAdded) {
+    GameObject* object = Make();
+    AssertRecorder recorder;
+    Probe* extra = new Probe;
+    EXPECT_FALSE(object->AddComponent("Probe", extra));
+    EXPECT_NE(object->GetComponent("Probe"), extra);
+    delete extra;
+    if (VANTORIN_DEVELOPMENT) {
+        EXPECT_TRUE(recorder.Saw("Component (Probe) already exists for this game object."));
+    }
+    // The same in an object file: the second is dropped.
+    Write("Objects/Twice.kvd", "Probe P.kvd Probe P.kvd");
+    EXPECT_EQ(Make("Objects/Twice.kvd")->GetComponents().size(), 1u);
+}
+
+TEST_F(GameObjectTest, EmptyObjectFileGivesNoComponents) {
+    Write("Objects/Empty.kvd", "");
+    EXPECT_TRUE(Make("Objects/Empty.kvd")->GetComponents().empty());
+}
+
+TEST_F(GameObjectTest, DeletionFollowsNameOrderAndHidesDeletedSiblings) {
+    GameObject* object = Make();
+    Probe* zulu = object->GetComponent<Probe>("Zulu");
+    bool alphaFound = true;
+    zulu->onDelete_ = [&] { alphaFound = object->GetComponent("Alpha") != nullptr; };
+    ComponentLog().clear();
+    object->Destroy();
+    factory_.Update();
+    EXPECT_EQ(ComponentLog(), (Log{"Probe1:delete", "Probe:delete", "Probe2:delete"}));
+    EXPECT_FALSE(alphaFound);
+}
+
+}  // namespace
+}  // namespace Vantorin

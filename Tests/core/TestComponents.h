@@ -1,0 +1,88 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "core/ComponentCreator.h"
+#include "core/Connector.h"
+#include "core/DataManager.h"
+#include "core/Factory.h"
+#include "core/GameObject.h"
+#include "core/Message.h"
+#include "core/Stream.h"
+#include "core/Transform.h"
+
+namespace Vantorin {
+
+// What the test components did, in order ("Probe:update", ...).
+inline std::vector<std::string>& ComponentLog() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+// A component with one value of each type and hooks for the tests.
+class Probe : public Component {
+public:
+    ~Probe() override {
+        ComponentLog().push_back(tag_ + ":delete");
+        if (onDelete_) onDelete_();
+    }
+    void Serialize(Stream& stream) override {
+        stream.Write("[Count]").Write(count_).Write("\n");
+        stream.Write("[Speed]").Write(speed_).Write("\n");
+        stream.Write("[Label]").Write(label_).Write("\n");
+    }
+    void Deserialize(Stream& stream) override { stream.Read(count_).Read(speed_).Read(label_); }
+    void Initialize() override {
+        initializedWithOwner_ = owner_ != nullptr;
+        ComponentLog().push_back(tag_ + ":init");
+    }
+    void HandleMessage(Message* message) override {
+        ComponentLog().push_back(tag_ + ":msg" + std::to_string(message->type_));
+    }
+    void Update() override {
+        ComponentLog().push_back(tag_ + ":update");
+        if (onUpdate_) onUpdate_(this);
+    }
+
+    int count_ = 0;
+    float speed_ = 0.0f;
+    std::string label_ = "none";
+    std::string tag_ = "Probe";
+    bool initializedWithOwner_ = false;
+    std::function<void(Probe*)> onUpdate_;
+    std::function<void()> onDelete_;
+};
+
+// The same component under other names, to see order and matching by name.
+template <int N>
+class NamedProbe : public Probe {
+public:
+    NamedProbe() { tag_ = "Probe" + std::to_string(N); }
+};
+
+// Sets up the cache and the factory in a fresh working folder of fixtures.
+class FactoryFixture {
+public:
+    FactoryFixture() : folder_(true) {
+        ComponentLog().clear();
+        factory_.AddCreator("Probe", new ComponentTypeCreator<Probe>);
+        factory_.AddCreator("Alpha", new ComponentTypeCreator<NamedProbe<1>>);
+        factory_.AddCreator("Zulu", new ComponentTypeCreator<NamedProbe<2>>);
+        factory_.AddCreator("Transform", new ComponentTypeCreator<Transform>);
+        factory_.AddCreator("Connector", new ComponentTypeCreator<Connector>);
+    }
+
+    std::string Write(const std::string& path, const std::string& text) {
+        folder_.Write(path, text);
+        return path;
+    }
+
+    TempFolder folder_;
+    DataManager cache_;
+    Factory factory_;
+};
+
+}  // namespace Vantorin
