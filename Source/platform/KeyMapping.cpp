@@ -74,11 +74,16 @@ const KeyPair kKeys[] = {
 
 // The places of the punctuation keys on a US keyboard.
 const std::pair<int, uint8_t> kPunctuationPlaces[] = {
-    {SDL_SCANCODE_SEMICOLON, KeyCode::Semicolon},       {SDL_SCANCODE_EQUALS, KeyCode::Equals},
-    {SDL_SCANCODE_COMMA, KeyCode::Comma},               {SDL_SCANCODE_MINUS, KeyCode::Minus},
-    {SDL_SCANCODE_PERIOD, KeyCode::Period},             {SDL_SCANCODE_SLASH, KeyCode::Slash},
-    {SDL_SCANCODE_GRAVE, KeyCode::Grave},               {SDL_SCANCODE_LEFTBRACKET, KeyCode::LeftBracket},
-    {SDL_SCANCODE_BACKSLASH, KeyCode::Backslash},       {SDL_SCANCODE_RIGHTBRACKET, KeyCode::RightBracket},
+    {SDL_SCANCODE_SEMICOLON, KeyCode::Semicolon},
+    {SDL_SCANCODE_EQUALS, KeyCode::Equals},
+    {SDL_SCANCODE_COMMA, KeyCode::Comma},
+    {SDL_SCANCODE_MINUS, KeyCode::Minus},
+    {SDL_SCANCODE_PERIOD, KeyCode::Period},
+    {SDL_SCANCODE_SLASH, KeyCode::Slash},
+    {SDL_SCANCODE_GRAVE, KeyCode::Grave},
+    {SDL_SCANCODE_LEFTBRACKET, KeyCode::LeftBracket},
+    {SDL_SCANCODE_BACKSLASH, KeyCode::Backslash},
+    {SDL_SCANCODE_RIGHTBRACKET, KeyCode::RightBracket},
     {SDL_SCANCODE_APOSTROPHE, KeyCode::Apostrophe},
 };
 

@@ -1,9 +1,14 @@
 #include "platform/Window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/Assert.h"
 #include "core/Core.h"
@@ -17,7 +22,9 @@ namespace Vantorin {
 
 namespace {
 
-void Broadcast(Message& message) { Singleton<Core>::Instance()->Broadcast(&message); }
+void Broadcast(Message& message) {
+    Singleton<Core>::Instance()->Broadcast(&message);
+}
 
 void BroadcastQuit() {
     Message quit(MessageType::Quit);
@@ -26,13 +33,35 @@ void BroadcastQuit() {
 
 // Window coordinates as the messages carry them: never negative (SDL reports
 // positions left of or above the window while a button holds the pointer).
-float Coordinate(int value) { return static_cast<float>(std::clamp(value, 0, 65535)); }
+float Coordinate(int value) {
+    return static_cast<float>(std::clamp(value, 0, 65535));
+}
 
 // The wheel in notches, positive away from the user whatever the system's
 // scrolling direction.
 float WheelNotches(const SDL_MouseWheelEvent& wheel) {
     const float notches = wheel.preciseY;
     return wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches;
+}
+
+// Keeps the OpenGL libraries and the driver they loaded until the process
+// ends. SDL unloads them with the last OpenGL window, which gains nothing at
+// exit and turns whatever they leaked into reports from unknown modules that
+// no suppression can name.
+void KeepGraphicsLibrariesLoaded() {
+    std::vector<std::string> libraries;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "libEGL") || std::strstr(name, "libGL") ||
+                         std::strstr(name, "_dri.so") || std::strstr(name, "libgallium") ||
+                         std::strstr(name, "libglapi")))
+                static_cast<std::vector<std::string>*>(out)->push_back(name);
+            return 0;
+        },
+        &libraries);
+    for (const std::string& library : libraries)
+        dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 #if VANTORIN_DEVELOPMENT
@@ -71,10 +100,14 @@ bool OfferToTweakBars(const SDL_Event& event) {
                                                            : TwInputEvent::MouseButtonUp;
             tweak.x = event.button.x;
             tweak.y = event.button.y;
-            if (event.button.button == SDL_BUTTON_LEFT) tweak.button = 0;
-            else if (event.button.button == SDL_BUTTON_RIGHT) tweak.button = 1;
-            else if (event.button.button == SDL_BUTTON_MIDDLE) tweak.button = 2;
-            else return false;
+            if (event.button.button == SDL_BUTTON_LEFT)
+                tweak.button = 0;
+            else if (event.button.button == SDL_BUTTON_RIGHT)
+                tweak.button = 1;
+            else if (event.button.button == SDL_BUTTON_MIDDLE)
+                tweak.button = 2;
+            else
+                return false;
             break;
         case SDL_MOUSEWHEEL:
             tweak.kind = TwInputEvent::MouseWheel;
@@ -111,6 +144,7 @@ Window::Window(int width, int height) : width_(width), height_(height) {
         window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
                                    height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!window_) LogError("The window could not be made: %s", SDL_GetError());
+        KeepGraphicsLibrariesLoaded();
         // The game draws its own pointer.
         SDL_ShowCursor(SDL_DISABLE);
     }
@@ -125,6 +159,8 @@ Window::~Window() {
 
 void Window::Show() {
     if (window_) SDL_ShowWindow(static_cast<SDL_Window*>(window_));
+    // The graphics system has made its context by now, with the driver.
+    KeepGraphicsLibrariesLoaded();
 }
 
 void Window::SetSize(int width, int height) {
@@ -182,7 +218,8 @@ void Window::Update() {
                 break;
             }
             case SDL_MOUSEBUTTONUP: {
-                if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT) {
+                if (event.button.button == SDL_BUTTON_LEFT ||
+                    event.button.button == SDL_BUTTON_RIGHT) {
                     MouseButton message(event.button.button == SDL_BUTTON_LEFT ? MouseButton::Left
                                                                                : MouseButton::Right,
                                         MouseButton::Released);
@@ -191,8 +228,8 @@ void Window::Update() {
                 break;
             }
             case SDL_MOUSEWHEEL: {
-                const int32_t delta =
-                    static_cast<int32_t>(std::lround(WheelNotches(event.wheel) * MouseWheel::kNotch));
+                const int32_t delta = static_cast<int32_t>(
+                    std::lround(WheelNotches(event.wheel) * MouseWheel::kNotch));
                 if (delta == 0) break;  // sideways only
                 MouseWheel message(delta);
                 Broadcast(message);
