@@ -3,6 +3,8 @@
 #include "core/Core.h"
 #include "core/CoreTweakEntries.h"
 #include "core/DataManager.h"
+#include "core/Events.h"
+#include "core/Factory.h"
 #include "core/Message.h"
 #include "core/NetworkMemory.h"
 #include "core/PRNG.h"
@@ -28,7 +30,9 @@ int RunEngine(int, char**) {
     // 5. The core.
     Core core;
     // 6. Events.
+    Events events;
     // 7. Factory.
+    Factory factory;
     // 8. Window, sized from the settings.
     Window window(settings.GetWindowWidth(), settings.GetWindowHeight());
     // 9. Graphics.
@@ -57,11 +61,14 @@ int RunEngine(int, char**) {
     // Input, Window, PhysicsWorld, GameLogic, Events, Graphics, Sound,
     // Factory, Network.
     core.AddSystem(&window);
+    core.AddSystem(&events);
+    core.AddSystem(&factory);
 
     // 18. The main loop.
     core.Run();
 
-    // 19. Factory::DestroyAll, while every system still exists.
+    // 19. Every game object goes while every system still exists.
+    factory.DestroyAll();
     // 20. Systems leave the list before their destructors run.
     core.RemoveAllSystems();
 #if VANTORIN_DEVELOPMENT

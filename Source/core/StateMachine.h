@@ -1,0 +1,46 @@
+#pragma once
+
+#include <vector>
+
+#include "core/Component.h"
+
+namespace Vantorin {
+
+class State;
+
+// A component holding states and the index of the current one. Transitions
+// are the states' edges, events of the events system; only the current
+// state's edges are active. It has no values in data files.
+class StateMachine : public Component {
+public:
+    ~StateMachine() override;
+
+    void Serialize(Stream&) override {}
+    void Deserialize(Stream&) override {}
+    void Initialize() override {}
+    // Forwarded to the current state only.
+    void HandleMessage(Message* message) override;
+    // The current state's update, while the owner object still exists.
+    void Update() override;
+
+    // Takes ownership; gives the state its owner's handle and calls its SetUp.
+    void AddState(State* state);
+    // Makes a state current without leaving another: every other state's
+    // edges are disabled, then the state is entered.
+    void SetInitialState(int index);
+    // The action of every edge: leaves the current state and enters the
+    // target (see StateMachine.cpp for the order).
+    void ChangeState(int index);
+
+    int GetCurrentState() const { return current_; }
+    State* GetState(int index) const;
+    int GetStateCount() const { return static_cast<int>(states_.size()); }
+
+private:
+    bool IsIndex(int index) const;
+
+    int current_ = 0;
+    std::vector<State*> states_;
+};
+
+}  // namespace Vantorin

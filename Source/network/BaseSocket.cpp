@@ -1,0 +1,402 @@
+#include "network/BaseSocket.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include "core/Assert.h"
+
+namespace Vantorin {
+
+const char* const loopbackAddress = "127.0.0.1";
+const char* const localhostName = "localhost";
+const char* const broadcastAddress = "255.255.255.255";
+
+namespace {
+
+constexpr uint32_t kLoopback = 0x7F000001u;
+
+std::atomic<bool> winsockStarted{false};
+
+// The totals are written by the thread that moves datagrams and read by the
+// main thread's traffic statistics.
+std::atomic<uint32_t> totalBytesSent{0};
+std::atomic<uint32_t> totalBytesReceived{0};
+std::atomic<uint32_t> totalWireBytesSent{0};
+std::atomic<uint32_t> totalWireBytesReceived{0};
+
+std::atomic<uint16_t> broadcastPort{8000};
+
+// Both threads may open and close sockets (the network thread, and the
+// testing state on the main thread), so the table of bound ports is locked.
+std::mutex& PortsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::set<uint16_t>& PortsInUse() {
+    static std::set<uint16_t> ports;
+    return ports;
+}
+
+// Every socket gets a different loss sequence, the same in every run.
+std::atomic<unsigned> nextLossSeed{1};
+
+std::vector<BaseSocket::Remote>& TestRemotes() {
+    static std::vector<BaseSocket::Remote> remotes;
+    return remotes;
+}
+
+std::string FormatAddress(uint32_t address) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%u.%u.%u.%u", (address >> 24) & 0xFF, (address >> 16) & 0xFF,
+                  (address >> 8) & 0xFF, address & 0xFF);
+    return text;
+}
+
+// Reads "a.b.c.d" with each part 0..255; false for anything else.
+bool ParseAddress(const std::string& text, uint32_t& address) {
+    uint32_t value = 0;
+    int parts = 0;
+    size_t i = 0;
+    while (parts < 4) {
+        if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
+        uint32_t part = 0;
+        int digits = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 4) {
+            part = part * 10 + static_cast<uint32_t>(text[i] - '0');
+            ++i;
+            ++digits;
+        }
+        if (part > 255) return false;
+        value = value << 8 | part;
+        ++parts;
+        if (parts < 4) {
+            if (i >= text.size() || text[i] != '.') return false;
+            ++i;
+        }
+    }
+    if (i != text.size()) return false;
+    address = value;
+    return true;
+}
+
+bool IsLoopback(uint32_t address) {
+    return (address >> 24) == 127;
+}
+
+}  // namespace
+
+SocketResult StartWinsock() {
+    SocketResult result;
+    if (winsockStarted.exchange(true)) result.code = SocketResult::AlreadyStarted;
+    return result;
+}
+
+void CleanupWinsock() {
+    winsockStarted = false;
+}
+
+bool IsWinsockStarted() {
+    return winsockStarted;
+}
+
+uint32_t GetTotalBytesSent() {
+    return totalBytesSent.load(std::memory_order_relaxed);
+}
+uint32_t GetTotalBytesReceived() {
+    return totalBytesReceived.load(std::memory_order_relaxed);
+}
+uint32_t GetTotalWireBytesSent() {
+    return totalWireBytesSent.load(std::memory_order_relaxed);
+}
+uint32_t GetTotalWireBytesReceived() {
+    return totalWireBytesReceived.load(std::memory_order_relaxed);
+}
+
+void SetBroadcastPort(uint16_t port) {
+    broadcastPort = port;
+}
+uint16_t GetBroadcastPort() {
+    return broadcastPort;
+}
+
+bool IsPortInUse(uint16_t port) {
+    std::lock_guard<std::mutex> lock(PortsMutex());
+    return PortsInUse().count(port) != 0;
+}
+
+// Remote
+
+BaseSocket::Remote::Remote(int kind, uint16_t port) {
+    Clear();
+    SetAddress(port, kind, "");
+}
+
+BaseSocket::Remote::Remote(const char* hostName) {
+    Clear();
+    const bool reserved = hostName != nullptr && (std::strcmp(hostName, loopbackAddress) == 0 ||
+                                                  std::strcmp(hostName, localhostName) == 0 ||
+                                                  std::strcmp(hostName, broadcastAddress) == 0);
+    VANTORIN_ASSERT(AssertError, reserved);
+    (void)reserved;
+    SetAddress(8000, Named, hostName != nullptr ? hostName : "");
+}
+
+SocketResult BaseSocket::Remote::SetAddress(uint16_t port, int kind, const char* name) {
+    const char* resolveName = nullptr;
+    switch (kind) {
+        case Named:
+            resolveName = name != nullptr ? name : "";
+            break;
+        case Localhost:
+            resolveName = localhostName;
+            break;
+        case Broadcast:
+            resolveName = broadcastAddress;
+            break;
+        default:
+            break;
+    }
+    VANTORIN_ASSERT(AssertError, resolveName == nullptr);
+    SocketResult result;
+    if (resolveName == nullptr) {
+        result.code = SocketResult::ResolveFailed;
+        return result;
+    }
+    std::string dotted;
+    result = ResolveHost(resolveName, dotted);
+    VANTORIN_ASSERT(AssertError, !result.IsOk());
+    if (!result.IsOk()) return result;
+
+    Clear();
+    kind_ = kind;
+    uint32_t address = 0;
+    ParseAddress(dotted, address);
+    address_.family = SocketAddress::kFamilyIPv4;
+    address_.SetPort(port);
+    address_.SetAddress(address);
+    VANTORIN_ASSERT(AssertError, address == 0);
+    return result;
+}
+
+SocketResult BaseSocket::Remote::ResolveHost(const char* name, std::string& dotted) {
+    SocketResult result;
+    if (!IsWinsockStarted()) {
+        result.code = SocketResult::NotStarted;
+        return result;
+    }
+    SocketSystem& system = CurrentSocketSystem();
+    uint32_t address = 0;
+    if (name == nullptr || name[0] == '\0') {
+        // The resolver has no name for this machine's own address: it is
+        // taken from the interfaces, preferring one that is not loopback.
+        address = kLoopback;
+        for (uint32_t candidate : system.GetInterfaceAddresses()) {
+            if (!IsLoopback(candidate)) {
+                address = candidate;
+                break;
+            }
+        }
+    } else {
+        const SocketCallResult call = system.Resolve(name, address);
+        if (call.Failed()) {
+            result.code = SocketResult::ResolveFailed;
+            result.error = call.systemError;
+            return result;
+        }
+    }
+    dotted = FormatAddress(address);
+    return result;
+}
+
+void BaseSocket::Remote::Clear() {
+    address_ = SocketAddress();
+    kind_ = Unset;
+}
+
+void BaseSocket::Remote::Print() const {
+    std::printf("------------Remote at--------------\n");
+    std::printf("|| IP   || %s\n", ToString().c_str());
+    std::printf("|| Port || %u\n", static_cast<unsigned>(GetPort()));
+}
+
+std::string BaseSocket::Remote::ToString() const {
+    return FormatAddress(address_.GetAddress());
+}
+
+bool BaseSocket::Remote::operator==(const Remote& other) const {
+    return address_.GetAddress() == other.address_.GetAddress() &&
+           address_.GetPort() == other.address_.GetPort();
+}
+
+// BaseSocket
+
+BaseSocket::BaseSocket() : system_(&CurrentSocketSystem()), lossRandom_(1103515245u, 12345u) {
+    lossRandom_.Seed(nextLossSeed.fetch_add(1, std::memory_order_relaxed));
+}
+
+BaseSocket::~BaseSocket() {
+    if (open_) {
+        const SocketResult result = Close();
+        VANTORIN_ASSERT(AssertError, !result.IsOk());
+        (void)result;
+    }
+}
+
+SocketResult BaseSocket::Open(Remote& local) {
+    SocketResult result = OpenAt(local.address_);
+    return result;
+}
+
+SocketResult BaseSocket::OpenAt(SocketAddress& address) {
+    SocketResult result;
+    if (!IsWinsockStarted()) {
+        result.code = SocketResult::NotStarted;
+        return result;
+    }
+    if (open_) {
+        result.code = SocketResult::AlreadyOpen;
+        return result;
+    }
+    SocketCallResult call = system_->Create();
+    if (call.Failed()) {
+        result.code = SocketResult::CreateFailed;
+        result.error = call.systemError;
+        return result;
+    }
+    const int handle = call.value;
+    call = system_->SetReuseAddress(handle);
+    VANTORIN_ASSERT(AssertError, call.Failed());
+    call = system_->Bind(handle, address);
+    if (call.Failed()) {
+        system_->Close(handle);
+        result.code = SocketResult::BindFailed;
+        result.error = call.systemError;
+        return result;
+    }
+    socket_ = handle;
+    open_ = true;
+    call = system_->GetLocalAddress(handle, address);
+    VANTORIN_ASSERT(AssertError, call.Failed());
+    port_ = address.GetPort();
+
+    bool inserted;
+    {
+        std::lock_guard<std::mutex> lock(PortsMutex());
+        inserted = PortsInUse().insert(port_).second;
+    }
+    if (!inserted) {
+        // The entry belongs to the socket that already holds the port.
+        system_->Shutdown(handle);
+        system_->Close(handle);
+        socket_ = -1;
+        open_ = false;
+        result.code = SocketResult::PortInUse;
+        return result;
+    }
+    result = SetNonBlocking();
+    if (!result.IsOk()) {
+        Close();
+        return result;
+    }
+    bytesSent_ = bytesReceived_ = wireBytesSent_ = wireBytesReceived_ = 0;
+    return result;
+}
+
+SocketResult BaseSocket::SetNonBlocking() {
+    SocketResult result;
+    if (!open_) {
+        result.code = SocketResult::NotOpen;
+        return result;
+    }
+    const SocketCallResult call = system_->SetNonBlocking(socket_);
+    if (call.Failed()) {
+        result.code = SocketResult::NonBlockingFailed;
+        result.error = call.systemError;
+    }
+    return result;
+}
+
+SocketResult BaseSocket::Close() {
+    SocketResult result;
+    if (!open_) {
+        result.code = SocketResult::NotOpen;
+        return result;
+    }
+    {
+        std::lock_guard<std::mutex> lock(PortsMutex());
+        PortsInUse().erase(port_);
+    }
+    // A socket that never connected has nothing to shut down; that failure
+    // is expected and harmless.
+    system_->Shutdown(socket_);
+    const SocketCallResult call = system_->Close(socket_);
+    socket_ = -1;
+    open_ = false;
+    if (call.Failed()) result.error = call.systemError;
+    return result;
+}
+
+bool BaseSocket::DropForSimulatedLoss() {
+    if (simulatedLossDivisor_ <= 1) return false;
+    // The high bits: the low bits of a power-of-two LCG repeat with a short
+    // period.
+    const int draw = lossRandom_.Rand() >> 16;
+    return draw % simulatedLossDivisor_ != 0;
+}
+
+void BaseSocket::CountSent(int size) {
+    const uint32_t bytes = static_cast<uint32_t>(size);
+    bytesSent_ += bytes;
+    wireBytesSent_ += bytes + kDatagramOverhead;
+    totalBytesSent.fetch_add(bytes, std::memory_order_relaxed);
+    totalWireBytesSent.fetch_add(bytes + kDatagramOverhead, std::memory_order_relaxed);
+}
+
+void BaseSocket::CountReceived(int size) {
+    const uint32_t bytes = static_cast<uint32_t>(size);
+    bytesReceived_ += bytes;
+    wireBytesReceived_ += bytes + kDatagramOverhead;
+    totalBytesReceived.fetch_add(bytes, std::memory_order_relaxed);
+    totalWireBytesReceived.fetch_add(bytes + kDatagramOverhead, std::memory_order_relaxed);
+}
+
+SocketResult BaseSocket::ReceiveFailure(const SocketCallResult& call) {
+    SocketResult result;
+    result.error = call.systemError;
+    switch (call.error) {
+        case SocketError::WouldBlock:
+            result.code = SocketResult::NothingReceived;
+            break;
+        case SocketError::MessageTooLong:
+            result.code = SocketResult::SizeMismatch;
+            break;
+        case SocketError::ConnectionRefused:
+            result.code = SocketResult::ConnectionReset;
+            break;
+        default:
+            result.code = SocketResult::ReceiveFailed;
+            break;
+    }
+    return result;
+}
+
+void CreateTestRemotes() {
+    StartWinsock();
+    std::vector<BaseSocket::Remote>& remotes = TestRemotes();
+    remotes.clear();
+    // Never addressed by anything in the program; they only give the
+    // testing state well-formed remotes on a private network.
+    for (const char* address : {"192.168.0.10", "192.168.0.11", "192.168.0.12", "192.168.0.13"})
+        remotes.emplace_back(address);
+    remotes.emplace_back(BaseSocket::Remote::Localhost, 8000);
+    remotes.emplace_back(BaseSocket::Remote::Localhost, 8001);
+}
+
+const std::vector<BaseSocket::Remote>& GetTestRemotes() {
+    return TestRemotes();
+}
+
+}  // namespace Vantorin

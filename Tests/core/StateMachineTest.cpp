@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "AssertRecorder.h"
+#include "TestComponents.h"
+#include "core/Edge.h"
+#include "core/Events.h"
+#include "core/State.h"
+#include "core/StateMachine.h"
+
+namespace Vantorin {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A state that logs what happens to it; its edges are (condition, target) pairs.
+class LogState : public State {
+public:
+    LogState(std::string name, StateMachine* machine, Log* log,
+             std::vector<std::pair<std::function<bool()>, int>> edges)
+        : name_(std::move(name)), machine_(machine), log_(log), edges_(std::move(edges)) {}
+    void SetUp() override {
+        for (auto& edge : edges_) AddEdge(Edge::Create(machine_, edge.first, edge.second));
+    }
+    void Enter() override {
+        log_->push_back("enter " + name_ + " (current " +
+                        std::to_string(machine_->GetCurrentState()) + ")");
+    }
+    void Exit() override { log_->push_back("exit " + name_); }
+    void Update() override { log_->push_back("update " + name_); }
+    void HandleMessage(Message* message) override {
+        log_->push_back(name_ + " msg" + std::to_string(message->type_));
+    }
+
+    std::string name_;
+    StateMachine* machine_;
+    Log* log_;
+    std::vector<std::pair<std::function<bool()>, int>> edges_;
+};
+
+class StateMachineTest : public ::testing::Test, public FactoryFixture {
+protected:
+    StateMachineTest() {
+        factory_.AddCreator("StateMachine", new ComponentTypeCreator<StateMachine>);
+        Write("Components/StateMachines/None.kvd", "");
+        Write("Objects/Machine.kvd", "StateMachine None.kvd");
+        object_ = factory_.CreateObject("Objects/Machine.kvd").Get();
+        machine_ = object_->GetComponent<StateMachine>("StateMachine");
+    }
+    void Add(const std::string& name, std::vector<std::pair<std::function<bool()>, int>> edges) {
+        machine_->AddState(new LogState(name, machine_, &log_, std::move(edges)));
+    }
+    Log Pass() {
+        log_.clear();
+        events_.Update();
+        return log_;
+    }
+
+    Events events_;
+    GameObject* object_ = nullptr;
+    StateMachine* machine_ = nullptr;
+    Log log_;
+    bool yes_ = true;
+};
+
+TEST_F(StateMachineTest, AlwaysTrueEdgesAlternate) {
+    Add("A", {{[this] { return yes_; }, 1}});
+    Add("B", {{[this] { return yes_; }, 0}});
+    machine_->SetInitialState(0);
+    EXPECT_EQ(log_, Log{"enter A (current 0)"});
+    EXPECT_EQ(events_.GetActiveCount(), 1);
+    // During Enter the machine still reports the old state.
+    EXPECT_EQ(Pass(), (Log{"exit A", "enter B (current 0)"}));
+    EXPECT_EQ(machine_->GetCurrentState(), 1);
+    EXPECT_EQ(Pass(), (Log{"exit B", "enter A (current 1)"}));
+    EXPECT_EQ(machine_->GetCurrentState(), 0);
+}
+
+TEST_F(StateMachineTest, OldStatesLaterEdgesStillRunInTheSamePass) {
+    bool toC = true;
+    Add("A", {{[this] { return yes_; }, 1}, {[&] { return toC; }, 2}});
+    Add("B", {{[this] { return yes_; }, 0}});
+    Add("C", {});
+    machine_->SetInitialState(0);
+    // A's second edge follows the first in this pass and fires from B.
+    EXPECT_EQ(Pass(), (Log{"exit A", "enter B (current 0)", "exit B", "enter C (current 1)"}));
+    EXPECT_EQ(machine_->GetCurrentState(), 2);
+    // C has no edges: nothing moves any more.
+    EXPECT_EQ(Pass(), Log{});
+    EXPECT_EQ(events_.GetActiveCount(), 0);
+}
+
+TEST_F(StateMachineTest, ChangeToTheCurrentStateReentersIt) {
+    Add("A", {{[] { return false; }, 1}});
+    Add("B", {});
+    machine_->SetInitialState(0);
+    log_.clear();
+    machine_->ChangeState(0);
+    EXPECT_EQ(log_, (Log{"exit A", "enter A (current 0)"}));
+    EXPECT_EQ(events_.GetActiveCount(), 1);
+}
+
+TEST_F(StateMachineTest, MessagesAndUpdatesReachOnlyTheCurrentState) {
+    Add("A", {});
+    Add("B", {});
+    machine_->SetInitialState(1);
+    log_.clear();
+    Message message(MessageType::Collision);
+    object_->SendMessage(&message);
+    object_->Update();
+    EXPECT_EQ(log_, (Log{"B msg6", "update B"}));
+}
+
+TEST_F(StateMachineTest, DeletedMachineLeavesNoTransitions) {
+    Add("A", {{[this] { return yes_; }, 1}});
+    Add("B", {{[this] { return yes_; }, 0}});
+    machine_->SetInitialState(0);
+    EXPECT_EQ(events_.GetEventCount(), 2u);
+    object_->Destroy();
+    factory_.Update();
+    EXPECT_EQ(events_.GetEventCount(), 0u);
+    EXPECT_EQ(Pass(), Log{});
+}
+
+TEST_F(StateMachineTest, TransitionsOfAMachineWhoseOwnerIsGoneAreIgnored) {
+    Add("A", {{[this] { return yes_; }, 1}});
+    Add("B", {});
+    machine_->SetInitialState(0);
+    // Stripped from its object, which is then deleted: the machine lives on.
+    Component* stripped = object_->RemoveComponent("StateMachine");
+    object_->Destroy();
+    factory_.Update();
+    log_.clear();
+    machine_->ChangeState(1);
+    machine_->Update();
+    EXPECT_EQ(log_, Log{});
+    delete stripped;
+}
+
+}  // namespace
+}  // namespace Vantorin
