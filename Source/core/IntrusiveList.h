@@ -51,15 +51,13 @@ public:
         Node* node_;
     };
 
+    // The size of a sentinel block: element-sized, though only its node part
+    // is ever used.
+    static constexpr size_t kSentinelBytes = sizeof(T) > sizeof(Node) ? sizeof(T) : sizeof(Node);
+
     IntrusiveList() : ownsSentinel_(true) {
-        // The sentinel is an element-sized block of the engine arena; only
-        // its node part is ever used.
-        constexpr size_t bytes = sizeof(T) > sizeof(Node) ? sizeof(T) : sizeof(Node);
-        void* block = EngineMemory().Allocate(static_cast<int>(bytes));
-        sentinel_ = new (block) Node();
-        sentinel_->prev_ = sentinel_;
-        sentinel_->next_ = sentinel_;
-        sentinel_->list_ = this;
+        // The sentinel is a block of the engine arena.
+        LinkSentinel(EngineMemory().Allocate(static_cast<int>(kSentinelBytes)));
     }
 
     ~IntrusiveList() {
@@ -126,7 +124,31 @@ public:
     Iterator begin() const { return Begin(); }
     Iterator end() const { return End(); }
 
+protected:
+    // For lists whose sentinel comes from another arena: `block` holds
+    // kSentinelBytes, and the derived list returns it (ReleaseSentinel)
+    // before this base is destroyed.
+    struct ForeignSentinel {};
+    IntrusiveList(void* block, ForeignSentinel) : ownsSentinel_(false) { LinkSentinel(block); }
+
+    // Ends the sentinel's node and hands its block back to the caller.
+    void* ReleaseSentinel() {
+        Node* sentinel = sentinel_;
+        sentinel_ = nullptr;
+        if (sentinel == nullptr) return nullptr;
+        sentinel->list_ = nullptr;
+        sentinel->~Node();
+        return sentinel;
+    }
+
 private:
+    void LinkSentinel(void* block) {
+        sentinel_ = new (block) Node();
+        sentinel_->prev_ = sentinel_;
+        sentinel_->next_ = sentinel_;
+        sentinel_->list_ = this;
+    }
+
     Node* sentinel_ = nullptr;
     int size_ = 0;
     bool ownsSentinel_ = false;
