@@ -24,26 +24,6 @@ void StoreBigEndian64(uint8_t* bytes, uint64_t value) {
     std::memcpy(bytes, &value, sizeof(value));
 }
 
-// Runs of up to 57 bits fit one 64-bit word wherever they start in a byte;
-// these two move such a run through a word, touching exactly the bytes the run
-// covers.
-inline uint64_t GatherBits(const uint8_t* source, int bitOffset, int count) {
-    const int bytes = (bitOffset + count + 7) >> 3;
-    uint64_t word = 0;
-    for (int i = 0; i < bytes; ++i) word = (word << 8) | source[i];
-    word >>= bytes * 8 - bitOffset - count;
-    return word & ((uint64_t{1} << count) - 1);
-}
-
-inline void ScatterBits(uint8_t* destination, int bitOffset, uint64_t value, int count) {
-    const int bytes = (bitOffset + count + 7) >> 3;
-    value <<= bytes * 8 - bitOffset - count;
-    for (int i = bytes - 1; i >= 0; --i, value >>= 8)
-        destination[i] = static_cast<uint8_t>(destination[i] | value);
-}
-
-constexpr int kWordRun = 57;
-
 }  // namespace
 
 void CopyBitsInByte(const uint8_t* source, int sourceBitOffset, uint8_t* destination,
@@ -76,9 +56,10 @@ void CopyBits(const uint8_t* source, int sourceBitOffset, uint8_t* destination,
                     "Bit copy out of range (%d, %d, %d).", sourceBitOffset, destinationBitOffset,
                     count);
     if (count <= 0) return;
-    if (count <= kWordRun) {
-        ScatterBits(destination, destinationBitOffset, GatherBits(source, sourceBitOffset, count),
-                    count);
+    if (count <= BitStreamDetail::kWordRun) {
+        BitStreamDetail::ScatterBits(destination, destinationBitOffset,
+                                     BitStreamDetail::GatherBits(source, sourceBitOffset, count),
+                                     count);
         return;
     }
     int s = sourceBitOffset;
@@ -145,25 +126,19 @@ int BitWidth(uint64_t count) {
     return bits;
 }
 
-bool BitStreamWriter::WriteBits(const void* source, int sourceBitOffset, int count) {
-    const bool fits = CanMove(count);
-    VANTORIN_ASSERT(AssertError, !fits, "Bit stream write of %d bits refused, %d left.", count,
+void BitStreamWriter::ReportRefusal(int count) const {
+    VANTORIN_ASSERT(AssertError, true, "Bit stream write of %d bits refused, %d left.", count,
                     bitsLeft_);
-    if (!fits) return false;
-    CopyBits(static_cast<const uint8_t*>(source), sourceBitOffset, current_, bitOffset_, count);
-    Advance(count);
-    return true;
+    (void)count;
 }
 
-bool BitStreamWriter::WriteUnsigned(uint32_t value, int bits) {
-    if (bits > 32) return false;
-    const bool fits = CanMove(bits);
-    VANTORIN_ASSERT(AssertError, !fits, "Bit stream write of %d bits refused, %d left.", bits,
-                    bitsLeft_);
-    if (!fits) return false;
-    if (bits == 0) return true;
-    ScatterBits(current_, bitOffset_, bits == 32 ? value : value & ((1u << bits) - 1u), bits);
-    Advance(bits);
+bool BitStreamWriter::WriteBits(const void* source, int sourceBitOffset, int count) {
+    if (!CanMove(count)) {
+        ReportRefusal(count);
+        return false;
+    }
+    CopyBits(static_cast<const uint8_t*>(source), sourceBitOffset, current_, bitOffset_, count);
+    Advance(count);
     return true;
 }
 
@@ -173,13 +148,6 @@ bool BitStreamReader::ReadBits(void* destination, int destinationBitOffset, int 
     if (!CanMove(count)) return false;
     CopyBits(current_, bitOffset_, static_cast<uint8_t*>(destination), destinationBitOffset, count);
     Advance(count);
-    return true;
-}
-
-bool BitStreamReader::ReadUnsigned(uint32_t& value, int bits) {
-    if (bits > 32 || !CanMove(bits)) return false;
-    value = bits == 0 ? 0 : static_cast<uint32_t>(GatherBits(current_, bitOffset_, bits));
-    Advance(bits);
     return true;
 }
 

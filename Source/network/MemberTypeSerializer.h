@@ -55,7 +55,7 @@ class MemberTypeSerializer;
 // A ranged int: value - min as an unsigned number of the range's bits, most
 // significant bit first.
 template <class T>
-class MemberTypeSerializer<T, int> : public MemberTypeSerializerBase<T> {
+class MemberTypeSerializer<T, int> final : public MemberTypeSerializerBase<T> {
 public:
     MemberTypeSerializer(int T::*member, IntegerRange range) : member_(member), range_(range) {}
 
@@ -86,7 +86,7 @@ private:
 
 // A bool: one bit, 1 for true.
 template <class T>
-class MemberTypeSerializer<T, bool> : public MemberTypeSerializerBase<T> {
+class MemberTypeSerializer<T, bool> final : public MemberTypeSerializerBase<T> {
 public:
     explicit MemberTypeSerializer(bool T::*member) : member_(member) {}
 
@@ -109,7 +109,7 @@ private:
 
 // A member copied as raw bytes (see RawMember for each type's bytes).
 template <class T, class M>
-class MemberTypeSerializerDefault : public MemberTypeSerializerBase<T> {
+class MemberTypeSerializerDefault final : public MemberTypeSerializerBase<T> {
     using Raw = RawMember<M>;
 
 public:

@@ -44,7 +44,7 @@ public:
 
     bool Serialize(BitStreamWriter& writer) const override {
         if (!Ready()) return false;
-        const int bits = GetBitSize();
+        const int bits = NetworkMessage::GetBitSize();
         const bool fits = writer.CanMove(bits);
         VANTORIN_ASSERT(AssertError, !fits, "Message of %d bits does not fit in %d bits.", bits,
                         writer.bitsLeft_);
