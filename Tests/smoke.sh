@@ -14,6 +14,15 @@ log=$home/log
 
 "$program" >"$log" 2>&1 &
 pid=$!
+# Start counting once the program catches SIGINT (its handler is in place;
+# until then a background job of this script ignores the signal), however
+# slowly a loaded machine starts it.
+for _ in $(seq 600); do
+    kill -0 "$pid" 2>/dev/null || break
+    caught=$(awk '/^SigCgt:/ {print $2}' "/proc/$pid/status" 2>/dev/null)
+    if [ -n "$caught" ] && (( (16#$caught >> 1) & 1 )); then break; fi
+    sleep 0.1
+done
 sleep "$seconds"
 if ! kill -0 "$pid" 2>/dev/null; then
     wait "$pid"
