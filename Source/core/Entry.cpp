@@ -11,6 +11,7 @@
 #include "core/Settings.h"
 #include "core/Stopwatch.h"
 #include "core/TweakBar.h"
+#include "physics/PhysicsWorld.h"
 #include "platform/Window.h"
 
 namespace Vantorin {
@@ -45,6 +46,7 @@ int RunEngine(int, char**) {
     // 10. Show the window.
     window.Show();
     // 11. PhysicsWorld.
+    PhysicsWorld physicsWorld;
     // 12. Sound, with the music and effects volumes from the settings.
     // 13. Input.
     // 14. GameLogic.
@@ -61,6 +63,7 @@ int RunEngine(int, char**) {
     // Input, Window, PhysicsWorld, GameLogic, Events, Graphics, Sound,
     // Factory, Network.
     core.AddSystem(&window);
+    core.AddSystem(&physicsWorld);
     core.AddSystem(&events);
     core.AddSystem(&factory);
 
