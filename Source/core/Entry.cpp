@@ -10,6 +10,7 @@
 #include "core/Settings.h"
 #include "core/Stopwatch.h"
 #include "core/System.h"
+#include "physics/PhysicsWorld.h"
 #include "platform/QuitSignals.h"
 
 namespace Vantorin {
@@ -58,6 +59,7 @@ int RunEngine(int, char**) {
     // 9. Graphics.
     // 10. Show the window.
     // 11. PhysicsWorld.
+    PhysicsWorld physicsWorld;
     // 12. Sound, with the music and effects volumes from the settings.
     // 13. Input.
     // 14. GameLogic.
@@ -70,6 +72,7 @@ int RunEngine(int, char**) {
     // Input, Window, PhysicsWorld, GameLogic, Events, Graphics, Sound,
     // Factory, Network.
     core.AddSystem(&quitSignals);
+    core.AddSystem(&physicsWorld);
     core.AddSystem(&events);
     core.AddSystem(&factory);
 

@@ -39,6 +39,16 @@ TEST_F(PhysicsWorldTest, NameAndCreators) {
     delete zone;
 }
 
+TEST(CollisionMessageTest, HeaderOfANetworkMessage) {
+    CollisionMessage message;
+    EXPECT_EQ(message.type_, MessageType::Collision);
+    EXPECT_TRUE(message.reliable_);
+    EXPECT_EQ(message.ordering_, 100);
+    EXPECT_EQ(message.lifetime_, 1.0f);
+    EXPECT_EQ(message.handles_[0].GetId(), 0u);
+    EXPECT_EQ(message.handles_[1].GetId(), 0u);
+}
+
 TEST_F(PhysicsWorldTest, EveryComponentOfBothObjectsIsTold) {
     GameObject* a = scene_.AddSphere(Vector3(0, 0, 0), 1.0f);
     GameObject* b = scene_.AddSphere(Vector3(1.5f, 0, 0), 1.0f);
