@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Runs the program headless for a few seconds, sends it SIGINT and expects it
 # to end by itself with status 0 and without any sanitizer report.
-# Usage: Tests/smoke.sh PROGRAM [SECONDS]
+# With SCREENSHOT the program also saves its last frame there as a PNG.
+# Usage: Tests/smoke.sh PROGRAM [SECONDS [SCREENSHOT]]
 set -u
 program=$1
 seconds=${2:-3}
+screenshot=${3:-}
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 # The settings file goes to a folder of its own, never the user's.
 export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 log=$home/log
+if [ -n "$screenshot" ]; then
+    rm -f "$screenshot"
+    export VANTORIN_SCREENSHOT=$screenshot
+fi
 
 "$program" >"$log" 2>&1 &
 pid=$!
@@ -50,6 +56,10 @@ if [ "$status" -ne 0 ]; then
 fi
 if grep -q -E 'Sanitizer|runtime error' "$log"; then
     echo "FAILED: sanitizer report"
+    exit 1
+fi
+if [ -n "$screenshot" ] && [ ! -s "$screenshot" ]; then
+    echo "FAILED: no screenshot in $screenshot"
     exit 1
 fi
 echo "passed: ended with status 0 after SIGINT"

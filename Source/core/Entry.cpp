@@ -13,6 +13,7 @@
 #include "core/TweakBar.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/Window.h"
+#include "rendering/Graphics.h"
 
 namespace Vantorin {
 
@@ -36,13 +37,8 @@ int RunEngine(int, char**) {
     Factory factory;
     // 8. Window, sized from the settings.
     Window window(settings.GetWindowWidth(), settings.GetWindowHeight());
-    // 9. Graphics.
-#if VANTORIN_DEVELOPMENT
-    // The engine's tweak bar, until the graphics system makes it (with the
-    // drawing of the bars) in its own set-up.
-    TweakBar mainTweakBar(settings.GetGameTitle());
-    TweakBar::SetMainBar(&mainTweakBar);
-#endif
+    // 9. Graphics (it also makes the engine's tweak bar).
+    Graphics graphics;
     // 10. Show the window.
     window.Show();
     // 11. PhysicsWorld.
@@ -65,6 +61,7 @@ int RunEngine(int, char**) {
     core.AddSystem(&window);
     core.AddSystem(&physicsWorld);
     core.AddSystem(&events);
+    core.AddSystem(&graphics);
     core.AddSystem(&factory);
 
     // 18. The main loop.

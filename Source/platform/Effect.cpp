@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "core/Matrix.h"
 #include "platform/BaseTexture.h"
 #include "platform/EffectSource.h"
 #include "platform/RenderDevice.h"

@@ -12,6 +12,7 @@ namespace Vantorin {
 
 class BaseTexture;
 class EffectSource;
+struct Matrix;
 
 // Flags of Effect::Begin.
 enum EffectBeginFlags : uint32_t {
@@ -63,6 +64,7 @@ public:
     bool SetFloatArray(const char* name, const float* values, unsigned count);
     // Sixteen floats of a row-vector matrix, row by row.
     bool SetMatrix(const char* name, const float* matrix);
+    bool SetMatrix(const char* name, const Matrix& matrix);
     bool SetMatrixArray(const char* name, const float* matrices, unsigned count);
     // Raw bytes into the parameter's storage (floats or integers), as many
     // as it holds.

@@ -11,7 +11,8 @@
 
 namespace Vantorin {
 
-bool FrameCapture::SavePng(RenderDevice& device, RenderSurface* surface, const std::string& path) {
+bool FrameCapture::SavePng(RenderDevice& device, RenderSurface* surface, const std::string& path,
+                           bool opaque) {
     if (surface == nullptr) return false;
     int width = int(surface->GetWidth()), height = int(surface->GetHeight());
     std::vector<uint8_t> pixels;
@@ -28,12 +29,14 @@ bool FrameCapture::SavePng(RenderDevice& device, RenderSurface* surface, const s
     } else if (!device.ReadSurface(surface, pixels)) {
         return false;
     }
+    if (opaque)
+        for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
     // Rows are read from the top, as PNG stores them.
     return stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4) != 0;
 }
 
 bool FrameCapture::SaveBackBuffer(RenderDevice& device, const std::string& path) {
-    return SavePng(device, device.GetBackBuffer(), path);
+    return SavePng(device, device.GetBackBuffer(), path, true);
 }
 
 }  // namespace Vantorin

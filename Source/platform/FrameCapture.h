@@ -12,7 +12,10 @@ class RenderSurface;
 // one starts.
 class FrameCapture {
 public:
-    static bool SavePng(RenderDevice& device, RenderSurface* surface, const std::string& path);
+    // With `opaque` every pixel's alpha is written as 255.
+    static bool SavePng(RenderDevice& device, RenderSurface* surface, const std::string& path,
+                        bool opaque = false);
+    // The picture as the window shows it: opaque.
     static bool SaveBackBuffer(RenderDevice& device, const std::string& path);
 };
 

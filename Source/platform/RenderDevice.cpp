@@ -14,6 +14,7 @@
 #include "platform/Effect.h"
 #include "platform/EffectSource.h"
 #include "platform/GpuBuffer.h"
+#include "platform/NativeWindow.h"
 #include "platform/Texture.h"
 #include "platform/VertexLayout.h"
 
@@ -174,6 +175,7 @@ RenderDevice::~RenderDevice() {
     if (context_ == nullptr) return;
     SDL_GL_MakeCurrent(window_, context_);
     activeEffect_ = nullptr;
+    upright_.reset();
     backBuffer_.reset();
     // Whatever outlives the device loses its driver objects now.
     std::unordered_set<GpuResource*> remaining;
@@ -238,6 +240,8 @@ bool RenderDevice::Create(SDL_Window* window, const PresentParameters& parameter
     glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
     glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
 
+    if (!parameters.windowed && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
+        LogError("Cannot show the window full screen: %s", SDL_GetError());
     std::string reason;
     if (!MakeBackBuffer(parameters.backBufferWidth, parameters.backBufferHeight, &reason)) {
         SetError(error, reason);
@@ -251,7 +255,14 @@ bool RenderDevice::Create(SDL_Window* window, const PresentParameters& parameter
         return false;
     }
     ResetStates();
+    // The window shows black until the first frame is drawn.
+    Clear(ClearTarget | ClearDepth | ClearStencil, PackColor(255, 0, 0, 0), 1.0f, 0);
     return true;
+}
+
+bool RenderDevice::Create(const Window& window, const PresentParameters& parameters,
+                          std::string* error) {
+    return Create(GetNativeWindow(window), parameters, error);
 }
 
 bool RenderDevice::MakeBackBuffer(uint32_t width, uint32_t height, std::string* error) {
@@ -315,6 +326,7 @@ bool RenderDevice::Reset(const PresentParameters& parameters, std::string* error
     parameters_ = parameters;
     SDL_GL_SetSwapInterval(parameters.interval == PresentInterval::Default ? 1 : 0);
     ResetStates();
+    Clear(ClearTarget | ClearDepth | ClearStencil, PackColor(255, 0, 0, 0), 1.0f, 0);
     return true;
 }
 
@@ -787,11 +799,8 @@ std::unique_ptr<Texture> RenderDevice::CreateTextureFromFile(const std::string& 
         SetError(error, path + ": " + reason);
         return nullptr;
     }
-    if (image.cube) {
-        SetError(error, path + ": a cube map, not a flat texture");
-        return nullptr;
-    }
-    // A file without mip levels gets a full chain made from its picture.
+    // A file without mip levels gets a full chain made from its picture; of
+    // a cube map, the first face (+x) is taken.
     unsigned levels = image.levels > 1 ? image.levels : 0;
     std::unique_ptr<Texture> texture = CreateTexture(image.width, image.height, levels,
                                                      TextureUsage::Static, TextureFormat::Rgba8);
@@ -911,6 +920,31 @@ void RenderDevice::InvalidateDriverState() {
     targetsDirty_ = viewportDirty_ = statesDirty_ = forceStates_ = true;
     vertexInputDirty_ = indicesDirty_ = true;
     glDisable(GL_SCISSOR_TEST);
+}
+
+void RenderDevice::DrawUpright(const std::function<void()>& draw) {
+    RenderSurface* back = GetBackBuffer();
+    if (context_ == nullptr || back == nullptr) return;
+    GLint width = GLint(back->GetWidth()), height = GLint(back->GetHeight());
+    if (upright_ == nullptr || upright_->GetWidth() != back->GetWidth() ||
+        upright_->GetHeight() != back->GetHeight())
+        upright_ = CreateTexture(back->GetWidth(), back->GetHeight(), 1, TextureUsage::RenderTarget,
+                                 TextureFormat::Rgba8);
+    GLuint backFramebuffer = FramebufferFor(TargetSet{back, nullptr, nullptr, nullptr});
+    GLuint uprightFramebuffer =
+        FramebufferFor(TargetSet{upright_->GetSurfaceLevel(0), nullptr, nullptr, nullptr});
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, uprightFramebuffer);
+    glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, uprightFramebuffer);
+    glViewport(0, 0, width, height);
+    draw();
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, uprightFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, backFramebuffer);
+    glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    InvalidateDriverState();
 }
 
 void RenderDevice::BeginEffectPass(Effect* effect, unsigned program) {

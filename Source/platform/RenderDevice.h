@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@ class RenderSurface;
 class Texture;
 class VertexBuffer;
 class VertexLayout;
+class Window;
 
 // The render device: the one drawing context of the program, made on an
 // OpenGL 3.3 core context of a window. Its shape is the one the renderer
@@ -56,6 +58,9 @@ public:
     // Makes the context on `window` (created for OpenGL) and a back buffer of
     // the given size. On failure returns false with the reason in `error`.
     bool Create(SDL_Window* window, const PresentParameters& parameters,
+                std::string* error = nullptr);
+    // The same on the engine's window.
+    bool Create(const Window& window, const PresentParameters& parameters,
                 std::string* error = nullptr);
     bool IsCreated() const { return context_ != nullptr; }
 
@@ -119,8 +124,9 @@ public:
     std::unique_ptr<CubeTexture> CreateCubeTexture(uint32_t size, unsigned levels,
                                                    TextureUsage usage, TextureFormat format);
     // Loads a DDS file into four 8-bit channels, with its mip levels, or a
-    // full chain made from level 0 when the file has none. Null with the
-    // reason in `error` when the file is missing or cannot be read.
+    // full chain made from level 0 when the file has none; of a cube map the
+    // first face. Null with the reason in `error` when the file is missing
+    // or cannot be read.
     std::unique_ptr<Texture> CreateTextureFromFile(const std::string& path,
                                                    std::string* error = nullptr);
     std::unique_ptr<CubeTexture> CreateCubeTextureFromFile(const std::string& path,
@@ -149,8 +155,13 @@ public:
     uint32_t GetSkippedDrawCount() const { return skippedDraws_; }
 
     // Forgets what the device believes about the driver's state, after code
-    // that talks to the driver directly (the tweak-bar drawing).
+    // that talks to the driver directly.
     void InvalidateDriverState();
+    // Lets code that draws with the driver directly, in the driver's own
+    // conventions (row 0 at the bottom; the tweak bars' drawing), draw onto
+    // the back buffer: `draw` runs on a copy turned the driver's way up,
+    // which is then copied back.
+    void DrawUpright(const std::function<void()>& draw);
 
     SDL_Window* GetWindow() const { return window_; }
 
@@ -200,6 +211,7 @@ private:
     uint32_t streamBufferSize_ = 0;
     unsigned depthStencil_ = 0;
     std::unique_ptr<Texture> backBuffer_;
+    std::unique_ptr<Texture> upright_;
 
     TargetSet targets_{};
     std::map<TargetSet, unsigned> framebuffers_;

@@ -211,8 +211,9 @@ TEST_F(DdsTextureTest, CubeFilesLoadAsCubesAndBrokenFilesGiveAReason) {
     std::unique_ptr<CubeTexture> cube = Device().CreateCubeTextureFromFile(cubePath, &error);
     ASSERT_NE(cube, nullptr) << error;
     EXPECT_EQ(cube->GetLevelCount(), 3u);
-    EXPECT_EQ(Device().CreateTextureFromFile(cubePath, &error), nullptr);
-    EXPECT_EQ(error, cubePath + ": a cube map, not a flat texture");
+    std::unique_ptr<Texture> firstFace = Device().CreateTextureFromFile(cubePath, &error);
+    ASSERT_NE(firstFace, nullptr) << error;
+    EXPECT_EQ(firstFace->GetWidth(), 4u);
     EXPECT_EQ(Device().CreateCubeTextureFromFile(flatPath, &error), nullptr);
     EXPECT_EQ(error, flatPath + ": not a cube map");
 

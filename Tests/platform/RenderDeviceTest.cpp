@@ -1,5 +1,7 @@
 #include "DeviceFixture.h"
 
+#include <epoxy/gl.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -500,6 +502,25 @@ TEST_F(RenderDeviceTest, ResetMakesTheBackBufferAgainOrRefusesAnImpossibleSize) 
     EXPECT_EQ(Device().GetPresentParameters().backBufferWidth, 20u);
     EXPECT_EQ(Device().GetBackBuffer()->GetWidth(), 20u);
     EXPECT_TRUE(Device().Present());
+}
+
+TEST_F(RenderDeviceTest, DrawUprightHandsTheDriverItsOwnConventions) {
+    Device().Clear(ClearTarget, blue, 1.0f, 0);
+    Device().DrawUpright([] {
+        // The driver's row 0 is the bottom row of the picture.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 4, 1);
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    });
+    EXPECT_EQ(BackBufferPixel(0, height - 1), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(BackBufferPixel(4, height - 1), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(BackBufferPixel(0, 0), (Rgba{0, 0, 255, 255}));
+    // The device's own drawing goes on as before.
+    auto effect = MakeEffect(basicEffect);
+    ASSERT_NE(effect, nullptr);
+    DrawQuad(*effect, green);
+    EXPECT_EQ(BackBufferPixel(0, height - 1), (Rgba{0, 255, 0, 255}));
 }
 
 TEST(RenderDeviceLifetime, ResourcesMayOutliveTheirDevice) {

@@ -1,0 +1,443 @@
+#include "rendering/Graphics.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/Assert.h"
+#include "core/Settings.h"
+#include "core/Stopwatch.h"
+#include "core/TweakBar.h"
+#include "platform/Display.h"
+#include "platform/FileSearch.h"
+#include "platform/FrameCapture.h"
+#include "platform/GpuBuffer.h"
+#include "platform/RenderDevice.h"
+#include "platform/Texture.h"
+#include "platform/TweakLibrary.h"
+#include "platform/VertexLayout.h"
+#include "platform/Window.h"
+
+namespace Vantorin {
+
+namespace {
+
+// The full-screen quad: position, normal (left unwritten), four texture
+// values, then the texture coordinates of the screen (v = 0 at the top).
+struct QuadVertex {
+    float position[3];
+    float normal[3];
+    float texture0[4];
+    float texture1[2];
+};
+static_assert(sizeof(QuadVertex) == 48, "the full-screen passes read 48-byte vertices");
+
+// The unit quad of sprites: position and texture coordinates.
+struct SpriteVertex {
+    float position[3];
+    float texture[2];
+};
+static_assert(sizeof(SpriteVertex) == 20, "sprites read 20-byte vertices");
+
+constexpr uint32_t instanceRecordSize = 40;
+constexpr uint32_t instanceCapacity = 1000;
+
+uint32_t WholePixels(float size) {
+    return size > 0.0f ? static_cast<uint32_t>(size) : 0;
+}
+
+template <class T>
+void Fill(VertexBuffer* buffer, const T* vertices, size_t count) {
+    if (buffer == nullptr) return;
+    if (void* target = buffer->Lock(0, 0, LockNone))
+        std::memcpy(target, vertices, sizeof(T) * count);
+    buffer->Unlock();
+}
+
+}  // namespace
+
+Surface::~Surface() = default;
+
+Graphics::Graphics() {
+    Initialize();
+}
+
+Graphics::~Graphics() {
+    // A test run or a person may ask for the last frame as a picture.
+    if (const char* path = std::getenv("VANTORIN_SCREENSHOT")) {
+        if (*path != '\0' && !FrameCapture::SaveBackBuffer(*device_, path))
+            LogError("Could not save the screenshot %s.", path);
+    }
+#if VANTORIN_DEVELOPMENT
+    if (TweakBar::GetMainBar() == tweakBar_) TweakBar::SetMainBar(nullptr);
+    delete tweakBar_;
+    tweakBar_ = nullptr;
+    TwTerminate();
+#endif
+    textures_.clear();
+    ownedTextures_.clear();
+    fallbackTexture_.reset();
+    for (Surface* surface : surfaces_) delete surface;
+    surfaces_.clear();
+}
+
+void Graphics::HandleMessage(Message*) {}
+
+void Graphics::Initialize() {
+    Window* window = Singleton<Window>::Instance();
+    Settings* settings = Singleton<Settings>::Instance();
+
+    DisplaySize desktop = Display::Desktop();
+    desktopWidth_ = static_cast<uint32_t>(desktop.width);
+    desktopHeight_ = static_cast<uint32_t>(desktop.height);
+    // The first run (no settings file yet) takes the desktop's size.
+    if (settings->GetFirstRun() && desktop.width > 0 && desktop.height > 0) {
+        window->SetSize(desktop.width, desktop.height);
+        settings->SetWindowWidth(desktop.width);
+        settings->SetWindowHeight(desktop.height);
+        settings->Save();
+    }
+
+    presentParams_ = PresentParameters();
+    presentParams_.backBufferWidth = WholePixels(float(window->GetWidth()));
+    presentParams_.backBufferHeight = WholePixels(float(window->GetHeight()));
+    presentParams_.windowed = !settings->GetFullScreen();
+    presentParams_.interval = PresentInterval::Default;
+    device_ = std::make_unique<RenderDevice>();
+    std::string error;
+    if (!device_->Create(*window, presentParams_, &error))
+        LogError("The graphics device could not be made: %s", error.c_str());
+
+    device_->SetRenderState(RenderState::CullMode, CullCounterClockwise);
+    device_->SetRenderState(RenderState::DepthEnable, 1);
+
+    BuildDisplayModes(window->GetWidth(), window->GetHeight());
+    CreateSharedGeometry();
+    fallbackTexture_ = device_->CreateFallbackTexture();
+
+    shaderManager_.Attach(device_.get(), quadDeclaration_.get(), screenQuad_.get());
+    shaderManager_.CreateRenderTargets();
+    shaderManager_.LoadShaders();
+
+#if VANTORIN_DEVELOPMENT
+    TwInit(TW_OPENGL_CORE, nullptr);
+    TwWindowSize(int(presentParams_.backBufferWidth), int(presentParams_.backBufferHeight));
+    tweakBar_ = new TweakBar(settings->GetGameTitle());
+    TweakBar::SetMainBar(tweakBar_);
+    const std::string& name = tweakBar_->GetName();
+    TwDefine((name + " color='26 160 193' alpha=220").c_str());
+    TwDefine((name + " size='240 640'").c_str());
+    TwDefine((name + " refresh=0.25").c_str());
+    AddTweakEntries();
+#endif
+}
+
+void Graphics::BuildDisplayModes(int windowWidth, int windowHeight) {
+    displayModes_.clear();
+    currentMode_ = nullptr;
+    for (const DisplaySize& size : Display::Modes()) {
+        displayModes_.emplace_back(size.width, size.height);
+        if (currentMode_ == nullptr && size.width == windowWidth && size.height == windowHeight)
+            currentMode_ = &displayModes_.back();
+    }
+    DisplayMode::SortAndMerge(displayModes_);
+}
+
+void Graphics::CreateSharedGeometry() {
+    using Type = VertexElementType;
+    using Usage = VertexUsage;
+    quadDeclaration_ = std::make_unique<VertexLayout>(
+        std::vector<VertexElement>{{0, 0, Type::Float3, Usage::Position, 0},
+                                   {0, 12, Type::Float3, Usage::Normal, 0},
+                                   {0, 24, Type::Float4, Usage::TexCoord, 0},
+                                   {0, 40, Type::Float2, Usage::TexCoord, 1}});
+    meshDeclaration_ = std::make_unique<VertexLayout>(
+        std::vector<VertexElement>{{0, 0, Type::Float3, Usage::Position, 0},
+                                   {0, 12, Type::Float3, Usage::Normal, 0},
+                                   {0, 24, Type::Float2, Usage::TexCoord, 0}});
+    instanceDeclaration_ = std::make_unique<VertexLayout>(
+        std::vector<VertexElement>{{0, 0, Type::Float3, Usage::Position, 0},
+                                   {0, 12, Type::Float3, Usage::Normal, 0},
+                                   {0, 24, Type::Float2, Usage::TexCoord, 0},
+                                   {1, 0, Type::Float3, Usage::Position, 1},
+                                   {1, 12, Type::Float1, Usage::TexCoord, 1},
+                                   {1, 16, Type::Float1, Usage::TexCoord, 2},
+                                   {1, 20, Type::Float2, Usage::TexCoord, 3},
+                                   {1, 28, Type::Float3, Usage::TexCoord, 4}});
+
+    const QuadVertex screen[4] = {{{-1, 1, 0}, {0, 0, 0}, {1, 0, 0, 1}, {0, 0}},
+                                  {{-1, -1, 0}, {0, 0, 0}, {0, 1, 0, 1}, {0, 1}},
+                                  {{1, -1, 0}, {0, 0, 0}, {0, 0, 1, 1}, {1, 1}},
+                                  {{1, 1, 0}, {0, 0, 0}, {0, 0, 0, 1}, {1, 0}}};
+    screenQuad_ = device_->CreateVertexBuffer(sizeof(screen));
+    Fill(screenQuad_.get(), screen, 4);
+
+    const SpriteVertex unit[4] = {{{-0.5f, -0.5f, 0}, {0, 1}},
+                                  {{-0.5f, 0.5f, 0}, {0, 0}},
+                                  {{0.5f, -0.5f, 0}, {1, 1}},
+                                  {{0.5f, 0.5f, 0}, {1, 0}}};
+    unitQuad_ = device_->CreateVertexBuffer(sizeof(unit));
+    Fill(unitQuad_.get(), unit, 4);
+    quadBounds_ = Bounds::Empty();
+    ComputeBounds(quadBounds_, sizeof(SpriteVertex), &unit[0].position[0], 4);
+
+    instanceBuffer_ = device_->CreateVertexBuffer(instanceRecordSize * instanceCapacity);
+}
+
+#if VANTORIN_DEVELOPMENT
+void Graphics::AddTweakEntries() {
+    TweakBar& bar = *tweakBar_;
+    const int rw = TweakBar::ReadWrite, ro = TweakBar::ReadOnly;
+    bar.SetGroup("GRAPHICS");
+    bar.AddButton(
+        "Reload Shaders", [this] { shaderManager_.ReloadShaders(); }, "label='Reload Shaders'");
+    bar.AddButton(
+        "Reload Textures", [this] { ReloadTextures(); }, "label='Reload Textures'");
+    bar.AddVar(rw, "Debug Draw", TW_TYPE_BOOLCPP, &debugDraw_, "");
+    bar.AddVar(rw, "Toon Shader", TW_TYPE_BOOLCPP, &shaderManager_.toonShader_, "");
+    bar.AddVar(rw, "Animate Models", TW_TYPE_BOOLCPP, &animateModels_, "");
+    bar.AddVar(ro, "Draw Prims", TW_TYPE_INT32, &drawCalls_, "");
+    bar.AddVar(ro, "Culled Objs", TW_TYPE_INT32, &culledObjects_, "");
+    bar.AddVar(ro, "NonCulled Objs", TW_TYPE_INT32, &drawnObjects_, "");
+    bar.AddVar(rw, "Num Models", TW_TYPE_UINT32, &modelCount_, "");
+    bar.AddVar(rw, "Num Sprites", TW_TYPE_UINT32, &spriteCount_, "");
+    bar.AddVar(rw, "Post Process", TW_TYPE_UINT32, &shaderManager_.postProcess_, "");
+    bar.SetGroup("LIGHTING");
+    bar.AddVar(ro, "Lights", TW_TYPE_UINT32, &lightCount_, "");
+    bar.AddVar(ro, "Point Lights", TW_TYPE_UINT32, &pointLightCount_, "");
+    bar.AddVar(ro, "Dir Lights", TW_TYPE_UINT32, &dirLightCount_, "");
+    bar.AddVar(rw, "Point Light", TW_TYPE_BOOLCPP, &pointLightsOn_, "");
+    bar.AddVar(rw, "Dir Light", TW_TYPE_BOOLCPP, &dirLightsOn_, "");
+    bar.AddVar(rw, "Debug Draw Lights", TW_TYPE_BOOLCPP, &debugDrawLights_, "");
+    bar.AddVar(rw, "Max Num Point Lights", TW_TYPE_UINT32, &maxPointLights_, "");
+    bar.SetGroup("POSTPROCESS");
+    bar.AddVar(rw, "Screen Quad Scale", TW_TYPE_FLOAT, &shaderManager_.screenQuadScale_, "");
+    bar.AddVar(rw, "Edge Thinkness", TW_TYPE_FLOAT, &shaderManager_.edgeThickness_, "step=0.01");
+    bar.AddVar(rw, "Edge Color", TW_TYPE_DIR3F, shaderManager_.edgeColour_, "");
+    bar.AddVar(rw, "Cross Hatch", TW_TYPE_BOOLCPP, &shaderManager_.crossHatch_, "");
+
+    const std::string& name = bar.GetName();
+    TwDefine((name + "/LIGHTING group=GRAPHICS").c_str());
+    TwDefine((name + "/POSTPROCESS group=GRAPHICS").c_str());
+    for (const char* group : {"GRAPHICS", "LIGHTING", "POSTPROCESS"}) {
+        bar.SetGroup(group);
+        bar.CloseGroup();
+    }
+}
+#endif
+
+void Graphics::Update() {
+    if (activeCamera_ == nullptr) {
+        // The first frame after a camera registers only chooses it.
+        if (!cameras_.empty()) activeCamera_ = cameras_.front();
+        return;
+    }
+    drawCalls_ = pointLightCount_ = dirLightCount_ = culledObjects_ = drawnObjects_ = 0;
+    if (CheckDevice()) return;
+    device_->BeginScene();
+    device_->Clear(ClearDepth, PackColor(255, 0, 0, 0), 1.0f, 0);
+    RenderSurface* backBuffer = device_->GetRenderTarget(0);
+    // The scene's passes (geometry, lights, post effects, combine) come
+    // here, drawn from the active camera; then the overlays.
+    device_->SetRenderState(RenderState::DepthEnable, 0);
+    device_->SetRenderTarget(0, backBuffer);
+    DrawTweakBars();
+    device_->SetRenderState(RenderState::DepthEnable, 1);
+    device_->EndScene();
+    device_->Present();
+}
+
+void Graphics::DrawTweakBars() {
+#if VANTORIN_DEVELOPMENT
+    device_->DrawUpright([] { TwDraw(); });
+#endif
+}
+
+Texture* Graphics::CreateSurface(float width, float height, int& index) {
+    Surface* surface = new Surface();
+    surface->width = width;
+    surface->height = height;
+    surface->texture = device_->CreateTexture(WholePixels(width), WholePixels(height), 1,
+                                              TextureUsage::RenderTarget, TextureFormat::Rgba8);
+    surface->surface = surface->texture != nullptr ? surface->texture->GetSurfaceLevel(0) : nullptr;
+    surfaces_.push_back(surface);
+    index = int(surfaces_.size()) - 1;
+    return surface->texture.get();
+}
+
+void Graphics::LoadAssets() {
+    // The loading picture (a screen-space sprite moving right as textures
+    // load) is drawn with each texture once sprites exist.
+    Stopwatch stopwatch;
+    stopwatch.Start();
+    LoadTexturesWithLoadingScreen();
+    stopwatch.Stop();
+    VANTORIN_LOG("Completed Loading Textures. Time Spent: %f", stopwatch.GetElapsedTime());
+}
+
+void Graphics::LoadTexturesWithLoadingScreen() {
+    for (const std::string& file : FileSearch::FilesWithExtension(textureFolder_, ".dds")) {
+        LoadTexture(textureFolder_, file);
+        device_->BeginScene();
+        device_->EndScene();
+        device_->Present();
+    }
+}
+
+void Graphics::LoadTextureFolder(const std::string& folder) {
+    for (const std::string& file : FileSearch::FilesWithExtension(folder, ".dds"))
+        LoadTexture(folder, file);
+}
+
+void Graphics::UnloadTextureFolder(const std::string& folder) {
+    for (const std::string& file : FileSearch::FilesWithExtension(folder, ".dds")) {
+        std::string name = FileSearch::NameBeforeFirstDot(file);
+        if (textures_.count(name) == 0) continue;
+        ReleaseTexture(name);
+        textures_.erase(name);
+    }
+}
+
+void Graphics::ReloadTextures() {
+    for (auto& entry : textures_) entry.second = nullptr;
+    ownedTextures_.clear();
+    LoadTexturesWithLoadingScreen();
+}
+
+void Graphics::LoadTexture(const std::string& folder, const std::string& file) {
+    std::string name = FileSearch::NameBeforeFirstDot(file);
+    std::string error;
+    std::unique_ptr<Texture> texture = device_->CreateTextureFromFile(folder + file, &error);
+    ReleaseTexture(name);
+    if (texture == nullptr) {
+        // A checkerboard shows where the picture is missing, rather than nothing.
+        LogError("Texture %s could not be loaded: %s", name.c_str(), error.c_str());
+        textures_[name] = fallbackTexture_.get();
+        return;
+    }
+    textures_[name] = texture.get();
+    ownedTextures_[name] = std::move(texture);
+}
+
+void Graphics::ReleaseTexture(const std::string& name) {
+    auto entry = textures_.find(name);
+    if (entry != textures_.end()) entry->second = nullptr;
+    ownedTextures_.erase(name);
+}
+
+Texture* Graphics::GetTexture(const std::string& name) const {
+    auto found = textures_.find(name);
+    return found != textures_.end() ? found->second : nullptr;
+}
+
+bool Graphics::IsInView(const Bounds& box) const {
+    const float minimum[3] = {box.minimum.x, box.minimum.y, box.minimum.z};
+    const float maximum[3] = {box.maximum.x, box.maximum.y, box.maximum.z};
+    for (const PlaneEquation& plane : viewPlanes_) {
+        const float normal[3] = {plane.a, plane.b, plane.c};
+        float nearCorner[3], farCorner[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            bool positive = normal[axis] >= 0.0f;
+            nearCorner[axis] = positive ? minimum[axis] : maximum[axis];
+            farCorner[axis] = positive ? maximum[axis] : minimum[axis];
+        }
+        if (PlaneDotCoord(plane, Vector3(nearCorner[0], nearCorner[1], nearCorner[2])) < 0.0f &&
+            PlaneDotCoord(plane, Vector3(farCorner[0], farCorner[1], farCorner[2])) < 0.0f)
+            return false;
+    }
+    return true;
+}
+
+bool Graphics::IsInViewCounted(const Bounds& box) {
+    bool inView = IsInView(box);
+    if (inView)
+        ++drawnObjects_;
+    else
+        ++culledObjects_;
+    return inView;
+}
+
+void Graphics::ComputeBounds(Bounds& box, int stride, const float* vertices, int vertexCount) {
+    if (vertices == nullptr || vertexCount <= 0) return;
+    const char* bytes = reinterpret_cast<const char*>(vertices);
+    box.minimum.x = box.maximum.x = vertices[0];
+    box.minimum.y = box.maximum.y = vertices[1];
+    for (int i = 0; i < vertexCount; ++i) {
+        float position[3];
+        std::memcpy(position, bytes + size_t(i) * size_t(stride), sizeof(position));
+        box.minimum.x = std::min(box.minimum.x, position[0]);
+        box.minimum.y = std::min(box.minimum.y, position[1]);
+        box.minimum.z = std::min(box.minimum.z, position[2]);
+        box.maximum.x = std::max(box.maximum.x, position[0]);
+        box.maximum.y = std::max(box.maximum.y, position[1]);
+        box.maximum.z = std::max(box.maximum.z, position[2]);
+    }
+}
+
+bool Graphics::CheckDevice() {
+    // The driver never loses the device (another program taking the screen
+    // or a mode change leaves it intact), so a frame is skipped only when
+    // there is no device at all.
+    return device_ == nullptr || !device_->IsCreated();
+}
+
+void Graphics::OnLostDevice() {
+    shaderManager_.OnLostDevice();
+#if VANTORIN_DEVELOPMENT
+    TwWindowSize(0, 0);
+#endif
+    for (Surface* surface : surfaces_) {
+        surface->surface = nullptr;
+        surface->texture.reset();
+    }
+}
+
+void Graphics::OnResetDevice() {
+    shaderManager_.OnResetDevice();
+#if VANTORIN_DEVELOPMENT
+    TwWindowSize(int(presentParams_.backBufferWidth), int(presentParams_.backBufferHeight));
+#endif
+    for (Surface* surface : surfaces_) {
+        uint32_t width = WholePixels(surface->width), height = WholePixels(surface->height);
+        surface->texture = device_->CreateTexture(width, height, 1, TextureUsage::RenderTarget,
+                                                  TextureFormat::Rgba8);
+        VANTORIN_ASSERT(AssertError, surface->texture == nullptr && width > 0 && height > 0,
+                        "Couldn't recreate surface.");
+        surface->surface =
+            surface->texture != nullptr ? surface->texture->GetSurfaceLevel(0) : nullptr;
+    }
+}
+
+bool Graphics::ChangeResolution(float width, float height, bool fullScreen) {
+    Window* window = Singleton<Window>::Instance();
+    Settings* settings = Singleton<Settings>::Instance();
+    const PresentParameters previous = presentParams_;
+    const int previousWidth = window->GetWidth(), previousHeight = window->GetHeight();
+    const bool previousFullScreen = settings->GetFullScreen();
+
+    const uint32_t newWidth = WholePixels(width), newHeight = WholePixels(height);
+    window->SetSize(int(newWidth), int(newHeight));
+    // Only the full-screen choice goes to the settings here; the options
+    // screen stores the size itself.
+    settings->SetFullScreen(fullScreen);
+    presentParams_.windowed = !fullScreen;
+    presentParams_.backBufferWidth = newWidth;
+    presentParams_.backBufferHeight = newHeight;
+
+    VANTORIN_LOG("Attempting to change Resolutions.");
+    OnLostDevice();
+    std::string error;
+    bool reset = device_->Reset(presentParams_, &error);
+    if (!reset) {
+        VANTORIN_ASSERT(AssertError, !reset, "Could not change Resolutions. %s", error.c_str());
+        // The device kept its old buffers: the window and the settings follow it.
+        presentParams_ = previous;
+        window->SetSize(previousWidth, previousHeight);
+        settings->SetFullScreen(previousFullScreen);
+    }
+    OnResetDevice();
+    if (reset) VANTORIN_LOG("Resolution Change Successful.");
+    return reset;
+}
+
+}  // namespace Vantorin

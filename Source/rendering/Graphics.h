@@ -1,0 +1,179 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Handle.h"
+#include "core/Matrix.h"
+#include "core/Memory.h"
+#include "core/PlaneEquation.h"
+#include "core/Singleton.h"
+#include "core/System.h"
+#include "core/Vector3.h"
+#include "platform/RenderTypes.h"
+#include "rendering/Bounds.h"
+#include "rendering/DisplayMode.h"
+#include "rendering/ShaderManager.h"
+
+namespace Vantorin {
+
+class Camera;
+class GameObject;
+class Message;
+class RenderDevice;
+class RenderSurface;
+class Texture;
+class TweakBar;
+class VertexBuffer;
+class VertexLayout;
+
+// A render-target texture made for a render-target model, kept so that a
+// reset can make it again at the same size.
+struct Surface : public MemoryObject {
+    RenderSurface* surface = nullptr;
+    std::unique_ptr<Texture> texture;
+    float width = 0.0f;
+    float height = 0.0f;
+    ~Surface() override;
+};
+
+// The rendering system: owns the render device and what several drawables
+// share (the texture table, the shader manager with its effects and render
+// targets, the full-screen and unit quads, the vertex layouts, the display
+// modes) and the engine's tweak bar. Its update draws one frame.
+class Graphics : public Singleton<Graphics>, public System {
+public:
+    // Needs the window; creates the device and everything on it.
+    Graphics();
+    ~Graphics() override;
+
+    const char* GetName() const override { return "Graphics"; }
+    // Cameras ignore messages, so nothing is passed on.
+    void HandleMessage(Message* message) override;
+    void Update() override;
+
+    // Creates the device and everything that depends on it; run once by the
+    // constructor.
+    void Initialize();
+
+    // A render-target texture of the size (truncated to whole pixels),
+    // remembered with its index in surfaces_ so a reset makes it again.
+    Texture* CreateSurface(float width, float height, int& index);
+
+    // Loads every texture of the texture folder, showing the loading screen
+    // as it goes.
+    void LoadAssets();
+    // Loads or releases the DDS files of one folder (ending in a slash).
+    void LoadTextureFolder(const std::string& folder);
+    void UnloadTextureFolder(const std::string& folder);
+    // Releases every texture (the names stay) and loads the folder again.
+    void ReloadTextures();
+    // The texture of the name; null when no file of that name was loaded. A
+    // file that could not be read has the fallback texture under its name.
+    Texture* GetTexture(const std::string& name) const;
+
+    // Whether the box meets the view of the active camera (its frustum
+    // planes, viewPlanes_); the counted form counts culled and drawn objects.
+    bool IsInView(const Bounds& box) const;
+    bool IsInViewCounted(const Bounds& box);
+    // Grows the box over the positions (three floats at the start of each
+    // vertex of `stride` bytes); x and y start from the first vertex, z from
+    // what the box holds.
+    static void ComputeBounds(Bounds& box, int stride, const float* vertices, int vertexCount);
+
+    // True when the frame must be skipped.
+    bool CheckDevice();
+    void OnLostDevice();
+    void OnResetDevice();
+    // Resizes the window and the back buffer (sizes truncated to whole
+    // pixels) and switches full screen. Returns false, with everything left
+    // at the old size, when the device cannot take the new mode.
+    bool ChangeResolution(float width, float height, bool fullScreen);
+
+    // Draws the tweak bars onto the back buffer (development configuration).
+    void DrawTweakBars();
+
+    RenderDevice* GetDevice() const { return device_.get(); }
+    const VertexLayout* GetQuadLayout() const { return quadDeclaration_.get(); }
+    const VertexLayout* GetMeshLayout() const { return meshDeclaration_.get(); }
+    const VertexLayout* GetInstanceLayout() const { return instanceDeclaration_.get(); }
+    VertexBuffer* GetInstanceBuffer() const { return instanceBuffer_.get(); }
+    // The folder the asset textures come from ("Assets/Textures/").
+    void SetTextureFolder(const std::string& folder) { textureFolder_ = folder; }
+
+    // What other rendering code reads and writes.
+    std::vector<Camera*> cameras_;
+    std::vector<Surface*> surfaces_;
+    std::list<DisplayMode> displayModes_;
+    DisplayMode* currentMode_ = nullptr;
+    uint32_t desktopHeight_ = 0;
+    uint32_t desktopWidth_ = 0;
+    std::unordered_map<std::string, Texture*> textures_;
+
+    bool debugDraw_ = false;
+    bool pointLightsOn_ = true;
+    bool dirLightsOn_ = true;
+    bool debugDrawLights_ = false;
+    bool animateModels_ = true;
+    bool orthographic_ = false;
+
+    uint32_t drawCalls_ = 0;
+    uint32_t culledObjects_ = 0;
+    uint32_t drawnObjects_ = 0;
+    uint32_t pointLightCount_ = 0;
+    uint32_t dirLightCount_ = 0;
+    uint32_t lightCount_ = 0;
+    uint32_t maxPointLights_ = 150;
+    uint32_t spriteCount_ = 0;
+    uint32_t modelCount_ = 0;
+
+    // Copied from the active camera at the start of each frame.
+    Matrix projection_;
+    Matrix view_;
+    Matrix viewProjection_;
+    // The active camera's frustum planes (near, far, left, right, top,
+    // bottom; normals inwards) and position, copied with the matrices.
+    PlaneEquation viewPlanes_[6];
+    Vector3 cameraPosition_;
+
+    ShaderManager shaderManager_;
+    PresentParameters presentParams_;
+    Camera* activeCamera_ = nullptr;
+    Bounds quadBounds_ = Bounds::Empty();
+    // Owned by the current game state; its "Sprite" is drawn last in a frame.
+    Handle<GameObject>* overlay_ = nullptr;
+    Handle<GameObject> loadingObject_;
+
+    std::unique_ptr<VertexBuffer> screenQuad_;
+    std::unique_ptr<VertexBuffer> unitQuad_;
+
+    static constexpr const char* skyFileName = "Assets/Textures/grassenvmap1024.dds";
+
+private:
+    void CreateSharedGeometry();
+    void BuildDisplayModes(int windowWidth, int windowHeight);
+    void LoadTexturesWithLoadingScreen();
+    // Loads one file into the table under its name; a file that cannot be
+    // read is reported and gets the fallback texture.
+    void LoadTexture(const std::string& folder, const std::string& file);
+    void ReleaseTexture(const std::string& name);
+#if VANTORIN_DEVELOPMENT
+    void AddTweakEntries();
+#endif
+
+    std::unique_ptr<RenderDevice> device_;
+    std::unique_ptr<VertexLayout> quadDeclaration_;
+    std::unique_ptr<VertexLayout> meshDeclaration_;
+    std::unique_ptr<VertexLayout> instanceDeclaration_;
+    std::unique_ptr<VertexBuffer> instanceBuffer_;
+    std::unordered_map<std::string, std::unique_ptr<Texture>> ownedTextures_;
+    std::unique_ptr<Texture> fallbackTexture_;
+    std::string textureFolder_ = "Assets/Textures/";
+    TweakBar* tweakBar_ = nullptr;
+};
+
+}  // namespace Vantorin

@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "../../Tools/DdsWriter.h"
+#include "AssertRecorder.h"
+#include "core/Settings.h"
+#include "core/TempFolder.h"
+#include "core/TweakBar.h"
+#include "platform/Display.h"
+#include "platform/GpuBuffer.h"
+#include "platform/RenderDevice.h"
+#include "platform/Texture.h"
+#include "platform/TwBar.h"
+#include "platform/VertexLayout.h"
+#include "platform/Window.h"
+#include "rendering/Graphics.h"
+
+namespace Vantorin {
+namespace {
+
+using Rgba = std::vector<uint8_t>;
+
+// Settings in a folder of their own, the window and the graphics system;
+// with `firstRun` clear, a settings file for a small windowed 64 x 32 is
+// written first.
+class GraphicsTest : public ::testing::Test {
+protected:
+    void Start(bool firstRun, int windowWidth = 64, int windowHeight = 32) {
+        setenv("HOME", (folder_.Path("home")).c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (folder_.Path("config")).c_str(), 1);
+        setenv("XDG_DATA_HOME", (folder_.Path("data")).c_str(), 1);
+        if (!firstRun) {
+            Settings first;
+            first.SetWindowWidth(windowWidth);
+            first.SetWindowHeight(windowHeight);
+            first.SetFullScreen(false);
+            first.Save();
+        }
+        settings_ = std::make_unique<Settings>();
+        window_ =
+            std::make_unique<Window>(settings_->GetWindowWidth(), settings_->GetWindowHeight());
+        graphics_ = std::make_unique<Graphics>();
+        ASSERT_TRUE(graphics_->GetDevice()->IsCreated());
+    }
+    void TearDown() override {
+        graphics_.reset();
+        window_.reset();
+        settings_.reset();
+    }
+
+    RenderDevice& Device() { return *graphics_->GetDevice(); }
+    std::string SettingsText() {
+        std::ifstream file(settings_->GetSettingsFile());
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    TempFolder folder_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Graphics> graphics_;
+};
+
+TEST_F(GraphicsTest, FirstRunTakesTheDesktopSizeAndSavesIt) {
+    Start(true);
+    DisplaySize desktop = Display::Desktop();
+    ASSERT_GT(desktop.width, 0);
+    EXPECT_EQ(graphics_->desktopWidth_, uint32_t(desktop.width));
+    EXPECT_EQ(graphics_->desktopHeight_, uint32_t(desktop.height));
+    EXPECT_EQ(window_->GetWidth(), desktop.width);
+    EXPECT_EQ(settings_->GetWindowHeight(), desktop.height);
+    EXPECT_NE(SettingsText().find("Window Width   = " + std::to_string(desktop.width)),
+              std::string::npos);
+    EXPECT_EQ(Device().GetBackBuffer()->GetWidth(), uint32_t(desktop.width));
+    // The default settings ask for full screen.
+    EXPECT_FALSE(graphics_->presentParams_.windowed);
+}
+
+TEST_F(GraphicsTest, SetUpMakesTheSharedQuadsTargetsAndEffects) {
+    Start(false);
+    EXPECT_TRUE(graphics_->presentParams_.windowed);
+    EXPECT_EQ(Device().GetBackBuffer()->GetWidth(), 64u);
+    EXPECT_EQ(graphics_->GetName(), std::string("Graphics"));
+
+    // Four vertices of 48 bytes: position, an unwritten normal, four values,
+    // then the screen's texture coordinates.
+    ASSERT_EQ(graphics_->screenQuad_->GetSize(), 192u);
+    const float* screen = reinterpret_cast<const float*>(graphics_->screenQuad_->GetContents());
+    const float second[12] = {-1, -1, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1};
+    EXPECT_EQ(std::memcmp(screen + 12, second, sizeof(second)), 0);
+    ASSERT_EQ(graphics_->unitQuad_->GetSize(), 80u);
+    const Bounds& quad = graphics_->quadBounds_;
+    EXPECT_EQ(quad.minimum.x, -0.5f);
+    EXPECT_EQ(quad.maximum.y, 0.5f);
+    EXPECT_EQ(quad.minimum.z, 0.0f);
+    EXPECT_EQ(quad.maximum.z, 0.0f);
+    EXPECT_EQ(graphics_->GetInstanceBuffer()->GetSize(), 40000u);
+    EXPECT_EQ(graphics_->GetInstanceLayout()->GetStreamSize(1), 40u);
+    EXPECT_EQ(graphics_->GetQuadLayout()->GetStreamSize(0), 48u);
+    EXPECT_EQ(graphics_->GetMeshLayout()->GetStreamSize(0), 32u);
+
+    const auto& targets = graphics_->shaderManager_.GetTargets();
+    ASSERT_EQ(targets.size(), 5u);
+    EXPECT_EQ(targets[4]->surface->GetWidth(), 64u);
+    EXPECT_NE(graphics_->shaderManager_.GetEffect("edgeShader"), nullptr);
+    EXPECT_NE(graphics_->shaderManager_.GetEffect("MPass"), nullptr);
+
+    // No camera: the frame only waits for one.
+    graphics_->Update();
+    EXPECT_EQ(graphics_->activeCamera_, nullptr);
+}
+
+TEST_F(GraphicsTest, TexturesLoadByNameAndBrokenFilesShowTheFallback) {
+    Start(false);
+    DdsWriter::Pixels red(4 * 4 * 4, 0);
+    for (size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+    folder_.Write("textures/ship.normal.dds", "");
+    std::string folder = folder_.Path("textures") + "/";
+    DdsWriter::Save(folder + "ship.normal.dds",
+                    DdsWriter::Build(DdsWriter::Format::Dxt1, 4, 4, {red}, true));
+    DdsWriter::Save(folder + "sky.dds",
+                    DdsWriter::Build(DdsWriter::Format::Argb32, 4, 4,
+                                     std::vector<DdsWriter::Pixels>(6, red), false));
+    folder_.Write("textures/broken.dds", "DDS and nothing else");
+
+    AssertRecorder recorder;
+    graphics_->LoadTextureFolder(folder);
+    ASSERT_NE(graphics_->GetTexture("ship"), nullptr);
+    EXPECT_EQ(graphics_->GetTexture("ship")->GetWidth(), 4u);
+    ASSERT_NE(graphics_->GetTexture("sky"), nullptr);
+    Texture* broken = graphics_->GetTexture("broken");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->GetWidth(), 64u);
+    EXPECT_TRUE(recorder.Saw("Texture broken could not be loaded")) << recorder.Count();
+    EXPECT_EQ(graphics_->GetTexture("missing"), nullptr);
+
+    graphics_->UnloadTextureFolder(folder);
+    EXPECT_EQ(graphics_->textures_.count("ship"), 0u);
+    EXPECT_EQ(graphics_->textures_.count("broken"), 0u);
+
+    graphics_->SetTextureFolder(folder);
+    testing::internal::CaptureStdout();
+    graphics_->LoadAssets();
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(graphics_->GetTexture("ship"), nullptr);
+    if (VANTORIN_DEVELOPMENT) {
+        EXPECT_NE(log.find("DEBUG: Completed Loading Textures. Time Spent: "), std::string::npos)
+            << log;
+    }
+
+    // A reload keeps the names and loads every file again.
+    Texture* before = graphics_->GetTexture("ship");
+    std::remove((folder + "sky.dds").c_str());
+    graphics_->ReloadTextures();
+    EXPECT_NE(graphics_->GetTexture("ship"), nullptr);
+    EXPECT_NE(graphics_->GetTexture("ship"), before);
+    ASSERT_EQ(graphics_->textures_.count("sky"), 1u);
+    EXPECT_EQ(graphics_->GetTexture("sky"), nullptr);
+}
+
+TEST_F(GraphicsTest, ViewTestAgainstTheSixPlanes) {
+    Start(false);
+    // The box -1..1 in x and y, 0..10 in z; normals inwards.
+    const PlaneEquation planes[6] = {{0, 0, 1, 0},  {0, 0, -1, 10}, {1, 0, 0, 1},
+                                     {-1, 0, 0, 1}, {0, -1, 0, 1},  {0, 1, 0, 1}};
+    for (int i = 0; i < 6; ++i) graphics_->viewPlanes_[i] = planes[i];
+    struct Case {
+        Vector3 minimum, maximum;
+        bool inView;
+    };
+    const Case cases[] = {
+        {{-0.5f, -0.5f, 1}, {0.5f, 0.5f, 2}, true},     // inside
+        {{0.5f, 0.5f, 5}, {3, 3, 20}, true},            // across three planes
+        {{-5, -5, -5}, {5, 5, 50}, true},               // around the whole view
+        {{2, -0.5f, 1}, {3, 0.5f, 2}, false},           // right of it
+        {{-0.5f, -0.5f, -3}, {0.5f, 0.5f, -1}, false},  // behind the near plane
+        {{-0.5f, -0.5f, 11}, {0.5f, 0.5f, 12}, false},  // beyond the far plane
+        {{-0.5f, 1, 1}, {0.5f, 2, 2}, true},            // touching the top plane
+    };
+    graphics_->culledObjects_ = graphics_->drawnObjects_ = 0;
+    for (const Case& c : cases) {
+        Bounds box{c.minimum, c.maximum};
+        EXPECT_EQ(graphics_->IsInView(box), c.inView) << c.minimum.x << " " << c.minimum.z;
+        graphics_->IsInViewCounted(box);
+    }
+    EXPECT_EQ(graphics_->drawnObjects_, 4u);
+    EXPECT_EQ(graphics_->culledObjects_, 3u);
+}
+
+TEST(GraphicsBoundsTest, ComputeBoundsReadsPositionsAtTheStrideAndKeepsZFromTheBox) {
+    // Vertices of 20 bytes: position, then two more floats that must be skipped.
+    const float vertices[15] = {1, 2, 3, 99, 99, -4, 5, -6, 99, 99, 0, -1, 7, 99, 99};
+    Bounds box = Bounds::Empty();
+    Graphics::ComputeBounds(box, 20, vertices, 3);
+    EXPECT_EQ(box.minimum, Vector3(-4, -1, -6));
+    EXPECT_EQ(box.maximum, Vector3(1, 5, 7));
+
+    // A filled box: x and y start again from the first vertex, z grows what is there.
+    Bounds filled{Vector3(-100, -100, -100), Vector3(100, 100, 100)};
+    Graphics::ComputeBounds(filled, 20, vertices, 1);
+    EXPECT_EQ(filled.minimum, Vector3(1, 2, -100));
+    EXPECT_EQ(filled.maximum, Vector3(1, 2, 100));
+
+    Bounds untouched = Bounds::Empty();
+    Graphics::ComputeBounds(untouched, 20, vertices, 0);
+    EXPECT_GT(untouched.minimum.x, untouched.maximum.x);
+}
+
+TEST_F(GraphicsTest, ChangeResolutionRemakesTargetsAndSurfacesOrReportsFailure) {
+    Start(false);
+    int index = -1;
+    Texture* surface = graphics_->CreateSurface(16.7f, 8.2f, index);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(surface->GetWidth(), 16u);
+
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(graphics_->ChangeResolution(80.9f, 40.2f, true));
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Device().GetBackBuffer()->GetWidth(), 80u);
+    EXPECT_EQ(Device().GetBackBuffer()->GetHeight(), 40u);
+    EXPECT_EQ(window_->GetWidth(), 80);
+    EXPECT_FALSE(graphics_->presentParams_.windowed);
+    for (const auto& target : graphics_->shaderManager_.GetTargets()) {
+        EXPECT_EQ(target->surface->GetWidth(), 80u);
+        EXPECT_EQ(target->surface->GetHeight(), 40u);
+    }
+    // The settings take the full-screen choice, not the size.
+    EXPECT_TRUE(settings_->GetFullScreen());
+    EXPECT_EQ(settings_->GetWindowWidth(), 64);
+    // Render-target models keep their sizes.
+    ASSERT_NE(graphics_->surfaces_[0]->texture, nullptr);
+    EXPECT_EQ(graphics_->surfaces_[0]->texture->GetWidth(), 16u);
+    if (VANTORIN_DEVELOPMENT) {
+        EXPECT_NE(log.find("DEBUG: Attempting to change Resolutions."), std::string::npos) << log;
+        EXPECT_NE(log.find("DEBUG: Resolution Change Successful."), std::string::npos) << log;
+    }
+
+    // An impossible size fails, says so, and leaves everything as it was.
+    AssertRecorder recorder;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(graphics_->ChangeResolution(0.0f, 40.0f, false));
+    log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("Resolution Change Successful."), std::string::npos) << log;
+    if (VANTORIN_DEVELOPMENT) {
+        EXPECT_TRUE(recorder.Saw("Could not change Resolutions.")) << recorder.Count();
+    }
+    EXPECT_EQ(Device().GetBackBuffer()->GetWidth(), 80u);
+    EXPECT_EQ(graphics_->presentParams_.backBufferWidth, 80u);
+    EXPECT_EQ(window_->GetWidth(), 80);
+    EXPECT_TRUE(settings_->GetFullScreen());
+    EXPECT_EQ(graphics_->shaderManager_.GetTarget(TargetColor)->surface->GetWidth(), 80u);
+}
+
+TEST_F(GraphicsTest, TheEngineBarHoldsTheGraphicsEntriesAndIsDrawnAtTheTop) {
+    REQUIRE_ASSERTIONS();
+    Start(false, 320, 240);
+    TweakBar* bar = TweakBar::GetMainBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetName(), "Quorvel");
+    TwBar& model = *bar->GetBar();
+    EXPECT_EQ(model.color_[0], 26);
+    EXPECT_EQ(model.color_[2], 193);
+    EXPECT_EQ(model.width_, 240);
+    EXPECT_EQ(model.height_, 640);
+    EXPECT_FLOAT_EQ(model.refresh_, 0.25f);
+
+    struct Entry {
+        const char* name;
+        const char* group;
+        const void* target;
+        bool readOnly;
+    };
+    Graphics& g = *graphics_;
+    const Entry entries[] = {
+        {"Debug Draw", "GRAPHICS", &g.debugDraw_, false},
+        {"Toon Shader", "GRAPHICS", &g.shaderManager_.toonShader_, false},
+        {"Draw Prims", "GRAPHICS", &g.drawCalls_, true},
+        {"Post Process", "GRAPHICS", &g.shaderManager_.postProcess_, false},
+        {"Lights", "LIGHTING", &g.lightCount_, true},
+        {"Max Num Point Lights", "LIGHTING", &g.maxPointLights_, false},
+        {"Edge Thinkness", "POSTPROCESS", &g.shaderManager_.edgeThickness_, false},
+        {"Edge Color", "POSTPROCESS", g.shaderManager_.edgeColour_, false},
+        {"Reload Shaders", "GRAPHICS", nullptr, false},
+    };
+    for (const Entry& e : entries) {
+        TwVar* var = model.FindVar(e.name);
+        ASSERT_NE(var, nullptr) << e.name;
+        ASSERT_NE(var->group, nullptr) << e.name;
+        EXPECT_EQ(var->group->name, e.group) << e.name;
+        if (e.target != nullptr) {
+            EXPECT_EQ(var->pointer, e.target) << e.name;
+        }
+        EXPECT_EQ(var->readOnly, e.readOnly) << e.name;
+    }
+    EXPECT_DOUBLE_EQ(model.FindVar("Edge Thinkness")->step, 0.01);
+    for (const char* group : {"GRAPHICS", "LIGHTING", "POSTPROCESS"}) {
+        ASSERT_NE(model.FindGroup(group), nullptr) << group;
+        EXPECT_FALSE(model.FindGroup(group)->opened) << group;
+    }
+    ASSERT_NE(model.FindGroup("LIGHTING")->parent, nullptr);
+    EXPECT_EQ(model.FindGroup("LIGHTING")->parent->name, "GRAPHICS");
+    EXPECT_EQ(model.FindGroup("POSTPROCESS")->parent->name, "GRAPHICS");
+
+    // The reload button reloads the effects.
+    Effect* edge = g.shaderManager_.GetEffect("edgeShader");
+    model.FindVar("Reload Shaders")->buttonCallback(model.FindVar("Reload Shaders")->clientData);
+    EXPECT_NE(g.shaderManager_.GetEffect("edgeShader"), edge);
+
+    // Drawn the right way up: the bar's title is in the top rows.
+    Device().Clear(ClearTarget, PackColor(255, 0, 0, 0), 1.0f, 0);
+    g.DrawTweakBars();
+    g.DrawTweakBars();
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(Device().ReadSurface(Device().GetBackBuffer(), pixels));
+    auto at = [&](uint32_t x, uint32_t y) {
+        return Rgba(&pixels[(y * 320 + x) * 4], &pixels[(y * 320 + x) * 4] + 4);
+    };
+    // The bar's title row lies near the top; right of the bar the cleared
+    // back buffer shows.
+    Rgba title = at(100, 25), outside = at(300, 230);
+    EXPECT_GT(title[2], 150) << int(title[0]) << " " << int(title[1]) << " " << int(title[2]);
+    EXPECT_LT(title[0], 80);
+    EXPECT_EQ(outside, (Rgba{0, 0, 0, 255}));
+}
+
+}  // namespace
+}  // namespace Vantorin
