@@ -11,6 +11,7 @@
 #include "core/Settings.h"
 #include "core/Stopwatch.h"
 #include "core/TweakBar.h"
+#include "flow/GameLogic.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/Window.h"
 #include "rendering/Graphics.h"
@@ -45,7 +46,8 @@ int RunEngine(int, char**) {
     PhysicsWorld physicsWorld;
     // 12. Sound, with the music and effects volumes from the settings.
     // 13. Input.
-    // 14. GameLogic.
+    // 14. GameLogic; its constructor registers the engine's component creators.
+    GameLogic gameLogic;
     // 15. The network layer's arena.
     NetworkMemory networkMemory;
     // 16. MessageSerializer, Network, NetworkTestingState, MessageRouter.
@@ -60,6 +62,7 @@ int RunEngine(int, char**) {
     // Factory, Network.
     core.AddSystem(&window);
     core.AddSystem(&physicsWorld);
+    core.AddSystem(&gameLogic);
     core.AddSystem(&events);
     core.AddSystem(&graphics);
     core.AddSystem(&factory);
