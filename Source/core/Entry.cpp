@@ -4,6 +4,7 @@
 #include "core/DataManager.h"
 #include "core/Events.h"
 #include "core/Factory.h"
+#include "core/Input.h"
 #include "core/Message.h"
 #include "core/NetworkMemory.h"
 #include "core/PRNG.h"
@@ -60,6 +61,7 @@ int RunEngine(int, char**) {
     // 11. PhysicsWorld.
     // 12. Sound, with the music and effects volumes from the settings.
     // 13. Input.
+    Input input;
     // 14. GameLogic.
     // 15. The network layer's arena.
     NetworkMemory networkMemory;
@@ -69,6 +71,7 @@ int RunEngine(int, char**) {
     // 17. The systems; this order is the update order of every frame:
     // Input, Window, PhysicsWorld, GameLogic, Events, Graphics, Sound,
     // Factory, Network.
+    core.AddSystem(&input);
     core.AddSystem(&quitSignals);
     core.AddSystem(&events);
     core.AddSystem(&factory);
