@@ -13,6 +13,9 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_su
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 jobs=$(nproc)
 fuzz_seconds=${VANTORIN_FUZZ_SECONDS:-60}
+# A fixed seed and a cap on the runs keep a fuzz stage repeatable: a slower
+# machine runs a prefix of the same inputs.
+fuzz_runs=${VANTORIN_FUZZ_RUNS:-500000}
 
 status=0
 passed=0
@@ -47,7 +50,7 @@ if command -v clang++ >/dev/null && [ "$fuzz_seconds" -gt 0 ] && ls Fuzz/*.cpp >
         corpus=build/fuzz/corpus/$name
         mkdir -p "$corpus"
         echo "=== fuzz: $name for ${fuzz_seconds}s"
-        if ! "$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" > "build/fuzz/$name.log" 2>&1; then
+        if ! "$target" -seed=1 -runs="$fuzz_runs" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" > "build/fuzz/$name.log" 2>&1; then
             tail -40 "build/fuzz/$name.log"
             echo "$name: FAILED"
             status=1

@@ -1,6 +1,7 @@
 #include "core/Entry.h"
 
 #include "core/Core.h"
+#include "core/CoreTweakEntries.h"
 #include "core/DataManager.h"
 #include "core/Events.h"
 #include "core/Factory.h"
@@ -10,32 +11,11 @@
 #include "core/PRNG.h"
 #include "core/Settings.h"
 #include "core/Stopwatch.h"
-#include "core/System.h"
-#include "platform/QuitSignals.h"
+#include "core/TweakBar.h"
+#include "physics/PhysicsWorld.h"
+#include "platform/Window.h"
 
 namespace Vantorin {
-
-namespace {
-
-// Stands in for the window system's message pump, which is where a quit
-// normally comes from: it turns SIGINT and SIGTERM into the quit broadcast so
-// a run without a window still ends on Ctrl-C. Goes once the window system
-// pumps the platform's events (they carry the same signals as a quit event).
-class QuitSignalSystem : public System {
-public:
-    QuitSignalSystem() { QuitSignals::Install(); }
-    ~QuitSignalSystem() override { QuitSignals::Uninstall(); }
-    const char* GetName() const override { return "QuitSignal"; }
-    void HandleMessage(Message*) override {}
-    void Update() override {
-        if (!QuitSignals::IsRaised()) return;
-        QuitSignals::Clear();
-        Message quit(MessageType::Quit);
-        Singleton<Core>::Instance()->Broadcast(&quit);
-    }
-};
-
-}  // namespace
 
 // Every engine object is a local of this function, built in a fixed order:
 // each constructor may rely on the ones before it through their singletons,
@@ -56,9 +36,18 @@ int RunEngine(int, char**) {
     // 7. Factory.
     Factory factory;
     // 8. Window, sized from the settings.
+    Window window(settings.GetWindowWidth(), settings.GetWindowHeight());
     // 9. Graphics.
+#if VANTORIN_DEVELOPMENT
+    // The engine's tweak bar, until the graphics system makes it (with the
+    // drawing of the bars) in its own set-up.
+    TweakBar mainTweakBar(settings.GetGameTitle());
+    TweakBar::SetMainBar(&mainTweakBar);
+#endif
     // 10. Show the window.
+    window.Show();
     // 11. PhysicsWorld.
+    PhysicsWorld physicsWorld;
     // 12. Sound, with the music and effects volumes from the settings.
     // 13. Input.
     Input input;
@@ -66,13 +55,18 @@ int RunEngine(int, char**) {
     // 15. The network layer's arena.
     NetworkMemory networkMemory;
     // 16. MessageSerializer, Network, NetworkTestingState, MessageRouter.
-    QuitSignalSystem quitSignals;
 
+#if VANTORIN_DEVELOPMENT
+    // The core loop's entries in the engine's tweak bar.
+    CoreTweakEntries coreTweaks;
+    Core::SetTweaks(&coreTweaks);
+#endif
     // 17. The systems; this order is the update order of every frame:
     // Input, Window, PhysicsWorld, GameLogic, Events, Graphics, Sound,
     // Factory, Network.
     core.AddSystem(&input);
-    core.AddSystem(&quitSignals);
+    core.AddSystem(&window);
+    core.AddSystem(&physicsWorld);
     core.AddSystem(&events);
     core.AddSystem(&factory);
 
@@ -83,6 +77,9 @@ int RunEngine(int, char**) {
     factory.DestroyAll();
     // 20. Systems leave the list before their destructors run.
     core.RemoveAllSystems();
+#if VANTORIN_DEVELOPMENT
+    Core::SetTweaks(nullptr);
+#endif
     // 21. Destruction in reverse order of construction (the locals' own order).
     return 0;
 }

@@ -24,17 +24,16 @@ public:
     // A block of at least `size` bytes from the smallest pool that fits, or
     // null when no pool is large enough.
     void* Allocate(int size) {
-        // Binary search for the first pool whose objects are large enough.
-        int count = MAX_POOLS;
-        int first = 0;
-        while (count > 0) {
-            const int half = count / 2;
-            if (size <= pools_[first + half]->GetInfo().objectSize) {
-                count = half;
-            } else {
-                first += half + 1;
-                count -= half + 1;
-            }
+        // The first pool whose objects are large enough. Pools 1 to 9 hold
+        // 8 << (id - 1) bytes, so the bit width of the request names the pool;
+        // this is the choice a binary search over the ascending sizes makes.
+        int first;
+        if (size <= 8) {
+            first = 0;
+        } else if (size <= 2048) {
+            first = 29 - __builtin_clz(static_cast<unsigned>(size - 1));
+        } else {
+            first = size <= maxObjectSize_ ? MAX_POOLS - 1 : MAX_POOLS;
         }
         if (first >= MAX_POOLS) return RefuseAllocation(first, size);
         ++liveCount_;

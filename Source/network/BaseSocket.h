@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/PRNG.h"
+#include "network/NetworkMemoryObject.h"
 #include "platform/SocketSystem.h"
 
 namespace Vantorin {
@@ -74,11 +75,11 @@ bool IsPortInUse(uint16_t port);
 // it and can drop a share of its sends to simulate a lossy network. Every
 // operation returns a SocketResult; nothing throws. A socket is used by one
 // thread.
-class BaseSocket {
+class BaseSocket : public NetworkMemoryObject {
 public:
     // An IPv4 address and port, and how it was obtained. Two remotes are
     // equal when address and port are (the kind does not count).
-    class Remote {
+    class Remote : public NetworkMemoryObject {
     public:
         enum Kind {
             Named = 0,      // a host name or dotted address; empty: this machine
@@ -114,7 +115,7 @@ public:
     };
 
     BaseSocket();
-    virtual ~BaseSocket();
+    ~BaseSocket() override;
     BaseSocket(const BaseSocket&) = delete;
     BaseSocket& operator=(const BaseSocket&) = delete;
 

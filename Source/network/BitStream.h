@@ -29,77 +29,24 @@ namespace BitStreamDetail {
 
 // Runs of 1 to 57 bits fit one 64-bit word wherever they start in a byte.
 // These move such a run through a word, touching exactly the bytes the run
-// covers; a switch on the byte count rather than a loop, because a packer's
-// run lengths and offsets are unpredictable.
+// covers. Byte by byte on purpose: with run lengths and offsets that cannot be
+// predicted, this beat both a switch on the byte count and wider overlapping
+// stores, which stall the next run's read of the shared byte.
 constexpr int kWordRun = 57;
 
 inline uint64_t GatherBits(const uint8_t* source, int bitOffset, int count) {
     const int bytes = (bitOffset + count + 7) >> 3;
     uint64_t word = 0;
-    switch (bytes) {
-        case 8:
-            word = source[bytes - 8];
-            [[fallthrough]];
-        case 7:
-            word = (word << 8) | source[bytes - 7];
-            [[fallthrough]];
-        case 6:
-            word = (word << 8) | source[bytes - 6];
-            [[fallthrough]];
-        case 5:
-            word = (word << 8) | source[bytes - 5];
-            [[fallthrough]];
-        case 4:
-            word = (word << 8) | source[bytes - 4];
-            [[fallthrough]];
-        case 3:
-            word = (word << 8) | source[bytes - 3];
-            [[fallthrough]];
-        case 2:
-            word = (word << 8) | source[bytes - 2];
-            [[fallthrough]];
-        case 1:
-            word = (word << 8) | source[bytes - 1];
-            break;
-        default:
-            return 0;
-    }
+    for (int i = 0; i < bytes; ++i) word = (word << 8) | source[i];
     word >>= bytes * 8 - bitOffset - count;
-    return word & ((uint64_t{1} << count) - 1);
+    return word & (~uint64_t{0} >> (64 - count));
 }
 
 inline void ScatterBits(uint8_t* destination, int bitOffset, uint64_t value, int count) {
     const int bytes = (bitOffset + count + 7) >> 3;
     value <<= bytes * 8 - bitOffset - count;
-    uint8_t* const at = destination + bytes;
-    switch (bytes) {
-        case 8:
-            at[-8] = static_cast<uint8_t>(at[-8] | (value >> 56));
-            [[fallthrough]];
-        case 7:
-            at[-7] = static_cast<uint8_t>(at[-7] | (value >> 48));
-            [[fallthrough]];
-        case 6:
-            at[-6] = static_cast<uint8_t>(at[-6] | (value >> 40));
-            [[fallthrough]];
-        case 5:
-            at[-5] = static_cast<uint8_t>(at[-5] | (value >> 32));
-            [[fallthrough]];
-        case 4:
-            at[-4] = static_cast<uint8_t>(at[-4] | (value >> 24));
-            [[fallthrough]];
-        case 3:
-            at[-3] = static_cast<uint8_t>(at[-3] | (value >> 16));
-            [[fallthrough]];
-        case 2:
-            at[-2] = static_cast<uint8_t>(at[-2] | (value >> 8));
-            [[fallthrough]];
-        case 1:
-            at[-1] = static_cast<uint8_t>(at[-1] | value);
-            break;
-        default:
-            break;
-    }
+    for (int i = bytes - 1; i >= 0; --i, value >>= 8)
+        destination[i] = static_cast<uint8_t>(destination[i] | value);
 }
 
 }  // namespace BitStreamDetail
@@ -189,7 +136,10 @@ public:
         // Running out of budget means a short or malformed packet: outside
         // input, so the caller decides what to report.
         if (bits > 32 || !CanMove(bits)) return false;
-        value = static_cast<uint32_t>(BitStreamDetail::GatherBits(current_, bitOffset_, bits));
+        value =
+            bits == 0
+                ? 0
+                : static_cast<uint32_t>(BitStreamDetail::GatherBits(current_, bitOffset_, bits));
         Advance(bits);
         return true;
     }

@@ -8,6 +8,7 @@
 namespace Vantorin {
 
 class Body;
+class GravityZoneGenerator;
 class Shape;
 
 // One corner of a box.
@@ -53,6 +54,14 @@ public:
     bool collidable = true;
     bool plane = false;
     bool excluded = false;
+    // The shape lies inside its box after this step's move: a sphere or cube
+    // that moved less than the margin and is no planet (whose misses matter).
+    // Two compact boxes apart on either axis cannot touch.
+    bool compact = false;
+    // The gravity zone of a planet's body, looked up once per step.
+    GravityZoneGenerator* zone = nullptr;
+    // Whether the once-per-body report on a triangle was made.
+    bool reportedTriangle = false;
 };
 
 }  // namespace Vantorin

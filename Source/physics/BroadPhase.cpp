@@ -13,14 +13,6 @@ uint64_t PairKey(uint32_t first, uint32_t second) {
     return (static_cast<uint64_t>(first) << 32) | second;
 }
 
-float Lower(const AxisAlignedBoundingBox& box, int axis) {
-    return axis == 0 ? box.min.point.x : box.min.point.y;
-}
-
-float Upper(const AxisAlignedBoundingBox& box, int axis) {
-    return axis == 0 ? box.max.point.x : box.max.point.y;
-}
-
 }  // namespace
 
 void BroadPhase::SortBoxes(std::vector<AxisAlignedBoundingBox*>& boxes) {
@@ -35,7 +27,12 @@ void BroadPhase::SortBoxes(std::vector<AxisAlignedBoundingBox*>& boxes) {
 }
 
 bool BroadPhase::IsPair(const AxisAlignedBoundingBox& a, const AxisAlignedBoundingBox& b) {
-    if (a.OverlapsX(b) || a.OverlapsY(b)) return a.collidable && b.collidable;
+    const bool alongX = a.OverlapsX(b);
+    const bool alongY = a.OverlapsY(b);
+    if (alongX || alongY) {
+        if (!(a.collidable && b.collidable)) return false;
+        return !(a.compact && b.compact) || (alongX && alongY);
+    }
     return a.plane || b.plane;
 }
 
@@ -51,33 +48,48 @@ void BroadPhase::FindPairsBruteForce(std::vector<AxisAlignedBoundingBox*>& boxes
     }
 }
 
-// Finds the pairs of general boxes that overlap along `axis` (0 for x, 1 for
-// y). Sorted by their lower corner, a box can only overlap the boxes that
-// start before its upper corner ends, so the scan from each box stops at the
-// first that starts beyond it. Pairs that also overlap along x are left to the
-// x pass, so no pair is found twice.
-void BroadPhase::SweepAxis(int axis, const std::vector<AxisAlignedBoundingBox*>& boxes) {
+// Finds the pairs of general boxes that overlap along x (and, for two compact
+// boxes, along y too). Sorted by their lower x, a box can only overlap the
+// boxes that start before it ends, so the scan from each box stops at the
+// first that starts beyond it.
+void BroadPhase::SweepX(const std::vector<AxisAlignedBoundingBox*>& boxes) {
     byMin_.clear();
     for (uint32_t index : general_) {
         const AxisAlignedBoundingBox& box = *boxes[index];
-        // A coordinate that is not a number overlaps nothing along this axis.
-        if (std::isnan(Lower(box, axis)) || std::isnan(Upper(box, axis))) continue;
-        byMin_.push_back(index);
+        // A coordinate that is not a number overlaps nothing along its axis.
+        if (std::isnan(box.min.point.x) || std::isnan(box.max.point.x)) continue;
+        byMin_.push_back({box.min.point.x, box.max.point.x, box.min.point.y, box.max.point.y, index,
+                          box.compact});
     }
-    std::sort(byMin_.begin(), byMin_.end(), [&](uint32_t a, uint32_t b) {
-        return Lower(*boxes[a], axis) < Lower(*boxes[b], axis);
-    });
-    for (size_t i = 0; i < byMin_.size(); ++i) {
-        const AxisAlignedBoundingBox& a = *boxes[byMin_[i]];
-        const float upper = Upper(a, axis);
-        for (size_t j = i + 1; j < byMin_.size(); ++j) {
-            const AxisAlignedBoundingBox& b = *boxes[byMin_[j]];
-            if (Lower(b, axis) > upper) break;
-            if (Upper(b, axis) < Lower(a, axis)) continue;
-            if (axis == 1 && a.OverlapsX(b)) continue;
-            const uint32_t first = std::min(byMin_[i], byMin_[j]);
-            const uint32_t second = std::max(byMin_[i], byMin_[j]);
-            found_.push_back(PairKey(first, second));
+    std::sort(byMin_.begin(), byMin_.end(),
+              [](const SweepEntry& a, const SweepEntry& b) { return a.minX < b.minX; });
+    const size_t count = byMin_.size();
+    for (size_t i = 0; i < count; ++i) {
+        const SweepEntry& a = byMin_[i];
+        for (size_t j = i + 1; j < count; ++j) {
+            const SweepEntry& b = byMin_[j];
+            if (b.minX > a.maxX) break;
+            if (b.maxX < a.minX) continue;
+            // Closed intervals, as OverlapsY.
+            if (a.compact && b.compact && !(b.maxY >= a.minY && b.minY <= a.maxY)) continue;
+            found_.push_back(PairKey(std::min(a.index, b.index), std::max(a.index, b.index)));
+        }
+    }
+}
+
+// Finds the pairs that overlap along y but not x. Only boxes that are not
+// compact have such pairs, and they are few (lines, triangles, planets, fast
+// bodies): each is tested against every general box.
+void BroadPhase::SweepYOnly(const std::vector<AxisAlignedBoundingBox*>& boxes) {
+    for (uint32_t loose : loose_) {
+        const AxisAlignedBoundingBox& a = *boxes[loose];
+        for (uint32_t index : general_) {
+            if (index == loose) continue;
+            const AxisAlignedBoundingBox& b = *boxes[index];
+            // A pair of loose boxes is found once, from the earlier one.
+            if (!b.compact && index < loose) continue;
+            if (!a.OverlapsY(b) || a.OverlapsX(b)) continue;
+            found_.push_back(PairKey(std::min(loose, index), std::max(loose, index)));
         }
     }
 }
@@ -88,6 +100,7 @@ void BroadPhase::FindPairs(std::vector<AxisAlignedBoundingBox*>& boxes,
 
     general_.clear();
     planes_.clear();
+    loose_.clear();
     found_.clear();
     for (uint32_t index = 0; index < boxes.size(); ++index) {
         const AxisAlignedBoundingBox& box = *boxes[index];
@@ -96,10 +109,11 @@ void BroadPhase::FindPairs(std::vector<AxisAlignedBoundingBox*>& boxes,
             planes_.push_back(index);
         else if (box.collidable)
             general_.push_back(index);
+        if (!box.plane && box.collidable && !box.compact) loose_.push_back(index);
     }
 
-    SweepAxis(0, boxes);
-    SweepAxis(1, boxes);
+    SweepX(boxes);
+    SweepYOnly(boxes);
 
     // Planes pair with nearly everything; test them against every box.
     for (size_t p = 0; p < planes_.size(); ++p) {

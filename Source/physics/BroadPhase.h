@@ -15,6 +15,10 @@ class Body;
 // overlap along x or along y, they pair if both are collidable; when they
 // overlap along neither and one of them is a plane, they pair regardless of
 // the flags (planes are infinite; their boxes say little); otherwise not.
+// Overlapping along one axis is enough because a line reaches beyond its box
+// and a fast body beyond its margin; two compact boxes (see
+// AxisAlignedBoundingBox) must overlap along both, since apart along either
+// their shapes cannot touch and testing them could only report a miss.
 //
 // Every pair that satisfies the rule is found, in the order of a double loop
 // over the boxes sorted by `key`: by the first box's place, then the second's.
@@ -41,12 +45,20 @@ public:
     static bool IsPair(const AxisAlignedBoundingBox& a, const AxisAlignedBoundingBox& b);
 
 private:
-    void SweepAxis(int axis, const std::vector<AxisAlignedBoundingBox*>& boxes);
+    void SweepX(const std::vector<AxisAlignedBoundingBox*>& boxes);
+    void SweepYOnly(const std::vector<AxisAlignedBoundingBox*>& boxes);
 
     // Scratch space kept between steps.
     std::vector<uint32_t> general_;
     std::vector<uint32_t> planes_;
-    std::vector<uint32_t> byMin_;
+    std::vector<uint32_t> loose_;
+    // The x sweep reads only corners and flags: a packed copy keeps it in cache.
+    struct SweepEntry {
+        float minX, maxX, minY, maxY;
+        uint32_t index;
+        bool compact;
+    };
+    std::vector<SweepEntry> byMin_;
     std::vector<uint64_t> found_;
     std::vector<uint64_t> ordered_;
     std::vector<uint32_t> bucketStart_;

@@ -315,6 +315,9 @@ bool TweakDraw::Draw() {
     state.lastTicks = ticks;
     const double now = static_cast<double>(ticks) / Clock::kTicksPerSecond;
 
+    // The game hides the system's pointer and draws its own; over a bar the
+    // user interface draws one.
+    io.MouseDrawCursor = OverBar(io.MousePos.x, io.MousePos.y);
     if (state.graphAPI == TW_OPENGL_CORE) ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     // This frame saw every press; releases that waited for it go out next.

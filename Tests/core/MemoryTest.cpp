@@ -294,8 +294,9 @@ TEST_F(ArenaTest, ChoosesTheSmallestPoolThatFits) {
         int request;
         int poolId;
     };
-    const Case cases[] = {{0, 1},  {1, 1},  {8, 1},    {9, 2},     {16, 2},    {17, 3},
-                          {64, 4}, {65, 5}, {2048, 9}, {2049, 10}, {32768, 10}};
+    const Case cases[] = {{-1, 1},   {0, 1},    {1, 1},     {8, 1},     {9, 2},   {16, 2},
+                          {17, 3},   {64, 4},   {65, 5},    {128, 5},   {129, 6}, {1024, 8},
+                          {1025, 9}, {2048, 9}, {2049, 10}, {32768, 10}};
     for (const Case& c : cases) {
         void* block = arena_.Allocate(c.request);
         ASSERT_NE(block, nullptr) << c.request;

@@ -23,7 +23,7 @@ using BodyPair = BroadPhase::BodyPair;
 class Scene {
 public:
     Body* Add(int type, Shape* shape, const Vector3& position, float movedX = 0.0f,
-              bool collidable = true) {
+              bool collidable = true, bool compact = false) {
         shapes_.emplace_back(shape);
         auto box = std::make_unique<AxisAlignedBoundingBox>(
             reinterpret_cast<Body*>(static_cast<uintptr_t>(boxes_.size() + 1) * 64));
@@ -31,6 +31,7 @@ public:
         box->key = position.x + movedX;
         box->sequence = static_cast<uint32_t>(boxes_.size());
         box->collidable = collidable;
+        box->compact = compact;
         boxes_.push_back(std::move(box));
         return boxes_.back()->body;
     }
@@ -74,7 +75,7 @@ public:
                 const AxisAlignedBoundingBox& b = *boxes[j];
                 if (b.excluded) continue;
                 if (a.OverlapsX(b) || a.OverlapsY(b)) {
-                    if (a.collidable && b.collidable) pairs.emplace_back(a.body, b.body);
+                    if (BroadPhase::IsPair(a, b)) pairs.emplace_back(a.body, b.body);
                 } else if (a.plane || b.plane) {
                     pairs.emplace_back(a.body, b.body);
                 } else {
@@ -158,6 +159,23 @@ TEST(BroadPhaseTest, PairRules) {
     EXPECT_EQ(pairs, scene.BruteForce());
 }
 
+TEST(BroadPhaseTest, CompactBoxesMustOverlapAlongBothAxes) {
+    Scene scene;
+    Body* a = scene.AddSphere({0, 0, 0}, 1);
+    Body* b = scene.AddSphere({50, 5000, 0}, 1);
+    Body* c = scene.Add(ShapeSphere, new Sphere(1), {50, 5000, 0}, 0.0f, true, /*compact=*/true);
+    Body* d = scene.Add(ShapeSphere, new Sphere(1), {60, 0, 0}, 0.0f, true, /*compact=*/true);
+    Body* e = scene.Add(ShapeSphere, new Sphere(1), {5000, 30, 0}, 0.0f, true, /*compact=*/true);
+    const std::vector<BodyPair> pairs = scene.Sweep();
+    EXPECT_TRUE(Contains(pairs, a, b));   // neither compact: one axis is enough
+    EXPECT_TRUE(Contains(pairs, a, c));   // one compact: still
+    EXPECT_TRUE(Contains(pairs, d, a));
+    EXPECT_FALSE(Contains(pairs, c, d));  // both compact, apart along y
+    EXPECT_FALSE(Contains(pairs, d, e));  // both compact, apart along x
+    EXPECT_TRUE(Contains(pairs, a, e));
+    EXPECT_EQ(pairs, scene.BruteForce());
+}
+
 TEST(BroadPhaseTest, FindsLargeBodiesSortedBehindSmallFarOnes) {
     Scene scene;
     Body* small = scene.AddSphere({0, 0, 0}, 1);
@@ -219,11 +237,13 @@ TEST(BroadPhaseTest, MatchesBruteForceOnRandomScenes) {
             const float moved = unit(random) < 0.1f ? (unit(random) - 0.5f) * 2000.0f
                                                     : (unit(random) - 0.5f) * 20.0f;
             const bool collidable = unit(random) > 0.1f;
+            const bool compact = unit(random) < 0.7f;
             const float r = unit(random) < 0.05f ? 300.0f * unit(random) : 1.0f + unit(random) * 20.0f;
             if (unit(random) < 0.5f)
-                scene.Add(ShapeSphere, new Sphere(r), p, moved, collidable);
+                scene.Add(ShapeSphere, new Sphere(r), p, moved, collidable, compact);
             else
-                scene.Add(ShapeCube, new Cube(r, 2.0f * r * unit(random), r), p, moved, collidable);
+                scene.Add(ShapeCube, new Cube(r, 2.0f * r * unit(random), r), p, moved, collidable,
+                          compact);
         }
         const int planes = static_cast<int>(random() % 3);
         for (int i = 0; i < planes; ++i) {

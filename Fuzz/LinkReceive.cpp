@@ -1,0 +1,141 @@
+// Feeds arbitrary datagrams to a link that also sends and resends between
+// them, as a session would: every datagram is outside input, so none may
+// crash, read outside the link's records, or let the records grow unbounded.
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "core/Assert.h"
+#include "core/NetworkMemory.h"
+#include "network/BaseSocket.h"
+#include "network/Link.h"
+#include "network/Socket.h"
+#include "platform/Clock.h"
+#include "platform/SocketSystem.h"
+
+using namespace Vantorin;
+
+namespace {
+
+// Sockets whose receives return the datagrams the fuzzer chose; sends go
+// nowhere.
+class ScriptedSockets : public SocketSystem {
+public:
+    std::deque<std::vector<uint8_t>> incoming;
+
+    SocketCallResult Create() override { return Done(3); }
+    SocketCallResult SetReuseAddress(int) override { return Done(0); }
+    SocketCallResult SetBroadcast(int, bool) override { return Done(0); }
+    SocketCallResult SetNonBlocking(int) override { return Done(0); }
+    SocketCallResult Bind(int, const SocketAddress&) override { return Done(0); }
+    SocketCallResult GetLocalAddress(int, SocketAddress& address) override {
+        address.family = SocketAddress::kFamilyIPv4;
+        address.SetAddress(0x7F000001u);
+        address.SetPort(5000);
+        return Done(0);
+    }
+    SocketCallResult Connect(int, const SocketAddress&) override { return Done(0); }
+    SocketCallResult Send(int, const void*, int size) override { return Done(size); }
+    SocketCallResult SendTo(int, const void*, int size, const SocketAddress&) override {
+        return Done(size);
+    }
+    SocketCallResult Receive(int, void* buffer, int size) override {
+        if (incoming.empty()) {
+            SocketCallResult result;
+            result.error = SocketError::WouldBlock;
+            result.value = -1;
+            return result;
+        }
+        const std::vector<uint8_t>& datagram = incoming.front();
+        const int length = static_cast<int>(datagram.size());
+        std::memcpy(buffer, datagram.data(), static_cast<size_t>(length < size ? length : size));
+        incoming.pop_front();
+        return Done(length);
+    }
+    SocketCallResult ReceiveFrom(int handle, void* buffer, int size, SocketAddress&) override {
+        return Receive(handle, buffer, size);
+    }
+    SocketCallResult Shutdown(int) override { return Done(0); }
+    SocketCallResult Close(int) override { return Done(0); }
+    SocketCallResult Resolve(const char*, uint32_t& address) override {
+        address = 0x7F000001u;
+        return Done(0);
+    }
+    std::vector<uint32_t> GetInterfaceAddresses() override { return {0x7F000001u}; }
+
+private:
+    static SocketCallResult Done(int value) {
+        SocketCallResult result;
+        result.value = value;
+        return result;
+    }
+};
+
+int64_t now = 1000;
+
+struct Setup {
+    Setup() {
+        // Any assertion report is a finding.
+        SetAssertPolicy(AssertPolicy::Abort);
+        SetSocketSystem(&sockets);
+        StartWinsock();
+        Clock::SetSource([] { return now; });
+    }
+    NetworkMemory memory;
+    ScriptedSockets sockets;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Setup setup;
+    const int live = setup.memory.GetLiveCount();
+    {
+        Link* link = new Link();
+        link->CreateSocket();
+        BaseSocket::Remote remote(BaseSocket::Remote::Localhost, 5001);
+        link->GetSocket()->Open(remote, 0);
+        link->Reset();
+
+        Link::Packet packet;
+        size_t at = 0;
+        while (at < size) {
+            const uint8_t op = data[at++];
+            now += op;
+            if (op < 40) {
+                uint8_t sequence = 0;
+                link->Send(packet, op, sequence);
+            } else if (op < 60 && link->GetSentRecordCount() > 1) {
+                // Resend one of the numbers still recorded as sent.
+                const int back = op % link->GetSentRecordCount();
+                link->Resend(packet, static_cast<uint8_t>(link->GetSequence() - back), 0);
+            } else {
+                // A datagram: usually of the right size, sometimes not.
+                size_t length = Link::packetSize;
+                if (op >= 250) length = static_cast<size_t>(op - 250) * 100;
+                std::vector<uint8_t> datagram(length, 0);
+                // The header bytes come from the input; the payload is zero.
+                for (size_t i = 0; i < 6 && i < length && at < size; ++i) datagram[i] = data[at++];
+                setup.sockets.incoming.push_back(datagram);
+                uint16_t value = 0;
+                const int result = link->Receive(packet, value);
+                if (result != Link::Ok && result != Link::Duplicate &&
+                    result != Link::NothingReceived)
+                    abort();
+            }
+            link->GetAcknowledged().DeleteAll();
+            if (link->GetSentRecordCount() > Link::kMaxSentRecords + 1) abort();
+            if (link->GetReceivedRecordCount() > Link::kMaxReceivedRecords + Link::kMaxSequenceJump)
+                abort();
+            uint8_t ack[2];
+            link->BuildAcknowledgement(ack);
+        }
+        setup.sockets.incoming.clear();
+        delete link;
+    }
+    if (setup.memory.GetLiveCount() != live) abort();
+    return 0;
+}

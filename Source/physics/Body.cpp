@@ -1,0 +1,466 @@
+#include "physics/Body.h"
+
+#include <string>
+#include <utility>
+
+#include "core/Assert.h"
+#include "core/Core.h"
+#include "core/FrameTime.h"
+#include "core/Math.h"
+#include "core/Quaternion.h"
+#include "core/Stream.h"
+#include "core/Transform.h"
+#include "physics/CollisionCheck.h"
+#include "physics/CollisionMessage.h"
+#include "physics/Contact.h"
+#include "physics/Cube.h"
+#include "physics/GravityZoneGenerator.h"
+#include "physics/Line.h"
+#include "physics/PhysicsDebugDraw.h"
+#include "physics/PhysicsWorld.h"
+#include "physics/Plane.h"
+#include "physics/Sphere.h"
+#include "physics/Triangle.h"
+
+namespace Vantorin {
+
+namespace {
+
+constexpr float maximumSpeed = 1000.0f;
+constexpr float slowDown = 0.9f;
+// How fast a body turns towards its planet, in radians per second: in the air
+// by the inverse of its squared height over the surface, on the ground at a
+// fixed rate.
+constexpr float airborneTurnRate = 160000.0f;
+constexpr float groundTurnRate = 10000.0f;
+// How far a plane is drawn to either side.
+constexpr float planeDrawReach = 1000.0f;
+
+void ReadFlag(int value, bool& flag) {
+    VANTORIN_ASSERT(AssertError, value != 0 && value != 1, "Incorrect bool value in serializer");
+    if (value == 0) flag = false;
+    if (value == 1) flag = true;
+}
+
+Vector3 Row(const Matrix& m, int row) { return Vector3(m.m[row][0], m.m[row][1], m.m[row][2]); }
+
+const std::string planetName = "Planet";
+const std::string zoneName = "GravityZoneGenerator";
+const std::string transformName = "Transform";
+
+Handle<GameObject> ObjectHandle(const Body* body) {
+    GameObject* owner = body ? body->GetOwner() : nullptr;
+    return owner ? owner->GetHandle() : Handle<GameObject>();
+}
+
+}  // namespace
+
+Body::~Body() {
+    PhysicsWorld* world = PhysicsWorld::Exists() ? PhysicsWorld::Instance() : nullptr;
+    if (world && owner_) {
+        if (auto* zone = owner_->GetComponent<GravityZoneGenerator>("GravityZoneGenerator"))
+            world->RemoveZonePairsOfZone(zone);
+    }
+    delete shape_;
+    shape_ = nullptr;
+    if (world) world->RemoveBody(this);
+}
+
+void Body::Serialize(Stream& stream) {
+    stream.Write("[Mass]").Write(mass_).Write("\n");
+    stream.Write("[Restitution]").Write(restitution_).Write("\n");
+    stream.Write("[Friction]").Write(friction_).Write("\n");
+    stream.Write("[Resistance]").Write(resistance_).Write("\n");
+    stream.Write("[IsRigid]").Write(isRigid_ ? 1 : 0).Write("\n");
+    stream.Write("[IsPassable]").Write(isPassable_ ? 1 : 0).Write("\n");
+    stream.Write("[Attenuate]").Write(attenuate_ ? 1 : 0).Write("\n");
+    stream.Write("[ID]").Write(static_cast<int>(id_)).Write("\n");
+    stream.Write("[ShapeType]");
+    const char* name = shape_ ? GetShapeName(shapeType_) : nullptr;
+    // A body left without a shape by bad data writes a name that reads back
+    // as the same: no shape, with a report.
+    stream.Write(name ? name : "NONE");
+    if (name) {
+        stream.Write("\n");
+        switch (shapeType_) {
+            case ShapeSphere:
+                stream.Write("[Radius]").Write(shape_->GetSize(0));
+                break;
+            case ShapeCube:
+                stream.Write("[Size]").Write(
+                    Vector3(shape_->GetSize(0), shape_->GetSize(1), shape_->GetSize(2)));
+                break;
+            case ShapeTriangle: {
+                const Triangle& triangle = static_cast<const Triangle&>(*shape_);
+                stream.Write("[Points] [1]").Write(triangle.GetPoint(0)).Write("\n");
+                stream.Write("         [2]").Write(triangle.GetPoint(1)).Write("\n");
+                stream.Write("         [3]").Write(triangle.GetPoint(2));
+                break;
+            }
+            case ShapePlane: {
+                const Plane& plane = static_cast<const Plane&>(*shape_);
+                stream.Write("[Offset]").Write(plane.GetSize(0)).Write("\n");
+                stream.Write("[Normal]").Write(plane.GetNormal());
+                break;
+            }
+            case ShapeLine: {
+                const Line& line = static_cast<const Line&>(*shape_);
+                stream.Write("[Travel]").Write(line.IsTravelling() ? 1 : 0).Write("\n");
+                stream.Write("[Line]").Write(line.GetVector()).Write(line.GetReach());
+                break;
+            }
+        }
+    }
+    stream.Write("\n");
+}
+
+void Body::Deserialize(Stream& stream) {
+    stream.Read(mass_).Read(restitution_).Read(friction_).Read(resistance_);
+    int rigid = 0, passable = 0, attenuate = 0, id = 0;
+    stream.Read(rigid).Read(passable).Read(attenuate).Read(id);
+    ReadFlag(rigid, isRigid_);
+    ReadFlag(passable, isPassable_);
+    ReadFlag(attenuate, attenuate_);
+    id_ = id;
+
+    std::string name;
+    stream.Read(name);
+    const int type = FindShapeType(name.c_str());
+    Shape* shape = nullptr;
+    switch (type) {
+        case ShapeSphere: {
+            float radius = 0.0f;
+            stream.Read(radius);
+            shape = new Sphere(radius);
+            break;
+        }
+        case ShapeCube: {
+            Vector3 size;
+            stream.Read(size.x).Read(size.y).Read(size.z);
+            shape = new Cube(size.x, size.y, size.z);
+            break;
+        }
+        case ShapeTriangle: {
+            Vector3 a, b, c;
+            stream.Read(a).Read(b).Read(c);
+            shape = new Triangle(a, b, c);
+            break;
+        }
+        case ShapePlane: {
+            float offset = 0.0f;
+            Vector3 normal;
+            stream.Read(offset).Read(normal);
+            shape = new Plane(normal, offset);
+            break;
+        }
+        case ShapeLine: {
+            int travel = 0;
+            Vector3 vector;
+            float reach = 0.0f;
+            stream.Read(travel).Read(vector).Read(reach);
+            Line* line = new Line(vector, reach);
+            bool travelling = false;
+            ReadFlag(travel, travelling);
+            line->SetTravelling(travelling);
+            line->Place(position_);
+            shape = line;
+            break;
+        }
+        default:
+            // The world leaves a body without a shape out of every pair; say so
+            // in every configuration, since the data is at fault.
+            LogError("Incorrect shape value in serializer: \"%s\" in %s is none of SPHERE, CUBE, "
+                     "TRIANGLE, PLANE, LINE; the body has no shape and collides with nothing.",
+                     name.c_str(), stream.GetName().c_str());
+            break;
+    }
+    SetShape(shape, type < 0 ? shapeType_ : type);
+}
+
+void Body::SetShape(Shape* shape, int shapeType) {
+    if (shape != shape_) delete shape_;
+    shape_ = shape;
+    shapeType_ = shapeType;
+}
+
+void Body::Initialize() {
+    bodyInverseInertia_ = MatrixIdentity();
+    worldInverseInertia_ = MatrixIdentity();
+    PhysicsWorld* world = PhysicsWorld::Instance();
+    if (world) world->AddBody(this);
+}
+
+void Body::HandleMessage(Message* message) {
+    if (message->type_ != MessageType::Collision) return;
+    const CollisionMessage* collision = static_cast<const CollisionMessage*>(message);
+    GameObject* other = collision->handles_[1].Get();
+    if (other && other->GetComponent(planetName)) airborne_ = false;
+}
+
+void Body::AddForce(const Vector3& force) {
+    if (!isRigid_) force_ += force;
+}
+
+void Body::ClearForces() {
+    force_ = Vector3();
+    extraForce_ = Vector3();
+    torque_ = Vector3();
+}
+
+Transform* Body::GetTransform() const {
+    return owner_ ? owner_->GetComponent<Transform>(transformName) : nullptr;
+}
+
+void Body::SetPosition(const Vector3& position) {
+    if (Transform* transform = GetTransform()) transform->position_ = position;
+    position_ = position;
+}
+
+void Body::ClampVelocity(Vector3& velocity) {
+    while (velocity.Length() > maximumSpeed) velocity *= slowDown;
+    velocity_ = velocity;
+}
+
+void Body::SetAxisRotation(const Vector3& axis, float angle) {
+    Transform* transform = GetTransform();
+    if (axis == Vector3(1, 0, 0)) angles_.x = angle;
+    if (axis == Vector3(0, 1, 0)) angles_.y = angle;
+    if (axis == Vector3(0, 0, 1)) angles_.z = angle;
+    if (transform == nullptr) return;
+
+    Quaternion& rotation = transform->rotation_;
+    rotation = Quaternion();
+    // Each turn is about the rotation's own current axis: z, then y, then x.
+    QuaternionRotateAboutAxis(rotation, Row(MatrixRotationQuaternion(rotation), 2), angles_.z);
+    QuaternionRotateAboutAxis(rotation, Row(MatrixRotationQuaternion(rotation), 1), angles_.y);
+    QuaternionRotateAboutAxis(rotation, Row(MatrixRotationQuaternion(rotation), 0), angles_.x);
+    rotation = QuaternionNormalize(rotation);
+}
+
+void Body::ReadTransform() { ReadTransform(GetTransform()); }
+
+void Body::ReadTransform(const Transform* transform) {
+    if (transform) position_ = transform->position_;
+}
+
+void Body::WriteTransform() { WriteTransform(GetTransform()); }
+
+void Body::WriteTransform(Transform* transform) {
+    Matrix rotation;
+    if (transform) {
+        transform->rotation_ = QuaternionNormalize(transform->rotation_);
+        rotation = MatrixRotationQuaternion(transform->rotation_);
+    }
+    Matrix inertia = rotation * bodyInverseInertia_ * MatrixTranspose(rotation);
+    for (int k = 0; k < 3; ++k) {
+        inertia.m[k][3] = 0.0f;
+        inertia.m[3][k] = 0.0f;
+    }
+    inertia.m[3][3] = 1.0f;
+    worldInverseInertia_ = inertia;
+    if (transform) transform->position_ = position_;
+}
+
+Matrix Body::GetWorldMatrix() const {
+    const Transform* transform = GetTransform();
+    Matrix world = MatrixRotationQuaternion(transform ? transform->rotation_ : Quaternion());
+    world.SetTranslation(position_);
+    return world;
+}
+
+void Body::Integrate(float dt) {
+    Transform* transform = GetTransform();
+    if (!isRigid_ && !isPassable_) force_ -= velocity_ * friction_;
+
+    Line* line = shapeType_ == ShapeLine && shape_ ? static_cast<Line*>(shape_) : nullptr;
+    if (line && line->IsUnplaced()) {
+        line->Place(position_);
+        line->MarkPlaced();
+    }
+
+    const float mass = mass_ > 0.0f ? mass_ : 1.0f;
+    acceleration_ = force_ / mass + extraForce_ / mass + baseAcceleration_;
+    angularAcceleration_ = TransformPoint(torque_, worldInverseInertia_);
+
+    // Semi-implicit Euler: the position moves by the velocity of the end of
+    // the step.
+    velocity_ += acceleration_ * dt;
+    angularVelocity_ += angularAcceleration_ * dt;
+    position_ += velocity_ * dt;
+    position_.z = fixedZ_;
+
+    if (transform) {
+        const Quaternion& q = transform->rotation_;
+        const Quaternion spin(angularVelocity_.x * dt, angularVelocity_.y * dt,
+                              angularVelocity_.z * dt, 0.0f);
+        transform->rotation_ = q + QuaternionMultiply(spin, q) * 0.5f;
+    }
+    WriteTransform(transform);
+    ClearForces();
+    airborne_ = true;
+    if (line && line->IsTravelling()) line->Follow(position_);
+    Draw(transform);
+}
+
+void Body::Draw(const Transform* transform) const {
+    PhysicsDebugDraw* draw = PhysicsDebugDraw::Get();
+    if (draw == nullptr || shape_ == nullptr) return;
+    static const float colours[ShapeTypeCount][4] = {
+        {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}};
+    if (shapeType_ < 0 || shapeType_ >= ShapeTypeCount) return;
+    if (collidable_) {
+        const float* c = colours[shapeType_];
+        draw->SetColor(c[0], c[1], c[2], c[3]);
+    } else {
+        draw->SetColor(0.5f, 0.5f, 0.5f, 1.0f);
+    }
+    const Quaternion rotation = transform ? transform->rotation_ : Quaternion();
+    switch (shapeType_) {
+        case ShapeSphere:
+            draw->DrawSphere(rotation, position_, shape_->GetSize(0));
+            break;
+        case ShapeCube:
+            draw->DrawBox(rotation, position_,
+                          Vector3(shape_->GetSize(0), shape_->GetSize(1), shape_->GetSize(2)));
+            break;
+        case ShapeTriangle: {
+            const Triangle& triangle = static_cast<const Triangle&>(*shape_);
+            draw->DrawTriangle(position_ + triangle.GetPoint(0), position_ + triangle.GetPoint(1),
+                               position_ + triangle.GetPoint(2));
+            break;
+        }
+        case ShapePlane: {
+            const Plane& plane = static_cast<const Plane&>(*shape_);
+            // Along the plane as seen in the game's x-y view.
+            Vector3 along = Vector3NormalizeOrZero(Cross(plane.GetNormal(), Vector3(0, 0, 1)));
+            if (along == Vector3()) along = Vector3(1, 0, 0);
+            const Vector3 centre = plane.GetNormal() * plane.GetSize(0);
+            Matrix world = MatrixRotationQuaternion(rotation);
+            world.SetTranslation(position_);
+            draw->DrawLine(TransformPoint(centre - along * planeDrawReach, world),
+                           TransformPoint(centre + along * planeDrawReach, world));
+            break;
+        }
+        case ShapeLine: {
+            const Line& line = static_cast<const Line&>(*shape_);
+            if (line.IsTravelling())
+                draw->DrawLine(line.GetStart(), line.GetEnd());
+            else
+                draw->DrawLine(position_, position_ + line.GetVector() * line.GetReach());
+            break;
+        }
+    }
+    if (shapeType_ != ShapeLine) draw->DrawLine(position_, position_ + velocity_);
+}
+
+void Body::OrientTowardsPlanet(const Vector3& offset, float angleChange,
+                               const Handle<GameObject>& planet) {
+    if (owner_ && owner_->GetComponent("Planet")) return;
+    const float target = angles_.z + angleChange;
+    if (isRigid_) return;
+    float rate = 0.0f;
+    if (airborne_) {
+        float radius = 0.0f;
+        GameObject* planetObject = planet.Get();
+        Body* planetBody = planetObject ? planetObject->GetComponent<Body>("Body") : nullptr;
+        if (planetBody && planetBody->GetShape()) radius = planetBody->GetShape()->GetSize(0);
+        rate = airborneTurnRate / (offset.LengthSquared() - radius * radius);
+    } else {
+        if (planet.GetId() != planet_.GetId()) return;
+        rate = groundTurnRate;
+    }
+    MoveTowards(&angles_.z, target, rate);
+    SetAxisRotation(Vector3(0, 0, 1), angles_.z);
+}
+
+Vector3 Body::DirectionToPlanet() const {
+    GameObject* planet = planet_.operator->();
+    Body* planetBody = planet ? planet->GetComponent<Body>("Body") : nullptr;
+    if (planetBody == nullptr) return Vector3();
+    return planetBody->position_ - position_;
+}
+
+void Body::SetPlanet(const Handle<GameObject>& planet) { planet_ = planet; }
+
+void SendCollisionMessages(const Contact& contact, Body* other, Body* receiving) {
+    CollisionMessage toReceiving;
+    CollisionMessage toOther;
+    toReceiving.handles_[0] = toOther.handles_[0] = ObjectHandle(contact.first_);
+    if (contact.second_) toReceiving.handles_[1] = toOther.handles_[1] = ObjectHandle(contact.second_);
+    for (CollisionMessage* message : {&toReceiving, &toOther})
+        if (!message->handles_[1].IsValid()) message->handles_[1] = ObjectHandle(other);
+    std::swap(toOther.handles_[0], toOther.handles_[1]);
+
+    // Resolved again for each delivery: a handler may have had an object
+    // deleted since the handles were made.
+    if (GameObject* object = ObjectHandle(receiving).Get()) object->SendMessage(&toReceiving);
+    if (GameObject* object = toOther.handles_[0].Get()) object->SendMessage(&toOther);
+}
+
+bool CheckCollision(Body* a, Body* b) {
+    return CheckCollision(a, b, Core::Instance() ? Core::Instance()->GetDt() : 0.0f);
+}
+
+GravityZoneGenerator* FindPlanetZone(const Body* body) {
+    GameObject* owner = body ? body->GetOwner() : nullptr;
+    if (owner == nullptr || owner->GetComponent(planetName) == nullptr) return nullptr;
+    return owner->GetComponent<GravityZoneGenerator>(zoneName);
+}
+
+bool CheckCollision(Body* a, Body* b, float dt) {
+    return CheckCollision(a, b, dt, FindPlanetZone(a), FindPlanetZone(b));
+}
+
+bool CheckCollision(Body* a, Body* b, float dt, GravityZoneGenerator* zoneA,
+                    GravityZoneGenerator* zoneB) {
+    if (a == nullptr || b == nullptr) return false;
+    VANTORIN_ASSERT(AssertError, a->GetShape() == nullptr || b->GetShape() == nullptr,
+                    "nullptr Shape passed into CheckCollision, please allocate a shape.");
+    if (a->GetShape() == nullptr || b->GetShape() == nullptr) return false;
+
+    auto input = [](const Body* body) {
+        CollisionInput result;
+        result.type = body->GetShapeType();
+        result.shape = body->GetShape();
+        result.position = body->position_;
+        result.velocity = body->velocity_;
+        // Only cubes are turned by their transform.
+        if (result.type == ShapeCube)
+            if (const Transform* transform = body->GetTransform())
+                result.rotation = transform->rotation_;
+        return result;
+    };
+    const NarrowResult result = TestShapes(input(a), input(b), dt);
+
+    PhysicsWorld* world = PhysicsWorld::Exists() ? PhysicsWorld::Instance() : nullptr;
+    const uint64_t removals = world ? world->GetRemovalCount() : 0;
+
+    if (result.hit && result.toldFirst != NarrowResult::NoOne) {
+        Body* first = result.toldFirst == NarrowResult::First ? a : b;
+        Body* second = first == a ? b : a;
+        Contact contact;
+        contact.restitution_ = (a->restitution_ + b->restitution_) * 0.5f;
+        contact.friction_ = (a->friction_ + b->friction_) * 0.5f;
+        contact.first_ = first;
+        // A plane is not named by the contact; the messages fill it in.
+        contact.second_ = second->GetShapeType() == ShapePlane ? nullptr : second;
+        SendCollisionMessages(contact, second, first);
+    }
+
+    // A body touching a planet is in its gravity zone. A body that a handler
+    // removed from the world is left alone.
+    if (world && (zoneA || zoneB)) {
+        if (world->GetRemovalCount() != removals && (!world->Contains(a) || !world->Contains(b)))
+            return result.hit;
+        if (result.hit) {
+            if (zoneA) world->AddZonePair(b, zoneA);
+            if (zoneB) world->AddZonePair(a, zoneB);
+        } else {
+            if (zoneA) world->RemoveZonePair(b, zoneA);
+            if (zoneB) world->RemoveZonePair(a, zoneB);
+        }
+    }
+    return result.hit;
+}
+
+}  // namespace Vantorin

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/Component.h"
+#include "core/GameObject.h"
+#include "core/Handle.h"
+#include "core/IntrusiveList.h"
+#include "core/Matrix.h"
+#include "core/Vector3.h"
+
+namespace Vantorin {
+
+class AxisAlignedBoundingBox;
+class GravityZoneGenerator;
+class Shape;
+class Transform;
+
+// A rigid body: mass, a collision shape, and a position and velocity that
+// the physics step integrates from the forces game code adds. The body and
+// its object's Transform hold the same position: each step starts from the
+// transform's and writes the result back, so game code may move an object
+// through either.
+//
+// Data file (values by order): "[Mass]" "[Restitution]" "[Friction]"
+// "[Resistance]" floats; "[IsRigid]" "[IsPassable]" "[Attenuate]" flags (0 or
+// 1) and "[ID]"; "[ShapeType]" and the shape's name with its values.
+class Body : public Component, public IntrusiveList<Body>::Node {
+public:
+    Body() = default;
+    ~Body() override;
+
+    void Serialize(Stream& stream) override;
+    void Deserialize(Stream& stream) override;
+    void Initialize() override;
+    void HandleMessage(Message* message) override;
+    void Update() override {}
+
+    // Unless rigid, adds to the force of this step.
+    void AddForce(const Vector3& force);
+    void ClearForces();
+    // Moves the body and its object's Transform.
+    void SetPosition(const Vector3& position);
+    // Scales `velocity` (the caller's vector too) by 0.9 until it is no
+    // longer than 1000, then takes it as the body's velocity.
+    void ClampVelocity(Vector3& velocity);
+    // Sets the angle about one of the three world axes and rebuilds the
+    // transform's rotation from the three angles (z, then y, then x).
+    void SetAxisRotation(const Vector3& axis, float angle);
+    // Takes the position from the object's Transform.
+    void ReadTransform();
+    // Normalizes the transform's rotation, rebuilds the world inertia and
+    // writes the position into the transform.
+    void WriteTransform();
+    // The transform's rotation with the body's position as translation.
+    Matrix GetWorldMatrix() const;
+    // One step of semi-implicit Euler: forces to velocity, the new velocity to
+    // position. Called by the physics step only.
+    void Integrate(float dt);
+
+    // Turns the body about z towards `offset` from its planet, quickly while
+    // airborne, slowly on the ground of its own planet.
+    void OrientTowardsPlanet(const Vector3& offset, float angleChange,
+                             const Handle<GameObject>& planet);
+    // From the body to its planet's body.
+    Vector3 DirectionToPlanet() const;
+    void SetPlanet(const Handle<GameObject>& planet);
+
+    Shape* GetShape() const { return shape_; }
+    int GetShapeType() const { return shapeType_; }
+    // Replaces the shape (the body owns it); null leaves the body without one.
+    void SetShape(Shape* shape, int shapeType);
+    // The object's Transform, or null when it has none.
+    Transform* GetTransform() const;
+
+    float mass_ = 1.0f;
+    float restitution_ = 1.0f;
+    float friction_ = 0.0f;
+    float unusedFloats_[2] = {0.7f, 0.1f};
+    float resistance_ = 1.0f;
+    float fixedZ_ = 0.0f;
+    int32_t id_ = 0;
+    bool isRigid_ = false;
+    bool isPassable_ = false;
+    bool airborne_ = true;
+    // The data always sets it; a bad value in the data leaves it set.
+    bool attenuate_ = true;
+    bool collidable_ = true;
+
+    Vector3 position_;
+    Vector3 velocity_;
+    Vector3 baseAcceleration_;
+    Vector3 acceleration_;
+    Vector3 angularAcceleration_;
+    Vector3 angularVelocity_;
+    Vector3 angles_;
+    Vector3 force_;
+    Vector3 extraForce_;
+    Vector3 torque_;
+    Matrix bodyInverseInertia_;
+    Matrix worldInverseInertia_;
+    Vector3 planetOffset_ = Vector3(100000.0f, 100000.0f, 100000.0f);
+    Handle<GameObject> planet_;
+
+private:
+    friend class PhysicsWorld;
+    void ReadTransform(const Transform* transform);
+    void WriteTransform(Transform* transform);
+    void Draw(const Transform* transform) const;
+
+    Shape* shape_ = nullptr;
+    int32_t shapeType_ = 0;
+    // The body's box while it is in the world.
+    AxisAlignedBoundingBox* box_ = nullptr;
+};
+
+// Runs the exact test for the two bodies' shapes; on a hit that is not
+// silent, both objects receive collision messages. Keeps the world's gravity
+// zone pairs of a planet's body current. True on a hit.
+bool CheckCollision(Body* a, Body* b);
+// The gravity zone of a planet's body; null for a body that is no planet.
+GravityZoneGenerator* FindPlanetZone(const Body* body);
+// The same with the frame time given (the physics step passes its own).
+bool CheckCollision(Body* a, Body* b, float dt);
+// The same for the physics step, which has looked up the bodies' planet
+// zones (null for a body that is no planet) once for the whole step.
+bool CheckCollision(Body* a, Body* b, float dt, GravityZoneGenerator* zoneA,
+                    GravityZoneGenerator* zoneB);
+
+}  // namespace Vantorin

@@ -1,0 +1,13 @@
+#include "physics/CollisionMessage.h"
+
+namespace Vantorin {
+
+CollisionMessage::CollisionMessage() : NetworkMessage(MessageType::Collision, true, 100) {}
+
+void CollisionMessage::InitializeSerialization() {
+    if (!BaseInitializeSerialization()) return;
+    using Self = CollisionMessage;
+    AddSerialization(new MemberTypeSerializerDefault<Self, Handle<GameObject>[2]>(&Self::handles_));
+}
+
+}  // namespace Vantorin

@@ -1,0 +1,184 @@
+#include "physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/ComponentCreator.h"
+#include "core/Core.h"
+#include "core/Factory.h"
+#include "core/GameObject.h"
+#include "physics/AxisAlignedBoundingBox.h"
+#include "physics/GravityZoneGenerator.h"
+#include "physics/Shape.h"
+
+namespace Vantorin {
+
+namespace {
+constexpr float worldGravity = 20.0f;
+constexpr size_t reservedPairs = 256;
+constexpr float compactMove = AxisAlignedBoundingBox::margin - 1.0f;
+
+const std::string planetName = "Planet";
+
+bool IsPlanet(const Body* body) {
+    return body->GetOwner() && body->GetOwner()->GetComponent(planetName);
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : gravity_(worldGravity) {
+    pairs_.reserve(reservedPairs);
+    if (Factory::Exists()) {
+        Factory* factory = Factory::Instance();
+        factory->AddCreator("Body", new ComponentTypeCreator<Body>());
+        // "Planet" belongs here too, once the planet component exists.
+        factory->AddCreator("GravityZoneGenerator", new ComponentTypeCreator<GravityZoneGenerator>());
+    }
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Normally every body is gone by now (the factory destroys all objects
+    // first). Any left behind are let go, so that their destructors later do
+    // not reach into a world that no longer exists.
+    for (Body& body : bodies_) body.box_ = nullptr;
+    bodies_.Clear();
+    for (AxisAlignedBoundingBox* box : boxes_) delete box;
+}
+
+void PhysicsWorld::Update() {
+    Core* core = Core::Instance();
+    Step(core ? core->GetDt() : 0.0f);
+}
+
+void PhysicsWorld::Step(float dt) {
+    // Positions that game code wrote into transforms since the last step win.
+    for (Body& body : bodies_) {
+        body.ReadTransform();
+        body.WriteTransform();
+    }
+
+    pairs_.clear();
+    for (Body& body : bodies_) {
+        // The box is made around the position before the move; the margin
+        // covers the move.
+        const Vector3 before = body.position_;
+        body.Integrate(dt);
+        AxisAlignedBoundingBox* box = body.box_;
+        if (body.GetShapeType() == ShapeTriangle && body.GetShape() && !box->reportedTriangle) {
+            // Asking a triangle for its size reports that it has none: once per body.
+            body.GetShape()->GetSize(0);
+            box->reportedTriangle = true;
+        }
+        box->Refresh(before, body.GetShapeType(), body.GetShape());
+        box->key = body.position_.x;
+        box->collidable = body.collidable_;
+        const int type = body.GetShapeType();
+        const Vector3 moved = body.position_ - before;
+        // Within a little less than the margin, so rounding cannot matter.
+        const bool planet = IsPlanet(&body);
+        box->zone = planet ? FindPlanetZone(&body) : nullptr;
+        box->compact = (type == ShapeSphere || type == ShapeCube) &&
+                       std::fabs(moved.x) < compactMove && std::fabs(moved.y) < compactMove &&
+                       !planet;
+    }
+    if (bruteForce_)
+        BroadPhase::FindPairsBruteForce(boxes_, pairs_);
+    else
+        broadPhase_.FindPairs(boxes_, pairs_);
+    lastPairCount_ = pairs_.size();
+
+    // Collision handlers run in here; a body removed by one leaves a hole.
+    stepping_ = true;
+    for (size_t i = 0; i < pairs_.size(); ++i) {
+        const BodyPair pair = pairs_[i];
+        if (pair.first == nullptr || pair.second == nullptr) continue;
+        CheckCollision(pair.first, pair.second, dt, pair.first->box_->zone,
+                       pair.second->box_->zone);
+    }
+    stepping_ = false;
+    pairs_.clear();
+}
+
+void PhysicsWorld::AddBody(Body* body) {
+    if (body == nullptr || boxOf_.count(body)) return;
+    AxisAlignedBoundingBox* box = new AxisAlignedBoundingBox(body);
+    box->sequence = nextSequence_++;
+    box->excluded = true;  // until its first refresh
+    boxes_.push_back(box);
+    boxOf_[body] = box;
+    body->box_ = box;
+    bodies_.PushBack(body);
+    if (body->attenuate_) PairBodyWithZones(body);
+}
+
+void PhysicsWorld::RemoveBody(Body* body) {
+    ++removalCount_;
+    RemoveZonePairsOfBody(body);
+    if (body->GetList() == &bodies_) bodies_.Remove(body);
+    auto found = boxOf_.find(body);
+    if (found != boxOf_.end()) {
+        AxisAlignedBoundingBox* box = found->second;
+        boxOf_.erase(found);
+        body->box_ = nullptr;
+        // The boxes are sorted afresh every step, so their order can change here.
+        auto place = std::find(boxes_.begin(), boxes_.end(), box);
+        if (place != boxes_.end()) {
+            *place = boxes_.back();
+            boxes_.pop_back();
+        }
+        delete box;
+    }
+    if (stepping_) {
+        for (BodyPair& pair : pairs_)
+            if (pair.first == body || pair.second == body) pair = BodyPair(nullptr, nullptr);
+    }
+}
+
+void PhysicsWorld::PairBodyWithZones(Body* body) {
+    for (Body& other : bodies_) {
+        if (&other == body || !IsPlanet(&other)) continue;
+        if (auto* zone = other.GetOwner()->GetComponent<GravityZoneGenerator>("GravityZoneGenerator"))
+            AddZonePair(body, zone);
+    }
+}
+
+void PhysicsWorld::AddGravityZone(GravityZoneGenerator* zone) {
+    for (Body& body : bodies_)
+        if (!IsPlanet(&body) && body.attenuate_) AddZonePair(&body, zone);
+}
+
+void PhysicsWorld::AddZonePair(Body* body, GravityZoneGenerator* zone) {
+    const ZonePair pair(body, zone);
+    if (zoneIndex_.count(pair)) return;
+    zoneIndex_.emplace(pair, zonePairs_.size());
+    zonePairs_.push_back(pair);
+}
+
+void PhysicsWorld::RemoveZonePair(Body* body, GravityZoneGenerator* zone) {
+    auto found = zoneIndex_.find(ZonePair(body, zone));
+    if (found == zoneIndex_.end()) return;
+    // The order of the pairs means nothing: fill the hole with the last one.
+    const size_t index = found->second;
+    zoneIndex_.erase(found);
+    if (index + 1 != zonePairs_.size()) {
+        zonePairs_[index] = zonePairs_.back();
+        zoneIndex_[zonePairs_[index]] = index;
+    }
+    zonePairs_.pop_back();
+}
+
+void PhysicsWorld::RemoveZonePairsOfBody(Body* body) {
+    for (size_t i = zonePairs_.size(); i-- > 0;)
+        if (zonePairs_[i].first == body) RemoveZonePair(body, zonePairs_[i].second);
+}
+
+void PhysicsWorld::RemoveZonePairsOfZone(GravityZoneGenerator* zone) {
+    for (size_t i = zonePairs_.size(); i-- > 0;)
+        if (zonePairs_[i].second == zone) RemoveZonePair(zonePairs_[i].first, zone);
+}
+
+bool PhysicsWorld::HasZonePair(Body* body, GravityZoneGenerator* zone) const {
+    return zoneIndex_.count(ZonePair(body, zone)) != 0;
+}
+
+}  // namespace Vantorin

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/IntrusiveList.h"
+#include "core/Singleton.h"
+#include "core/System.h"
+#include "physics/Body.h"
+#include "physics/BroadPhase.h"
+#include "physics/GravityGenerator.h"
+
+namespace Vantorin {
+
+class AxisAlignedBoundingBox;
+class GravityZoneGenerator;
+
+// The engine system "Physics". Each frame it moves every body by its forces,
+// finds candidate pairs with a sort-and-sweep over the bodies' boxes and
+// hands each pair to CheckCollision, which tells both objects of a hit. It
+// never separates bodies: reacting to a collision is up to the components.
+class PhysicsWorld : public Singleton<PhysicsWorld>, public System {
+public:
+    using BodyPair = BroadPhase::BodyPair;
+    using ZonePair = std::pair<Body*, GravityZoneGenerator*>;
+
+    // Registers the component creators "Body" and "GravityZoneGenerator".
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    const char* GetName() const override { return "Physics"; }
+    void HandleMessage(Message*) override {}
+    // One step with the core's frame time.
+    void Update() override;
+    // One step of `dt` seconds.
+    void Step(float dt);
+
+    // Called by Body::Initialize and the body's destructor.
+    void AddBody(Body* body);
+    void RemoveBody(Body* body);
+
+    // Gravity zones: a planet's zone is paired with every body that attenuates.
+    void AddGravityZone(GravityZoneGenerator* zone);
+    void PairBodyWithZones(Body* body);
+    void AddZonePair(Body* body, GravityZoneGenerator* zone);
+    void RemoveZonePair(Body* body, GravityZoneGenerator* zone);
+    void RemoveZonePairsOfBody(Body* body);
+    void RemoveZonePairsOfZone(GravityZoneGenerator* zone);
+    bool HasZonePair(Body* body, GravityZoneGenerator* zone) const;
+    const std::vector<ZonePair>& GetZonePairs() const { return zonePairs_; }
+
+    const IntrusiveList<Body>& GetBodies() const { return bodies_; }
+    bool Contains(const Body* body) const { return boxOf_.count(const_cast<Body*>(body)) != 0; }
+    // Counts the bodies removed so far: whoever holds bodies across a call
+    // that may remove some can tell whether to look again.
+    uint64_t GetRemovalCount() const { return removalCount_; }
+    // How many candidate pairs the last step tested.
+    size_t GetLastPairCount() const { return lastPairCount_; }
+    GravityGenerator& GetGravity() { return gravity_; }
+    // Finds the pairs by testing every pair of boxes instead of sweeping:
+    // the same pairs, the yardstick of the sweep's speed.
+    void SetBruteForce(bool bruteForce) { bruteForce_ = bruteForce; }
+
+private:
+    struct ZonePairHash {
+        size_t operator()(const ZonePair& pair) const {
+            const auto a = reinterpret_cast<uintptr_t>(pair.first);
+            const auto b = reinterpret_cast<uintptr_t>(pair.second);
+            return static_cast<size_t>(a * 0x9E3779B97F4A7C15ull ^ (b + (a << 6) + (a >> 2)));
+        }
+    };
+
+    GravityGenerator gravity_;
+    std::vector<ZonePair> zonePairs_;
+    std::unordered_map<ZonePair, size_t, ZonePairHash> zoneIndex_;
+    IntrusiveList<Body> bodies_;
+    std::vector<BodyPair> pairs_;
+    // Every body's box, in the sweep order of the last step.
+    std::vector<AxisAlignedBoundingBox*> boxes_;
+    std::unordered_map<Body*, AxisAlignedBoundingBox*> boxOf_;
+    BroadPhase broadPhase_;
+    uint32_t nextSequence_ = 0;
+    size_t lastPairCount_ = 0;
+    uint64_t removalCount_ = 0;
+    bool stepping_ = false;
+    bool bruteForce_ = false;
+};
+
+}  // namespace Vantorin

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/Singleton.h"
+#include "core/System.h"
+
+namespace Vantorin {
+
+class Message;
+
+// The program's one window and the pump of its events. Each update turns
+// the platform's keyboard, mouse and quit events into the engine's messages
+// (types 0 to 3 and 7, core/WindowMessages.h), broadcast through the core;
+// in the development configuration the tweak bars see every event first and
+// keep what they use. The window is made hidden, ready for an OpenGL 3.3
+// core context; the entry point shows it once the graphics system is built.
+class Window : public Singleton<Window>, public System {
+public:
+    Window(int width, int height);
+    ~Window() override;
+
+    const char* GetName() const override { return "Window"; }
+    void HandleMessage(Message*) override {}
+    // The event pump.
+    void Update() override;
+
+    void Show();
+    int GetWidth() const { return width_; }
+    int GetHeight() const { return height_; }
+    // Resizes the window (the graphics system sizes it to the desktop).
+    void SetSize(int width, int height);
+    // The platform's window, opaque outside Source/platform/ (see
+    // platform/NativeWindow.h); null when it could not be made.
+    void* GetHandle() const { return window_; }
+
+private:
+    void* window_ = nullptr;
+    int width_;
+    int height_;
+    // A wheel message went out and the wheel has not been reported idle yet.
+    bool wheelActive_ = false;
+    // A wheel message went out during the current pump.
+    bool wheelMoved_ = false;
+    bool videoReady_ = false;
+};
+
+}  // namespace Vantorin

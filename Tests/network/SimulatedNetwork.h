@@ -1,0 +1,213 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "FakeClock.h"
+#include "platform/SocketSystem.h"
+
+namespace Vantorin {
+
+// An in-process UDP network for tests: sockets installed through
+// SetSocketSystem talk through it instead of the system. Datagrams can be
+// lost, duplicated and delayed by a seeded generator; different delays
+// reorder them. Time is the fake clock's, so runs are fast and repeatable.
+class SimulatedNetwork : public SocketSystem {
+public:
+    struct Impairments {
+        double loss = 0.0;       // share of datagrams that vanish
+        double duplicate = 0.0;  // share delivered twice (each copy delayed on its own)
+        double minDelay = 0.0;   // seconds
+        double maxDelay = 0.0;
+    };
+
+    SimulatedNetwork(FakeClock& clock, unsigned seed) : clock_(clock), random_(seed) {
+        previous_ = SetSocketSystem(this);
+    }
+    ~SimulatedNetwork() override { SetSocketSystem(previous_); }
+    SimulatedNetwork(const SimulatedNetwork&) = delete;
+    SimulatedNetwork& operator=(const SimulatedNetwork&) = delete;
+
+    Impairments impairments_;
+    int delivered_ = 0;
+    int lost_ = 0;
+    int duplicated_ = 0;
+    // The next receive on any socket fails with an error of no known kind.
+    bool failNextReceive_ = false;
+
+    // Puts a datagram into a socket's queue as if it came from `from`
+    // (forged or replayed traffic).
+    void Inject(uint16_t toPort, const void* data, int size, const SocketAddress& from) {
+        Endpoint* target = FindBound(toPort);
+        if (target == nullptr) return;
+        Datagram datagram;
+        datagram.bytes.assign(static_cast<const uint8_t*>(data),
+                              static_cast<const uint8_t*>(data) + size);
+        datagram.from = from;
+        datagram.due = clock_.now_;
+        target->inbox.push_back(datagram);
+    }
+    // The last datagram a socket sent (whether or not it arrived).
+    const std::vector<uint8_t>& LastSent(uint16_t fromPort) { return lastSent_[fromPort]; }
+    int Pending(uint16_t port) {
+        Endpoint* endpoint = FindBound(port);
+        return endpoint != nullptr ? static_cast<int>(endpoint->inbox.size()) : 0;
+    }
+
+    SocketCallResult Create() override {
+        const int handle = nextHandle_++;
+        endpoints_[handle] = Endpoint();
+        return Result(handle);
+    }
+    SocketCallResult SetReuseAddress(int handle) override { return Check(handle); }
+    SocketCallResult SetBroadcast(int handle, bool) override { return Check(handle); }
+    SocketCallResult SetNonBlocking(int handle) override { return Check(handle); }
+
+    SocketCallResult Bind(int handle, const SocketAddress& address) override {
+        Endpoint* endpoint = Find(handle);
+        if (endpoint == nullptr) return Failure(SocketError::Other);
+        endpoint->local = address;
+        if (address.GetPort() == 0) endpoint->local.SetPort(nextPort_++);
+        endpoint->bound = true;
+        return Result(0);
+    }
+    SocketCallResult GetLocalAddress(int handle, SocketAddress& address) override {
+        Endpoint* endpoint = Find(handle);
+        if (endpoint == nullptr) return Failure(SocketError::Other);
+        address = endpoint->local;
+        return Result(0);
+    }
+    SocketCallResult Connect(int handle, const SocketAddress& address) override {
+        Endpoint* endpoint = Find(handle);
+        if (endpoint == nullptr) return Failure(SocketError::Other);
+        endpoint->peer = address;
+        endpoint->connected = true;
+        return Result(0);
+    }
+    SocketCallResult Send(int handle, const void* data, int size) override {
+        Endpoint* endpoint = Find(handle);
+        if (endpoint == nullptr || !endpoint->connected) return Failure(SocketError::Other);
+        return SendTo(handle, data, size, endpoint->peer);
+    }
+    SocketCallResult SendTo(int handle, const void* data, int size,
+                            const SocketAddress& to) override {
+        Endpoint* endpoint = Find(handle);
+        if (endpoint == nullptr) return Failure(SocketError::Other);
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        lastSent_[endpoint->local.GetPort()].assign(bytes, bytes + size);
+        Endpoint* target = FindBound(to.GetPort());
+        if (target == nullptr) {
+            endpoint->refused = true;
+            return Result(size);
+        }
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        if (unit(random_) < impairments_.loss) {
+            ++lost_;
+            return Result(size);
+        }
+        int copies = 1;
+        if (unit(random_) < impairments_.duplicate) {
+            copies = 2;
+            ++duplicated_;
+        }
+        for (int i = 0; i < copies; ++i) {
+            Datagram datagram;
+            datagram.bytes.assign(bytes, bytes + size);
+            datagram.from = endpoint->local;
+            const double delay = impairments_.minDelay +
+                                 unit(random_) * (impairments_.maxDelay - impairments_.minDelay);
+            datagram.due = clock_.now_ + static_cast<int64_t>(delay * 1e7);
+            target->inbox.push_back(datagram);
+        }
+        return Result(size);
+    }
+    SocketCallResult Receive(int handle, void* buffer, int size) override {
+        SocketAddress from;
+        return ReceiveFrom(handle, buffer, size, from);
+    }
+    SocketCallResult ReceiveFrom(int handle, void* buffer, int size, SocketAddress& from) override {
+        Endpoint* endpoint = Find(handle);
+        if (endpoint == nullptr) return Failure(SocketError::Other);
+        if (failNextReceive_) {
+            failNextReceive_ = false;
+            return Failure(SocketError::Other);
+        }
+        if (endpoint->refused) {
+            endpoint->refused = false;
+            return Failure(SocketError::ConnectionRefused);
+        }
+        // The earliest datagram that is due.
+        auto ready = endpoint->inbox.end();
+        for (auto it = endpoint->inbox.begin(); it != endpoint->inbox.end(); ++it)
+            if (it->due <= clock_.now_ && (ready == endpoint->inbox.end() || it->due < ready->due))
+                ready = it;
+        if (ready == endpoint->inbox.end()) return Failure(SocketError::WouldBlock);
+        const int length = static_cast<int>(ready->bytes.size());
+        std::memcpy(buffer, ready->bytes.data(), static_cast<size_t>(std::min(length, size)));
+        from = ready->from;
+        endpoint->inbox.erase(ready);
+        ++delivered_;
+        return Result(length);
+    }
+    SocketCallResult Shutdown(int handle) override { return Check(handle); }
+    SocketCallResult Close(int handle) override {
+        if (endpoints_.erase(handle) == 0) return Failure(SocketError::Other);
+        return Result(0);
+    }
+    std::vector<uint32_t> GetInterfaceAddresses() override { return {0x7F000001u}; }
+
+private:
+    struct Datagram {
+        std::vector<uint8_t> bytes;
+        SocketAddress from;
+        int64_t due = 0;
+    };
+    struct Endpoint {
+        SocketAddress local;
+        SocketAddress peer;
+        bool bound = false;
+        bool connected = false;
+        bool refused = false;
+        std::deque<Datagram> inbox;
+    };
+
+    static SocketCallResult Result(int value) {
+        SocketCallResult result;
+        result.value = value;
+        return result;
+    }
+    static SocketCallResult Failure(SocketError error) {
+        SocketCallResult result;
+        result.value = -1;
+        result.error = error;
+        result.systemError = 1;
+        return result;
+    }
+    SocketCallResult Check(int handle) {
+        return Find(handle) != nullptr ? Result(0) : Failure(SocketError::Other);
+    }
+    Endpoint* Find(int handle) {
+        auto it = endpoints_.find(handle);
+        return it != endpoints_.end() ? &it->second : nullptr;
+    }
+    Endpoint* FindBound(uint16_t port) {
+        for (auto& entry : endpoints_)
+            if (entry.second.bound && entry.second.local.GetPort() == port) return &entry.second;
+        return nullptr;
+    }
+
+    FakeClock& clock_;
+    std::mt19937 random_;
+    SocketSystem* previous_ = nullptr;
+    std::map<int, Endpoint> endpoints_;
+    std::map<uint16_t, std::vector<uint8_t>> lastSent_;
+    int nextHandle_ = 100;
+    uint16_t nextPort_ = 40000;
+};
+
+}  // namespace Vantorin

@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <utility>
+
+#include "AssertRecorder.h"
+#include "PhysicsScene.h"
+#include "core/DataStream.h"
+#include "core/Stream.h"
+#include "physics/CollisionCheck.h"
+#include "physics/GravityZoneGenerator.h"
+
+namespace Vantorin {
+namespace {
+
+using Received = CollisionRecorder::Received;
+
+class PhysicsWorldTest : public ::testing::Test {
+protected:
+    PhysicsScene scene_;
+};
+
+TEST_F(PhysicsWorldTest, NameAndCreators) {
+    EXPECT_STREQ(scene_.world_.GetName(), "Physics");
+    DataFile* file = scene_.data_.CreateFile("Components/Bodys/Ball.kvd");
+    file->ints_ = {0, 0, 1, 0};
+    file->floats_ = {1, 1, 0, 1, 2.5f};
+    file->strings_ = {"SPHERE"};
+    Component* created = scene_.factory_.CreateComponent("Body", "Components/Bodys/Ball.kvd");
+    Body* body = dynamic_cast<Body*>(created);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetShape()->GetSize(0), 2.5f);
+    delete created;
+    GravityZoneGenerator* zone = dynamic_cast<GravityZoneGenerator*>(
+        scene_.factory_.CreateComponent("GravityZoneGenerator", "Components/Bodys/Ball.kvd"));
+    EXPECT_NE(zone, nullptr);
+    delete zone;
+}
+
+TEST(CollisionMessageTest, HeaderOfANetworkMessage) {
+    CollisionMessage message;
+    EXPECT_EQ(message.type_, MessageType::Collision);
+    EXPECT_TRUE(message.reliable_);
+    EXPECT_EQ(message.ordering_, 100);
+    EXPECT_EQ(message.lifetime_, 1.0f);
+    EXPECT_EQ(message.handles_[0].GetId(), 0u);
+    EXPECT_EQ(message.handles_[1].GetId(), 0u);
+}
+
+TEST_F(PhysicsWorldTest, EveryComponentOfBothObjectsIsTold) {
+    GameObject* a = scene_.AddSphere(Vector3(0, 0, 0), 1.0f);
+    GameObject* b = scene_.AddSphere(Vector3(1.5f, 0, 0), 1.0f);
+    // A second recorder on b: every component hears it.
+    auto* second = new CollisionRecorder();
+    b->AddComponent("Recorder2", second);
+    scene_.AddSphere(Vector3(50, 50, 0), 1.0f);
+
+    scene_.world_.Step(0.0f);
+    const std::vector<Received> toA = {{a->GetId(), b->GetId()}};
+    const std::vector<Received> toB = {{b->GetId(), a->GetId()}};
+    EXPECT_EQ(PhysicsScene::Received(a), toA);
+    EXPECT_EQ(PhysicsScene::Received(b), toB);
+    EXPECT_EQ(second->received_, toB);
+
+    // Still overlapping: told again in the next step, and nothing moved apart.
+    scene_.world_.Step(0.0f);
+    EXPECT_EQ(PhysicsScene::Received(a).size(), 2u);
+    EXPECT_EQ(PhysicsScene::BodyOf(a)->position_, Vector3(0, 0, 0));
+}
+
+TEST_F(PhysicsWorldTest, WhoIsToldFirst) {
+    std::vector<uint32_t> order;
+    auto listen = [&](GameObject* object) {
+        PhysicsScene::RecorderOf(object)->onMessage_ = [&order](const CollisionMessage& m) {
+            order.push_back(m.handles_[0].GetId());
+        };
+    };
+    // The line is told first, whichever order the pair is checked in.
+    GameObject* sphere = scene_.AddSphere(Vector3(0, 0, 0), 1.0f);
+    GameObject* line = scene_.Add(ShapeLine, new Line(Vector3(1, 0, 0), 0.0f), Vector3(-10, 0, 0));
+    listen(sphere);
+    listen(line);
+    EXPECT_TRUE(CheckCollision(PhysicsScene::BodyOf(sphere), PhysicsScene::BodyOf(line), 0.0f));
+    EXPECT_TRUE(CheckCollision(PhysicsScene::BodyOf(line), PhysicsScene::BodyOf(sphere), 0.0f));
+    const std::vector<uint32_t> expected = {line->GetId(), sphere->GetId(), line->GetId(),
+                                            sphere->GetId()};
+    EXPECT_EQ(order, expected);
+}
+
+TEST_F(PhysicsWorldTest, PlaneIsToldOfTheSphere) {
+    GameObject* plane = scene_.AddPlane(Vector3(0, 1, 0), 0.0f);
+    GameObject* sphere = scene_.AddSphere(Vector3(0, 0.5f, 0), 1.0f);
+    GameObject* cube = scene_.AddCube(Vector3(5, 0, 0), Vector3(2, 2, 2));
+    scene_.world_.Step(0.0f);
+    EXPECT_EQ(PhysicsScene::Received(sphere), (std::vector<Received>{{sphere->GetId(), plane->GetId()}}));
+    // The cube through the plane is a hit that nobody hears.
+    EXPECT_EQ(PhysicsScene::Received(plane), (std::vector<Received>{{plane->GetId(), sphere->GetId()}}));
+    EXPECT_TRUE(PhysicsScene::Received(cube).empty());
+    EXPECT_TRUE(CheckCollision(PhysicsScene::BodyOf(cube), PhysicsScene::BodyOf(plane), 0.0f));
+}
+
+TEST_F(PhysicsWorldTest, NothingToStep) {
+    scene_.world_.Step(1.0f);
+    GameObject* only = scene_.AddSphere(Vector3(), 1.0f);
+    PhysicsScene::BodyOf(only)->velocity_ = Vector3(2, 0, 0);
+    scene_.world_.Step(1.0f);
+    EXPECT_EQ(PhysicsScene::BodyOf(only)->position_, Vector3(2, 0, 0));
+    EXPECT_EQ(scene_.world_.GetLastPairCount(), 0u);
+}
+
+TEST_F(PhysicsWorldTest, TriangleBodyIsReportedOncePerBody) {
+    REQUIRE_ASSERTIONS();
+    AssertRecorder recorder;
+    scene_.Add(ShapeTriangle, new Triangle(Vector3(-1, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0)),
+               Vector3());
+    scene_.Add(ShapeTriangle, new Triangle(Vector3(-1, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0)),
+               Vector3(500, 500, 0));
+    for (int i = 0; i < 5; ++i) scene_.world_.Step(1.0f / 60.0f);
+    EXPECT_EQ(recorder.Count(), 2u);
+}
+
+TEST_F(PhysicsWorldTest, HandlerMayDestroyABodyDuringTheStep) {
+    GameObject* a = scene_.AddSphere(Vector3(0, 0, 0), 1.0f);
+    GameObject* b = scene_.AddSphere(Vector3(1, 0, 0), 1.0f);
+    GameObject* c = scene_.AddSphere(Vector3(0, 1, 0), 1.0f);
+    // The first message a hears strips c of its body and deletes it.
+    PhysicsScene::RecorderOf(a)->onMessage_ = [c](const CollisionMessage&) {
+        if (Component* body = c->RemoveComponent("Body")) delete body;
+    };
+    scene_.world_.Step(0.0f);
+    EXPECT_FALSE(PhysicsScene::Received(b).empty());
+    EXPECT_EQ(scene_.world_.GetBodies().Size(), 2);
+    scene_.world_.Step(0.0f);
+}
+
+TEST_F(PhysicsWorldTest, TouchingAPlanetGroundsTheBody) {
+    GameObject* planet = scene_.AddSphere(Vector3(0, 0, 0), 10.0f, {"Planet"});
+    GameObject* walker = scene_.AddSphere(Vector3(10.5f, 0, 0), 1.0f);
+    GameObject* flyer = scene_.AddSphere(Vector3(0, 30, 0), 1.0f);
+    scene_.world_.Step(0.0f);
+    EXPECT_FALSE(PhysicsScene::BodyOf(walker)->airborne_);
+    EXPECT_TRUE(PhysicsScene::BodyOf(flyer)->airborne_);
+    EXPECT_TRUE(PhysicsScene::BodyOf(planet)->airborne_);
+}
+
+class ZoneTest : public PhysicsWorldTest {
+protected:
+    GameObject* AddPlanet(const Vector3& p, float radius, bool initialize = true) {
+        GameObject* planet = scene_.Add(ShapeSphere, new Sphere(radius), p, {"Planet"}, false);
+        planet->AddComponent("GravityZoneGenerator", new GravityZoneGenerator());
+        if (initialize) planet->Initialize();
+        return planet;
+    }
+    GameObject* AddAttenuating(const Vector3& p) {
+        GameObject* object = scene_.Add(ShapeSphere, new Sphere(1.0f), p, {}, false);
+        PhysicsScene::BodyOf(object)->attenuate_ = true;
+        object->Initialize();
+        return object;
+    }
+    static GravityZoneGenerator* Zone(GameObject* planet) {
+        return planet->GetComponent<GravityZoneGenerator>("GravityZoneGenerator");
+    }
+};
+
+TEST_F(ZoneTest, PairsAreAddedAndRemoved) {
+    GameObject* planet = AddPlanet(Vector3(), 10.0f);
+    // Paired with the existing zone when it joins the world.
+    GameObject* ship = AddAttenuating(Vector3(500, 0, 0));
+    Body* shipBody = PhysicsScene::BodyOf(ship);
+    EXPECT_TRUE(scene_.world_.HasZonePair(shipBody, Zone(planet)));
+    // A body that does not attenuate is not.
+    GameObject* rock = scene_.AddSphere(Vector3(900, 0, 0), 1.0f);
+    EXPECT_FALSE(scene_.world_.HasZonePair(PhysicsScene::BodyOf(rock), Zone(planet)));
+
+    // A planet made later pairs its zone with the bodies already there.
+    GameObject* second = AddPlanet(Vector3(0, 800, 0), 10.0f);
+    EXPECT_TRUE(scene_.world_.HasZonePair(shipBody, Zone(second)));
+    EXPECT_FALSE(scene_.world_.HasZonePair(PhysicsScene::BodyOf(planet), Zone(second)));
+
+    // A miss against the planet removes the pair, a hit adds it, once.
+    EXPECT_FALSE(CheckCollision(shipBody, PhysicsScene::BodyOf(planet), 0.0f));
+    EXPECT_FALSE(scene_.world_.HasZonePair(shipBody, Zone(planet)));
+    shipBody->position_ = Vector3(10.5f, 0, 0);
+    EXPECT_TRUE(CheckCollision(PhysicsScene::BodyOf(planet), shipBody, 0.0f));
+    EXPECT_TRUE(CheckCollision(shipBody, PhysicsScene::BodyOf(planet), 0.0f));
+    EXPECT_TRUE(scene_.world_.HasZonePair(shipBody, Zone(planet)));
+    const size_t pairs = scene_.world_.GetZonePairs().size();
+    EXPECT_EQ(std::count(scene_.world_.GetZonePairs().begin(), scene_.world_.GetZonePairs().end(),
+                         PhysicsWorld::ZonePair(shipBody, Zone(planet))),
+              1);
+
+    // Destroying the ship removes its pairs; destroying a planet removes its zone's.
+    scene_.factory_.Destroy(ship);
+    scene_.factory_.Update();
+    EXPECT_LT(scene_.world_.GetZonePairs().size(), pairs);
+    for (const auto& pair : scene_.world_.GetZonePairs()) EXPECT_NE(pair.first, shipBody);
+    GameObject* third = AddAttenuating(Vector3(0, -900, 0));
+    scene_.factory_.Destroy(second);
+    scene_.factory_.Update();
+    for (const auto& pair : scene_.world_.GetZonePairs()) EXPECT_NE(pair.first, nullptr);
+    EXPECT_EQ(scene_.world_.GetZonePairs().size(), 1u);
+    EXPECT_TRUE(scene_.world_.HasZonePair(PhysicsScene::BodyOf(third), Zone(planet)));
+}
+
+TEST_F(ZoneTest, ZoneWithoutAPlanetPairsWithNothing) {
+    AddAttenuating(Vector3());
+    GameObject* moon = scene_.Add(ShapeSphere, new Sphere(5.0f), Vector3(100, 0, 0), {}, false);
+    moon->AddComponent("GravityZoneGenerator", new GravityZoneGenerator());
+    moon->Initialize();
+    EXPECT_TRUE(scene_.world_.GetZonePairs().empty());
+}
+
+TEST_F(ZoneTest, ZoneData) {
+    GravityZoneGenerator zone;
+    zone.center_ = true;
+    DataFile* file = scene_.data_.CreateFile("Components/GravityZoneGenerators/Test.kvd");
+    file->floats_ = {1, 2, 3, 9.5f};
+    file->ints_ = {2};
+    DataStream in;
+    ASSERT_TRUE(in.Open(Stream::READ, "Components/GravityZoneGenerators/Test.kvd"));
+    zone.Deserialize(in);
+    EXPECT_EQ(zone.direction_, Vector3(1, 2, 3));
+    EXPECT_EQ(zone.strength_, 9.5f);
+    EXPECT_TRUE(zone.center_);  // 2 leaves the flag as it was
+
+    DataStream out;
+    ASSERT_TRUE(out.Open(Stream::CREATE, "Components/GravityZoneGenerators/Out.kvd"));
+    zone.Serialize(out);
+    const DataFile* written = scene_.data_.GetFile("Components/GravityZoneGenerators/Out.kvd");
+    EXPECT_EQ(written->floats_, (std::vector<float>{1, 2, 3, 9.5f}));
+    EXPECT_EQ(written->ints_, (std::vector<int>{1}));
+}
+
+// The pairs that hear of a collision in one step, each as (smaller id, larger id).
+std::set<std::pair<uint32_t, uint32_t>> HeardPairs(const std::vector<GameObject*>& objects) {
+    std::set<std::pair<uint32_t, uint32_t>> heard;
+    for (GameObject* object : objects)
+        for (const Received& r : PhysicsScene::Received(object))
+            heard.emplace(std::min(r.first, r.second), std::max(r.first, r.second));
+    return heard;
+}
+
+// Seeded scenes of spheres, cubes and planes whose bodies move less than the
+// box margin per step: the step must report exactly the pairs that testing
+// every pair of shapes reports.
+TEST_F(PhysicsWorldTest, StepMatchesAllPairsOnRandomScenes) {
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        PhysicsScene scene;
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        std::vector<GameObject*> objects;
+        const int count = 30 + static_cast<int>(random() % 120);
+        const float side = 100.0f + unit(random) * 1500.0f;
+        for (int i = 0; i < count; ++i) {
+            const Vector3 p(unit(random) * side, unit(random) * side, 0);
+            const float size = unit(random) < 0.05f ? 60.0f : 2.0f + unit(random) * 15.0f;
+            GameObject* object = unit(random) < 0.5f
+                                     ? scene.AddSphere(p, size)
+                                     : scene.AddCube(p, Vector3(size, size * 2, size));
+            Body* body = PhysicsScene::BodyOf(object);
+            body->velocity_ = Vector3(unit(random) - 0.5f, unit(random) - 0.5f, 0) * 3000.0f;
+            if (unit(random) < 0.3f)
+                object->GetComponent<Transform>("Transform")->rotation_ =
+                    QuaternionRotationAxis(Vector3(0, 0, 1), unit(random) * 6.0f);
+            objects.push_back(object);
+        }
+        for (int i = 0; i < static_cast<int>(random() % 3); ++i)
+            objects.push_back(scene.AddPlane(i ? Vector3(1, 0, 0) : Vector3(0, 1, 0),
+                                             unit(random) * side));
+
+        const float dt = 1.0f / 60.0f;  // at most 25 units per step: inside the margin
+        scene.world_.Step(dt);
+        std::set<std::pair<uint32_t, uint32_t>> expected;
+        for (size_t i = 0; i < objects.size(); ++i)
+            for (size_t j = i + 1; j < objects.size(); ++j) {
+                auto input = [](GameObject* object) {
+                    Body* body = PhysicsScene::BodyOf(object);
+                    CollisionInput in;
+                    in.type = body->GetShapeType();
+                    in.shape = body->GetShape();
+                    in.position = body->position_;
+                    in.rotation = body->GetTransform()->rotation_;
+                    in.velocity = body->velocity_;
+                    return in;
+                };
+                const NarrowResult result = TestShapes(input(objects[i]), input(objects[j]), dt);
+                if (result.hit && result.toldFirst != NarrowResult::NoOne)
+                    expected.emplace(objects[i]->GetId(), objects[j]->GetId());
+            }
+        EXPECT_EQ(HeardPairs(objects), expected) << "seed " << seed;
+        // Each hit is heard exactly once by each of its two objects.
+        size_t messages = 0;
+        for (GameObject* object : objects) messages += PhysicsScene::Received(object).size();
+        EXPECT_EQ(messages, 2 * expected.size()) << "seed " << seed;
+    }
+}
+
+}  // namespace
+}  // namespace Vantorin

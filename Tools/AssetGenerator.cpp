@@ -1,0 +1,212 @@
+// Writes the assets the program needs and the repository does not keep as
+// binaries. Run by the build: asset_generator <assets folder>, which gets
+// Textures/loading.dds, damage.dds, toonshader.dds and the sky cube map
+// grassenvmap1024.dds. Everything is computed, so every run writes the same
+// bytes.
+
+#include <stb_easy_font.h>
+
+#include <sys/stat.h>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "DdsWriter.h"
+
+namespace {
+
+using DdsWriter::Pixels;
+
+struct Colour {
+    float r, g, b, a;
+};
+
+Colour Mix(const Colour& a, const Colour& b, float t) {
+    t = std::fmin(std::fmax(t, 0.0f), 1.0f);
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
+}
+
+void Put(Pixels& pixels, uint32_t width, uint32_t x, uint32_t y, const Colour& c) {
+    uint8_t* p = &pixels[(size_t(y) * width + x) * 4];
+    const float channels[4] = {c.r, c.g, c.b, c.a};
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(std::lround(std::fmin(std::fmax(channels[i], 0.0f), 1.0f) * 255.0f));
+}
+
+// A repeatable hash of a lattice point, in 0..1.
+float Hash(int x, int y, int seed) {
+    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + uint32_t(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return float((h ^ (h >> 16)) & 0xFFFFFF) / float(0xFFFFFF);
+}
+
+// Smooth value noise that wraps every `period` cells, so textures tile.
+float Noise(float x, float y, int period, int seed) {
+    int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    float fx = x - float(x0), fy = y - float(y0);
+    auto at = [&](int i, int j) {
+        return Hash(((i % period) + period) % period, ((j % period) + period) % period, seed);
+    };
+    float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
+    float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
+    return top + (bottom - top) * sy;
+}
+
+float Fractal(float u, float v, int octaves, int seed) {
+    float sum = 0, amplitude = 0.5f;
+    int period = 4;
+    for (int o = 0; o < octaves; ++o) {
+        sum += amplitude * Noise(u * float(period), v * float(period), period, seed + o);
+        amplitude *= 0.5f;
+        period *= 2;
+    }
+    return sum;
+}
+
+// The loading picture: "LOADING..." in white on a clear background.
+Pixels Loading(uint32_t width, uint32_t height) {
+    Pixels pixels(size_t(width) * height * 4, 0);
+    static char buffer[60000];
+    const char* text = "LOADING...";
+    int quads = stb_easy_font_print(0, 0, const_cast<char*>(text), nullptr, buffer, sizeof(buffer));
+    float textWidth = float(stb_easy_font_width(const_cast<char*>(text)));
+    float scale = std::fmin(float(width) * 0.9f / textWidth, float(height) * 0.8f / 8.0f);
+    float left = (float(width) - textWidth * scale) / 2, top = (float(height) - 7.0f * scale) / 2;
+    const float* vertices = reinterpret_cast<const float*>(buffer);
+    for (int q = 0; q < quads; ++q) {
+        // Each quad is four vertices of 16 bytes: x, y, z and a colour.
+        const float* v = vertices + q * 16;
+        int x0 = int(left + v[0] * scale), y0 = int(top + v[1] * scale);
+        int x1 = int(left + v[8] * scale), y1 = int(top + v[9] * scale);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (x >= 0 && y >= 0 && uint32_t(x) < width && uint32_t(y) < height)
+                    Put(pixels, width, uint32_t(x), uint32_t(y), {1, 1, 1, 1});
+    }
+    return pixels;
+}
+
+// Scorches and cracks, grey on white, whose alpha says how much damage shows.
+Pixels Damage(uint32_t size) {
+    Pixels pixels(size_t(size) * size * 4);
+    for (uint32_t y = 0; y < size; ++y) {
+        for (uint32_t x = 0; x < size; ++x) {
+            float u = float(x) / float(size), v = float(y) / float(size);
+            float scorch = Fractal(u, v, 5, 11);
+            float crack = std::fabs(Fractal(u, v, 4, 23) - 0.5f);
+            float cracked = crack < 0.02f ? 1.0f - crack / 0.02f : 0.0f;
+            float shade = 1.0f - 0.6f * scorch - 0.4f * cracked;
+            float amount = std::fmin(1.0f, std::fmax(0.0f, (scorch - 0.35f) * 2.5f) + cracked);
+            Put(pixels, size, x, y, {shade, shade * 0.95f, shade * 0.9f, amount});
+        }
+    }
+    return pixels;
+}
+
+// Light intensity (u, from 0 to 1) to four flat bands, for cartoon lighting.
+Pixels ToonRamp(uint32_t width, uint32_t height) {
+    Pixels pixels(size_t(width) * height * 4);
+    const float bands[4] = {0.25f, 0.55f, 0.8f, 1.0f};
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            float level = bands[std::min<uint32_t>(3, x * 4 / width)];
+            Put(pixels, width, x, y, {level, level, level, 1});
+        }
+    return pixels;
+}
+
+// One face of the sky: the direction of each texel, by the usual cube-map
+// layout (faces +x, -x, +y, -y, +z, -z; rows from the top), gives its colour
+// by its height above the horizon: grass below, sky above.
+Pixels SkyFace(unsigned face, uint32_t size) {
+    const Colour zenith = {0.16f, 0.35f, 0.75f, 1}, horizon = {0.72f, 0.84f, 0.95f, 1};
+    const Colour grassNear = {0.30f, 0.52f, 0.18f, 1}, grassFar = {0.17f, 0.33f, 0.10f, 1};
+    Pixels pixels(size_t(size) * size * 4);
+    for (uint32_t y = 0; y < size; ++y) {
+        for (uint32_t x = 0; x < size; ++x) {
+            float s = 2.0f * (float(x) + 0.5f) / float(size) - 1.0f;
+            float t = 2.0f * (float(y) + 0.5f) / float(size) - 1.0f;
+            float d[3];
+            switch (face) {
+                case 0:
+                    d[0] = 1;
+                    d[1] = -t;
+                    d[2] = -s;
+                    break;
+                case 1:
+                    d[0] = -1;
+                    d[1] = -t;
+                    d[2] = s;
+                    break;
+                case 2:
+                    d[0] = s;
+                    d[1] = 1;
+                    d[2] = t;
+                    break;
+                case 3:
+                    d[0] = s;
+                    d[1] = -1;
+                    d[2] = -t;
+                    break;
+                case 4:
+                    d[0] = s;
+                    d[1] = -t;
+                    d[2] = 1;
+                    break;
+                default:
+                    d[0] = -s;
+                    d[1] = -t;
+                    d[2] = -1;
+                    break;
+            }
+            float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            float height = d[1] / length;
+            Colour c;
+            if (height >= 0) {
+                c = Mix(horizon, zenith, std::pow(height, 0.6f));
+            } else {
+                float blades =
+                    Fractal(d[0] / length * 0.5f + 0.5f, d[2] / length * 0.5f + 0.5f, 4, 5);
+                c = Mix(grassNear, grassFar, -height + 0.3f * (blades - 0.5f));
+            }
+            Put(pixels, size, x, y, c);
+        }
+    }
+    return pixels;
+}
+
+bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+    if (DdsWriter::Save(path, bytes)) return true;
+    std::fprintf(stderr, "asset_generator: cannot write %s\n", path.c_str());
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: asset_generator <assets folder>\n");
+        return 2;
+    }
+    std::string textures = std::string(argv[1]) + "/Textures/";
+    mkdir(argv[1], 0755);
+    mkdir(textures.c_str(), 0755);
+
+    bool ok = Write(textures + "loading.dds",
+                    DdsWriter::Build(DdsWriter::Format::Argb32, 256, 64, {Loading(256, 64)}, true));
+    ok = Write(textures + "damage.dds",
+               DdsWriter::Build(DdsWriter::Format::Dxt5, 256, 256, {Damage(256)}, true)) &&
+         ok;
+    ok = Write(textures + "toonshader.dds",
+               DdsWriter::Build(DdsWriter::Format::Argb32, 64, 4, {ToonRamp(64, 4)}, false)) &&
+         ok;
+    std::vector<Pixels> faces;
+    for (unsigned face = 0; face < 6; ++face) faces.push_back(SkyFace(face, 256));
+    ok = Write(textures + "grassenvmap1024.dds",
+               DdsWriter::Build(DdsWriter::Format::Dxt1, 256, 256, faces, true)) &&
+         ok;
+    return ok ? 0 : 1;
+}
