@@ -12,6 +12,7 @@
 #include "core/Settings.h"
 #include "core/Stopwatch.h"
 #include "core/TweakBar.h"
+#include "flow/GameLogic.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/Window.h"
 
@@ -51,7 +52,8 @@ int RunEngine(int, char**) {
     // 12. Sound, with the music and effects volumes from the settings.
     // 13. Input.
     Input input;
-    // 14. GameLogic.
+    // 14. GameLogic; its constructor registers the engine's component creators.
+    GameLogic gameLogic;
     // 15. The network layer's arena.
     NetworkMemory networkMemory;
     // 16. MessageSerializer, Network, NetworkTestingState, MessageRouter.
@@ -67,6 +69,7 @@ int RunEngine(int, char**) {
     core.AddSystem(&input);
     core.AddSystem(&window);
     core.AddSystem(&physicsWorld);
+    core.AddSystem(&gameLogic);
     core.AddSystem(&events);
     core.AddSystem(&factory);
 

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <vector>
+
+#include "core/Handle.h"
+#include "core/MemoryAllocator.h"
+#include "core/Singleton.h"
+#include "core/System.h"
+
+namespace Vantorin {
+
+class GameObject;
+class GameState;
+
+// The game-logic system: steps every game object once a frame and runs the
+// stack of game states, of which only the top one is updated. States change
+// the stack through requests, carried out right after the top state's
+// update, so no state is replaced in the middle of its own update.
+class GameLogic : public Singleton<GameLogic>, public System {
+public:
+    using Command = std::function<void()>;
+
+    // Registers the creators of the engine's components with the factory.
+    GameLogic();
+    ~GameLogic() override;
+
+    const char* GetName() const override { return "GameLogic"; }
+    void HandleMessage(Message*) override {}
+    // Every game object, then the top state, then the queued requests.
+    void Update() override;
+
+    // At once: push and load and initialize the state.
+    void PushState(GameState* state);
+    // At once: free and unload the top state and take it off the stack.
+    void PopState();
+    // At once: replace the top state; a change to the top state itself frees
+    // and initializes it again, keeping what it loaded.
+    void ChangeState(GameState* state);
+
+    // The same, queued: run after the top state's update of this frame when
+    // made from a component or the top state, else in the next frame.
+    void RequestPushState(GameState* state);
+    void RequestPopState();
+    void RequestChangeState(GameState* state);
+
+    // The state on top of the stack, or null when the stack is empty.
+    GameState* GetTopState() const { return states_.empty() ? nullptr : states_.back(); }
+    const std::vector<GameState*>& GetStates() const { return states_; }
+
+    // Developer tweak value "Zoom Influence"; nothing reads it.
+    float zoomInfluence_ = 2.0f;
+    // Seconds from a competitor's death to its respawn.
+    float respawnDelay_ = 3.0f;
+    // Seconds after a respawn until the damage immunity ends.
+    float immunityDelay_ = 3.0f;
+    int32_t scoreLimit_ = 15;
+    // The alien ships act only while it is set.
+    bool aliensActive_ = true;
+    // The black full-screen sprite of the win fade.
+    Handle<GameObject> fadeSprite_;
+    // Objects the main level fills and reads: slot 0 its starter planet, the
+    // others its building type objects.
+    Handle<GameObject> levelObjects_[10];
+
+private:
+    void UpdateObjects();
+    void RunCommands();
+
+    std::vector<GameState*> states_;
+    std::list<Command, MemoryAllocator<Command>> commands_;
+    // The ids of the objects to update this frame; kept to save allocations.
+    std::vector<uint32_t> objectIds_;
+};
+
+}  // namespace Vantorin

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AssertRecorder.h"
+#include "core/Component.h"
+#include "core/ComponentCreator.h"
+#include "core/DataManager.h"
+#include "core/Factory.h"
+#include "core/GameObject.h"
+#include "core/TempFolder.h"
+#include "core/TweakBar.h"
+#include "flow/GameLogic.h"
+#include "flow/GameState.h"
+#include "platform/TwBar.h"
+
+namespace Vantorin {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A state that writes each step it is given into the log.
+class LoggingState : public GameState {
+public:
+    LoggingState(const std::string& name, Log* log) : GameState(name), log_(log) {}
+    void Load() override { log_->push_back(name_ + ":Load"); }
+    void Initialize() override {
+        log_->push_back(name_ + ":Initialize");
+        if (onInitialize_) onInitialize_();
+    }
+    void Update() override {
+        log_->push_back(name_ + ":Update");
+        if (onUpdate_) onUpdate_();
+    }
+    void Free() override { log_->push_back(name_ + ":Free"); }
+    void Unload() override { log_->push_back(name_ + ":Unload"); }
+
+    Log* log_;
+    std::function<void()> onInitialize_;
+    std::function<void()> onUpdate_;
+};
+
+// A component that logs its updates under its object's id and can act then.
+class Ticker : public Component {
+public:
+    void Serialize(Stream&) override {}
+    void Deserialize(Stream&) override {}
+    void Initialize() override {}
+    void HandleMessage(Message*) override {}
+    void Update() override {
+        if (TheLog()) TheLog()->push_back("object " + std::to_string(owner_->GetId()));
+        if (OnUpdate()) OnUpdate()(owner_);
+    }
+    static Log*& TheLog() {
+        static Log* log = nullptr;
+        return log;
+    }
+    static std::function<void(GameObject*)>& OnUpdate() {
+        static std::function<void(GameObject*)> onUpdate;
+        return onUpdate;
+    }
+};
+
+class GameLogicTest : public ::testing::Test {
+protected:
+    GameLogicTest() : folder_(true) {
+        folder_.Write("Objects/Ticking.kvd", "Ticker None.kvd\n");
+        folder_.Write("Components/Tickers/None.kvd", "");
+        factory_.AddCreator("Ticker", new ComponentTypeCreator<Ticker>);
+        Ticker::TheLog() = &log_;
+    }
+    ~GameLogicTest() override {
+        Ticker::TheLog() = nullptr;
+        Ticker::OnUpdate() = nullptr;
+    }
+    Log Take() {
+        Log lines;
+        lines.swap(log_);
+        return lines;
+    }
+
+    TempFolder folder_;
+    DataManager cache_;
+    Factory factory_;
+    GameLogic logic_;
+    Log log_;
+    LoggingState a_{"A", &log_};
+    LoggingState b_{"B", &log_};
+};
+
+TEST_F(GameLogicTest, StartsWithAnEmptyStackAndTheEngineCreators) {
+    EXPECT_STREQ(logic_.GetName(), "GameLogic");
+    EXPECT_TRUE(logic_.GetStates().empty());
+    EXPECT_EQ(logic_.GetTopState(), nullptr);
+    logic_.Update();  // nothing to update, nothing to run
+    EXPECT_EQ(Take(), Log{});
+    folder_.Write("T.kvd", "[Position] 1 , 2 , 3 [Rotation] 0 , 0 , 0");
+    folder_.Write("C.kvd", "[NumberOfObjects] 0");
+    Component* transform = factory_.CreateComponent("Transform", "T.kvd");
+    Component* connector = factory_.CreateComponent("Connector", "C.kvd");
+    EXPECT_NE(transform, nullptr);
+    EXPECT_NE(connector, nullptr);
+    delete transform;
+    delete connector;
+    for (const char* type :
+         {"StateMachine", "ShootingStateMachine", "CollisionList", "ClickBody"}) {
+        AssertRecorder recorder;
+        factory_.AddCreator(type, new ComponentTypeCreator<Ticker>);  // taken already
+        if (VANTORIN_DEVELOPMENT) {
+            EXPECT_TRUE(recorder.Saw("already exists")) << type;
+        }
+    }
+    EXPECT_FLOAT_EQ(logic_.zoomInfluence_, 2.0f);
+    EXPECT_FLOAT_EQ(logic_.respawnDelay_, 3.0f);
+    EXPECT_FLOAT_EQ(logic_.immunityDelay_, 3.0f);
+    EXPECT_EQ(logic_.scoreLimit_, 15);
+    EXPECT_TRUE(logic_.aliensActive_);
+    EXPECT_EQ(a_.GetLevelFolder(), "Levels/A");
+    EXPECT_EQ(a_.GetLevelFile(), "Levels/A/GameObjects.kvd");
+}
+
+TEST_F(GameLogicTest, PushPopAndChangeAtOnce) {
+    logic_.PushState(&a_);
+    logic_.PushState(&b_);
+    EXPECT_EQ(Take(), (Log{"A:Load", "A:Initialize", "B:Load", "B:Initialize"}));
+    EXPECT_EQ(logic_.GetTopState(), &b_);
+
+    // A change to the top state restarts it and keeps what it loaded.
+    logic_.ChangeState(&b_);
+    EXPECT_EQ(Take(), (Log{"B:Free", "B:Initialize"}));
+    // Only the top state is replaced; the one below is left alone.
+    LoggingState c("C", &log_);
+    logic_.ChangeState(&c);
+    EXPECT_EQ(Take(), (Log{"B:Free", "B:Unload", "C:Load", "C:Initialize"}));
+    EXPECT_EQ(logic_.GetStates(), (std::vector<GameState*>{&a_, &c}));
+
+    logic_.PopState();
+    logic_.Update();
+    EXPECT_EQ(Take(), (Log{"C:Free", "C:Unload", "A:Update"}));
+    logic_.PopState();
+    EXPECT_EQ(Take(), (Log{"A:Free", "A:Unload"}));
+
+    // On an empty stack a change pushes, and a pop is a reported mistake.
+    logic_.ChangeState(&a_);
+    EXPECT_EQ(Take(), (Log{"A:Load", "A:Initialize"}));
+    logic_.PopState();
+    Take();
+    AssertRecorder recorder;
+    logic_.PopState();
+    logic_.Update();
+    EXPECT_EQ(Take(), Log{});
+    if (VANTORIN_DEVELOPMENT) {
+        EXPECT_TRUE(recorder.Saw("the state stack is empty"));
+    }
+}
+
+TEST_F(GameLogicTest, RequestsFromTheTopStateRunAfterItsUpdateInTheSameFrame) {
+    logic_.PushState(&a_);
+    Take();
+    // A pop then a push, made during the update, run in that order; the
+    // popped state is not updated again.
+    bool once = true;
+    a_.onUpdate_ = [this, &once] {
+        if (!once) return;
+        once = false;
+        logic_.RequestPopState();
+        logic_.RequestPushState(&b_);
+    };
+    logic_.Update();
+    EXPECT_EQ(Take(), (Log{"A:Update", "A:Free", "A:Unload", "B:Load", "B:Initialize"}));
+    logic_.Update();
+    EXPECT_EQ(Take(), (Log{"B:Update"}));
+
+    // A request made while a request runs is carried out in the same pass.
+    LoggingState c("C", &log_);
+    LoggingState chain("Chain", &log_);
+    chain.onInitialize_ = [this, &c] { logic_.RequestChangeState(&c); };
+    b_.onUpdate_ = [this, &chain] { logic_.RequestChangeState(&chain); };
+    logic_.Update();
+    EXPECT_EQ(Take(), (Log{"B:Update", "B:Free", "B:Unload", "Chain:Load", "Chain:Initialize",
+                           "Chain:Free", "Chain:Unload", "C:Load", "C:Initialize"}));
+}
+
+TEST_F(GameLogicTest, RequestsMadeLaterInTheFrameRunInTheNext) {
+    logic_.PushState(&a_);
+    logic_.Update();
+    Take();
+    // As an event or a timer would, after game logic's update.
+    logic_.RequestChangeState(&b_);
+    EXPECT_EQ(Take(), Log{});
+    logic_.Update();
+    EXPECT_EQ(Take(), (Log{"A:Update", "A:Free", "A:Unload", "B:Load", "B:Initialize"}));
+}
+
+TEST_F(GameLogicTest, ObjectsMadeAndDestroyedDuringTheUpdate) {
+    const uint32_t first = factory_.CreateObject("Objects/Ticking.kvd").GetId();
+    const uint32_t second = factory_.CreateObject("Objects/Ticking.kvd").GetId();
+    const uint32_t third = factory_.CreateObject("Objects/Ticking.kvd").GetId();
+    logic_.PushState(&a_);
+    Take();
+
+    // The first object makes two objects and destroys the second one.
+    uint32_t made = 0;
+    Ticker::OnUpdate() = [&](GameObject* object) {
+        if (object->GetId() != first || made) return;
+        made = factory_.CreateObject("Objects/Ticking.kvd").GetId();
+        factory_.CreateObject("Objects/Ticking.kvd");
+        factory_.Find(second)->Destroy();
+    };
+    logic_.Update();
+    // The destroyed object lives until the factory's update; the new ones
+    // join in the next frame. Objects are stepped before the state.
+    const auto line = [](uint32_t id) { return "object " + std::to_string(id); };
+    EXPECT_EQ(Take(), (Log{line(first), line(second), line(third), "A:Update"}));
+    factory_.Update();
+    logic_.Update();
+    EXPECT_EQ(Take(), (Log{line(first), line(third), line(made), line(made + 1), "A:Update"}));
+
+    // Objects keep being stepped whatever the stack holds.
+    logic_.PopState();
+    Take();
+    logic_.Update();
+    EXPECT_EQ(Take().size(), 4u);
+}
+
+#if VANTORIN_DEVELOPMENT
+TEST(GameLogicTweakTest, ZoomInfluenceInTheClosedLogicGroup) {
+    TempFolder folder(true);
+    DataManager cache;
+    Factory factory;
+    TweakBar bar("Quorvel");
+    TweakBar::SetMainBar(&bar);
+    {
+        GameLogic logic;
+        TwVar* entry = bar.GetBar()->FindVar("Zoom Influence");
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->group->name, "LOGIC");
+        EXPECT_FALSE(entry->group->opened);
+        EXPECT_FALSE(entry->readOnly);
+        EXPECT_EQ(entry->precision, 1);
+        EXPECT_DOUBLE_EQ(entry->step, 0.1);
+        entry->SetNumber(7.0);  // max 5
+        EXPECT_FLOAT_EQ(logic.zoomInfluence_, 5.0f);
+    }
+    TweakBar::SetMainBar(nullptr);
+    TwTerminate();
+}
+#endif
+
+}  // namespace
+}  // namespace Vantorin
