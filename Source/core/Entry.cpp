@@ -5,6 +5,7 @@
 #include "core/DataManager.h"
 #include "core/Events.h"
 #include "core/Factory.h"
+#include "core/Input.h"
 #include "core/Message.h"
 #include "core/NetworkMemory.h"
 #include "core/PRNG.h"
@@ -46,6 +47,7 @@ int RunEngine(int, char**) {
     PhysicsWorld physicsWorld;
     // 12. Sound, with the music and effects volumes from the settings.
     // 13. Input.
+    Input input;
     // 14. GameLogic; its constructor registers the engine's component creators.
     GameLogic gameLogic;
     // 15. The network layer's arena.
@@ -60,6 +62,7 @@ int RunEngine(int, char**) {
     // 17. The systems; this order is the update order of every frame:
     // Input, Window, PhysicsWorld, GameLogic, Events, Graphics, Sound,
     // Factory, Network.
+    core.AddSystem(&input);
     core.AddSystem(&window);
     core.AddSystem(&physicsWorld);
     core.AddSystem(&gameLogic);
