@@ -51,7 +51,8 @@ public:
         }
         const std::vector<uint8_t>& datagram = incoming.front();
         const int length = static_cast<int>(datagram.size());
-        std::memcpy(buffer, datagram.data(), static_cast<size_t>(length < size ? length : size));
+        const int copied = length < size ? length : size;
+        if (copied > 0) std::memcpy(buffer, datagram.data(), static_cast<size_t>(copied));
         incoming.pop_front();
         return Done(length);
     }

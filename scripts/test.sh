@@ -47,10 +47,11 @@ if command -v clang++ >/dev/null && [ "$fuzz_seconds" -gt 0 ] && ls Fuzz/*.cpp >
     for target in build/fuzz/fuzz_*; do
         [ -x "$target" ] || continue
         name=$(basename "$target")
-        corpus=build/fuzz/corpus/$name
+        # Absolute: a target may change its working directory.
+        corpus=$PWD/build/fuzz/corpus/$name
         mkdir -p "$corpus"
         echo "=== fuzz: $name for ${fuzz_seconds}s"
-        if ! "$target" -seed=1 -runs="$fuzz_runs" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" > "build/fuzz/$name.log" 2>&1; then
+        if ! "$target" -seed=1 -runs="$fuzz_runs" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" > "$PWD/build/fuzz/$name.log" 2>&1; then
             tail -40 "build/fuzz/$name.log"
             echo "$name: FAILED"
             status=1
