@@ -10,6 +10,7 @@
 #include "core/Vector2.h"
 #include "core/WindowMessages.h"
 #include "platform/GamepadPorts.h"
+#include "rendering/Graphics.h"
 
 namespace Vantorin {
 
@@ -33,7 +34,8 @@ Input::Input() {
     // players add theirs to a file next to their settings.
     std::string mappings;
     if (Settings::Exists())
-        mappings = Settings::Instance()->GetDocumentsFolder() + "/" + GamepadPorts::kMappingFileName;
+        mappings =
+            Settings::Instance()->GetDocumentsFolder() + "/" + GamepadPorts::kMappingFileName;
     GamepadPorts::Open(mappings);
     GamepadPorts::Update();
     PollNewGamepads();
@@ -60,10 +62,12 @@ void Input::AddTweakEntries() {
     TweakBar* bar = TweakBar::GetMainBar();
     if (bar == nullptr) return;
     bar->SetGroup("INPUT");
-    bar->AddButton("Pause_Replay", [this] { replay_.TogglePlayback(); }, "label='Play'");
-    bar->AddButton("Restart_Replay", [this] { replay_.Restart(); }, "label='Restart Replay'");
-    bar->AddButton("Record_Input", [this] { replay_.ToggleRecording(); },
-                   "label='Start New Input Recording'");
+    bar->AddButton(
+        "Pause_Replay", [this] { replay_.TogglePlayback(); }, "label='Play'");
+    bar->AddButton(
+        "Restart_Replay", [this] { replay_.Restart(); }, "label='Restart Replay'");
+    bar->AddButton(
+        "Record_Input", [this] { replay_.ToggleRecording(); }, "label='Start New Input Recording'");
     static const TwEnumVal modes[] = {{Controller::GameOnly, "Game Only"},
                                       {Controller::DebugOnly, "Debug Only"},
                                       {Controller::GameAndDebug, "Game And Debug"}};
@@ -88,7 +92,8 @@ void Input::HandleMessage(Message* message) {
             break;
         case MessageType::MouseButton:
             // A press and a double click (257) both have 1 in the low byte.
-            pressAccumulator_ = static_cast<float>(static_cast<MouseButton*>(message)->state_ & 0xFF);
+            pressAccumulator_ =
+                static_cast<float>(static_cast<MouseButton*>(message)->state_ & 0xFF);
             Dispatch(message);
             break;
         case MessageType::MouseWheel:
@@ -146,6 +151,15 @@ void Input::Update() {
     GamepadPorts::Update();
     PollNewGamepads();
     for (Gamepad* pad : gamepads_) pad->Poll();
+
+    // Through the matrices of the last frame drawn: the camera has not moved
+    // for this frame yet. Without a graphics system the ray keeps its value.
+    if (Graphics::Exists()) {
+        const Graphics* graphics = Graphics::Instance();
+        ComputeMouseRay(mouseX_, mouseY_, float(graphics->presentParams_.backBufferWidth),
+                        float(graphics->presentParams_.backBufferHeight), graphics->projection_,
+                        graphics->view_, &mouseRay_);
+    }
 
     for (Controller& controller : controllers_) controller.StepFrame();
 }

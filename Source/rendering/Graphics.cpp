@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include "core/Assert.h"
+#include "core/ComponentCreator.h"
+#include "core/Factory.h"
 #include "core/Settings.h"
 #include "core/Stopwatch.h"
+#include "core/Transform.h"
 #include "core/TweakBar.h"
 #include "platform/Display.h"
 #include "platform/FileSearch.h"
@@ -17,6 +20,7 @@
 #include "platform/TweakLibrary.h"
 #include "platform/VertexLayout.h"
 #include "platform/Window.h"
+#include "rendering/Camera.h"
 
 namespace Vantorin {
 
@@ -60,6 +64,7 @@ Surface::~Surface() = default;
 
 Graphics::Graphics() {
     Initialize();
+    RegisterCreators();
 }
 
 Graphics::~Graphics() {
@@ -81,7 +86,18 @@ Graphics::~Graphics() {
     surfaces_.clear();
 }
 
-void Graphics::HandleMessage(Message*) {}
+void Graphics::HandleMessage(Message* message) {
+    for (Camera* camera : cameras_) camera->HandleMessage(message);
+}
+
+// The drawable components, in the order "Text", "Sprite", "Animation2D",
+// "Model", "Sparkle", "Light", "Camera", "RtModel"; each type joins at its
+// place as it comes.
+void Graphics::RegisterCreators() {
+    if (!Factory::Exists()) return;
+    Factory* factory = Factory::Instance();
+    factory->AddCreator("Camera", new ComponentTypeCreator<Camera>);
+}
 
 void Graphics::Initialize() {
     Window* window = Singleton<Window>::Instance();
@@ -237,6 +253,7 @@ void Graphics::Update() {
     device_->BeginScene();
     device_->Clear(ClearDepth, PackColor(255, 0, 0, 0), 1.0f, 0);
     RenderSurface* backBuffer = device_->GetRenderTarget(0);
+    if (!cameras_.empty()) CopyActiveCamera();
     // The scene's passes (geometry, lights, post effects, combine) come
     // here, drawn from the active camera; then the overlays.
     device_->SetRenderState(RenderState::DepthEnable, 0);
@@ -245,6 +262,19 @@ void Graphics::Update() {
     device_->SetRenderState(RenderState::DepthEnable, 1);
     device_->EndScene();
     device_->Present();
+}
+
+// The frame is drawn with the view of this moment and the projection the
+// camera has just made, so viewProjection_ is built here rather than taken
+// from the camera (whose own pairs the view with the previous projection).
+void Graphics::CopyActiveCamera() {
+    Camera* camera = activeCamera_;
+    camera->UpdateMatrices();
+    view_ = camera->view_;
+    projection_ = camera->projection_;
+    viewProjection_ = view_ * projection_;
+    for (int i = 0; i < 6; ++i) viewPlanes_[i] = camera->planes_[i];
+    if (const Transform* transform = camera->GetTransform()) cameraPosition_ = transform->position_;
 }
 
 void Graphics::DrawTweakBars() {
@@ -436,6 +466,12 @@ bool Graphics::ChangeResolution(float width, float height, bool fullScreen) {
         settings->SetFullScreen(previousFullScreen);
     }
     OnResetDevice();
+    // The active camera's viewport follows the back buffer; its aspect ratio
+    // follows by itself with its next projection.
+    if (reset && activeCamera_ != nullptr) {
+        activeCamera_->viewport_.width = newWidth;
+        activeCamera_->viewport_.height = newHeight;
+    }
     if (reset) VANTORIN_LOG("Resolution Change Successful.");
     return reset;
 }

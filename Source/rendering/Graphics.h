@@ -52,7 +52,7 @@ public:
     ~Graphics() override;
 
     const char* GetName() const override { return "Graphics"; }
-    // Cameras ignore messages, so nothing is passed on.
+    // Passed on to every camera (which ignore messages).
     void HandleMessage(Message* message) override;
     void Update() override;
 
@@ -154,6 +154,9 @@ public:
     static constexpr const char* skyFileName = "Assets/Textures/grassenvmap1024.dds";
 
 private:
+    void RegisterCreators();
+    // The active camera's new matrices, planes and position for this frame.
+    void CopyActiveCamera();
     void CreateSharedGeometry();
     void BuildDisplayModes(int windowWidth, int windowHeight);
     void LoadTexturesWithLoadingScreen();
