@@ -82,7 +82,11 @@ void Camera::Serialize(Stream& stream) {
     stream.Write("[MaxZSpeed]").Write(maxZSpeed_).Write("\n");
     stream.Write("[MinZ]").Write(minZ_).Write("\n");
     stream.Write("[MaxZ]").Write(maxZ_).Write("\n");
-    stream.Write("[ZoomResistance]").Write(zoomResistance_).Write("\n");
+    // Nothing reads the resistance back, so it goes only into the camera's
+    // own file, where reading stops before it. Written into a level or a
+    // copy it would be taken for the value that follows the camera's.
+    if (stream.GetName() == dataFile_)
+        stream.Write("[ZoomResistance]").Write(zoomResistance_).Write("\n");
 }
 
 void Camera::Deserialize(Stream& stream) {

@@ -23,7 +23,7 @@ class Transform;
 // "[Map]" (a render-target name: "Color", "Combine", "Normal", "Depth",
 // "Light"), "[ViewportXPosition]", "[ViewportYPosition]", "[ViewportWidth]",
 // "[ViewportHeight]", "[MaxSpeed]", "[MaxZSpeed]", "[MinZ]", "[MaxZ]", and
-// "[ZoomResistance]", which is written but not read back.
+// in the camera's own file "[ZoomResistance]", which is not read back.
 class Camera : public Component {
 public:
     // The render targets the combine pass can show; Color is the finished

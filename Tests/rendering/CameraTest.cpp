@@ -527,6 +527,37 @@ TEST_F(CameraTest, LevelOverridesStayOutOfTheCamerasOwnFile) {
     EXPECT_EQ(folder.Read("Components/Cameras/Eye.kvd"), file);
 }
 
+TEST_F(CameraTest, ALevelSavedWithACameraLoadsBackWhole) {
+    TempFolder& folder = DataFolder();
+    folder.Write("Components/Cameras/Eye.kvd",
+                 "[IsActive] 1 [CameraSpeed] 30 [Map] Color [ViewportXPosition] 0 "
+                 "[ViewportYPosition] 0 [ViewportWidth] 8 [ViewportHeight] 6 [MaxSpeed] 50 "
+                 "[MaxZSpeed] 9 [MinZ] 500 [MaxZ] 800");
+    folder.Write("Components/Transforms/Eye.kvd", "[Position] 0 , 0 , -700 [Rotation] 0 , 0 , 0");
+    folder.Write("Objects/Eye.kvd", "Transform Eye.kvd Camera Eye.kvd");
+    folder.Write("Objects/Marker.kvd", "Transform Eye.kvd");
+    GameObject* eye = factory_->CreateObject("Objects/Eye.kvd", true, true).Get();
+    ASSERT_NE(eye, nullptr);
+    Camera* camera = eye->GetComponent<Camera>("Camera");
+    camera->map_ = Camera::Normal;
+    camera->maxZ_ = 1900.0f;
+    GameObject* marker = factory_->CreateObject("Objects/Marker.kvd", true, true).Get();
+    ASSERT_NE(marker, nullptr);
+    marker->GetComponent<Transform>("Transform")->position_.x = 42.0f;
+    ASSERT_TRUE(factory_->SaveLevel("Level.kvd"));
+
+    factory_->DestroyAll();
+    AssertRecorder recorder;
+    ASSERT_TRUE(factory_->LoadLevel("Level.kvd"));
+    EXPECT_EQ(recorder.Count(), 0u);
+    ASSERT_EQ(factory_->GetObjects().size(), 2u);
+    ASSERT_EQ(graphics_->cameras_.size(), 1u);
+    EXPECT_EQ(graphics_->cameras_[0]->map_, Camera::Normal);
+    EXPECT_EQ(graphics_->cameras_[0]->maxZ_, 1900.0f);
+    GameObject* loadedMarker = factory_->GetObjects().rbegin()->second;
+    EXPECT_EQ(loadedMarker->GetComponent<Transform>("Transform")->position_.x, 42.0f);
+}
+
 TEST_F(CameraTest, ACameraWithoutATransformIsReportedAndStaysStill) {
     AssertRecorder recorder;
     GameObject* object = new GameObject;
