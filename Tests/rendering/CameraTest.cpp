@@ -390,6 +390,15 @@ TEST_F(CameraTest, TheMainCameraLoadsThroughTheFactoryAndKeepsItsFile) {
     EXPECT_GE(camera->maxZ_, 1500.0f);
     // Its file is already as the camera writes it.
     EXPECT_EQ(folder.Read(files[2]), ReadText((source / files[2]).string()));
+
+    // A second one comes from the cache, complete, and is not the active one.
+    AssertRecorder recorder;
+    Camera* second = LoadCamera("Objects/MainCamera.kvd");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(recorder.Count(), 0u);
+    EXPECT_EQ(second->maxZ_, camera->maxZ_);
+    EXPECT_EQ(graphics_->activeCamera_, camera);
+    EXPECT_EQ(folder.Read(files[2]), ReadText((source / files[2]).string()));
 }
 
 TEST_F(CameraTest, AHandWrittenFileGainsEveryLabelAndReadsBackTheSame) {
