@@ -23,22 +23,10 @@ namespace {
 
 int64_t now = 1000;
 
-struct Setup {
-    Setup() {
-        // Any assertion report is a finding.
-        SetAssertPolicy(AssertPolicy::Abort);
-        SetSocketSystem(&sockets);
-        StartWinsock();
-        Clock::SetSource([] { return now; });
-    }
-    NetworkMemory memory;
-    ScriptedSockets sockets;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Setup setup;
+    static ScriptedNetwork setup(now);
     const int live = setup.memory.GetLiveCount();
     {
         Link* link = new Link();

@@ -5,6 +5,10 @@
 #include <deque>
 #include <vector>
 
+#include "core/Assert.h"
+#include "core/NetworkMemory.h"
+#include "network/BaseSocket.h"
+#include "platform/Clock.h"
 #include "platform/SocketSystem.h"
 
 namespace Vantorin {
@@ -62,6 +66,20 @@ private:
         result.value = value;
         return result;
     }
+};
+
+// What the network fuzz targets share: the arena, scripted sockets in place
+// of the system's, the socket layer started, the clock read from `now`, and
+// every assertion report a finding.
+struct ScriptedNetwork {
+    explicit ScriptedNetwork(int64_t& now) {
+        SetAssertPolicy(AssertPolicy::Abort);
+        SetSocketSystem(&sockets);
+        StartWinsock();
+        Clock::SetSource([&now] { return now; });
+    }
+    NetworkMemory memory;
+    ScriptedSockets sockets;
 };
 
 }  // namespace Vantorin

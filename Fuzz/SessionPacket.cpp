@@ -27,24 +27,19 @@ constexpr int64_t kTick = Clock::kTicksPerSecond / 59;
 
 struct Setup {
     Setup() {
-        // Any report, assertion or error log, is a finding.
-        SetAssertPolicy(AssertPolicy::Abort);
+        // Error logs are findings too.
         SetAssertListener([](const AssertInfo&) { abort(); });
-        SetSocketSystem(&sockets);
-        StartWinsock();
-        Clock::SetSource([] { return now; });
         serializer.Initialize();
     }
-    NetworkMemory memory;
+    ScriptedNetwork network{now};
     MessageSerializer serializer;
-    ScriptedSockets sockets;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
-    const int live = setup.memory.GetLiveCount();
+    const int live = setup.network.memory.GetLiveCount();
     int queued = 0;
     int released = 0;
     {
@@ -92,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const size_t payload = static_cast<size_t>(op - 64) * 3;
                 for (size_t i = 0; i < 8 + payload && i < length && at < size; ++i)
                     datagram[i] = data[at++];
-                setup.sockets.incoming.push_back(datagram);
+                setup.network.sockets.incoming.push_back(datagram);
                 // Two ticks: one datagram is read in each.
                 for (int tick = 0; tick < 2; ++tick) {
                     now += kTick;
@@ -101,10 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             if (session->GetBufferedPacketCount() > Session::kLagLimit + 1) abort();
         }
-        setup.sockets.incoming.clear();
+        setup.network.sockets.incoming.clear();
         delete session;
     }
     if (released != queued) abort();
-    if (setup.memory.GetLiveCount() != live) abort();
+    if (setup.network.memory.GetLiveCount() != live) abort();
     return 0;
 }
