@@ -54,7 +54,8 @@ void SetUpFolder() {
     std::filesystem::create_directories(root);
     std::filesystem::current_path(root);
     WriteText("Components/Transforms/Ship.kvd", "[Position] 1 , 2 , 3 [Rotation] 0 , 0 , 0\n");
-    WriteText("Components/Valuess/Ship.kvd", "[Count] 3 [Speed] 1.5 [Label] ship [Where] 1 , 1 , 1\n");
+    WriteText("Components/Valuess/Ship.kvd",
+              "[Count] 3 [Speed] 1.5 [Label] ship [Where] 1 , 1 , 1\n");
     WriteText("Objects/Ship.kvd", "Transform Ship.kvd\nValues Ship.kvd\n");
     WriteText("Objects/FuzzValues.kvd", "Values Fuzz.kvd\nTransform Ship.kvd\n");
 }

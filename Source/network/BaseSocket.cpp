@@ -306,11 +306,8 @@ SocketResult BaseSocket::OpenAt(SocketAddress& address) {
 }
 
 SocketResult BaseSocket::SetNonBlocking() {
+    if (!open_) return SocketResult{SocketResult::NotOpen};
     SocketResult result;
-    if (!open_) {
-        result.code = SocketResult::NotOpen;
-        return result;
-    }
     const SocketCallResult call = system_->SetNonBlocking(socket_);
     if (call.Failed()) {
         result.code = SocketResult::NonBlockingFailed;
@@ -320,11 +317,8 @@ SocketResult BaseSocket::SetNonBlocking() {
 }
 
 SocketResult BaseSocket::Close() {
+    if (!open_) return SocketResult{SocketResult::NotOpen};
     SocketResult result;
-    if (!open_) {
-        result.code = SocketResult::NotOpen;
-        return result;
-    }
     {
         std::lock_guard<std::mutex> lock(PortsMutex());
         PortsInUse().erase(port_);
@@ -347,20 +341,28 @@ bool BaseSocket::DropForSimulatedLoss() {
     return draw % simulatedLossDivisor_ != 0;
 }
 
-void BaseSocket::CountSent(int size) {
+namespace {
+
+// Adds one datagram of `size` payload bytes to a socket's pair of counters
+// and to the program-wide pair.
+void CountDatagram(int size, uint32_t& payload, uint32_t& wire, std::atomic<uint32_t>& total,
+                   std::atomic<uint32_t>& totalWire) {
     const uint32_t bytes = static_cast<uint32_t>(size);
-    bytesSent_ += bytes;
-    wireBytesSent_ += bytes + kDatagramOverhead;
-    totalBytesSent.fetch_add(bytes, std::memory_order_relaxed);
-    totalWireBytesSent.fetch_add(bytes + kDatagramOverhead, std::memory_order_relaxed);
+    payload += bytes;
+    wire += bytes + kDatagramOverhead;
+    total.fetch_add(bytes, std::memory_order_relaxed);
+    totalWire.fetch_add(bytes + kDatagramOverhead, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+void BaseSocket::CountSent(int size) {
+    CountDatagram(size, bytesSent_, wireBytesSent_, totalBytesSent, totalWireBytesSent);
 }
 
 void BaseSocket::CountReceived(int size) {
-    const uint32_t bytes = static_cast<uint32_t>(size);
-    bytesReceived_ += bytes;
-    wireBytesReceived_ += bytes + kDatagramOverhead;
-    totalBytesReceived.fetch_add(bytes, std::memory_order_relaxed);
-    totalWireBytesReceived.fetch_add(bytes + kDatagramOverhead, std::memory_order_relaxed);
+    CountDatagram(size, bytesReceived_, wireBytesReceived_, totalBytesReceived,
+                  totalWireBytesReceived);
 }
 
 SocketResult BaseSocket::ReceiveFailure(const SocketCallResult& call) {

@@ -87,6 +87,7 @@ int Link::Reset() {
     packetsSent_ = 0;
     packetsResent_ = 0;
     refusedDatagrams_ = 0;
+    wrongSizeDatagrams_ = 0;
     roundTripTime_.Reset(0.5f);
     emptyReceives_ = 0;
     lossRatio_.Reset(0.0f);
@@ -288,8 +289,11 @@ int Link::Receive(Packet& packet, uint16_t& value) {
             break;
         case SocketResult::ConnectionReset:
             return RemoteClosed;
-        case SocketResult::NothingReceived:
         case SocketResult::SizeMismatch:
+            ++wrongSizeDatagrams_;
+            CountEmptyReceive();
+            return NothingReceived;
+        case SocketResult::NothingReceived:
         default:
             // Any other failure left no datagram in the buffer either: what
             // it holds is an old one, which must not be read again.

@@ -147,6 +147,8 @@ public:
     int GetPacketsResent() const { return packetsResent_; }
     // Datagrams refused as outside any working peer's window.
     int GetRefusedDatagrams() const { return refusedDatagrams_; }
+    // Datagrams of another length than a link datagram, dropped unread.
+    int GetWrongSizeDatagrams() const { return wrongSizeDatagrams_; }
     int GetSentRecordCount() const { return sent_.Size(); }
     int GetReceivedRecordCount() const { return received_.Size(); }
     // The byte counters shown with the link's statistics.
@@ -182,6 +184,7 @@ private:
     std::bitset<256> droppedSequences_;
     const BaseSocket* socketCounters_ = nullptr;
     int refusedDatagrams_ = 0;
+    int wrongSizeDatagrams_ = 0;
 };
 
 }  // namespace Vantorin

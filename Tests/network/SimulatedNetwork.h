@@ -148,7 +148,8 @@ public:
                 ready = it;
         if (ready == endpoint->inbox.end()) return Failure(SocketError::WouldBlock);
         const int length = static_cast<int>(ready->bytes.size());
-        std::memcpy(buffer, ready->bytes.data(), static_cast<size_t>(std::min(length, size)));
+        const int copied = std::min(length, size);
+        if (copied > 0) std::memcpy(buffer, ready->bytes.data(), static_cast<size_t>(copied));
         from = ready->from;
         endpoint->inbox.erase(ready);
         ++delivered_;

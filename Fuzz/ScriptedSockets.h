@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "core/Assert.h"
+#include "core/NetworkMemory.h"
+#include "network/BaseSocket.h"
+#include "platform/Clock.h"
+#include "platform/SocketSystem.h"
+
+namespace Vantorin {
+
+// Sockets whose receives return the datagrams the fuzzer chose; sends go
+// nowhere.
+class ScriptedSockets : public SocketSystem {
+public:
+    std::deque<std::vector<uint8_t>> incoming;
+
+    SocketCallResult Create() override { return Done(3); }
+    SocketCallResult SetReuseAddress(int) override { return Done(0); }
+    SocketCallResult SetBroadcast(int, bool) override { return Done(0); }
+    SocketCallResult SetNonBlocking(int) override { return Done(0); }
+    SocketCallResult Bind(int, const SocketAddress&) override { return Done(0); }
+    SocketCallResult GetLocalAddress(int, SocketAddress& address) override {
+        address.family = SocketAddress::kFamilyIPv4;
+        address.SetAddress(0x7F000001u);
+        address.SetPort(5000);
+        return Done(0);
+    }
+    SocketCallResult Connect(int, const SocketAddress&) override { return Done(0); }
+    SocketCallResult Send(int, const void*, int size) override { return Done(size); }
+    SocketCallResult SendTo(int, const void*, int size, const SocketAddress&) override {
+        return Done(size);
+    }
+    SocketCallResult Receive(int, void* buffer, int size) override {
+        if (incoming.empty()) {
+            SocketCallResult result;
+            result.error = SocketError::WouldBlock;
+            result.value = -1;
+            return result;
+        }
+        const std::vector<uint8_t>& datagram = incoming.front();
+        const int length = static_cast<int>(datagram.size());
+        const int copied = length < size ? length : size;
+        if (copied > 0) std::memcpy(buffer, datagram.data(), static_cast<size_t>(copied));
+        incoming.pop_front();
+        return Done(length);
+    }
+    SocketCallResult ReceiveFrom(int handle, void* buffer, int size, SocketAddress&) override {
+        return Receive(handle, buffer, size);
+    }
+    SocketCallResult Shutdown(int) override { return Done(0); }
+    SocketCallResult Close(int) override { return Done(0); }
+    SocketCallResult Resolve(const char*, uint32_t& address) override {
+        address = 0x7F000001u;
+        return Done(0);
+    }
+    std::vector<uint32_t> GetInterfaceAddresses() override { return {0x7F000001u}; }
+
+private:
+    static SocketCallResult Done(int value) {
+        SocketCallResult result;
+        result.value = value;
+        return result;
+    }
+};
+
+// What the network fuzz targets share: the arena, scripted sockets in place
+// of the system's, the socket layer started, the clock read from `now`, and
+// every assertion report a finding.
+struct ScriptedNetwork {
+    explicit ScriptedNetwork(int64_t& now) {
+        SetAssertPolicy(AssertPolicy::Abort);
+        SetSocketSystem(&sockets);
+        StartWinsock();
+        Clock::SetSource([&now] { return now; });
+    }
+    NetworkMemory memory;
+    ScriptedSockets sockets;
+};
+
+}  // namespace Vantorin

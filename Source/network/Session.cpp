@@ -1,0 +1,598 @@
+#include "network/Session.h"
+
+#include <algorithm>
+
+#include "core/Assert.h"
+#include "network/MessageSerializer.h"
+#include "network/NetworkMessageBase.h"
+#include "network/Socket.h"
+
+namespace Vantorin {
+
+namespace {
+
+// The type value of the listeners' handshake message.
+constexpr int kListenerMessageType = 22;
+
+const MessageSerializer* Serializer() {
+    return MessageSerializer::Exists() ? MessageSerializer::Instance() : nullptr;
+}
+
+// FNV-1a over the whole datagram: a network duplicate is byte for byte the
+// same, while a resend differs at least in its unreliable messages or its
+// acknowledgements.
+uint64_t Fingerprint(const uint8_t* bytes, int size) {
+    uint64_t hash = 14695981039346656037ull;
+    for (int i = 0; i < size; ++i) {
+        hash ^= bytes[i];
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+}  // namespace
+
+Session::BufferedPacket::BufferedPacket() : sendTime(ClockSlot::Network) {
+    sendOrder.packet = this;
+    reliableEnd = BitStreamWriter(packet.data_ + kStreamOffset, 0, kPayloadBits, false);
+}
+
+Session::Statistics::Statistics() = default;
+
+void Session::Statistics::Reset() {
+    socketCounters = nullptr;
+    reliableQueued = unreliableQueued = packetsWithReliable = 0;
+    expiredShare.Reset(0.0f);
+    payloadUsage.Reset(0.0f);
+    reliableShare.Reset(0.0f);
+    packetsPerTick.Reset(0.5f);
+    messagesPerSentPacket.Reset(0.0f);
+    messagesPerReceivedPacket.Reset(0.0f);
+    synchronization = 1.0f;
+    invalidPackets = duplicateDatagrams = repeatedReliableSections = 0;
+    droppedMessages = unmatchedAcknowledgements = 0;
+}
+
+Session::Session(ClockSlot slot) : slot_(slot), tickTimer_(slot), receiveTimer_(slot) {
+    statistics_.resendQueue = &resendQueue_;
+}
+
+Session::~Session() {
+    Close();
+}
+
+int Session::Open(Link* link, MessageSentCallback messageSent) {
+    VANTORIN_ASSERT(AssertError, link == nullptr || !link->IsOpen());
+    VANTORIN_ASSERT(AssertError, !messageSent);
+    VANTORIN_ASSERT(AssertError, link_ != nullptr);
+    if (link == nullptr || !link->IsOpen() || link_ != nullptr) return NotOpen;
+    link_ = link;
+    statistics_.Reset();
+    statistics_.resendQueue = &resendQueue_;
+    messageSent_ = std::move(messageSent);
+    bufferingReceivedMessages_ = true;
+    deliver_ = [this](MessageReceived* message) { received_.PushBack(message); };
+    ClearReceiveOrder();
+    state_ = &Session::SendPacket;
+    BeginPacket();
+    receiveTimer_.Start();
+    tickTimer_.Start();
+    return Ok;
+}
+
+bool Session::IsOpen() const {
+    return link_ != nullptr && link_->IsOpen();
+}
+
+int Session::QueueMessage(NetworkMessageBase* message) {
+    VANTORIN_ASSERT(AssertError, !IsOpen() || message == nullptr);
+    const MessageSerializer* serializer = Serializer();
+    if (!IsOpen() || message == nullptr || serializer == nullptr) return NotOpen;
+    const int bits = message->GetBitSize() + serializer->GetTypeBits();
+    MessageToSend* record = nullptr;
+    if (bits <= kPayloadBits) record = new MessageToSend(message, static_cast<uint16_t>(bits));
+    if (record == nullptr) {
+        // It could never be sent (or there is no room to queue it): the
+        // owner gets it back now rather than never.
+        if (bits > kPayloadBits)
+            LogError("A message of type %d takes %d bits; a packet holds %d.", message->type_, bits,
+                     kPayloadBits);
+        ++statistics_.droppedMessages;
+        if (messageSent_) messageSent_(message);
+        return MessageDropped;
+    }
+    if (message->reliable_) {
+        reliableQueues_[message->ordering_].PushBack(record);
+        ++statistics_.reliableQueued;
+        statistics_.reliableShare.AddSample(1.0f);
+    } else {
+        unreliableQueues_[message->ordering_].PushBack(record);
+        ++statistics_.unreliableQueued;
+        statistics_.reliableShare.AddSample(0.0f);
+    }
+    return Ok;
+}
+
+int Session::Update() {
+    VANTORIN_ASSERT(AssertError, !IsOpen());
+    if (!IsOpen()) return NotOpen;
+    if (tickTimer_.HasElapsed(kTickSeconds)) {
+        if ((this->*state_)() == TimedOut) return TimedOut;
+    }
+    (this->*packer_)();
+    return Ok;
+}
+
+int Session::Close() {
+    if (link_ == nullptr) return NotOpen;
+    const bool wasOpen = link_->IsOpen();
+    ClearQueues(reliableQueues_);
+    ClearQueues(unreliableQueues_);
+    DeleteReceivedMessages(received_);
+    while (!held_.Empty()) {
+        HeldSection* section = &*held_.Begin();
+        held_.PopFront();
+        DeleteReceivedMessages(section->messages);
+        delete section;
+    }
+    while (!sendOrder_.Empty()) sendOrder_.PopFront();
+    resendQueue_.DeleteAll();
+    currentPacket_ = nullptr;
+    packer_ = &Session::PackNothing;
+    messageSent_ = nullptr;
+    deliver_ = nullptr;
+    link_->Close();
+    delete link_;
+    link_ = nullptr;
+    return wasOpen ? Ok : NotOpen;
+}
+
+void Session::ClearQueues(Queues& queues) {
+    for (auto& entry : queues) {
+        NetworkIntrusiveList<MessageToSend>& list = entry.second;
+        while (!list.Empty()) {
+            MessageToSend* record = &*list.Begin();
+            list.PopFront();
+            if (messageSent_) messageSent_(record->message);
+            delete record;
+        }
+    }
+    queues.clear();
+    statistics_.reliableQueued = statistics_.unreliableQueued = 0;
+}
+
+int Session::FlushReceivedMessages() {
+    VANTORIN_ASSERT(AssertError, bufferingReceivedMessages_,
+                    "Do not try to flush the messages if they are already being buffered!");
+    // Still buffering, every message would go straight back into the buffer.
+    if (bufferingReceivedMessages_ || !deliver_) return Ok;
+    while (!received_.Empty()) {
+        MessageReceived* record = &*received_.Begin();
+        received_.PopFront();
+        deliver_(record);
+    }
+    return Ok;
+}
+
+void Session::SwapReceivedMessages(ReceivedList& list) {
+    VANTORIN_ASSERT(AssertError, !IsOpen() || !list.Empty());
+    if (!list.Empty()) return;
+    while (!received_.Empty()) {
+        MessageReceived* record = &*received_.Begin();
+        received_.PopFront();
+        list.PushBack(record);
+    }
+}
+
+void Session::TakeListenerMessages(ReceivedList& list) {
+    VANTORIN_ASSERT(AssertError, !IsOpen() || !list.Empty());
+    for (auto it = received_.Begin(); it != received_.End();) {
+        MessageReceived* record = &*it;
+        ++it;
+        if (record->message != nullptr && record->message->type_ == kListenerMessageType) {
+            received_.Remove(record);
+            list.PushBack(record);
+        }
+    }
+}
+
+void Session::DeleteReceivedMessages(ReceivedList& list) {
+    while (!list.Empty()) {
+        MessageReceived* record = &*list.Begin();
+        list.PopFront();
+        DeleteMessage(record->message);
+        delete record;
+    }
+}
+
+void Session::DeleteMessage(NetworkMessageBase* message) {
+    if (message == nullptr) return;
+    const MessageSerializer* serializer = Serializer();
+    if (serializer != nullptr) serializer->Delete(message);
+}
+
+void Session::SetMessageSentCallback(MessageSentCallback messageSent) {
+    VANTORIN_ASSERT(AssertError, !messageSent);
+    if (messageSent) messageSent_ = std::move(messageSent);
+}
+
+bool Session::IsResendDue(BufferedPacket& packet, float& timeLeft) {
+    if (link_ != nullptr) link_->SetSocketCounters(link_->GetSocket());
+    packet.sendTime.Stop();
+    const float elapsed = static_cast<float>(packet.sendTime.GetElapsedTime());
+    const float limit = resendFactor_ * (link_ != nullptr ? link_->GetRoundTripTime() : 0.5f);
+    timeLeft = limit - elapsed;
+    return elapsed > limit;
+}
+
+bool Session::IsResendDueFixed(BufferedPacket& packet, float& timeLeft) {
+    packet.sendTime.Stop();
+    const float elapsed = static_cast<float>(packet.sendTime.GetElapsedTime());
+    timeLeft = resendFactor_ - elapsed;
+    return elapsed > resendFactor_;
+}
+
+bool Session::RunSelfTest() {
+    BufferedPacket* packet = new BufferedPacket();
+    if (packet == nullptr) return false;
+    const bool passed = packet->reliableBits == 0 &&
+                        packet->packet.data_[kReliableBitsOffset] == 0 &&
+                        packet->packet.data_[kReliableBitsOffset + 1] == 0;
+    VANTORIN_ASSERT(AssertError, !passed);
+    delete packet;
+    return passed;
+}
+
+// Ticks ---------------------------------------------------------------------
+
+int Session::ReceiveTick() {
+    const int result = ReadPacket();
+    if (result != Ok) return result;
+    receiveTimer_.Stop();
+    if (IsTimedOut(static_cast<float>(receiveTimer_.GetElapsedTime()))) return TimedOut;
+    state_ = &Session::SendPacket;
+    return Ok;
+}
+
+int Session::SendPacket() {
+    if (ReceiveTick() == TimedOut) return TimedOut;
+    if (currentPacket_ == nullptr) {
+        BeginPacket();
+        state_ = &Session::ReceiveTick;
+        return Ok;
+    }
+    BufferedPacket& packet = *currentPacket_;
+    // A packet that leaves while reliable messages are still being packed
+    // has not marked the end of its reliable section yet; its resends need it.
+    if (packer_ == &Session::PackReliable) SaveReliableEnd();
+    packet.packet.data_[kReliableBitsOffset] = static_cast<uint8_t>(packet.reliableBits >> 8);
+    packet.packet.data_[kReliableBitsOffset + 1] = static_cast<uint8_t>(packet.reliableBits);
+    statistics_.messagesPerSentPacket.AddSample(static_cast<float>(messagesInPacket_));
+    const uint16_t bitsUsed = static_cast<uint16_t>(kPayloadBits - freeBits_);
+    if (resending_)
+        link_->Resend(packet.packet, packet.sequence, bitsUsed);
+    else
+        link_->Send(packet.packet, bitsUsed, packet.sequence);
+    packet.sendTime.Start();
+    statistics_.payloadUsage.AddSample(static_cast<float>(bitsUsed) / kPayloadBits);
+    HandleAcknowledgements();
+    BeginPacket();
+    state_ = &Session::ReceiveTick;
+    return Ok;
+}
+
+// Sending -------------------------------------------------------------------
+
+void Session::BeginPacket() {
+    messagesInPacket_ = 0;
+    if (resendQueue_.Empty()) {
+        statistics_.synchronization = 1.0f;
+        StartNewPacket();
+        return;
+    }
+    BufferedPacket* first = &*resendQueue_.Begin();
+    const BufferedPacket* oldest = sendOrder_.Begin()->packet;
+    const int lag = static_cast<uint8_t>(link_->GetSequence() - oldest->sequence);
+    statistics_.synchronization = std::max(0.0f, 1.0f - static_cast<float>(lag) * kLagStep);
+    float timeLeft = 0.0f;
+    if (statistics_.synchronization == 0.0f || (this->*resendTest_)(*first, timeLeft))
+        ResendPacket(first);
+    else
+        StartNewPacket();
+}
+
+void Session::ResendPacket(BufferedPacket* packet) {
+    // The reliable section stays as it was sent; a fresh unreliable tail
+    // follows it.
+    currentPacket_ = packet;
+    writer_ = packet->reliableEnd;
+    writer_.unbounded_ = false;
+    writer_.bitsLeft_ = kPayloadBits - packet->reliableBits;
+    freeBits_ = static_cast<uint16_t>(writer_.bitsLeft_);
+    ClearBits(writer_.current_, writer_.bitOffset_, freeBits_);
+    resending_ = true;
+    resendQueue_.Remove(packet);
+    resendQueue_.PushBack(packet);
+    packer_ = &Session::PackUnreliable;
+}
+
+void Session::StartNewPacket() {
+    BufferedPacket* packet = new BufferedPacket();
+    if (packet == nullptr) {
+        // The arena is exhausted: nothing new goes out until packets are
+        // acknowledged; the oldest is resent meanwhile.
+        currentPacket_ = nullptr;
+        packer_ = &Session::PackNothing;
+        if (!resendQueue_.Empty()) ResendPacket(&*resendQueue_.Begin());
+        return;
+    }
+    resendQueue_.PushBack(packet);
+    sendOrder_.PushBack(&packet->sendOrder);
+    currentPacket_ = packet;
+    writer_ = packet->reliableEnd;
+    freeBits_ = kPayloadBits;
+    resending_ = false;
+    packer_ = &Session::PackReliable;
+}
+
+void Session::SaveReliableEnd() {
+    if (currentPacket_ != nullptr) currentPacket_->reliableEnd = writer_;
+}
+
+int Session::PackReliable() {
+    return WriteNextReliable();
+}
+
+int Session::PackUnreliable() {
+    return WriteNextUnreliable();
+}
+
+int Session::PackNothing() {
+    return Ok;
+}
+
+bool Session::WriteQueued(NetworkIntrusiveList<MessageToSend>& list, int& queued) {
+    MessageToSend* record = &*list.Begin();
+    const BitStreamWriter start = writer_;
+    const bool written = Serializer()->WriteMessage(record->message, writer_);
+    list.PopFront();
+    --queued;
+    if (written) {
+        freeBits_ = static_cast<uint16_t>(freeBits_ - writer_.BitsSince(start));
+        ++messagesInPacket_;
+    } else {
+        // A value that cannot travel: kept in the queue it would block
+        // everything behind it.
+        ++statistics_.droppedMessages;
+    }
+    if (messageSent_) messageSent_(record->message);
+    delete record;
+    return written;
+}
+
+int Session::WriteNextReliable() {
+    for (auto& entry : reliableQueues_) {
+        NetworkIntrusiveList<MessageToSend>& list = entry.second;
+        if (list.Empty()) continue;
+        if (list.Begin()->bits > freeBits_) {
+            SaveReliableEnd();
+            packer_ = &Session::PackNothing;
+            return PacketFull;
+        }
+        const uint16_t before = freeBits_;
+        if (WriteQueued(list, statistics_.reliableQueued)) {
+            if (currentPacket_->reliableBits == 0) ++statistics_.packetsWithReliable;
+            currentPacket_->reliableBits =
+                static_cast<uint16_t>(currentPacket_->reliableBits + before - freeBits_);
+        }
+        return Ok;
+    }
+    SaveReliableEnd();
+    packer_ = &Session::PackUnreliable;
+    return QueueEmpty;
+}
+
+int Session::WriteNextUnreliable() {
+    for (auto& entry : unreliableQueues_) {
+        NetworkIntrusiveList<MessageToSend>& list = entry.second;
+        while (!list.Empty()) {
+            MessageToSend* record = &*list.Begin();
+            if (record->bits > freeBits_) {
+                packer_ = &Session::PackNothing;
+                return PacketFull;
+            }
+            Stopwatch age = record->message->timestamp_;
+            age.SetSlot(slot_);
+            age.Stop();
+            if (age.GetElapsedTime() > record->message->lifetime_) {
+                statistics_.expiredShare.AddSample(1.0f);
+                list.PopFront();
+                --statistics_.unreliableQueued;
+                if (messageSent_) messageSent_(record->message);
+                delete record;
+                continue;
+            }
+            statistics_.expiredShare.AddSample(0.0f);
+            WriteQueued(list, statistics_.unreliableQueued);
+            return Ok;
+        }
+    }
+    packer_ = &Session::PackNothing;
+    return QueueEmpty;
+}
+
+void Session::HandleAcknowledgements() {
+    Link::AcknowledgedList& acknowledged = link_->GetAcknowledged();
+    while (!acknowledged.Empty()) {
+        Link::AcknowledgedPacket* acknowledgement = &*acknowledged.Begin();
+        acknowledged.PopFront();
+        BufferedPacket* match = nullptr;
+        for (BufferedPacket& packet : resendQueue_) {
+            if (packet.sequence == acknowledgement->sequence) {
+                match = &packet;
+                break;
+            }
+        }
+        delete acknowledgement;
+        if (match == nullptr) {
+            ++statistics_.unmatchedAcknowledgements;
+            continue;
+        }
+        if (match->reliableBits != 0) --statistics_.packetsWithReliable;
+        sendOrder_.Remove(&match->sendOrder);
+        resendQueue_.Remove(match);
+        delete match;
+    }
+}
+
+// Receiving -----------------------------------------------------------------
+
+int Session::ReadPacket() {
+    Link::Packet datagram;
+    uint16_t bitsUsed = 0;
+    const int result = link_->Receive(datagram, bitsUsed);
+    if (result == Link::RemoteClosed) return RemoteClosed;
+    if (result != Link::Ok && result != Link::Duplicate) {
+        statistics_.packetsPerTick.AddSample(0.0f);
+        return Ok;
+    }
+    statistics_.packetsPerTick.AddSample(1.0f);
+    receiveTimer_.Start();
+    ReadDatagram(datagram, bitsUsed);
+    return Ok;
+}
+
+void Session::ReadDatagram(Link::Packet& datagram, uint16_t bitsUsed) {
+    uint8_t* data = datagram.data_;
+    const uint64_t fingerprint = Fingerprint(data, Link::packetSize);
+    if (SeenBefore(fingerprint)) {
+        ++statistics_.duplicateDatagrams;
+        return;
+    }
+    const int reliableBits = data[kReliableBitsOffset] << 8 | data[kReliableBitsOffset + 1];
+    const MessageSerializer* serializer = Serializer();
+    if (bitsUsed > kPayloadBits || reliableBits > bitsUsed || serializer == nullptr) {
+        ++statistics_.invalidPackets;
+        return;
+    }
+
+    // The whole packet decodes, or none of it is delivered.
+    uint8_t* stream = data + kStreamOffset;
+    ReceivedList reliable;
+    ReceivedList unreliable;
+    const bool complete =
+        DecodeMessages(BitStreamReader(stream, 0, reliableBits, false), reliable) &&
+        DecodeMessages(BitStreamReader(stream + reliableBits / 8, reliableBits % 8,
+                                       bitsUsed - reliableBits, false),
+                       unreliable);
+    if (!complete) {
+        DeleteReceivedMessages(reliable);
+        DeleteReceivedMessages(unreliable);
+        ++statistics_.invalidPackets;
+        return;
+    }
+    fingerprints_[fingerprintNext_] = fingerprint;
+    fingerprintNext_ = (fingerprintNext_ + 1) % kFingerprints;
+    fingerprintCount_ = std::min(fingerprintCount_ + 1, kFingerprints);
+
+    statistics_.messagesPerReceivedPacket.AddSample(
+        static_cast<float>(reliable.Size() + unreliable.Size()));
+    AcceptReliableSection(data[0], reliable);
+    DeliverAll(unreliable);
+}
+
+bool Session::DecodeMessages(BitStreamReader reader, ReceivedList& into) const {
+    const MessageSerializer* serializer = Serializer();
+    const int typeBits = serializer->GetTypeBits();
+    while (reader.bitsLeft_ >= typeBits && reader.bitsLeft_ > 0) {
+        NetworkMessageBase* message = serializer->ReadMessage(reader);
+        if (message == nullptr) return false;
+        MessageReceived* record = new MessageReceived(message);
+        if (record == nullptr) {
+            DeleteMessage(message);
+            return false;
+        }
+        into.PushBack(record);
+    }
+    return true;
+}
+
+void Session::AcceptReliableSection(uint8_t sequence, ReceivedList& messages) {
+    const int ahead = static_cast<uint8_t>(sequence - nextReliable_);
+    if (ahead == 0) {
+        DeliverAll(messages);
+        ++nextReliable_;
+        // Sections held for the numbers that follow are due now, in order.
+        while (arrivedAhead_.test(nextReliable_)) {
+            arrivedAhead_.reset(nextReliable_);
+            if (!held_.Empty() && held_.Begin()->sequence == nextReliable_) {
+                HeldSection* section = &*held_.Begin();
+                held_.PopFront();
+                DeliverAll(section->messages);
+                delete section;
+            }
+            ++nextReliable_;
+        }
+        return;
+    }
+    if (ahead <= kLagLimit && !arrivedAhead_.test(sequence)) {
+        arrivedAhead_.set(sequence);
+        if (messages.Empty()) return;
+        HeldSection* section = new HeldSection(sequence);
+        if (section == nullptr) {
+            // No room to hold it: the link has acknowledged it, so it will
+            // not come again; early beats lost.
+            DeliverAll(messages);
+            return;
+        }
+        while (!messages.Empty()) {
+            MessageReceived* record = &*messages.Begin();
+            messages.PopFront();
+            section->messages.PushBack(record);
+        }
+        // Held sections stay sorted by their distance ahead.
+        auto it = held_.Begin();
+        while (it != held_.End() && static_cast<uint8_t>(it->sequence - nextReliable_) < ahead)
+            ++it;
+        held_.InsertBefore(it, section);
+        return;
+    }
+    // Delivered before (a resend or a replay), or from no working peer.
+    if (!messages.Empty()) ++statistics_.repeatedReliableSections;
+    DeleteReceivedMessages(messages);
+}
+
+void Session::DeliverAll(ReceivedList& messages) {
+    while (!messages.Empty()) {
+        MessageReceived* record = &*messages.Begin();
+        messages.PopFront();
+        if (deliver_)
+            deliver_(record);
+        else {
+            DeleteMessage(record->message);
+            delete record;
+        }
+    }
+}
+
+bool Session::SeenBefore(uint64_t fingerprint) const {
+    for (int i = 0; i < fingerprintCount_; ++i)
+        if (fingerprints_[i] == fingerprint) return true;
+    return false;
+}
+
+void Session::ClearReceiveOrder() {
+    // A fresh link sends its first datagram as number 1.
+    nextReliable_ = 1;
+    arrivedAhead_.reset();
+    while (!held_.Empty()) {
+        HeldSection* section = &*held_.Begin();
+        held_.PopFront();
+        DeleteReceivedMessages(section->messages);
+        delete section;
+    }
+    fingerprintCount_ = 0;
+    fingerprintNext_ = 0;
+}
+
+}  // namespace Vantorin

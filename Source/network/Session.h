@@ -1,0 +1,282 @@
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "core/IntrusiveList.h"
+#include "core/Stopwatch.h"
+#include "network/BitStream.h"
+#include "network/Link.h"
+#include "network/NetworkIntrusiveList.h"
+#include "network/NetworkMemoryObject.h"
+#include "network/ProgressiveMeanSampler.h"
+
+namespace Vantorin {
+
+class BaseSocket;
+class NetworkMessageBase;
+
+// Carries network messages between this program and one remote over one
+// Link. Queued messages are packed into packets that fill one link datagram
+// each; a packet goes out at most every other tick of 1/60 s, stays buffered
+// until the link reports it acknowledged, and the oldest unacknowledged one
+// is sent again when overdue. Reliable messages form a packet's reliable
+// section, which travels unchanged in every resend; unreliable ones fill the
+// rest, are never resent and expire when they wait too long. A queued message
+// is handed back through the message-sent callback as soon as it has been
+// written (or has expired, or was cleared): the packet's bits, not the
+// message, are kept for resending. Used by one thread.
+//
+// Packet (the link payload, datagram bytes 6-519; the link's 16-bit value
+// holds the payload bits used, 0..4080): 6-7 the reliable section's length in
+// bits (big-endian), 8-517 the bit stream (the reliable section, then the
+// unreliable messages; each message its type index and its members).
+//
+// Received packets are outside input. A packet is delivered only when it
+// decodes completely, otherwise it is dropped whole and counted. Reliable
+// messages are delivered once each, in their sending order: a reliable
+// section that arrives early is held until every earlier packet number has
+// arrived (a working peer is never more than 78 numbers ahead). A datagram
+// that arrives twice (a network duplicate) is ignored the second time, so
+// unreliable messages arrive at most once; a resend carries fresh unreliable
+// messages and is read.
+class Session : public NetworkMemoryObject {
+public:
+    enum Result {
+        Ok = 0,
+        NotOpen = 2,         // no open link
+        PacketFull = 5,      // packing: the next message does not fit
+        QueueEmpty = 6,      // packing: nothing left to write
+        TimedOut = 7,        // nothing heard for longer than the time-out
+        RemoteClosed = 8,    // the remote's port is closed
+        MessageDropped = 9,  // a message released without being queued
+    };
+
+    // Payload bits of a packet: bytes 8 to 517 of the datagram.
+    static constexpr int kPayloadBits = 4080;
+    static constexpr int kReliableBitsOffset = 6;
+    static constexpr int kStreamOffset = 8;
+    // A packet lagging this many numbers behind the newest stops new
+    // packets: only the oldest is resent until acknowledgements arrive.
+    static constexpr int kLagLimit = 78;
+    // The synchronisation falls by this per number of lag, reaching 0 at 78.
+    static constexpr float kLagStep = 0.012987013f;
+    static constexpr float kTickSeconds = 0.016666668f;
+    static constexpr float kTimeoutSeconds = 10.0f;
+    static constexpr float kResendFactor = 3.0f;
+
+    using MessageSentCallback = std::function<void(const NetworkMessageBase*)>;
+
+    // A queued message.
+    class MessageToSend : public NetworkMemoryObject, public IntrusiveList<MessageToSend>::Node {
+    public:
+        MessageToSend(NetworkMessageBase* message, uint16_t bits) : message(message), bits(bits) {}
+        NetworkMessageBase* message;
+        uint16_t bits;  // the members and the type index
+    };
+
+    class BufferedPacket;
+    // A buffered packet's place in the order of first sending.
+    class SendOrderNode : public IntrusiveList<SendOrderNode>::Node {
+    public:
+        BufferedPacket* packet = nullptr;
+    };
+
+    // A packet being built, or sent and not yet acknowledged.
+    class BufferedPacket : public NetworkMemoryObject, public IntrusiveList<BufferedPacket>::Node {
+    public:
+        BufferedPacket();
+        SendOrderNode sendOrder;
+        // The link number it was last sent under.
+        uint8_t sequence = 0;
+        // Length of the reliable section, in bits.
+        uint16_t reliableBits = 0;
+        // The writer at the end of the reliable section: where a resend
+        // starts its fresh unreliable messages.
+        BitStreamWriter reliableEnd;
+        Stopwatch sendTime;
+        Link::Packet packet;
+    };
+
+    // A received message, for the owner.
+    class MessageReceived : public NetworkMemoryObject,
+                            public IntrusiveList<MessageReceived>::Node {
+    public:
+        explicit MessageReceived(NetworkMessageBase* message) : message(message) {}
+        NetworkMessageBase* message;
+    };
+    using ReceivedList = NetworkIntrusiveList<MessageReceived>;
+    using DeliverCallback = std::function<void(MessageReceived*)>;
+
+    struct Statistics {
+        Statistics();
+        void Reset();
+
+        // The link's byte counters (set by whoever completes the handshake).
+        const BaseSocket* socketCounters = nullptr;
+        int reliableQueued = 0;
+        int unreliableQueued = 0;
+        // Buffered packets whose reliable section is not empty.
+        int packetsWithReliable = 0;
+        // Its size is the number of buffered packets.
+        const NetworkIntrusiveList<BufferedPacket>* resendQueue = nullptr;
+        ProgressiveMeanSampler<float, 9> expiredShare{0.0f};
+        ProgressiveMeanSampler<float, 5> payloadUsage{0.0f};
+        ProgressiveMeanSampler<float, 7> reliableShare{0.0f};
+        ProgressiveMeanSampler<float, 6> packetsPerTick{0.5f};
+        ProgressiveMeanSampler<float, 5> messagesPerSentPacket{0.0f};
+        ProgressiveMeanSampler<float, 5> messagesPerReceivedPacket{0.0f};
+        // 1 with nothing buffered, falling to 0 as the oldest packet lags.
+        float synchronization = 1.0f;
+
+        // Received datagrams dropped whole: bits used above 4080, a reliable
+        // section longer than the bits used, or a message that does not decode.
+        int invalidPackets = 0;
+        // Datagrams ignored because the same bytes arrived before.
+        int duplicateDatagrams = 0;
+        // Reliable sections that arrived again (resends, replays) and were
+        // not delivered a second time.
+        int repeatedReliableSections = 0;
+        // Queued messages released without being sent: larger than any
+        // packet, or holding a value that cannot travel.
+        int droppedMessages = 0;
+        // Acknowledgements that matched no buffered packet.
+        int unmatchedAcknowledgements = 0;
+    };
+
+    explicit Session(ClockSlot slot = ClockSlot::Network);
+    ~Session() override;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Takes over a link that is open and connected and starts the first packet.
+    int Open(Link* link, MessageSentCallback messageSent);
+    bool IsOpen() const;
+    // Queues a message; it comes back through the message-sent callback. A
+    // message larger than any packet is released at once and reported
+    // (MessageDropped).
+    int QueueMessage(NetworkMessageBase* message);
+    // Ticks when due (TimedOut ends the session) and packs one message.
+    int Update();
+    // Releases every queued message, deletes everything else and the link.
+    // NotOpen when there was no open link.
+    int Close();
+
+    // Hands the buffered received messages to the owner's callback; the
+    // owner stops buffering first.
+    int FlushReceivedMessages();
+    void SetBufferingReceivedMessages(bool buffering) { bufferingReceivedMessages_ = buffering; }
+    bool IsBufferingReceivedMessages() const { return bufferingReceivedMessages_; }
+    void SetDeliverCallback(DeliverCallback deliver) { deliver_ = std::move(deliver); }
+    // Exchanges the buffered received messages with an empty list.
+    void SwapReceivedMessages(ReceivedList& list);
+    // Moves the buffered listener messages (type 22) into an empty list.
+    void TakeListenerMessages(ReceivedList& list);
+    // Deletes every record of the list with its message.
+    static void DeleteReceivedMessages(ReceivedList& list);
+    static void DeleteMessage(NetworkMessageBase* message);
+    void SetMessageSentCallback(MessageSentCallback messageSent);
+
+    // Resend rules: whether a packet is due again, and the seconds left
+    // until it is. The session uses the first with factor 3; the listeners
+    // use the fixed one with factor 0 during a handshake.
+    using ResendTest = bool (Session::*)(BufferedPacket& packet, float& timeLeft);
+    bool IsResendDue(BufferedPacket& packet, float& timeLeft);
+    bool IsResendDueFixed(BufferedPacket& packet, float& timeLeft);
+    void SetResendTest(ResendTest test, float factor) {
+        resendTest_ = test;
+        resendFactor_ = factor;
+    }
+    bool IsTimedOut(float seconds) const { return seconds > timeout_; }
+
+    Link* GetLink() const { return link_; }
+    Statistics& GetStatistics() { return statistics_; }
+    const Statistics& GetStatistics() const { return statistics_; }
+    int GetBufferedPacketCount() const { return resendQueue_.Size(); }
+    ReceivedList& GetReceivedMessages() { return received_; }
+
+    // A new buffered packet reads 0 in its reliable section's length.
+    static bool RunSelfTest();
+
+private:
+    using Queues = std::map<int, NetworkIntrusiveList<MessageToSend>>;
+    using Tick = int (Session::*)();
+    using Packer = int (Session::*)();
+
+    // A reliable section that arrived before an earlier packet number.
+    class HeldSection : public NetworkMemoryObject, public IntrusiveList<HeldSection>::Node {
+    public:
+        explicit HeldSection(uint8_t sequence) : sequence(sequence) {}
+        uint8_t sequence;
+        ReceivedList messages;
+    };
+
+    // Exact duplicates are looked for among this many recent datagrams.
+    static constexpr int kFingerprints = 128;
+
+    int ReceiveTick();
+    int SendPacket();
+    int ReadPacket();
+    void ReadDatagram(Link::Packet& datagram, uint16_t bitsUsed);
+    // Reads messages until fewer bits remain than a type index takes; false
+    // at the first message that does not decode.
+    bool DecodeMessages(BitStreamReader reader, ReceivedList& into) const;
+    void AcceptReliableSection(uint8_t sequence, ReceivedList& messages);
+    void DeliverAll(ReceivedList& messages);
+    bool SeenBefore(uint64_t fingerprint) const;
+    void ClearReceiveOrder();
+
+    void BeginPacket();
+    void StartNewPacket();
+    void ResendPacket(BufferedPacket* packet);
+    void SaveReliableEnd();
+    int PackReliable();
+    int PackUnreliable();
+    int PackNothing();
+    int WriteNextReliable();
+    int WriteNextUnreliable();
+    // Writes a queued message, unlinks and releases it; false when it could
+    // not be written (it is released all the same, and counted).
+    bool WriteQueued(NetworkIntrusiveList<MessageToSend>& list, int& queued);
+    void HandleAcknowledgements();
+    void ClearQueues(Queues& queues);
+
+    ClockSlot slot_;
+    Link* link_ = nullptr;
+    Stopwatch tickTimer_;
+    Tick state_ = nullptr;
+    Queues reliableQueues_;
+    Queues unreliableQueues_;
+    NetworkIntrusiveList<BufferedPacket> resendQueue_;
+    NetworkIntrusiveList<SendOrderNode> sendOrder_;
+    BufferedPacket* currentPacket_ = nullptr;
+    BitStreamWriter writer_;
+    uint16_t freeBits_ = 0;
+    bool resending_ = false;
+    uint32_t messagesInPacket_ = 0;
+    ResendTest resendTest_ = &Session::IsResendDue;
+    float resendFactor_ = kResendFactor;
+    Packer packer_ = &Session::PackNothing;
+    MessageSentCallback messageSent_;
+    DeliverCallback deliver_;
+    ReceivedList received_;
+    bool bufferingReceivedMessages_ = true;
+    Stopwatch receiveTimer_;
+    float timeout_ = kTimeoutSeconds;
+
+    // Receiving order: the packet number whose reliable section is
+    // delivered next, the numbers ahead of it that have arrived, and the
+    // sections held for them.
+    uint8_t nextReliable_ = 1;
+    std::bitset<256> arrivedAhead_;
+    NetworkIntrusiveList<HeldSection> held_;
+    uint64_t fingerprints_[kFingerprints] = {};
+    int fingerprintCount_ = 0;
+    int fingerprintNext_ = 0;
+
+    Statistics statistics_;
+};
+
+}  // namespace Vantorin
