@@ -5,6 +5,7 @@
 
 #include "../../Tools/ModelWriter.h"
 #include "core/Matrix.h"
+#include "platform/DeviceFixture.h"
 #include "rendering/Animation.h"
 #include "rendering/Mesh.h"
 #include "rendering/ModelData.h"
@@ -412,6 +413,45 @@ TEST(SkeletonAnimatorTest, WithoutAClipTheSkeletonKeepsTheModelledPose) {
         const Matrix skin = animator.skeleton_->bones_[i].offsetMatrix * animator.boneMatrices_[i];
         EXPECT_EQ(skin, Matrix()) << i;
     }
+}
+
+using MeshDeviceTest = DeviceTest;
+
+TEST_F(MeshDeviceTest, AMeshUploadsItsDataAndDrawsItsTriangles) {
+    // A quad over the whole target, in clip space.
+    const std::vector<MW::StaticVertex> quad = {{{-1, -1, 0.5f}, {0, 0, -1}, {0, 1}},
+                                                {{-1, 1, 0.5f}, {0, 0, -1}, {0, 0}},
+                                                {{1, -1, 0.5f}, {0, 0, -1}, {1, 1}},
+                                                {{1, 1, 0.5f}, {0, 0, -1}, {1, 0}}};
+    const MW::Bytes file =
+        MW::File({MW::Chunk(MW::meshTag, MW::MeshData({0, 1, 2, 2, 1, 3}, quad))});
+    std::string error;
+    std::unique_ptr<ModelData> record = ModelFile::Read(file.data(), file.size(), &Device(), error);
+    ASSERT_NE(record, nullptr) << error;
+    const Mesh& mesh = *record->mesh_;
+    ASSERT_NE(mesh.vertexBuffer_, nullptr);
+    ASSERT_NE(mesh.indexBuffer_, nullptr);
+    EXPECT_EQ(std::memcmp(mesh.vertexBuffer_->GetContents(), mesh.vertexData_.data(), 128), 0);
+    EXPECT_EQ(std::memcmp(mesh.indexBuffer_->GetContents(), mesh.indexData_.data(), 24), 0);
+    EXPECT_EQ(mesh.indexBuffer_->GetIndexSize(), 4u);
+    ASSERT_EQ(mesh.declaration_, &Mesh::Layout(Mesh::StaticFormat));
+    EXPECT_EQ(mesh.declaration_->GetStreamSize(0), 32u);
+    EXPECT_EQ(Mesh::Layout(Mesh::SkinnedFormat).GetStreamSize(0), 52u);
+
+    auto effect = MakeEffect(whiteShaders + "@technique T\n@pass vertex=V fragment=F cull=none\n");
+    ASSERT_NE(effect, nullptr);
+    Device().SetVertexLayout(mesh.declaration_);
+    Device().SetStreamSource(0, mesh.vertexBuffer_.get(), 0, mesh.stride_);
+    uint32_t drawCalls = 0;
+    effect->Begin();
+    effect->BeginPass(0);
+    mesh.Draw(Device(), drawCalls);
+    effect->EndPass();
+    effect->End();
+    EXPECT_EQ(drawCalls, 1u);
+    EXPECT_EQ(BackBufferPixel(0, 0), (std::vector<uint8_t>{255, 255, 255, 255}));
+    EXPECT_EQ(BackBufferPixel(width - 1, height - 1), (std::vector<uint8_t>{255, 255, 255, 255}));
+    EXPECT_EQ(Device().GetSkippedDrawCount(), 0u);
 }
 
 TEST(AssetTest, TheLastReleaseDeletes) {
