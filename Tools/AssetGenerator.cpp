@@ -1,18 +1,21 @@
 // Writes the assets the program needs and the repository does not keep as
 // binaries. Run by the build: asset_generator <assets folder>, which gets
 // Textures/loading.dds, damage.dds, toonshader.dds and the sky cube map
-// grassenvmap1024.dds. Everything is computed, so every run writes the same
-// bytes.
+// grassenvmap1024.dds, and Models/Sphere.bin and Cone.bin (the light
+// volumes) and Worm.bin (a skinned model with a skeleton and an animation).
+// Everything is computed, so every run writes the same bytes.
 
 #include <stb_easy_font.h>
 
 #include <sys/stat.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "DdsWriter.h"
+#include "ModelWriter.h"
 
 namespace {
 
@@ -178,6 +181,122 @@ Pixels SkyFace(unsigned face, uint32_t size) {
     return pixels;
 }
 
+// Models. Positions are in the engine's left-handed space (y up); triangles
+// run clockwise seen from outside, the side drawn with the default culling.
+
+using ModelWriter::SkinnedVertex;
+using ModelWriter::StaticVertex;
+
+constexpr float pi = 3.14159265358979f;
+
+// A sphere of radius 1 around the origin: the volume of point lights.
+ModelWriter::Bytes Sphere(int rings, int segments) {
+    std::vector<StaticVertex> vertices;
+    std::vector<uint32_t> indices;
+    for (int r = 0; r <= rings; ++r) {
+        float polar = pi * float(r) / float(rings);
+        for (int s = 0; s <= segments; ++s) {
+            float azimuth = 2.0f * pi * float(s) / float(segments);
+            float x = std::sin(polar) * std::cos(azimuth), y = std::cos(polar),
+                  z = std::sin(polar) * std::sin(azimuth);
+            vertices.push_back({{x, y, z}, {x, y, z}, {float(s) / segments, float(r) / rings}});
+        }
+    }
+    const uint32_t row = uint32_t(segments + 1);
+    for (uint32_t r = 0; r < uint32_t(rings); ++r)
+        for (uint32_t s = 0; s < uint32_t(segments); ++s) {
+            uint32_t a = r * row + s, b = a + 1, c = a + row, d = c + 1;
+            indices.insert(indices.end(), {a, b, c, b, d, c});
+        }
+    return ModelWriter::File(
+        {ModelWriter::Chunk(ModelWriter::meshTag, ModelWriter::MeshData(indices, vertices))});
+}
+
+// A cone with its tip at the origin opening along +z, length and base radius
+// 1: the volume of spot lights, scaled to their reach.
+ModelWriter::Bytes Cone(int segments) {
+    std::vector<StaticVertex> vertices;
+    std::vector<uint32_t> indices;
+    const float slant = 1.0f / std::sqrt(2.0f);
+    for (int s = 0; s <= segments; ++s) {
+        float azimuth = 2.0f * pi * float(s) / float(segments);
+        float c = std::cos(azimuth), n = std::sin(azimuth);
+        float u = float(s) / float(segments);
+        vertices.push_back({{0, 0, 0}, {c * slant, n * slant, -slant}, {u, 0}});
+        vertices.push_back({{c, n, 1}, {c * slant, n * slant, -slant}, {u, 1}});
+        vertices.push_back({{c, n, 1}, {0, 0, 1}, {u, 1}});
+    }
+    const uint32_t centre = uint32_t(vertices.size());
+    vertices.push_back({{0, 0, 1}, {0, 0, 1}, {0.5f, 0.5f}});
+    for (uint32_t s = 0; s < uint32_t(segments); ++s) {
+        uint32_t tip = s * 3, rim = tip + 1, nextRim = tip + 4, cap = tip + 2, nextCap = tip + 5;
+        indices.insert(indices.end(), {tip, nextRim, rim});
+        indices.insert(indices.end(), {centre, cap, nextCap});
+    }
+    return ModelWriter::File(
+        {ModelWriter::Chunk(ModelWriter::meshTag, ModelWriter::MeshData(indices, vertices))});
+}
+
+// A worm: a tube along +y of three bones, one a unit of length each, that
+// sways from side to side in a two-second loop.
+ModelWriter::Bytes Worm() {
+    const int bones = 3, rings = 12, segments = 8;
+    const float length = float(bones), radius = 0.3f;
+    std::vector<SkinnedVertex> vertices;
+    std::vector<uint32_t> indices;
+    for (int r = 0; r <= rings; ++r) {
+        float y = length * float(r) / float(rings);
+        // Weighted between the two bones nearest the ring's height.
+        float along = std::fmin(std::fmax(y - 0.5f, 0.0f), float(bones - 1));
+        int first = std::min(int(along), bones - 2);
+        float blend = along - float(first);
+        for (int s = 0; s <= segments; ++s) {
+            float azimuth = 2.0f * pi * float(s) / float(segments);
+            float x = std::cos(azimuth), z = std::sin(azimuth);
+            SkinnedVertex v = {{x * radius, y, z * radius},
+                               {x, 0, z},
+                               {float(s) / segments, float(r) / rings},
+                               {1.0f - blend, blend, 0, 0},
+                               {uint8_t(first), uint8_t(first + 1), 0, 0}};
+            vertices.push_back(v);
+        }
+    }
+    const uint32_t row = uint32_t(segments + 1);
+    for (uint32_t r = 0; r < uint32_t(rings); ++r)
+        for (uint32_t s = 0; s < uint32_t(segments); ++s) {
+            uint32_t a = r * row + s, b = a + 1, c = a + row, d = c + 1;
+            indices.insert(indices.end(), {a, c, b, b, c, d});
+        }
+
+    // Bind poses relative to the parent; offsets take model space into
+    // each bone's space.
+    std::vector<ModelWriter::Bone> skeleton;
+    for (int b = 0; b < bones; ++b)
+        skeleton.push_back({"Segment" + std::to_string(b),
+                            b - 1,
+                            {0, b == 0 ? 0.0f : 1.0f, 0},
+                            {0, 0, 0, 1},
+                            {0, -float(b), 0},
+                            {0, 0, 0, 1}});
+
+    ModelWriter::Animation sway{2.0f, {}};
+    for (int b = 0; b < bones; ++b) {
+        std::vector<ModelWriter::Key> track;
+        for (int k = 0; k <= 4; ++k) {
+            // Roots stay; the others turn about z by up to 30 degrees.
+            float angle = b == 0 ? 0.0f : std::sin(float(k) * pi / 2.0f) * pi / 6.0f;
+            track.push_back({0.5f * float(k),
+                             {0, b == 0 ? 0.0f : 1.0f, 0},
+                             {0, 0, std::sin(angle / 2), std::cos(angle / 2)}});
+        }
+        sway.tracks.push_back(track);
+    }
+    return ModelWriter::File(
+        {ModelWriter::Chunk(ModelWriter::meshTag, ModelWriter::MeshData(indices, vertices)),
+         ModelWriter::Chunk(ModelWriter::skeletonTag, ModelWriter::SkeletonData(skeleton)),
+         ModelWriter::Chunk(ModelWriter::animationTag, ModelWriter::AnimationData(sway))});
+}
+
 bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
     if (DdsWriter::Save(path, bytes)) return true;
     std::fprintf(stderr, "asset_generator: cannot write %s\n", path.c_str());
@@ -193,7 +312,9 @@ int main(int argc, char** argv) {
     }
     std::string textures = std::string(argv[1]) + "/Textures/";
     mkdir(argv[1], 0755);
+    std::string models = std::string(argv[1]) + "/Models/";
     mkdir(textures.c_str(), 0755);
+    mkdir(models.c_str(), 0755);
 
     bool ok = Write(textures + "loading.dds",
                     DdsWriter::Build(DdsWriter::Format::Argb32, 256, 64, {Loading(256, 64)}, true));
@@ -208,5 +329,8 @@ int main(int argc, char** argv) {
     ok = Write(textures + "grassenvmap1024.dds",
                DdsWriter::Build(DdsWriter::Format::Dxt1, 256, 256, faces, true)) &&
          ok;
+    ok = Write(models + "Sphere.bin", Sphere(12, 24)) && ok;
+    ok = Write(models + "Cone.bin", Cone(24)) && ok;
+    ok = Write(models + "Worm.bin", Worm()) && ok;
     return ok ? 0 : 1;
 }

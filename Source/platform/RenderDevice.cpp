@@ -787,18 +787,24 @@ std::unique_ptr<CubeTexture> RenderDevice::CreateCubeTexture(uint32_t size, unsi
     return std::make_unique<CubeTexture>(this, size, levels, format, usage);
 }
 
-std::unique_ptr<Texture> RenderDevice::CreateTextureFromFile(const std::string& path,
-                                                             std::string* error) {
+bool RenderDevice::LoadImageFile(const std::string& path, DecodedImage& image,
+                                 std::string* error) const {
     if (context_ == nullptr) {
         SetError(error, "the device does not exist");
-        return nullptr;
+        return false;
     }
-    DecodedImage image;
     std::string reason;
     if (!DdsFile::Load(path, image, reason)) {
         SetError(error, path + ": " + reason);
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+std::unique_ptr<Texture> RenderDevice::CreateTextureFromFile(const std::string& path,
+                                                             std::string* error) {
+    DecodedImage image;
+    if (!LoadImageFile(path, image, error)) return nullptr;
     // A file without mip levels gets a full chain made from its picture; of
     // a cube map, the first face (+x) is taken.
     unsigned levels = image.levels > 1 ? image.levels : 0;
@@ -812,16 +818,8 @@ std::unique_ptr<Texture> RenderDevice::CreateTextureFromFile(const std::string& 
 
 std::unique_ptr<CubeTexture> RenderDevice::CreateCubeTextureFromFile(const std::string& path,
                                                                      std::string* error) {
-    if (context_ == nullptr) {
-        SetError(error, "the device does not exist");
-        return nullptr;
-    }
     DecodedImage image;
-    std::string reason;
-    if (!DdsFile::Load(path, image, reason)) {
-        SetError(error, path + ": " + reason);
-        return nullptr;
-    }
+    if (!LoadImageFile(path, image, error)) return nullptr;
     if (!image.cube) {
         SetError(error, path + ": not a cube map");
         return nullptr;

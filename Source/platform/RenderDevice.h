@@ -17,6 +17,7 @@ namespace Vantorin {
 
 class BaseTexture;
 class CubeTexture;
+struct DecodedImage;
 class Effect;
 class GpuBuffer;
 class GpuResource;
@@ -191,6 +192,8 @@ private:
     void BeginEffectPass(Effect* effect, unsigned program);
     void EndEffectPass(Effect* effect);
 
+    // Reads a DDS file for one of the texture loaders; false with the reason.
+    bool LoadImageFile(const std::string& path, DecodedImage& image, std::string* error) const;
     bool MakeBackBuffer(uint32_t width, uint32_t height, std::string* error);
     void ResetStates();
     void DeleteFramebuffers();

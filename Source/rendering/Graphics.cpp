@@ -6,7 +6,9 @@
 
 #include "core/Assert.h"
 #include "core/ComponentCreator.h"
+#include "core/Core.h"
 #include "core/Factory.h"
+#include "core/FilePath.h"
 #include "core/Settings.h"
 #include "core/Stopwatch.h"
 #include "core/Transform.h"
@@ -21,6 +23,8 @@
 #include "platform/VertexLayout.h"
 #include "platform/Window.h"
 #include "rendering/Camera.h"
+#include "rendering/ModelData.h"
+#include "rendering/ModelFile.h"
 
 namespace Vantorin {
 
@@ -79,6 +83,7 @@ Graphics::~Graphics() {
     tweakBar_ = nullptr;
     TwTerminate();
 #endif
+    modelTable_.clear();
     textures_.clear();
     ownedTextures_.clear();
     fallbackTexture_.reset();
@@ -303,6 +308,46 @@ void Graphics::LoadAssets() {
     LoadTexturesWithLoadingScreen();
     stopwatch.Stop();
     VANTORIN_LOG("Completed Loading Textures. Time Spent: %f", stopwatch.GetElapsedTime());
+
+    stopwatch.Start();
+    LoadModels();
+    stopwatch.Stop();
+    VANTORIN_LOG("Completed Loading Models. Time Spent: %f", stopwatch.GetElapsedTime());
+}
+
+void Graphics::LoadModels() {
+    for (const std::string& file : FileSearch::FilesWithExtension(modelFolder_, ".bin")) {
+        const std::string name = FilePath(file).name_;
+        std::unique_ptr<ModelData> record = LoadModel(modelFolder_ + file);
+        // A refused file leaves no model under its name, not an older one.
+        if (record == nullptr) {
+            modelTable_.erase(name);
+            continue;
+        }
+        record->name_ = name;
+        modelTable_[name] = std::move(record);
+    }
+}
+
+std::unique_ptr<ModelData> Graphics::LoadModel(const std::string& path) {
+    FilePath parts(path);
+    std::string file = path;
+    if (parts.extension_ == ".fbx") file = parts.directory_ + parts.name_ + ".bin";
+    std::string error;
+    std::unique_ptr<ModelData> record = ModelFile::Load(file, device_.get(), error);
+    if (record == nullptr)
+        LogError("Model %s could not be loaded: %s", file.c_str(), error.c_str());
+    return record;
+}
+
+ModelData* Graphics::GetModel(const std::string& name) const {
+    auto found = modelTable_.find(name);
+    return found != modelTable_.end() ? found->second.get() : nullptr;
+}
+
+void Graphics::AnimateModel(ModelData& record) {
+    const float frameTime = Singleton<Core>::Exists() ? Singleton<Core>::Instance()->GetDt() : 0.0f;
+    record.Animate(frameTime, animateModels_);
 }
 
 void Graphics::LoadTexturesWithLoadingScreen() {

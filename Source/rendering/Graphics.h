@@ -24,6 +24,7 @@ namespace Vantorin {
 class Camera;
 class GameObject;
 class Message;
+class ModelData;
 class RenderDevice;
 class RenderSurface;
 class Texture;
@@ -76,6 +77,17 @@ public:
     // file that could not be read has the fallback texture under its name.
     Texture* GetTexture(const std::string& name) const;
 
+    // Loads one model file, the ".bin" of the same folder and name when the
+    // path ends in ".fbx", without entering it in the model table. Null, with
+    // a report naming the file and the reason, when it cannot be loaded.
+    std::unique_ptr<ModelData> LoadModel(const std::string& path);
+    // The record of the model table under the name; null when none loaded.
+    ModelData* GetModel(const std::string& name) const;
+    // A frame's animation of one record: advances its animator by the
+    // core's frame time while "Animate Models" is on, then recomputes its
+    // bone matrices.
+    void AnimateModel(ModelData& record);
+
     // Whether the box meets the view of the active camera (its frustum
     // planes, viewPlanes_); the counted form counts culled and drawn objects.
     bool IsInView(const Bounds& box) const;
@@ -104,6 +116,8 @@ public:
     VertexBuffer* GetInstanceBuffer() const { return instanceBuffer_.get(); }
     // The folder the asset textures come from ("Assets/Textures/").
     void SetTextureFolder(const std::string& folder) { textureFolder_ = folder; }
+    // The folder the asset models come from ("Assets/Models/").
+    void SetModelFolder(const std::string& folder) { modelFolder_ = folder; }
 
     // What other rendering code reads and writes.
     std::vector<Camera*> cameras_;
@@ -113,6 +127,8 @@ public:
     uint32_t desktopHeight_ = 0;
     uint32_t desktopWidth_ = 0;
     std::unordered_map<std::string, Texture*> textures_;
+    // The models of the model folder by file name without extension.
+    std::unordered_map<std::string, std::unique_ptr<ModelData>> modelTable_;
 
     bool debugDraw_ = false;
     bool pointLightsOn_ = true;
@@ -164,6 +180,8 @@ private:
     // read is reported and gets the fallback texture.
     void LoadTexture(const std::string& folder, const std::string& file);
     void ReleaseTexture(const std::string& name);
+    // Loads every model of the model folder into the table.
+    void LoadModels();
 #if VANTORIN_DEVELOPMENT
     void AddTweakEntries();
 #endif
@@ -176,6 +194,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Texture>> ownedTextures_;
     std::unique_ptr<Texture> fallbackTexture_;
     std::string textureFolder_ = "Assets/Textures/";
+    std::string modelFolder_ = "Assets/Models/";
     TweakBar* tweakBar_ = nullptr;
 };
 

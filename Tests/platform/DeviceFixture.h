@@ -87,6 +87,19 @@ protected:
     static inline RenderDevice* device_ = nullptr;
 };
 
+// A vertex shader V that passes positions through as clip coordinates.
+inline const std::string passThroughVertex = R"(@vertex V
+layout(location = POSITION0) in vec3 position;
+void main() { gl_Position = vec4(position, 1.0); }
+)";
+
+// V and a fragment shader F that writes white: the smallest effect text, to
+// which tests append the techniques and passes they need.
+inline const std::string whiteShaders = passThroughVertex + R"(@fragment F
+out vec4 colour;
+void main() { colour = vec4(1.0); }
+)";
+
 // Vertices of position, packed colour and one pair of texture coordinates.
 struct TestVertex {
     float x, y, z;

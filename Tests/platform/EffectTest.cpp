@@ -5,21 +5,15 @@
 namespace Vantorin {
 namespace {
 
-const char* const shaders = R"(
-@vertex V
-layout(location = POSITION0) in vec3 position;
-void main() { gl_Position = vec4(position, 1.0); }
-@fragment F
-out vec4 colour;
-void main() { colour = vec4(1.0); }
-)";
+// With a first line of its own: the expected line numbers count it.
+const std::string shaders = "\n" + whiteShaders;
 
 TEST(EffectSourceTest, MistakesAreReportedWithFileAndLine) {
     struct Case {
         std::string text;
         const char* error;
     };
-    const std::string s = shaders;  // lines 2 to 7
+    const std::string& s = shaders;  // lines 2 to 7
     const Case cases[] = {
         {"stray text\n", "test.fx:1: text outside a code section"},
         {s + "@technique T\n@pass vertex=V fragment=F cull=sideways\n",

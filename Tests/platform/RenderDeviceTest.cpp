@@ -66,11 +66,7 @@ TEST_F(RenderDeviceTest, ColorFillConvertsEachChannelAndFillsFloatSurfacesWithRe
 }
 
 TEST_F(RenderDeviceTest, QuadDrawsIntoEachTargetFormatAndThreeAtOnce) {
-    auto effect = MakeEffect(R"(
-@vertex V
-layout(location = POSITION0) in vec3 position;
-void main() { gl_Position = vec4(position, 1.0); }
-@fragment Single
+    auto effect = MakeEffect(passThroughVertex + R"(@fragment Single
 layout(location = TARGET0) out vec4 colour;
 void main() { colour = vec4(0.0, 1.0, 0.0, 0.5); }
 @fragment Three
@@ -231,14 +227,7 @@ TEST_F(RenderDeviceTest, BlendingWithAndWithoutSeparateAlpha) {
 }
 
 TEST_F(RenderDeviceTest, PassStatesApplyInThePassAndAreRestoredByEnd) {
-    auto effect = MakeEffect(R"(
-@vertex V
-layout(location = POSITION0) in vec3 position;
-void main() { gl_Position = vec4(position, 1.0); }
-@fragment F
-out vec4 colour;
-void main() { colour = vec4(1.0); }
-@technique T
+    auto effect = MakeEffect(whiteShaders + R"(@technique T
 @pass vertex=V fragment=F cull=none depth=off blend=on srcblend=srcalpha destblend=invsrcalpha colorwrite=rg
 )");
     ASSERT_NE(effect, nullptr);
@@ -444,13 +433,9 @@ void main() { colour = vec4(0.0, 0.0, 1.0, 1.0); }
 }
 
 TEST_F(RenderDeviceTest, CubeFacesAreSampledByDirection) {
-    auto effect = MakeEffect(R"(
-@common
+    auto effect = MakeEffect(passThroughVertex + R"(@common
 uniform samplerCube sky;
 uniform vec3 direction;
-@vertex V
-layout(location = POSITION0) in vec3 position;
-void main() { gl_Position = vec4(position, 1.0); }
 @fragment F
 out vec4 colour;
 void main() { colour = texture(sky, direction); }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "../../Tools/DdsWriter.h"
+#include "../../Tools/ModelWriter.h"
 #include "AssertRecorder.h"
 #include "core/Settings.h"
 #include "core/TempFolder.h"
@@ -18,6 +19,10 @@
 #include "platform/VertexLayout.h"
 #include "platform/Window.h"
 #include "rendering/Graphics.h"
+#include "rendering/Mesh.h"
+#include "rendering/ModelData.h"
+#include "rendering/Skel.h"
+#include "rendering/SkeletonAnimator.h"
 
 namespace Vantorin {
 namespace {
@@ -161,6 +166,87 @@ TEST_F(GraphicsTest, TexturesLoadByNameAndBrokenFilesShowTheFallback) {
     EXPECT_NE(graphics_->GetTexture("ship"), before);
     ASSERT_EQ(graphics_->textures_.count("sky"), 1u);
     EXPECT_EQ(graphics_->GetTexture("sky"), nullptr);
+}
+
+TEST_F(GraphicsTest, LoadAssetsFillsTheModelTableFromTheGeneratedFiles) {
+    Start(false);
+    testing::internal::CaptureStdout();
+    graphics_->LoadAssets();
+    std::string log = testing::internal::GetCapturedStdout();
+    if (VANTORIN_DEVELOPMENT) {
+        EXPECT_NE(log.find("DEBUG: Completed Loading Models. Time Spent: "), std::string::npos)
+            << log;
+    }
+    for (const char* name : {"Sphere", "Cone", "Worm"}) {
+        ModelData* record = graphics_->GetModel(name);
+        ASSERT_NE(record, nullptr) << name;
+        EXPECT_EQ(record->name_, name);
+        ASSERT_NE(record->mesh_, nullptr) << name;
+        ASSERT_NE(record->mesh_->vertexBuffer_, nullptr) << name;
+        EXPECT_EQ(record->mesh_->vertexBuffer_->GetSize(),
+                  record->mesh_->vertexCount_ * record->mesh_->stride_);
+        EXPECT_EQ(record->mesh_->indexBuffer_->GetSize(), record->mesh_->indexCount_ * 4);
+    }
+    const Bounds& sphere = graphics_->GetModel("Sphere")->mesh_->bounds_;
+    EXPECT_NEAR(sphere.minimum.y, -1.0f, 1e-6f);
+    EXPECT_NEAR(sphere.maximum.x, 1.0f, 1e-6f);
+    EXPECT_EQ(graphics_->GetModel("Sphere")->animator_, nullptr);
+
+    // The skinned worm sways: its top bone leans off the y axis mid-loop.
+    ModelData& worm = *graphics_->GetModel("Worm");
+    EXPECT_EQ(worm.skinned_, 1);
+    ASSERT_NE(worm.animator_, nullptr);
+    EXPECT_EQ(worm.animator_->skeleton_->bones_.size(), 3u);
+    EXPECT_EQ(worm.mesh_->format_, Mesh::SkinnedFormat);
+    graphics_->AnimateModel(worm);
+    EXPECT_NEAR(worm.animator_->boneMatrices_[2].GetTranslation().x, 0.0f, 1e-6f);
+    worm.animator_->time_ = 0.5f;
+    graphics_->AnimateModel(worm);
+    EXPECT_LT(worm.animator_->boneMatrices_[2].GetTranslation().x, -0.4f);
+}
+
+TEST_F(GraphicsTest, ModelsLoadByFileNameAndBrokenFilesLeaveNone) {
+    Start(false);
+    const std::vector<ModelWriter::StaticVertex> triangle = {{{0, 0, 0}, {0, 0, -1}, {0, 0}},
+                                                             {{0, 1, 0}, {0, 0, -1}, {0, 1}},
+                                                             {{1, 0, 0}, {0, 0, -1}, {1, 0}}};
+    const ModelWriter::Bytes good = ModelWriter::File(
+        {ModelWriter::Chunk(ModelWriter::meshTag, ModelWriter::MeshData({0, 1, 2}, triangle))});
+    ModelWriter::Bytes broken = good;
+    broken.resize(30);
+    const std::string folder = folder_.Path("models") + "/";
+    folder_.Write("models/x", "");
+    ASSERT_TRUE(ModelWriter::Save(folder + "ship.v2.bin", good));
+    ASSERT_TRUE(ModelWriter::Save(folder + "broken.bin", broken));
+    ASSERT_TRUE(ModelWriter::Save(folder + "ignored.fbx", good));
+
+    AssertRecorder recorder;
+    graphics_->SetModelFolder(folder);
+    graphics_->LoadAssets();
+    // Named by the file name without the extension; only .bin files load.
+    ASSERT_NE(graphics_->GetModel("ship.v2"), nullptr);
+    EXPECT_EQ(graphics_->GetModel("ship.v2")->mesh_->vertexCount_, 3u);
+    EXPECT_EQ(graphics_->GetModel("ignored"), nullptr);
+    EXPECT_EQ(graphics_->GetModel("broken"), nullptr);
+    EXPECT_EQ(graphics_->modelTable_.size(), 1u);
+    EXPECT_TRUE(recorder.Saw("Model " + folder +
+                             "broken.bin could not be loaded: mesh: 3 indices do not fit"))
+        << recorder.Count();
+
+    // A ".fbx" path loads the ".bin" of the same folder and name, unregistered.
+    std::unique_ptr<ModelData> copy = graphics_->LoadModel(folder + "ship.v2.fbx");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->name_.empty());
+    EXPECT_NE(copy.get(), graphics_->GetModel("ship.v2"));
+    recorder.Clear();
+    EXPECT_EQ(graphics_->LoadModel(folder + "missing.fbx"), nullptr);
+    EXPECT_TRUE(recorder.Saw("Model " + folder +
+                             "missing.bin could not be loaded: the file cannot be opened"));
+
+    // A file broken since the last load takes its model out of the table.
+    ASSERT_TRUE(ModelWriter::Save(folder + "ship.v2.bin", broken));
+    graphics_->LoadAssets();
+    EXPECT_EQ(graphics_->GetModel("ship.v2"), nullptr);
 }
 
 TEST_F(GraphicsTest, ViewTestAgainstTheSixPlanes) {

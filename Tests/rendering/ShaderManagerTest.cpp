@@ -13,16 +13,7 @@ namespace {
 
 using Rgba = std::vector<uint8_t>;
 
-const char* const solidEffect = R"(
-@vertex V
-layout(location = POSITION0) in vec3 position;
-void main() { gl_Position = vec4(position, 1.0); }
-@fragment F
-out vec4 colour;
-void main() { colour = vec4(1.0); }
-@technique T
-@pass vertex=V fragment=F
-)";
+const std::string solidEffect = whiteShaders + "@technique T\n@pass vertex=V fragment=F\n";
 
 class ShaderManagerTest : public DeviceTest {
 protected:
@@ -160,11 +151,7 @@ TEST_F(ShaderManagerTest, PostEffectsOutlineDepthJumpsUnlessSwitchedOff) {
     RenderTarget* depth = manager_->GetTarget(TargetDepth);
     Device().ColorFill(colour->surface, PackColor(255, 200, 100, 50));
     // The right half of the depth target is far: a vertical jump at the middle.
-    auto farHalf = MakeEffect(R"(
-@vertex V
-layout(location = POSITION0) in vec3 position;
-void main() { gl_Position = vec4(position, 1.0); }
-@fragment F
+    auto farHalf = MakeEffect(passThroughVertex + R"(@fragment F
 out float depth;
 void main() { depth = 0.5; }
 @technique T
