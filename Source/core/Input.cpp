@@ -129,8 +129,13 @@ void Input::PollNewGamepads() {
     for (const Gamepad* pad : gamepads_) known[pad->port_] = true;
     for (int port = 0; port < GamepadPorts::kPortCount; ++port) {
         GamepadState state;
-        if (!known[port] && GamepadPorts::GetState(port, &state))
-            gamepads_.push_back(new Gamepad(port));
+        if (known[port] || !GamepadPorts::GetState(port, &state)) continue;
+        // The poll that found the pad counts: a controller bound to it
+        // before the next update sees it connected, with its reading.
+        Gamepad* pad = new Gamepad(port);
+        pad->connected_ = true;
+        pad->state_ = state;
+        gamepads_.push_back(pad);
     }
 }
 

@@ -78,17 +78,17 @@ TEST(MouseRayTest, TheCorrectionDependsOnTheCameraDistanceInThreeBands) {
         float dy;
     };
     const Case cases[] = {
-        {500.0f, 0.0149f, -0.008f},      {1000.0f, 0.0084f, 0.002f},
-        {1199.0f, 0.005813f, 0.00598f},  {1200.0f, 0.00608f, 0.00596f},
-        {3500.0f, 0.0024f, 0.01355f},    {3501.0f, 0.0033984f, 0.0135503f},
+        {500.0f, 0.0149f, -0.008f},     {1000.0f, 0.0084f, 0.002f},
+        {1199.0f, 0.005813f, 0.00598f}, {1200.0f, 0.00608f, 0.00596f},
+        {3500.0f, 0.0024f, 0.01355f},   {3501.0f, 0.0033984f, 0.0135503f},
         {6000.0f, -0.0006f, 0.0143f},
     };
     for (const Case& k : cases) {
         const View v = CameraAt(0.0f, 0.0f, -k.distance);
         Input::MouseRay ray;
         // The centre of the back buffer: straight ahead before the correction.
-        ASSERT_TRUE(Input::ComputeMouseRay(400.0f, 300.0f, 800.0f, 600.0f, v.projection, v.view,
-                                           &ray));
+        ASSERT_TRUE(
+            Input::ComputeMouseRay(400.0f, 300.0f, 800.0f, 600.0f, v.projection, v.view, &ray));
         EXPECT_NEAR(ray.origin.z, -k.distance, 1e-3f) << k.distance;
         EXPECT_NEAR(ray.direction.x, -k.dx, 1e-6f) << k.distance;
         EXPECT_NEAR(ray.direction.y, -k.dy, 1e-6f) << k.distance;
@@ -108,9 +108,8 @@ TEST(MouseRayTest, OffCentreRaysSpreadByTheProjectionAndFollowTheCamera) {
         float x, y;    // mouse, pixels
         float nx, ny;  // the same in device coordinates
     };
-    const Case cases[] = {{800.0f, 300.0f, 1.0f, 0.0f},
-                          {0.0f, 0.0f, -1.0f, 1.0f},
-                          {200.0f, 450.0f, -0.5f, -0.5f}};
+    const Case cases[] = {
+        {800.0f, 300.0f, 1.0f, 0.0f}, {0.0f, 0.0f, -1.0f, 1.0f}, {200.0f, 450.0f, -0.5f, -0.5f}};
     for (const Case& k : cases) {
         Input::MouseRay ray;
         ASSERT_TRUE(Input::ComputeMouseRay(k.x, k.y, 800.0f, 600.0f, v.projection, v.view, &ray));
@@ -130,8 +129,8 @@ TEST(MouseRayTest, AnEmptyBackBufferGivesNoRay) {
     ray.point = Vector3(7, 7, 7);
     EXPECT_FALSE(Input::ComputeMouseRay(0.0f, 0.0f, 0.0f, 600.0f, v.projection, v.view, &ray));
     EXPECT_FALSE(Input::ComputeMouseRay(0.0f, 0.0f, 800.0f, 0.0f, v.projection, v.view, &ray));
-    EXPECT_FALSE(Input::ComputeMouseRay(0.0f, 0.0f, 800.0f, 600.0f, Matrix(0, 0, 0, 0, 0, 0, 0, 0,
-                                                                          0, 0, 0, 0, 0, 0, 0, 0),
+    EXPECT_FALSE(Input::ComputeMouseRay(0.0f, 0.0f, 800.0f, 600.0f,
+                                        Matrix(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
                                         v.view, &ray));
     EXPECT_EQ(ray.point, Vector3(7, 7, 7));
 }
@@ -199,9 +198,12 @@ TEST_F(GamepadInputTest, SticksAndTriggersScaleBeyondTheirDeadZones) {
     };
     const float full = 1.0f;
     const Case cases[] = {
-        {SDL_CONTROLLER_AXIS_LEFTY, -32768, Controller::LeftStickUp, full, Controller::LeftStickDown},
-        {SDL_CONTROLLER_AXIS_LEFTY, 32767, Controller::LeftStickDown, full, Controller::LeftStickUp},
-        {SDL_CONTROLLER_AXIS_LEFTY, -7849, Controller::LeftStickUp, 0.0f, Controller::LeftStickDown},
+        {SDL_CONTROLLER_AXIS_LEFTY, -32768, Controller::LeftStickUp, full,
+         Controller::LeftStickDown},
+        {SDL_CONTROLLER_AXIS_LEFTY, 32767, Controller::LeftStickDown, full,
+         Controller::LeftStickUp},
+        {SDL_CONTROLLER_AXIS_LEFTY, -7849, Controller::LeftStickUp, 0.0f,
+         Controller::LeftStickDown},
         {SDL_CONTROLLER_AXIS_LEFTY, -7850, Controller::LeftStickUp, 7850.0f / 32767.0f,
          Controller::LeftStickDown},
         {SDL_CONTROLLER_AXIS_LEFTX, -20000, Controller::LeftStickLeft, 20000.0f / 32767.0f,
@@ -235,6 +237,26 @@ TEST_F(GamepadInputTest, SticksAndTriggersScaleBeyondTheirDeadZones) {
     pad_->SetTrigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 16384);
     Step();
     EXPECT_NEAR(c->GetValue(Controller::RightTrigger), 128.0f / 255.0f, 1.5f / 255.0f);
+}
+
+TEST_F(GamepadInputTest, APadFoundAtStartIsConnectedAtOnceAndTheDebugControllerReadsItFirst) {
+    ASSERT_EQ(input_->GetGamepads().size(), 1u);
+    EXPECT_TRUE(input_->GetGamepads()[0]->connected_) << "before the first update";
+
+    Controller& debug = input_->GetDebugController();
+    debug.gamepadIndex_ = 0;
+    debug.BindGamepadButton(Controller::Extra5, GamepadButton::Back);
+    pad_->SetButton(SDL_CONTROLLER_BUTTON_BACK, true);
+    Frame();
+    // Its update comes before the pads are read: it sees the last frame's reading...
+    EXPECT_EQ(debug.GetValue(Controller::Extra5), 0.0f);
+    Frame();
+    EXPECT_EQ(debug.GetValue(Controller::Extra5), 32.0f);
+    // ...and the frame step after it, so the press is triggered in that frame.
+    EXPECT_TRUE(debug.IsTriggered(Controller::Extra5));
+    Frame();
+    EXPECT_FALSE(debug.IsTriggered(Controller::Extra5));
+    EXPECT_TRUE(debug.IsPressed(Controller::Extra5));
 }
 
 TEST_F(GamepadInputTest, AnUnpluggedPadReadsAsReleasedAndComesBackOnItsRecord) {
