@@ -311,6 +311,32 @@ TEST_F(CameraTest, MovesAndFreeLook) {
     ExpectNear(camera->up_, Vector3(0, 1, 0), 1e-5f, "up");
 }
 
+TEST_F(CameraTest, TheTransformsRotationTurnsTheViewWhenItInitializes) {
+    GameObject* object = new GameObject;
+    Transform* transform = new Transform;
+    transform->position_ = Vector3(0.0f, 0.0f, -1000.0f);
+    const float half = 15.0f * 0.0174533f;  // 30 degrees about y
+    transform->rotation_ = Quaternion(0.0f, std::sin(half), 0.0f, std::cos(half));
+    Camera* camera = new Camera;
+    object->AddComponent("Transform", transform);
+    object->AddComponent("Camera", camera);
+    object->Initialize();
+    objects_.push_back(object);
+
+    // Left-handed: a turn about +y takes +z towards +x.
+    const float c = std::sqrt(3.0f) / 2.0f;
+    ExpectNear(camera->forward_, Vector3(0.5f, 0.0f, c), 1e-5f, "forward");
+    camera->UpdateMatrices();
+    ExpectNear(camera->up_, Vector3(0.0f, 1.0f, 0.0f), 1e-5f, "up");
+    ExpectNear(camera->right_, Vector3(c, 0.0f, -0.5f), 1e-5f, "right");
+    // What lies ahead of the eye is on the view's +z axis, its right on +x.
+    const Vector3 eye = transform->position_;
+    ExpectNear(TransformPoint(eye + camera->forward_ * 100.0f, camera->view_),
+               Vector3(0.0f, 0.0f, 100.0f), 1e-3f, "ahead");
+    ExpectNear(TransformPoint(eye + camera->right_ * 10.0f, camera->view_),
+               Vector3(10.0f, 0.0f, 0.0f), 1e-3f, "right of the eye");
+}
+
 TEST_F(CameraTest, RegistersAndLeavesGraphicsAndFollowsAResolutionChange) {
     Camera* first = MakeCamera();
     Camera* second = MakeCamera();
