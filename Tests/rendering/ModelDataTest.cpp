@@ -304,8 +304,8 @@ TEST(AnimationTest, SamplingAtAndBetweenKeys) {
     };
     const Case cases[] = {
         {0.0f, {0, 0, 0}, 0, 0},
-        {1.0f, {2, 4, 0}, 90, 0},  // at a key: u = 1 of the span
-                                   // before
+        // At a key: u = 1 of the span before it.
+        {1.0f, {2, 4, 0}, 90, 0},
         {0.5f, {1, 2, 0}, 45, 0},
         {0.25f, {0.5f, 1, 0}, 22.5f, 0},
         {1.5f, {2, 4, 4}, 90, 1},
