@@ -53,6 +53,9 @@ Link::Link() {
 
 Link::~Link() {
     Close();
+    // Close leaves a socket that is not open in place for its owner to open;
+    // once the link is gone nobody can.
+    delete socket_;
 }
 
 int Link::CreateSocket() {

@@ -293,7 +293,11 @@ void Session::BeginPacket() {
     BufferedPacket* first = &*resendQueue_.Begin();
     const BufferedPacket* oldest = sendOrder_.Begin()->packet;
     const int lag = static_cast<uint8_t>(link_->GetSequence() - oldest->sequence);
-    statistics_.synchronization = std::max(0.0f, 1.0f - static_cast<float>(lag) * kLagStep);
+    // Worked out in double: in single precision 77 steps round to exactly 1
+    // and would stop new packets one number early; this way 77 leaves a tiny
+    // positive value and the limit is 78, the lag the receivers allow for.
+    statistics_.synchronization = static_cast<float>(
+        std::max(0.0, 1.0 - static_cast<double>(lag) * static_cast<double>(kLagStep)));
     float timeLeft = 0.0f;
     if (statistics_.synchronization == 0.0f || (this->*resendTest_)(*first, timeLeft))
         ResendPacket(first);

@@ -260,9 +260,25 @@ TEST_F(LinkTest, UnwrittenBytesAreZeroAndDroppedNumbersNeverLeave) {
     EXPECT_EQ(sequence, 2);
     EXPECT_EQ(a.GetSocket()->GetBytesSent(), sentBefore) << "number 2 never leaves";
     EXPECT_EQ(a.GetPacketsSent(), 2);
+    // Recorded and resendable, but its resends stay off the wire as well.
+    EXPECT_EQ(a.GetSentRecordCount(), 3);
+    a.Resend(out, 2, 0);
+    EXPECT_EQ(a.GetPacketsResent(), 1);
+    EXPECT_EQ(a.GetSocket()->GetBytesSent(), sentBefore);
     uint16_t value = 0;
     EXPECT_EQ(b.Receive(in, value), Link::Ok);
     EXPECT_EQ(b.Receive(in, value), Link::NothingReceived);
+}
+
+TEST_F(LinkTest, ASocketThatNeverOpenedGoesWithItsLink) {
+    const int live = memory_.GetLiveCount();
+    Link* link = new Link();
+    ASSERT_EQ(link->CreateSocket(), Link::Ok);
+    ASSERT_NE(link->GetSocket(), nullptr);
+    EXPECT_EQ(link->Close(), Link::NoSocket);
+    EXPECT_NE(link->GetSocket(), nullptr) << "left for its owner to open";
+    delete link;
+    EXPECT_EQ(memory_.GetLiveCount(), live);
 }
 
 TEST_F(LinkTest, FailedReadsAreNothingReceivedAndSilenceRaisesTheRoundTrip) {

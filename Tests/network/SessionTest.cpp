@@ -139,15 +139,25 @@ TEST_F(SessionTest, TheOldestPacketLaggingSeventyEightNumbersStopsNewPackets) {
     SessionPair pair;
     // b never reads, so nothing a sends is acknowledged; no timed resends.
     pair.a.SetResendTest(&Session::IsResendDueFixed, 100.0f);
+    // The synchronisation seen right after each new number went out, with
+    // packet 1 the oldest: the lag is the number less one.
+    std::map<int, float> synchronization;
     for (int i = 0; i < 9 * 240; ++i) {
         clock_.Advance(1.0 / 240.0);
         ASSERT_EQ(pair.a.Update(), Session::Ok);
-        EXPECT_LE(pair.a.GetLink()->GetSequence(), Session::kLagLimit);
+        const int sequence = pair.a.GetLink()->GetSequence();
+        EXPECT_LE(sequence, Session::kLagLimit + 1);
+        synchronization.emplace(sequence, pair.a.GetStatistics().synchronization);
     }
-    EXPECT_EQ(pair.a.GetLink()->GetSequence(), Session::kLagLimit);
-    EXPECT_EQ(pair.a.GetStatistics().synchronization, 0.0f);
+    EXPECT_NEAR(synchronization[1], 1.0f, 1e-6f);
+    EXPECT_NEAR(synchronization[77], 0.012987f, 1e-5f) << "lag 76";
+    EXPECT_GT(synchronization[78], 0.0f) << "lag 77 still lets a new packet go";
+    EXPECT_LT(synchronization[78], 1e-6f);
+    EXPECT_EQ(synchronization[79], 0.0f) << "lag 78";
+    // The newest number is 78 past the oldest, as far as a receiver allows.
+    EXPECT_EQ(pair.a.GetLink()->GetSequence(), Session::kLagLimit + 1);
     EXPECT_GT(pair.a.GetLink()->GetPacketsResent(), 100);
-    EXPECT_EQ(pair.a.GetBufferedPacketCount(), Session::kLagLimit);
+    EXPECT_EQ(pair.a.GetBufferedPacketCount(), Session::kLagLimit + 1);
 
     // b catches up: everything is acknowledged and new packets go out again.
     pair.a.SetResendTest(&Session::IsResendDue, Session::kResendFactor);
@@ -159,6 +169,69 @@ TEST_F(SessionTest, TheOldestPacketLaggingSeventyEightNumbersStopsNewPackets) {
     ASSERT_EQ(pair.Pump(clock_, 15.0, [&] { return !received.empty(); }), Session::Ok);
     EXPECT_EQ(received, std::vector<int>{5});
     EXPECT_GT(pair.a.GetLink()->GetSequence(), Session::kLagLimit);
+}
+
+TEST_F(SessionTest, ADroppedNumberNeverLeavesSoItsSenderStallsAtTheLagLimit) {
+    // The testing state's "single packet id always dropping": the number
+    // stays off the wire in every resend too, so the packet is never
+    // acknowledged and its messages, and every reliable one after it, never
+    // arrive.
+    SessionPair pair;
+    std::vector<int> received;
+    pair.onReceived = [&](int, const NetworkMessageBase* message) {
+        received.push_back(IdOf(message));
+    };
+    pair.a.GetLink()->AddDroppedSequence(3);
+    for (int id = 1; id <= 120; ++id) {
+        pair.a.QueueMessage(Reliable(id));
+        ASSERT_EQ(pair.Pump(clock_, 1.0 / 30.0), Session::Ok);
+    }
+    const uint32_t wireSent = pair.a.GetLink()->GetSocket()->GetWireBytesSent();
+    ASSERT_EQ(pair.Pump(clock_, 4.0), Session::Ok);
+
+    EXPECT_EQ(pair.a.GetLink()->GetSequence(), 3 + Session::kLagLimit);
+    EXPECT_EQ(pair.a.GetStatistics().synchronization, 0.0f);
+    EXPECT_EQ(pair.a.GetBufferedPacketCount(), 1) << "all but the dropped one acknowledged";
+    EXPECT_GT(pair.a.GetLink()->GetPacketsResent(), 100);
+    EXPECT_EQ(pair.a.GetLink()->GetSocket()->GetWireBytesSent(), wireSent)
+        << "its resends are all it sends, and none leaves";
+    // What went before the dropped packet arrived, nothing reliable after it.
+    ASSERT_FALSE(received.empty());
+    EXPECT_LT(received.size(), 10u);
+    for (size_t i = 0; i < received.size(); ++i) EXPECT_EQ(received[i], static_cast<int>(i) + 1);
+    // b hears nothing more from a and gives up after its time-out.
+    EXPECT_EQ(pair.Pump(clock_, 10.0), Session::TimedOut);
+}
+
+TEST_F(SessionTest, AReliableMessageQueuedInTheUnreliablePhaseWaitsForTheNextPacket) {
+    SessionPair pair;
+    std::vector<int> received;
+    pair.onReceived = [&](int, const NetworkMessageBase* message) {
+        received.push_back(IdOf(message));
+    };
+    pair.a.QueueMessage(Unreliable(1));
+    pair.a.Update();  // no reliable message: the packet turns to unreliable ones
+    pair.a.QueueMessage(Reliable(2));
+    pair.a.Update();  // writes 1
+    pair.a.Update();
+    clock_.Advance(0.02);
+    pair.a.Update();  // the send tick
+    ASSERT_EQ(pair.a.GetLink()->GetPacketsSent(), 1);
+    const std::vector<uint8_t>& first = network_.LastSent(pair.a.GetLink()->GetSocket()->GetPort());
+    EXPECT_EQ(first[6] << 8 | first[7], 0) << "no reliable section";
+    ASSERT_EQ(pair.Pump(clock_, 0.5), Session::Ok);
+    EXPECT_EQ(received, (std::vector<int>{1, 2}));
+    EXPECT_GE(pair.a.GetLink()->GetPacketsSent(), 2);
+}
+
+TEST_F(SessionTest, WithoutAnOpenLinkNothingIsQueuedOrUpdated) {
+    AssertRecorder recorder;
+    Session session;
+    TestMessage message;
+    EXPECT_EQ(session.QueueMessage(&message), Session::NotOpen);
+    EXPECT_EQ(session.Update(), Session::NotOpen);
+    EXPECT_EQ(session.Open(nullptr, [](const NetworkMessageBase*) {}), Session::NotOpen);
+    EXPECT_FALSE(session.IsOpen());
 }
 
 TEST_F(SessionTest, ReliableMessagesArriveOnceInSendingOrderOverManySequenceCycles) {

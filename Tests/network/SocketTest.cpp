@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "AssertRecorder.h"
@@ -178,6 +179,21 @@ TEST_F(SocketTest, BroadcastSocketIgnoresItsOwnDatagramsAndHearsOthers) {
     EXPECT_EQ(heard, 1);
     EXPECT_EQ(own, 1) << "its own datagram came back and was ignored";
     EXPECT_EQ(listener.GetBytesReceived(), static_cast<uint32_t>(kListenerSize));
+}
+
+TEST_F(SocketTest, ABroadcastSocketBuiltBeforeStartUpStillAddressesTheBroadcast) {
+    CleanupWinsock();
+    std::optional<BroadcastSocket> socket;
+    {
+        AssertRecorder recorder;  // its remote cannot resolve yet
+        socket.emplace();
+    }
+    ASSERT_EQ(StartWinsock().code, SocketResult::Ok);
+    SetBroadcastPort(8123);
+    ASSERT_EQ(socket->Open(0).code, SocketResult::Ok);
+    EXPECT_EQ(socket->GetBroadcast().ToString(), "255.255.255.255");
+    EXPECT_EQ(socket->GetBroadcast().GetPort(), 8123);
+    EXPECT_EQ(socket->GetBroadcast().kind_, BaseSocket::Remote::Broadcast);
 }
 
 TEST_F(SocketTest, RemotesCompareByAddressAndPortAndPrint) {
