@@ -249,6 +249,40 @@ TEST_F(GraphicsTest, ModelsLoadByFileNameAndBrokenFilesLeaveNone) {
     EXPECT_EQ(graphics_->GetModel("ship.v2"), nullptr);
 }
 
+TEST_F(GraphicsTest, TheCurrentModeIsTheFirstOfferedOfTheWindowSizeAndSurvivesTheMerge) {
+    Start(false);
+    struct Case {
+        std::vector<DisplaySize> offered;
+        const char* list;
+        bool current;  // whether the window's size is offered
+    };
+    const Case cases[] = {
+        // The window's 64x32 at two refresh rates: the first stays.
+        {{{800, 600}, {64, 32}, {640, 480}, {64, 32}}, "64x32 640x480 800x600", true},
+        {{{64, 32}, {1280, 720}, {64, 32}, {1024, 768}}, "64x32 1280x720 1024x768", true},
+        {{{800, 600}, {640, 480}}, "640x480 800x600", false},
+        {{}, "", false},
+    };
+    for (const Case& c : cases) {
+        graphics_->BuildDisplayModes(c.offered, 64, 32);
+        std::string list;
+        for (const DisplayMode& mode : graphics_->displayModes_)
+            list += (list.empty() ? "" : " ") + mode.name;
+        EXPECT_EQ(list, c.list);
+        if (!c.current) {
+            EXPECT_EQ(graphics_->currentMode_, nullptr) << c.list;
+            continue;
+        }
+        ASSERT_NE(graphics_->currentMode_, nullptr) << c.list;
+        EXPECT_EQ(graphics_->currentMode_->name, "64x32");
+        // A record of the list, not a dropped one.
+        bool kept = false;
+        for (const DisplayMode& mode : graphics_->displayModes_)
+            kept = kept || &mode == graphics_->currentMode_;
+        EXPECT_TRUE(kept) << c.list;
+    }
+}
+
 TEST_F(GraphicsTest, ViewTestAgainstTheSixPlanes) {
     Start(false);
     // The box -1..1 in x and y, 0..10 in z; normals inwards.
