@@ -357,8 +357,14 @@ TEST_F(GraphicsTest, ChangeResolutionRemakesTargetsAndSurfacesOrReportsFailure) 
     ASSERT_NE(graphics_->surfaces_[0]->texture, nullptr);
     EXPECT_EQ(graphics_->surfaces_[0]->texture->GetWidth(), 16u);
     if (VANTORIN_DEVELOPMENT) {
-        EXPECT_NE(log.find("DEBUG: Attempting to change Resolutions."), std::string::npos) << log;
-        EXPECT_NE(log.find("DEBUG: Resolution Change Successful."), std::string::npos) << log;
+        // The steps of the change, in order.
+        size_t at = 0;
+        for (const char* line : {"DEBUG: Attempting to change Resolutions.", "DEBUG: Device lost.",
+                                 "DEBUG: Device resetting...", "DEBUG: Device reset successful.",
+                                 "DEBUG: Resolution Change Successful."}) {
+            at = log.find(line, at);
+            ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+        }
     }
 
     // An impossible size fails, says so, and leaves everything as it was.
@@ -368,7 +374,12 @@ TEST_F(GraphicsTest, ChangeResolutionRemakesTargetsAndSurfacesOrReportsFailure) 
     log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(log.find("Resolution Change Successful."), std::string::npos) << log;
     if (VANTORIN_DEVELOPMENT) {
-        EXPECT_TRUE(recorder.Saw("Could not change Resolutions.")) << recorder.Count();
+        ASSERT_TRUE(recorder.Saw("Could not change Resolutions.")) << recorder.Count();
+        for (const AssertInfo& report : recorder.Reports()) {
+            if (report.message.find("Could not change Resolutions.") == 0) {
+                EXPECT_EQ(report.level, AssertError);
+            }
+        }
     }
     EXPECT_EQ(Device().GetBackBuffer()->GetWidth(), 80u);
     EXPECT_EQ(graphics_->presentParams_.backBufferWidth, 80u);
