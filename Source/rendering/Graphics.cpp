@@ -132,13 +132,15 @@ void Graphics::Initialize() {
     device_->SetRenderState(RenderState::CullMode, CullCounterClockwise);
     device_->SetRenderState(RenderState::DepthEnable, 1);
 
-    BuildDisplayModes(window->GetWidth(), window->GetHeight());
-    CreateSharedGeometry();
-    fallbackTexture_ = device_->CreateFallbackTexture();
+    BuildDisplayModes(Display::Modes(), window->GetWidth(), window->GetHeight());
+    CreateLayoutsAndScreenQuad();
 
     shaderManager_.Attach(device_.get(), quadDeclaration_.get(), screenQuad_.get());
     shaderManager_.CreateRenderTargets();
     shaderManager_.LoadShaders();
+
+    CreateUnitQuadAndInstanceBuffer();
+    fallbackTexture_ = device_->CreateFallbackTexture();
 
 #if VANTORIN_DEVELOPMENT
     TwInit(TW_OPENGL_CORE, nullptr);
@@ -153,10 +155,11 @@ void Graphics::Initialize() {
 #endif
 }
 
-void Graphics::BuildDisplayModes(int windowWidth, int windowHeight) {
+void Graphics::BuildDisplayModes(const std::vector<DisplaySize>& offered, int windowWidth,
+                                 int windowHeight) {
     displayModes_.clear();
     currentMode_ = nullptr;
-    for (const DisplaySize& size : Display::Modes()) {
+    for (const DisplaySize& size : offered) {
         displayModes_.emplace_back(size.width, size.height);
         if (currentMode_ == nullptr && size.width == windowWidth && size.height == windowHeight)
             currentMode_ = &displayModes_.back();
@@ -164,7 +167,7 @@ void Graphics::BuildDisplayModes(int windowWidth, int windowHeight) {
     DisplayMode::SortAndMerge(displayModes_);
 }
 
-void Graphics::CreateSharedGeometry() {
+void Graphics::CreateLayoutsAndScreenQuad() {
     using Type = VertexElementType;
     using Usage = VertexUsage;
     quadDeclaration_ = std::make_unique<VertexLayout>(
@@ -192,7 +195,9 @@ void Graphics::CreateSharedGeometry() {
                                   {{1, 1, 0}, {0, 0, 0}, {0, 0, 0, 1}, {1, 0}}};
     screenQuad_ = device_->CreateVertexBuffer(sizeof(screen));
     Fill(screenQuad_.get(), screen, 4);
+}
 
+void Graphics::CreateUnitQuadAndInstanceBuffer() {
     const SpriteVertex unit[4] = {{{-0.5f, -0.5f, 0}, {0, 1}},
                                   {{-0.5f, 0.5f, 0}, {0, 0}},
                                   {{0.5f, -0.5f, 0}, {1, 1}},
@@ -280,6 +285,9 @@ void Graphics::CopyActiveCamera() {
     viewProjection_ = view_ * projection_;
     for (int i = 0; i < 6; ++i) viewPlanes_[i] = camera->planes_[i];
     if (const Transform* transform = camera->GetTransform()) cameraPosition_ = transform->position_;
+    // The post effects skip an orthographic view and scale the edge test by
+    // the camera's distance.
+    shaderManager_.SetView(orthographic_, cameraPosition_.z);
 }
 
 void Graphics::DrawTweakBars() {

@@ -14,6 +14,7 @@
 #include "core/Singleton.h"
 #include "core/System.h"
 #include "core/Vector3.h"
+#include "platform/Display.h"
 #include "platform/RenderTypes.h"
 #include "rendering/Bounds.h"
 #include "rendering/DisplayMode.h"
@@ -106,6 +107,12 @@ public:
     // at the old size, when the device cannot take the new mode.
     bool ChangeResolution(float width, float height, bool fullScreen);
 
+    // The list of display modes from the sizes the display offers, in its
+    // order: sorted, one entry a size, currentMode_ on the first offered of
+    // the window's size (null when none is).
+    void BuildDisplayModes(const std::vector<DisplaySize>& offered, int windowWidth,
+                           int windowHeight);
+
     // Draws the tweak bars onto the back buffer (development configuration).
     void DrawTweakBars();
 
@@ -173,8 +180,8 @@ private:
     void RegisterCreators();
     // The active camera's new matrices, planes and position for this frame.
     void CopyActiveCamera();
-    void CreateSharedGeometry();
-    void BuildDisplayModes(int windowWidth, int windowHeight);
+    void CreateLayoutsAndScreenQuad();
+    void CreateUnitQuadAndInstanceBuffer();
     void LoadTexturesWithLoadingScreen();
     // Loads one file into the table under its name; a file that cannot be
     // read is reported and gets the fallback texture.

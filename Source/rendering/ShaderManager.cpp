@@ -109,8 +109,10 @@ void ShaderManager::RunPostEffects() {
     if (device_ == nullptr || orthographic_ || postProcess_ == 0) return;
     if (RenderTarget* target = GetTarget(targetId_)) device_->SetRenderTarget(0, target->surface);
     for (const auto& entry : postEffects_) {
-        (this->*entry.first)(entry.second);
-        SwapTargets();
+        // Swapping after a post effect that drew nothing would hand the
+        // combine pass a target nobody drew into: the scene would vanish
+        // with one broken effect file.
+        if ((this->*entry.first)(entry.second)) SwapTargets();
     }
 }
 
@@ -120,11 +122,12 @@ void ShaderManager::SwapTargets() {
     if (device_ != nullptr && target != nullptr) device_->SetRenderTarget(0, target->surface);
 }
 
-void ShaderManager::EdgeDetect(const std::string& technique) {
+bool ShaderManager::EdgeDetect(const std::string& technique) {
     Effect* effect = GetEffect("edgeShader");
     RenderTarget* source = GetTarget(sourceId_);
     RenderTarget* depth = GetTarget(TargetDepth);
-    if (device_ == nullptr || effect == nullptr || source == nullptr || depth == nullptr) return;
+    if (device_ == nullptr || effect == nullptr || source == nullptr || depth == nullptr)
+        return false;
     device_->SetVertexLayout(quadLayout_);
     device_->SetStreamSource(0, screenQuad_, 0, quadStride);
     float width = float(device_->GetPresentParameters().backBufferWidth);
@@ -148,6 +151,7 @@ void ShaderManager::EdgeDetect(const std::string& technique) {
         effect->EndPass();
     }
     effect->End();
+    return true;
 }
 
 void ShaderManager::OnLostDevice() {

@@ -21,7 +21,10 @@ class VertexLayout;
 // pass.
 class ShaderManager {
 public:
-    using PostEffect = void (ShaderManager::*)(const std::string& technique);
+    // A post effect draws from the source target into the bound target and
+    // returns whether it did; one that could not (its effect is missing)
+    // leaves the source as the chain's result.
+    using PostEffect = bool (ShaderManager::*)(const std::string& technique);
 
     ShaderManager();
     ~ShaderManager();
@@ -61,7 +64,7 @@ public:
     // the target holding the result.
     void RunPostEffects();
     void SwapTargets();
-    void EdgeDetect(const std::string& technique);
+    bool EdgeDetect(const std::string& technique);
 
     // The driver keeps effects across a reset; the targets are made again at
     // the back buffer's current size.

@@ -249,6 +249,40 @@ TEST_F(GraphicsTest, ModelsLoadByFileNameAndBrokenFilesLeaveNone) {
     EXPECT_EQ(graphics_->GetModel("ship.v2"), nullptr);
 }
 
+TEST_F(GraphicsTest, TheCurrentModeIsTheFirstOfferedOfTheWindowSizeAndSurvivesTheMerge) {
+    Start(false);
+    struct Case {
+        std::vector<DisplaySize> offered;
+        const char* list;
+        bool current;  // whether the window's size is offered
+    };
+    const Case cases[] = {
+        // The window's 64x32 at two refresh rates: the first stays.
+        {{{800, 600}, {64, 32}, {640, 480}, {64, 32}}, "64x32 640x480 800x600", true},
+        {{{64, 32}, {1280, 720}, {64, 32}, {1024, 768}}, "64x32 1280x720 1024x768", true},
+        {{{800, 600}, {640, 480}}, "640x480 800x600", false},
+        {{}, "", false},
+    };
+    for (const Case& c : cases) {
+        graphics_->BuildDisplayModes(c.offered, 64, 32);
+        std::string list;
+        for (const DisplayMode& mode : graphics_->displayModes_)
+            list += (list.empty() ? "" : " ") + mode.name;
+        EXPECT_EQ(list, c.list);
+        if (!c.current) {
+            EXPECT_EQ(graphics_->currentMode_, nullptr) << c.list;
+            continue;
+        }
+        ASSERT_NE(graphics_->currentMode_, nullptr) << c.list;
+        EXPECT_EQ(graphics_->currentMode_->name, "64x32");
+        // A record of the list, not a dropped one.
+        bool kept = false;
+        for (const DisplayMode& mode : graphics_->displayModes_)
+            kept = kept || &mode == graphics_->currentMode_;
+        EXPECT_TRUE(kept) << c.list;
+    }
+}
+
 TEST_F(GraphicsTest, ViewTestAgainstTheSixPlanes) {
     Start(false);
     // The box -1..1 in x and y, 0..10 in z; normals inwards.
@@ -323,8 +357,14 @@ TEST_F(GraphicsTest, ChangeResolutionRemakesTargetsAndSurfacesOrReportsFailure) 
     ASSERT_NE(graphics_->surfaces_[0]->texture, nullptr);
     EXPECT_EQ(graphics_->surfaces_[0]->texture->GetWidth(), 16u);
     if (VANTORIN_DEVELOPMENT) {
-        EXPECT_NE(log.find("DEBUG: Attempting to change Resolutions."), std::string::npos) << log;
-        EXPECT_NE(log.find("DEBUG: Resolution Change Successful."), std::string::npos) << log;
+        // The steps of the change, in order.
+        size_t at = 0;
+        for (const char* line : {"DEBUG: Attempting to change Resolutions.", "DEBUG: Device lost.",
+                                 "DEBUG: Device resetting...", "DEBUG: Device reset successful.",
+                                 "DEBUG: Resolution Change Successful."}) {
+            at = log.find(line, at);
+            ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+        }
     }
 
     // An impossible size fails, says so, and leaves everything as it was.
@@ -334,7 +374,12 @@ TEST_F(GraphicsTest, ChangeResolutionRemakesTargetsAndSurfacesOrReportsFailure) 
     log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(log.find("Resolution Change Successful."), std::string::npos) << log;
     if (VANTORIN_DEVELOPMENT) {
-        EXPECT_TRUE(recorder.Saw("Could not change Resolutions.")) << recorder.Count();
+        ASSERT_TRUE(recorder.Saw("Could not change Resolutions.")) << recorder.Count();
+        for (const AssertInfo& report : recorder.Reports()) {
+            if (report.message.find("Could not change Resolutions.") == 0) {
+                EXPECT_EQ(report.level, AssertError);
+            }
+        }
     }
     EXPECT_EQ(Device().GetBackBuffer()->GetWidth(), 80u);
     EXPECT_EQ(graphics_->presentParams_.backBufferWidth, 80u);
@@ -356,34 +401,70 @@ TEST_F(GraphicsTest, TheEngineBarHoldsTheGraphicsEntriesAndIsDrawnAtTheTop) {
     EXPECT_EQ(model.height_, 640);
     EXPECT_FLOAT_EQ(model.refresh_, 0.25f);
 
+    // Every entry in its order, with its type, access and default; buttons
+    // have no type or target.
     struct Entry {
         const char* name;
         const char* group;
+        TwType type;
         const void* target;
         bool readOnly;
+        double defaultValue;
     };
     Graphics& g = *graphics_;
+    ShaderManager& s = g.shaderManager_;
+    const TwType button = TW_TYPE_UNDEF, boolean = TW_TYPE_BOOLCPP, uint = TW_TYPE_UINT32;
     const Entry entries[] = {
-        {"Debug Draw", "GRAPHICS", &g.debugDraw_, false},
-        {"Toon Shader", "GRAPHICS", &g.shaderManager_.toonShader_, false},
-        {"Draw Prims", "GRAPHICS", &g.drawCalls_, true},
-        {"Post Process", "GRAPHICS", &g.shaderManager_.postProcess_, false},
-        {"Lights", "LIGHTING", &g.lightCount_, true},
-        {"Max Num Point Lights", "LIGHTING", &g.maxPointLights_, false},
-        {"Edge Thinkness", "POSTPROCESS", &g.shaderManager_.edgeThickness_, false},
-        {"Edge Color", "POSTPROCESS", g.shaderManager_.edgeColour_, false},
-        {"Reload Shaders", "GRAPHICS", nullptr, false},
+        {"Reload Shaders", "GRAPHICS", button, nullptr, false, 0},
+        {"Reload Textures", "GRAPHICS", button, nullptr, false, 0},
+        {"Debug Draw", "GRAPHICS", boolean, &g.debugDraw_, false, 0},
+        {"Toon Shader", "GRAPHICS", boolean, &s.toonShader_, false, 0},
+        {"Animate Models", "GRAPHICS", boolean, &g.animateModels_, false, 1},
+        {"Draw Prims", "GRAPHICS", TW_TYPE_INT32, &g.drawCalls_, true, 0},
+        {"Culled Objs", "GRAPHICS", TW_TYPE_INT32, &g.culledObjects_, true, 0},
+        {"NonCulled Objs", "GRAPHICS", TW_TYPE_INT32, &g.drawnObjects_, true, 0},
+        {"Num Models", "GRAPHICS", uint, &g.modelCount_, false, 0},
+        {"Num Sprites", "GRAPHICS", uint, &g.spriteCount_, false, 0},
+        {"Post Process", "GRAPHICS", uint, &s.postProcess_, false, 1},
+        {"Lights", "LIGHTING", uint, &g.lightCount_, true, 0},
+        {"Point Lights", "LIGHTING", uint, &g.pointLightCount_, true, 0},
+        {"Dir Lights", "LIGHTING", uint, &g.dirLightCount_, true, 0},
+        {"Point Light", "LIGHTING", boolean, &g.pointLightsOn_, false, 1},
+        {"Dir Light", "LIGHTING", boolean, &g.dirLightsOn_, false, 1},
+        {"Debug Draw Lights", "LIGHTING", boolean, &g.debugDrawLights_, false, 0},
+        {"Max Num Point Lights", "LIGHTING", uint, &g.maxPointLights_, false, 150},
+        {"Screen Quad Scale", "POSTPROCESS", TW_TYPE_FLOAT, &s.screenQuadScale_, false, 1},
+        {"Edge Thinkness", "POSTPROCESS", TW_TYPE_FLOAT, &s.edgeThickness_, false, 1},
+        {"Edge Color", "POSTPROCESS", TW_TYPE_DIR3F, s.edgeColour_, false, 0},
+        {"Cross Hatch", "POSTPROCESS", boolean, &s.crossHatch_, false, 0},
     };
+    uint64_t previousOrder = 0;
     for (const Entry& e : entries) {
         TwVar* var = model.FindVar(e.name);
         ASSERT_NE(var, nullptr) << e.name;
         ASSERT_NE(var->group, nullptr) << e.name;
         EXPECT_EQ(var->group->name, e.group) << e.name;
-        if (e.target != nullptr) {
-            EXPECT_EQ(var->pointer, e.target) << e.name;
-        }
+        EXPECT_GT(var->order, previousOrder) << e.name;
+        previousOrder = var->order;
         EXPECT_EQ(var->readOnly, e.readOnly) << e.name;
+        if (e.type == button) {
+            EXPECT_EQ(var->kind, TwVar::Button) << e.name;
+            EXPECT_EQ(var->label, e.name) << e.name;
+            continue;
+        }
+        EXPECT_EQ(var->type, e.type) << e.name;
+        EXPECT_EQ(var->pointer, e.target) << e.name;
+        double value = 0;
+        if (e.type == boolean)
+            value = *static_cast<const bool*>(e.target);
+        else if (e.type == TW_TYPE_FLOAT || e.type == TW_TYPE_DIR3F)
+            value = *static_cast<const float*>(e.target);
+        else
+            value = *static_cast<const uint32_t*>(e.target);
+        EXPECT_EQ(value, e.defaultValue) << e.name;
     }
+    EXPECT_EQ(s.edgeColour_[1], 0.0f);
+    EXPECT_EQ(s.edgeColour_[2], 0.0f);
     EXPECT_DOUBLE_EQ(model.FindVar("Edge Thinkness")->step, 0.01);
     for (const char* group : {"GRAPHICS", "LIGHTING", "POSTPROCESS"}) {
         ASSERT_NE(model.FindGroup(group), nullptr) << group;

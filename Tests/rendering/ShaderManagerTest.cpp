@@ -60,6 +60,14 @@ TEST_F(ShaderManagerTest, EffectsLoadByNameAndABrokenFileStopsOnlyItself) {
     broken.replace(broken.find("colour = vec4(1.0);"), 19, "colour = oops;");
     WriteFile(folder + "b_broken.fx", broken);
     WriteFile(folder + "c_last.FX", solidEffect);
+    // Compiles, with a message: a warning that keeps the effect.
+    WriteFile(folder + "d_warned.fx", passThroughVertex + R"(@fragment F
+uniform mat2x3 odd;
+out vec4 colour;
+void main() { colour = vec4(odd[0], 1.0); }
+@technique T
+@pass vertex=V fragment=F
+)");
     WriteFile(folder + "notes.txt", "not an effect");
     manager_->SetShaderFolder(folder);
 
@@ -67,12 +75,24 @@ TEST_F(ShaderManagerTest, EffectsLoadByNameAndABrokenFileStopsOnlyItself) {
     EXPECT_FALSE(manager_->LoadShaders());
     EXPECT_NE(manager_->GetEffect("lava"), nullptr);
     EXPECT_NE(manager_->GetEffect("c_last"), nullptr);
+    EXPECT_NE(manager_->GetEffect("d_warned"), nullptr);
     EXPECT_EQ(manager_->GetEffect("b_broken"), nullptr);
     EXPECT_EQ(manager_->GetEffect("notes"), nullptr);
-    EXPECT_EQ(manager_->GetEffects().size(), 2u);
+    EXPECT_EQ(manager_->GetEffects().size(), 3u);
     EXPECT_TRUE(recorder.Saw(folder + "b_broken.fx: fragment shader 'F' does not compile"))
         << recorder.Count();
     EXPECT_TRUE(recorder.Saw("oops")) << recorder.Reports()[0].message;
+    if (VANTORIN_DEVELOPMENT) {
+        bool warned = false;
+        for (const AssertInfo& report : recorder.Reports()) {
+            if (report.message.find("d_warned.fx: parameter 'odd'") == std::string::npos) continue;
+            warned = true;
+            EXPECT_EQ(report.level, AssertWarning);
+            EXPECT_EQ(report.file, "ShaderManager.cpp");
+            EXPECT_EQ(report.message.back(), '\a');
+        }
+        EXPECT_TRUE(warned) << recorder.Count();
+    }
 
     // A reload puts the new effect in place; the old one stays usable.
     Effect* old = manager_->GetEffect("lava");
@@ -186,6 +206,20 @@ void main() { depth = 0.5; }
     EXPECT_EQ(Pixel(pixels, width, width - 3, 5), (Rgba{200, 100, 50, 255}));
     // The last near column before the jump takes the edge colour (black).
     EXPECT_EQ(Pixel(pixels, width, width / 2 - 1, 5), (Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(ShaderManagerTest, WithoutTheEdgeEffectTheChainLeavesTheColourTarget) {
+    // A shader folder without the edge effect (its file missing or broken).
+    std::string folder = Folder("no edge");
+    WriteFile(folder + "other.fx", solidEffect);
+    manager_->SetShaderFolder(folder);
+    ASSERT_TRUE(manager_->LoadShaders());
+    manager_->CreateRenderTargets();
+    manager_->ClearTargets();
+    manager_->RunPostEffects();
+    // The combine pass reads the scene itself, not a target nobody drew.
+    EXPECT_EQ(manager_->GetSourceId(), TargetColor);
+    EXPECT_EQ(manager_->GetTargetId(), TargetCombine);
 }
 
 TEST_F(ShaderManagerTest, AResetMakesTheTargetsAgainAtTheNewSize) {
