@@ -1,7 +1,3 @@
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -14,6 +10,7 @@
 #include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/Stream.h"
+#include "core/TempFolder.h"
 #include "core/Transform.h"
 
 namespace Vantorin {
@@ -43,26 +40,17 @@ public:
 // A working folder with a three-component object file, the cache and the factory.
 class World {
 public:
-    World() {
-        root_ = std::filesystem::temp_directory_path() /
-                ("vantorin-bench-" + std::to_string(::getpid()));
-        previous_ = std::filesystem::current_path();
-        Write("Objects/Bullet.kvd",
-              "Transform Bullet.kvd\nPayload Bullet.kvd\nConnector Bullet.kvd\n");
-        Write("Components/Transforms/Bullet.kvd", "[Position] 0 , 0 , 0 \n[Rotation] 0 , 0 , 0 \n");
-        Write("Components/Payloads/Bullet.kvd",
-              "[Damage] 12 \n[Speed] 250.5 \n[Direction] 1 , 0 , 0 \n[Sound] Shot \n");
-        Write("Components/Connectors/Bullet.kvd", "[NumberOfObjects] 0 \n");
-        std::filesystem::current_path(root_);
+    World() : folder_(true) {
+        folder_.Write("Objects/Bullet.kvd",
+                      "Transform Bullet.kvd\nPayload Bullet.kvd\nConnector Bullet.kvd\n");
+        folder_.Write("Components/Transforms/Bullet.kvd",
+                      "[Position] 0 , 0 , 0 \n[Rotation] 0 , 0 , 0 \n");
+        folder_.Write("Components/Payloads/Bullet.kvd",
+                      "[Damage] 12 \n[Speed] 250.5 \n[Direction] 1 , 0 , 0 \n[Sound] Shot \n");
+        folder_.Write("Components/Connectors/Bullet.kvd", "[NumberOfObjects] 0 \n");
         factory_.AddCreator("Transform", new ComponentTypeCreator<Transform>);
         factory_.AddCreator("Payload", new ComponentTypeCreator<Payload>);
         factory_.AddCreator("Connector", new ComponentTypeCreator<Connector>);
-    }
-    ~World() {
-        factory_.DestroyAll();
-        std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
     }
     void CreateAndDestroy() {
         GameObject* object = factory_.CreateObject("Objects/Bullet.kvd").Get();
@@ -71,17 +59,10 @@ public:
         factory_.Update();
     }
 
+    // First, so the folder goes only after the factory has deleted its objects.
+    TempFolder folder_;
     DataManager cache_;
     Factory factory_;
-
-private:
-    void Write(const std::string& relative, const std::string& text) {
-        const std::filesystem::path path = root_ / relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    std::filesystem::path root_;
-    std::filesystem::path previous_;
 };
 
 // The path of objects created often (bullets, explosions): no file access,
