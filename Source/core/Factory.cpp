@@ -69,15 +69,20 @@ void Factory::AddCreator(const std::string& name, ComponentCreator* creator) {
     if (!inserted) delete creator;
 }
 
-Component* Factory::CreateComponent(const std::string& type, const std::string& path) {
+ComponentCreator* Factory::FindCreator(const std::string& type) const {
     auto creator = creators_.find(type);
     VANTORIN_ASSERT(AssertError, creator == creators_.end(),
                     "Creator for \"%s\" does not exist. Have to register.", type.c_str());
-    if (creator == creators_.end()) {
+    return creator == creators_.end() ? nullptr : creator->second;
+}
+
+Component* Factory::CreateComponent(const std::string& type, const std::string& path) {
+    ComponentCreator* creator = FindCreator(type);
+    if (creator == nullptr) {
         LogError("Unknown component type \"%s\" (data file \"%s\").", type.c_str(), path.c_str());
         return nullptr;
     }
-    Component* component = creator->second->Create();
+    Component* component = creator->Create();
     if (component == nullptr) return nullptr;
     SourceStream stream(path);
     component->Deserialize(stream.Get());
@@ -141,12 +146,9 @@ Handle<GameObject> Factory::CloneObject(Handle<GameObject> source) {
         Component* target = clone->GetComponent(pair.first);
         if (target == nullptr) {
             // Added to the source at run time: the clone gets one too.
-            auto creator = creators_.find(pair.first);
-            VANTORIN_ASSERT(AssertError, creator == creators_.end(),
-                            "Creator for \"%s\" does not exist. Have to register.",
-                            pair.first.c_str());
-            if (creator == creators_.end()) continue;
-            target = creator->second->Create();
+            ComponentCreator* creator = FindCreator(pair.first);
+            if (creator == nullptr) continue;
+            target = creator->Create();
             if (target == nullptr) continue;
             target->SetDataFile(pair.second->GetDataFile());
             clone->AddComponent(pair.first, target);

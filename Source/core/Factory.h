@@ -76,6 +76,8 @@ public:
     void Update() override;
 
 private:
+    // The creator registered under the type; null, with a report, for none.
+    ComponentCreator* FindCreator(const std::string& type) const;
     bool CopyComponentValues(Component* from, Component* to);
     bool DiffersFromArchetype(Component* component);
 
