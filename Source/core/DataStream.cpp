@@ -82,16 +82,7 @@ void DataStream::WriteFloat(float value) {
 void DataStream::WriteString(const char* text) {
     if (file_ == nullptr) return;
     // Labels, separators and line ends are never stored, only values.
-    switch (text[0]) {
-        case '[':
-        case ',':
-        case '\n':
-        case '\t':
-        case ' ':
-            return;
-        default:
-            break;
-    }
+    if (!IsValue(text)) return;
     if (operation == CREATE) {
         file_->strings_.emplace_back(text);
         return;

@@ -26,6 +26,19 @@ bool Stream::Open(Operation op, const std::string& name) {
     return opened;
 }
 
+bool Stream::IsValue(const char* token) {
+    switch (token[0]) {
+        case '[':
+        case ',':
+        case '\n':
+        case '\t':
+        case ' ':
+            return false;
+        default:
+            return true;
+    }
+}
+
 bool Stream::CanRead() {
     VANTORIN_ASSERT(AssertError, operation != READ, "Stream is not marked for input.");
     return operation == READ;
@@ -40,16 +53,7 @@ const char* Stream::GetNextVariable() {
         if (!good) break;
         const char* token = ReadToken();
         if (token == nullptr) break;
-        switch (token[0]) {
-            case '[':
-            case ',':
-            case '\n':
-            case '\t':
-            case ' ':
-                continue;
-            default:
-                return token;
-        }
+        if (IsValue(token)) return token;
     }
     ReportMissingValue();
     return nullptr;

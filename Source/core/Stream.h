@@ -62,6 +62,9 @@ public:
     Operation operation = READ;
 
 protected:
+    // False for a label ('['), a separator (',') and white space: the tokens
+    // that only dress the values for the human reader.
+    static bool IsValue(const char* token);
     // Whether reads through this stream are recorded into the cache (a replay
     // of cached values never needs recording).
     virtual bool RecordsReads() const { return true; }
