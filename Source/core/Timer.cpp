@@ -36,7 +36,6 @@ Timer::~Timer() {
 
 void Timer::Start(Callback callback) {
     interval_ = kTimerInterval;
-    currentInterval_ = kTimerInterval;
     startTime_ = GameTime();
     repeating_ = true;
     callback_ = std::move(callback);
@@ -44,14 +43,13 @@ void Timer::Start(Callback callback) {
 }
 
 bool Timer::IsDue() const {
-    return startTime_ + currentInterval_ <= GameTime();
+    return startTime_ + interval_ <= GameTime();
 }
 
 void Timer::Fire() {
     if (callback_) callback_();
     if (repeating_) {
         startTime_ = GameTime();
-        currentInterval_ = interval_;
         if (Event* event = event_.Get()) event->Enable();
     }
 }

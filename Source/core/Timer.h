@@ -35,7 +35,6 @@ public:
 private:
     float interval_ = 0.0f;
     float startTime_ = 0.0f;
-    float currentInterval_ = 0.0f;
     bool repeating_ = false;
     Callback callback_;
     Handle<Event> event_;
