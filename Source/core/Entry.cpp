@@ -6,7 +6,6 @@
 #include "core/Events.h"
 #include "core/Factory.h"
 #include "core/Input.h"
-#include "core/Message.h"
 #include "core/NetworkMemory.h"
 #include "core/PRNG.h"
 #include "core/Settings.h"
