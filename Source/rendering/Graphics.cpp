@@ -23,6 +23,7 @@
 #include "platform/VertexLayout.h"
 #include "platform/Window.h"
 #include "rendering/Camera.h"
+#include "rendering/Mesh.h"
 #include "rendering/ModelData.h"
 #include "rendering/ModelFile.h"
 
@@ -155,6 +156,10 @@ void Graphics::Initialize() {
 #endif
 }
 
+const VertexLayout* Graphics::GetMeshLayout() const {
+    return &Mesh::Layout(Mesh::StaticFormat);
+}
+
 void Graphics::BuildDisplayModes(const std::vector<DisplaySize>& offered, int windowWidth,
                                  int windowHeight) {
     displayModes_.clear();
@@ -175,10 +180,6 @@ void Graphics::CreateLayoutsAndScreenQuad() {
                                    {0, 12, Type::Float3, Usage::Normal, 0},
                                    {0, 24, Type::Float4, Usage::TexCoord, 0},
                                    {0, 40, Type::Float2, Usage::TexCoord, 1}});
-    meshDeclaration_ = std::make_unique<VertexLayout>(
-        std::vector<VertexElement>{{0, 0, Type::Float3, Usage::Position, 0},
-                                   {0, 12, Type::Float3, Usage::Normal, 0},
-                                   {0, 24, Type::Float2, Usage::TexCoord, 0}});
     instanceDeclaration_ = std::make_unique<VertexLayout>(
         std::vector<VertexElement>{{0, 0, Type::Float3, Usage::Position, 0},
                                    {0, 12, Type::Float3, Usage::Normal, 0},

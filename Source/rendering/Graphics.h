@@ -118,7 +118,8 @@ public:
 
     RenderDevice* GetDevice() const { return device_.get(); }
     const VertexLayout* GetQuadLayout() const { return quadDeclaration_.get(); }
-    const VertexLayout* GetMeshLayout() const { return meshDeclaration_.get(); }
+    // The layout of static meshes, the one Mesh draws them with.
+    const VertexLayout* GetMeshLayout() const;
     const VertexLayout* GetInstanceLayout() const { return instanceDeclaration_.get(); }
     VertexBuffer* GetInstanceBuffer() const { return instanceBuffer_.get(); }
     // The folder the asset textures come from ("Assets/Textures/").
@@ -195,7 +196,6 @@ private:
 
     std::unique_ptr<RenderDevice> device_;
     std::unique_ptr<VertexLayout> quadDeclaration_;
-    std::unique_ptr<VertexLayout> meshDeclaration_;
     std::unique_ptr<VertexLayout> instanceDeclaration_;
     std::unique_ptr<VertexBuffer> instanceBuffer_;
     std::unordered_map<std::string, std::unique_ptr<Texture>> ownedTextures_;
