@@ -182,6 +182,8 @@ private:
     // The active camera's new matrices, planes and position for this frame.
     void CopyActiveCamera();
     void CreateLayoutsAndScreenQuad();
+    // The render-target texture of the surface's size, and its surface.
+    void MakeSurfaceTexture(Surface& surface);
     void CreateUnitQuadAndInstanceBuffer();
     void LoadTexturesWithLoadingScreen();
     // Loads one file into the table under its name; a file that cannot be
