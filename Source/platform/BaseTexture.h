@@ -57,7 +57,6 @@ public:
     }
     // Levels of a full chain down to 1 x 1.
     static unsigned FullChainLength(uint32_t width, uint32_t height);
-    static uint32_t BytesPerPixel(TextureFormat format) { return 4; }
 
     // Computes the lower levels from level 0.
     void GenerateMipLevels();

@@ -32,71 +32,6 @@ std::string InfoLog(GLuint object, bool program) {
     return log;
 }
 
-// How a uniform type is stored: kind, components per element.
-bool Describe(GLenum type, int& kind, int& components) {
-    enum { Float, Int, Texture2D, TextureCube };
-    switch (type) {
-        case GL_FLOAT:
-            kind = Float;
-            components = 1;
-            return true;
-        case GL_FLOAT_VEC2:
-            kind = Float;
-            components = 2;
-            return true;
-        case GL_FLOAT_VEC3:
-            kind = Float;
-            components = 3;
-            return true;
-        case GL_FLOAT_VEC4:
-            kind = Float;
-            components = 4;
-            return true;
-        case GL_FLOAT_MAT2:
-            kind = Float;
-            components = 4;
-            return true;
-        case GL_FLOAT_MAT3:
-            kind = Float;
-            components = 9;
-            return true;
-        case GL_FLOAT_MAT4:
-            kind = Float;
-            components = 16;
-            return true;
-        case GL_INT:
-        case GL_BOOL:
-            kind = Int;
-            components = 1;
-            return true;
-        case GL_INT_VEC2:
-        case GL_BOOL_VEC2:
-            kind = Int;
-            components = 2;
-            return true;
-        case GL_INT_VEC3:
-        case GL_BOOL_VEC3:
-            kind = Int;
-            components = 3;
-            return true;
-        case GL_INT_VEC4:
-        case GL_BOOL_VEC4:
-            kind = Int;
-            components = 4;
-            return true;
-        case GL_SAMPLER_2D:
-            kind = Texture2D;
-            components = 1;
-            return true;
-        case GL_SAMPLER_CUBE:
-            kind = TextureCube;
-            components = 1;
-            return true;
-        default:
-            return false;
-    }
-}
-
 GLint FilterOf(SamplerFilter filter, SamplerFilter mip) {
     bool linear = filter != SamplerFilter::Point;
     switch (mip) {
@@ -123,6 +58,69 @@ GLint AddressOf(SamplerAddress address) {
 }
 
 }  // namespace
+
+bool Effect::Describe(unsigned type, Kind& kind, int& components) {
+    switch (type) {
+        case GL_FLOAT:
+            kind = Kind::Float;
+            components = 1;
+            return true;
+        case GL_FLOAT_VEC2:
+            kind = Kind::Float;
+            components = 2;
+            return true;
+        case GL_FLOAT_VEC3:
+            kind = Kind::Float;
+            components = 3;
+            return true;
+        case GL_FLOAT_VEC4:
+            kind = Kind::Float;
+            components = 4;
+            return true;
+        case GL_FLOAT_MAT2:
+            kind = Kind::Float;
+            components = 4;
+            return true;
+        case GL_FLOAT_MAT3:
+            kind = Kind::Float;
+            components = 9;
+            return true;
+        case GL_FLOAT_MAT4:
+            kind = Kind::Float;
+            components = 16;
+            return true;
+        case GL_INT:
+        case GL_BOOL:
+            kind = Kind::Int;
+            components = 1;
+            return true;
+        case GL_INT_VEC2:
+        case GL_BOOL_VEC2:
+            kind = Kind::Int;
+            components = 2;
+            return true;
+        case GL_INT_VEC3:
+        case GL_BOOL_VEC3:
+            kind = Kind::Int;
+            components = 3;
+            return true;
+        case GL_INT_VEC4:
+        case GL_BOOL_VEC4:
+            kind = Kind::Int;
+            components = 4;
+            return true;
+        case GL_SAMPLER_2D:
+            kind = Kind::Texture2D;
+            components = 1;
+            return true;
+        case GL_SAMPLER_CUBE:
+            kind = Kind::TextureCube;
+            components = 1;
+            return true;
+        default:
+            return false;
+    }
+}
 
 void Effect::ReadInitialValues(unsigned program, Parameter& parameter) {
     // Initializers written in the shader are the parameter's defaults.
@@ -253,7 +251,8 @@ std::unique_ptr<Effect> Effect::Compile(RenderDevice* device, const EffectSource
                 if (name.size() > 3 && name.compare(name.size() - 3, 3, "[0]") == 0)
                     name.resize(name.size() - 3);
                 if (name.compare(0, 3, "gl_") == 0) continue;
-                int kind = 0, components = 0;
+                Kind kind = Kind::Float;
+                int components = 0;
                 if (!Describe(type, kind, components)) {
                     note(fileName + ": parameter '" + name +
                          "' has a type effects do not support; it is ignored");
@@ -268,7 +267,7 @@ std::unique_ptr<Effect> Effect::Compile(RenderDevice* device, const EffectSource
                     Parameter parameter;
                     parameter.name = name;
                     parameter.glType = type;
-                    parameter.kind = static_cast<Kind>(kind);
+                    parameter.kind = kind;
                     parameter.components = components;
                     parameter.count = std::max<GLint>(size, 1);
                     if (parameter.kind == Kind::Float)

@@ -115,6 +115,9 @@ private:
     };
 
     explicit Effect(RenderDevice* device);
+    // How a uniform of the driver's type is stored: kind, components per
+    // element; false for a type effects do not support.
+    static bool Describe(unsigned type, Kind& kind, int& components);
     Parameter* Find(const char* name);
     const Parameter* Find(const char* name) const;
     void Touch(Parameter& parameter) { ++parameter.version; }

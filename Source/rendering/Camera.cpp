@@ -277,7 +277,7 @@ void Camera::UpdateMatrices() {
                    -Dot(p, right_), -Dot(p, up_), -Dot(p, forward_), 1.0f);
     // clang-format on
     viewProjection_ = view_ * projection_;
-    ExtractPlanes();
+    ExtractPlanes(viewProjection_);
 
     if (Graphics::Exists() && Graphics::Instance()->orthographic_) {
         const PresentParameters& buffer = Graphics::Instance()->presentParams_;
@@ -292,7 +292,10 @@ void Camera::UpdateMatrices() {
 }
 
 void Camera::ExtractPlanes() {
-    const Matrix m = view_ * projection_;
+    ExtractPlanes(view_ * projection_);
+}
+
+void Camera::ExtractPlanes(const Matrix& m) {
     auto column = [&m](int c) { return PlaneEquation(m(0, c), m(1, c), m(2, c), m(3, c)); };
     auto sum = [](const PlaneEquation& a, const PlaneEquation& b, float sign) {
         return PlaneEquation(a.a + sign * b.a, a.b + sign * b.b, a.c + sign * b.c,

@@ -99,6 +99,8 @@ private:
     void Glide(float dt);
     void Zoom(float dt);
     void FreeLook();
+    // The planes of a view-projection matrix already at hand.
+    void ExtractPlanes(const Matrix& viewProjection);
     void MakePerspective();
     float AspectRatio() const;
 

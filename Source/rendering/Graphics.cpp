@@ -23,6 +23,7 @@
 #include "platform/VertexLayout.h"
 #include "platform/Window.h"
 #include "rendering/Camera.h"
+#include "rendering/Mesh.h"
 #include "rendering/ModelData.h"
 #include "rendering/ModelFile.h"
 
@@ -155,6 +156,10 @@ void Graphics::Initialize() {
 #endif
 }
 
+const VertexLayout* Graphics::GetMeshLayout() const {
+    return &Mesh::Layout(Mesh::StaticFormat);
+}
+
 void Graphics::BuildDisplayModes(const std::vector<DisplaySize>& offered, int windowWidth,
                                  int windowHeight) {
     displayModes_.clear();
@@ -175,10 +180,6 @@ void Graphics::CreateLayoutsAndScreenQuad() {
                                    {0, 12, Type::Float3, Usage::Normal, 0},
                                    {0, 24, Type::Float4, Usage::TexCoord, 0},
                                    {0, 40, Type::Float2, Usage::TexCoord, 1}});
-    meshDeclaration_ = std::make_unique<VertexLayout>(
-        std::vector<VertexElement>{{0, 0, Type::Float3, Usage::Position, 0},
-                                   {0, 12, Type::Float3, Usage::Normal, 0},
-                                   {0, 24, Type::Float2, Usage::TexCoord, 0}});
     instanceDeclaration_ = std::make_unique<VertexLayout>(
         std::vector<VertexElement>{{0, 0, Type::Float3, Usage::Position, 0},
                                    {0, 12, Type::Float3, Usage::Normal, 0},
@@ -300,12 +301,17 @@ Texture* Graphics::CreateSurface(float width, float height, int& index) {
     Surface* surface = new Surface();
     surface->width = width;
     surface->height = height;
-    surface->texture = device_->CreateTexture(WholePixels(width), WholePixels(height), 1,
-                                              TextureUsage::RenderTarget, TextureFormat::Rgba8);
-    surface->surface = surface->texture != nullptr ? surface->texture->GetSurfaceLevel(0) : nullptr;
+    MakeSurfaceTexture(*surface);
     surfaces_.push_back(surface);
     index = int(surfaces_.size()) - 1;
     return surface->texture.get();
+}
+
+void Graphics::MakeSurfaceTexture(Surface& surface) {
+    surface.texture =
+        device_->CreateTexture(WholePixels(surface.width), WholePixels(surface.height), 1,
+                               TextureUsage::RenderTarget, TextureFormat::Rgba8);
+    surface.surface = surface.texture != nullptr ? surface.texture->GetSurfaceLevel(0) : nullptr;
 }
 
 void Graphics::LoadAssets() {
@@ -481,13 +487,11 @@ void Graphics::OnResetDevice() {
     TwWindowSize(int(presentParams_.backBufferWidth), int(presentParams_.backBufferHeight));
 #endif
     for (Surface* surface : surfaces_) {
-        uint32_t width = WholePixels(surface->width), height = WholePixels(surface->height);
-        surface->texture = device_->CreateTexture(width, height, 1, TextureUsage::RenderTarget,
-                                                  TextureFormat::Rgba8);
-        VANTORIN_ASSERT(AssertError, surface->texture == nullptr && width > 0 && height > 0,
+        MakeSurfaceTexture(*surface);
+        VANTORIN_ASSERT(AssertError,
+                        surface->texture == nullptr && WholePixels(surface->width) > 0 &&
+                            WholePixels(surface->height) > 0,
                         "Couldn't recreate surface.");
-        surface->surface =
-            surface->texture != nullptr ? surface->texture->GetSurfaceLevel(0) : nullptr;
     }
 }
 

@@ -118,7 +118,8 @@ public:
 
     RenderDevice* GetDevice() const { return device_.get(); }
     const VertexLayout* GetQuadLayout() const { return quadDeclaration_.get(); }
-    const VertexLayout* GetMeshLayout() const { return meshDeclaration_.get(); }
+    // The layout of static meshes, the one Mesh draws them with.
+    const VertexLayout* GetMeshLayout() const;
     const VertexLayout* GetInstanceLayout() const { return instanceDeclaration_.get(); }
     VertexBuffer* GetInstanceBuffer() const { return instanceBuffer_.get(); }
     // The folder the asset textures come from ("Assets/Textures/").
@@ -181,6 +182,8 @@ private:
     // The active camera's new matrices, planes and position for this frame.
     void CopyActiveCamera();
     void CreateLayoutsAndScreenQuad();
+    // The render-target texture of the surface's size, and its surface.
+    void MakeSurfaceTexture(Surface& surface);
     void CreateUnitQuadAndInstanceBuffer();
     void LoadTexturesWithLoadingScreen();
     // Loads one file into the table under its name; a file that cannot be
@@ -195,7 +198,6 @@ private:
 
     std::unique_ptr<RenderDevice> device_;
     std::unique_ptr<VertexLayout> quadDeclaration_;
-    std::unique_ptr<VertexLayout> meshDeclaration_;
     std::unique_ptr<VertexLayout> instanceDeclaration_;
     std::unique_ptr<VertexBuffer> instanceBuffer_;
     std::unordered_map<std::string, std::unique_ptr<Texture>> ownedTextures_;
