@@ -96,11 +96,7 @@ void GameLogic::ChangeState(GameState* state) {
         top->Initialize();
         return;
     }
-    if (top) {
-        top->Free();
-        top->Unload();
-        states_.pop_back();
-    }
+    if (top) PopState();
     PushState(state);
 }
 

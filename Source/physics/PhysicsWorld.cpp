@@ -32,7 +32,8 @@ PhysicsWorld::PhysicsWorld() : gravity_(worldGravity) {
         Factory* factory = Factory::Instance();
         factory->AddCreator("Body", new ComponentTypeCreator<Body>());
         // "Planet" belongs here too, once the planet component exists.
-        factory->AddCreator("GravityZoneGenerator", new ComponentTypeCreator<GravityZoneGenerator>());
+        factory->AddCreator("GravityZoneGenerator",
+                            new ComponentTypeCreator<GravityZoneGenerator>());
     }
 }
 
@@ -53,8 +54,9 @@ void PhysicsWorld::Update() {
 void PhysicsWorld::Step(float dt) {
     // Positions that game code wrote into transforms since the last step win.
     for (Body& body : bodies_) {
-        body.ReadTransform();
-        body.WriteTransform();
+        Transform* transform = body.GetTransform();
+        body.ReadTransform(transform);
+        body.WriteTransform(transform);
     }
 
     pairs_.clear();
@@ -137,7 +139,8 @@ void PhysicsWorld::RemoveBody(Body* body) {
 void PhysicsWorld::PairBodyWithZones(Body* body) {
     for (Body& other : bodies_) {
         if (&other == body || !IsPlanet(&other)) continue;
-        if (auto* zone = other.GetOwner()->GetComponent<GravityZoneGenerator>("GravityZoneGenerator"))
+        if (auto* zone =
+                other.GetOwner()->GetComponent<GravityZoneGenerator>("GravityZoneGenerator"))
             AddZonePair(body, zone);
     }
 }

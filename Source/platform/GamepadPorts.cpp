@@ -16,9 +16,9 @@ constexpr Uint32 kRumbleDurationMs = 0xFFFF;
 constexpr Uint64 kRumbleRearmMs = 30000;
 
 struct Port {
+    // Null while no pad is on the port.
     SDL_GameController* controller = nullptr;
     SDL_JoystickID instance = -1;
-    bool connected = false;
     GamepadState state;
     GamepadVibration vibration;
     Uint64 rumbleArmedAt = 0;
@@ -78,8 +78,8 @@ int16_t StickValue(Sint16 value, bool flip) {
 
 bool SameReading(const GamepadState& a, const GamepadState& b) {
     return a.buttons == b.buttons && a.leftTrigger == b.leftTrigger &&
-           a.rightTrigger == b.rightTrigger && a.thumbLX == b.thumbLX &&
-           a.thumbLY == b.thumbLY && a.thumbRX == b.thumbRX && a.thumbRY == b.thumbRY;
+           a.rightTrigger == b.rightTrigger && a.thumbLX == b.thumbLX && a.thumbLY == b.thumbLY &&
+           a.thumbRX == b.thumbRX && a.thumbRY == b.thumbRY;
 }
 
 void ReadPort(Port& port) {
@@ -88,7 +88,8 @@ void ReadPort(Port& port) {
     for (const ButtonBit& b : kButtonBits) {
         if (SDL_GameControllerGetButton(c, b.button)) reading.buttons |= b.bit;
     }
-    reading.leftTrigger = TriggerValue(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+    reading.leftTrigger =
+        TriggerValue(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
     reading.rightTrigger =
         TriggerValue(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
     reading.thumbLX = StickValue(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX), false);
@@ -104,7 +105,6 @@ void Disconnect(Port& port) {
     if (port.controller != nullptr) SDL_GameControllerClose(port.controller);
     port.controller = nullptr;
     port.instance = -1;
-    port.connected = false;
     port.vibration = GamepadVibration();
     // The packet number goes on counting, so a reader never mistakes the
     // next pad's first reading for an old one.
@@ -115,14 +115,14 @@ void Disconnect(Port& port) {
 
 bool IsOnAPort(SDL_JoystickID instance) {
     for (const Port& port : State().ports) {
-        if (port.connected && port.instance == instance) return true;
+        if (port.controller && port.instance == instance) return true;
     }
     return false;
 }
 
 Port* FreePort() {
     for (Port& port : State().ports) {
-        if (!port.connected) return &port;
+        if (!port.controller) return &port;
     }
     return nullptr;
 }
@@ -140,10 +140,10 @@ bool PickUpNewPads() {
                 const char* name = SDL_JoystickNameForIndex(i);
                 char guid[33];
                 SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(i), guid, sizeof(guid));
-                std::printf("Gamepads: \"%s\" (%s) has no controller mapping and is ignored; "
-                            "add a line for it to %s.\n",
-                            name != nullptr ? name : "unnamed", guid,
-                            GamepadPorts::kMappingFileName);
+                std::printf(
+                    "Gamepads: \"%s\" (%s) has no controller mapping and is ignored; "
+                    "add a line for it to %s.\n",
+                    name != nullptr ? name : "unnamed", guid, GamepadPorts::kMappingFileName);
             }
             continue;
         }
@@ -153,7 +153,6 @@ bool PickUpNewPads() {
         if (controller == nullptr) continue;
         port->controller = controller;
         port->instance = instance;
-        port->connected = true;
         SDL_GameControllerSetPlayerIndex(controller, static_cast<int>(port - s.ports));
         added = true;
     }
@@ -207,7 +206,7 @@ void GamepadPorts::Close() {
     if (s.openCount == 0) return;
     if (--s.openCount > 0) return;
     for (Port& port : s.ports) {
-        if (port.connected && (port.vibration.leftMotorSpeed || port.vibration.rightMotorSpeed))
+        if (port.controller && (port.vibration.leftMotorSpeed || port.vibration.rightMotorSpeed))
             SDL_GameControllerRumble(port.controller, 0, 0, 0);
         Disconnect(port);
         port.state = GamepadState();
@@ -228,14 +227,14 @@ void GamepadPorts::Update() {
     // the window's pump already ran this frame.
     SDL_GameControllerUpdate();
     for (Port& port : s.ports) {
-        if (port.connected && !SDL_GameControllerGetAttached(port.controller)) Disconnect(port);
+        if (port.controller && !SDL_GameControllerGetAttached(port.controller)) Disconnect(port);
     }
     // Opening a pad resets its trigger readings; a second read gives the
     // values it really has.
     if (PickUpNewPads()) SDL_GameControllerUpdate();
     const Uint64 now = SDL_GetTicks64();
     for (Port& port : s.ports) {
-        if (!port.connected) continue;
+        if (!port.controller) continue;
         ReadPort(port);
         const GamepadVibration& v = port.vibration;
         if ((v.leftMotorSpeed || v.rightMotorSpeed) && now - port.rumbleArmedAt >= kRumbleRearmMs) {
@@ -250,7 +249,7 @@ bool GamepadPorts::GetState(int port, GamepadState* state) {
     if (state != nullptr) *state = GamepadState();
     if (port < 0 || port >= kPortCount) return false;
     const Port& p = State().ports[port];
-    if (!p.connected) return false;
+    if (!p.controller) return false;
     if (state != nullptr) *state = p.state;
     return true;
 }
@@ -258,7 +257,7 @@ bool GamepadPorts::GetState(int port, GamepadState* state) {
 bool GamepadPorts::SetState(int port, const GamepadVibration& vibration) {
     if (port < 0 || port >= kPortCount) return false;
     Port& p = State().ports[port];
-    if (!p.connected) return false;
+    if (!p.controller) return false;
     p.vibration = vibration;
     p.rumbleArmedAt = SDL_GetTicks64();
     // A pad without motors refuses; the setting is kept all the same, as

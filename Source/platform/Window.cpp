@@ -175,6 +175,8 @@ void Window::Update() {
         Singleton<Core>::Instance();
         return;
     }
+    // A wheel message went out during this pump.
+    bool wheelMoved = false;
     SDL_Event event;
     while (videoReady_ && SDL_PollEvent(&event)) {
 #if VANTORIN_DEVELOPMENT
@@ -234,7 +236,7 @@ void Window::Update() {
                 MouseWheel message(delta);
                 Broadcast(message);
                 wheelActive_ = true;
-                wheelMoved_ = true;
+                wheelMoved = true;
                 break;
             }
             default:
@@ -249,9 +251,7 @@ void Window::Update() {
 
     // One pump after the last wheel movement everybody hears that the wheel
     // is idle, so controls bound to it fall back to 0.
-    if (wheelMoved_) {
-        wheelMoved_ = false;
-    } else if (wheelActive_) {
+    if (!wheelMoved && wheelActive_) {
         MouseWheel idle(0);
         Broadcast(idle);
         wheelActive_ = false;

@@ -38,8 +38,6 @@ private:
     int height_;
     // A wheel message went out and the wheel has not been reported idle yet.
     bool wheelActive_ = false;
-    // A wheel message went out during the current pump.
-    bool wheelMoved_ = false;
     bool videoReady_ = false;
 };
 
