@@ -51,6 +51,11 @@ inline Matrix& operator*=(Matrix& a, const Matrix& b) {
 }
 
 Matrix MatrixTranspose(const Matrix& matrix);
+// The first three values of a row: an axis of a rotation, or the translation
+// of row 3.
+inline Vector3 MatrixRow(const Matrix& matrix, int row) {
+    return Vector3(matrix.m[row][0], matrix.m[row][1], matrix.m[row][2]);
+}
 float MatrixDeterminant(const Matrix& matrix);
 
 // The inverse, with the determinant in *determinant when it is given. A

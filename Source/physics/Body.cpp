@@ -42,8 +42,6 @@ void ReadFlag(int value, bool& flag) {
     if (value == 1) flag = true;
 }
 
-Vector3 Row(const Matrix& m, int row) { return Vector3(m.m[row][0], m.m[row][1], m.m[row][2]); }
-
 const std::string planetName = "Planet";
 const std::string zoneName = "GravityZoneGenerator";
 const std::string transformName = "Transform";
@@ -169,9 +167,10 @@ void Body::Deserialize(Stream& stream) {
         default:
             // The world leaves a body without a shape out of every pair; say so
             // in every configuration, since the data is at fault.
-            LogError("Incorrect shape value in serializer: \"%s\" in %s is none of SPHERE, CUBE, "
-                     "TRIANGLE, PLANE, LINE; the body has no shape and collides with nothing.",
-                     name.c_str(), stream.GetName().c_str());
+            LogError(
+                "Incorrect shape value in serializer: \"%s\" in %s is none of SPHERE, CUBE, "
+                "TRIANGLE, PLANE, LINE; the body has no shape and collides with nothing.",
+                name.c_str(), stream.GetName().c_str());
             break;
     }
     SetShape(shape, type < 0 ? shapeType_ : type);
@@ -231,19 +230,26 @@ void Body::SetAxisRotation(const Vector3& axis, float angle) {
     Quaternion& rotation = transform->rotation_;
     rotation = Quaternion();
     // Each turn is about the rotation's own current axis: z, then y, then x.
-    QuaternionRotateAboutAxis(rotation, Row(MatrixRotationQuaternion(rotation), 2), angles_.z);
-    QuaternionRotateAboutAxis(rotation, Row(MatrixRotationQuaternion(rotation), 1), angles_.y);
-    QuaternionRotateAboutAxis(rotation, Row(MatrixRotationQuaternion(rotation), 0), angles_.x);
+    QuaternionRotateAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 2),
+                              angles_.z);
+    QuaternionRotateAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 1),
+                              angles_.y);
+    QuaternionRotateAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 0),
+                              angles_.x);
     rotation = QuaternionNormalize(rotation);
 }
 
-void Body::ReadTransform() { ReadTransform(GetTransform()); }
+void Body::ReadTransform() {
+    ReadTransform(GetTransform());
+}
 
 void Body::ReadTransform(const Transform* transform) {
     if (transform) position_ = transform->position_;
 }
 
-void Body::WriteTransform() { WriteTransform(GetTransform()); }
+void Body::WriteTransform() {
+    WriteTransform(GetTransform());
+}
 
 void Body::WriteTransform(Transform* transform) {
     Matrix rotation;
@@ -380,13 +386,16 @@ Vector3 Body::DirectionToPlanet() const {
     return planetBody->position_ - position_;
 }
 
-void Body::SetPlanet(const Handle<GameObject>& planet) { planet_ = planet; }
+void Body::SetPlanet(const Handle<GameObject>& planet) {
+    planet_ = planet;
+}
 
 void SendCollisionMessages(const Contact& contact, Body* other, Body* receiving) {
     CollisionMessage toReceiving;
     CollisionMessage toOther;
     toReceiving.handles_[0] = toOther.handles_[0] = ObjectHandle(contact.first_);
-    if (contact.second_) toReceiving.handles_[1] = toOther.handles_[1] = ObjectHandle(contact.second_);
+    if (contact.second_)
+        toReceiving.handles_[1] = toOther.handles_[1] = ObjectHandle(contact.second_);
     for (CollisionMessage* message : {&toReceiving, &toOther})
         if (!message->handles_[1].IsValid()) message->handles_[1] = ObjectHandle(other);
     std::swap(toOther.handles_[0], toOther.handles_[1]);

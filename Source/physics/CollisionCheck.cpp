@@ -25,11 +25,13 @@ constexpr float noOverlapYet = 32768.0f;
 // along a world axis.
 constexpr float segmentAxisSlack = 0.001f;
 
-float Coord(const Vector3& v, int k) { return k == 0 ? v.x : (k == 1 ? v.y : v.z); }
+float Coord(const Vector3& v, int k) {
+    return k == 0 ? v.x : (k == 1 ? v.y : v.z);
+}
 
-Vector3 Row(const Matrix& m, int row) { return Vector3(m.m[row][0], m.m[row][1], m.m[row][2]); }
-
-Vector3 HalfSize(const Vector3& size) { return size * 0.5f; }
+Vector3 HalfSize(const Vector3& size) {
+    return size * 0.5f;
+}
 
 Matrix WorldMatrix(const CollisionInput& input) {
     Matrix world = MatrixRotationQuaternion(input.rotation);
@@ -61,8 +63,8 @@ bool CubeSphere(const Matrix& cube, const Vector3& cubeSize, const Vector3& cent
 
 bool CubeCube(const Matrix& a, const Vector3& sizeA, const Matrix& b, const Vector3& sizeB,
               bool* firstIsB) {
-    const Vector3 axesA[3] = {Row(a, 0), Row(a, 1), Row(a, 2)};
-    const Vector3 axesB[3] = {Row(b, 0), Row(b, 1), Row(b, 2)};
+    const Vector3 axesA[3] = {MatrixRow(a, 0), MatrixRow(a, 1), MatrixRow(a, 2)};
+    const Vector3 axesB[3] = {MatrixRow(b, 0), MatrixRow(b, 1), MatrixRow(b, 2)};
     const Vector3 halfA = HalfSize(sizeA);
     const Vector3 halfB = HalfSize(sizeB);
     const Vector3 d = b.GetTranslation() - a.GetTranslation();
@@ -213,8 +215,8 @@ bool CubeTriangle(const Vector3& cubeCentre, const Vector3& cubeSize, const Vect
         const float p0 = Dot(v[0], axis);
         const float p1 = Dot(v[1], axis);
         const float p2 = Dot(v[2], axis);
-        const float radius = half.x * std::fabs(axis.x) + half.y * std::fabs(axis.y) +
-                             half.z * std::fabs(axis.z);
+        const float radius =
+            half.x * std::fabs(axis.x) + half.y * std::fabs(axis.y) + half.z * std::fabs(axis.z);
         return Min3(p0, p1, p2) > radius || Max3(p0, p1, p2) < -radius;
     };
 
@@ -247,44 +249,43 @@ NarrowResult TestShapes(const CollisionInput& first, const CollisionInput& secon
     };
 
     switch (a->type * ShapeTypeCount + b->type) {
-        case ShapeSphere * ShapeTypeCount + ShapeSphere:
+        case ShapeSphere* ShapeTypeCount + ShapeSphere:
             if (SphereSphere(a->position, a->shape->GetSize(0), b->position, b->shape->GetSize(0)))
                 tell(true);
             break;
-        case ShapeSphere * ShapeTypeCount + ShapeCube:
+        case ShapeSphere* ShapeTypeCount + ShapeCube:
             if (CubeSphere(WorldMatrix(*b), CubeSize(*b), a->position, a->shape->GetSize(0)))
                 tell(true);
             break;
-        case ShapeSphere * ShapeTypeCount + ShapeTriangle: {
+        case ShapeSphere* ShapeTypeCount + ShapeTriangle: {
             const Triangle& triangle = static_cast<const Triangle&>(*b->shape);
-            if (SphereTriangle(a->position, a->shape->GetSize(0),
-                               b->position + triangle.GetPoint(0),
-                               b->position + triangle.GetPoint(1),
-                               b->position + triangle.GetPoint(2)))
+            if (SphereTriangle(
+                    a->position, a->shape->GetSize(0), b->position + triangle.GetPoint(0),
+                    b->position + triangle.GetPoint(1), b->position + triangle.GetPoint(2)))
                 tell(false);
             break;
         }
-        case ShapeSphere * ShapeTypeCount + ShapePlane: {
+        case ShapeSphere* ShapeTypeCount + ShapePlane: {
             const Plane& plane = static_cast<const Plane&>(*b->shape);
-            if (PlaneSphere(plane.GetNormal(), plane.GetSize(0), a->position,
-                            a->shape->GetSize(0), a->velocity.Length(), dt))
+            if (PlaneSphere(plane.GetNormal(), plane.GetSize(0), a->position, a->shape->GetSize(0),
+                            a->velocity.Length(), dt))
                 tell(true);
             break;
         }
-        case ShapeSphere * ShapeTypeCount + ShapeLine: {
+        case ShapeSphere* ShapeTypeCount + ShapeLine: {
             const Line& line = static_cast<const Line&>(*b->shape);
             if (LineSphere(b->position, line.GetVector(), line.GetReach(), a->position,
                            a->shape->GetSize(0)))
                 tell(false);
             break;
         }
-        case ShapeCube * ShapeTypeCount + ShapeCube: {
+        case ShapeCube* ShapeTypeCount + ShapeCube: {
             bool firstIsB = false;
             if (CubeCube(WorldMatrix(*a), CubeSize(*a), WorldMatrix(*b), CubeSize(*b), &firstIsB))
                 tell(!firstIsB);
             break;
         }
-        case ShapeCube * ShapeTypeCount + ShapeTriangle: {
+        case ShapeCube* ShapeTypeCount + ShapeTriangle: {
             const Triangle& triangle = static_cast<const Triangle&>(*b->shape);
             if (CubeTriangle(a->position, CubeSize(*a), b->position + triangle.GetPoint(0),
                              b->position + triangle.GetPoint(1),
@@ -292,16 +293,15 @@ NarrowResult TestShapes(const CollisionInput& first, const CollisionInput& secon
                 silent();
             break;
         }
-        case ShapeCube * ShapeTypeCount + ShapePlane: {
+        case ShapeCube* ShapeTypeCount + ShapePlane: {
             const Plane& plane = static_cast<const Plane&>(*b->shape);
             if (CubePlane(WorldMatrix(*a), CubeSize(*a), plane.GetNormal(), plane.GetSize(0)))
                 silent();
             break;
         }
-        case ShapeCube * ShapeTypeCount + ShapeLine: {
+        case ShapeCube* ShapeTypeCount + ShapeLine: {
             const Line& line = static_cast<const Line&>(*b->shape);
-            if (LineCube(b->position, line.GetVector(), line.GetReach(), a->position,
-                         CubeSize(*a)))
+            if (LineCube(b->position, line.GetVector(), line.GetReach(), a->position, CubeSize(*a)))
                 tell(false);
             break;
         }

@@ -94,8 +94,9 @@ void ShaderManager::ClearTargets() {
 }
 
 void ShaderManager::ClearLightMap() {
-    if (device_ == nullptr || targets_.size() < 4) return;
-    device_->ColorFill(targets_[3]->surface, targets_[3]->clearValue);
+    RenderTarget* light = GetTarget(TargetLight);
+    if (device_ == nullptr || light == nullptr) return;
+    device_->ColorFill(light->surface, light->clearValue);
 }
 
 void ShaderManager::SetView(bool orthographic, float cameraZ) {
