@@ -129,12 +129,7 @@ int Session::Close() {
     ClearQueues(reliableQueues_);
     ClearQueues(unreliableQueues_);
     DeleteReceivedMessages(received_);
-    while (!held_.Empty()) {
-        HeldSection* section = &*held_.Begin();
-        held_.PopFront();
-        DeleteReceivedMessages(section->messages);
-        delete section;
-    }
+    ClearReceiveOrder();
     while (!sendOrder_.Empty()) sendOrder_.PopFront();
     resendQueue_.DeleteAll();
     currentPacket_ = nullptr;
