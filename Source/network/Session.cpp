@@ -338,14 +338,6 @@ void Session::SaveReliableEnd() {
     if (currentPacket_ != nullptr) currentPacket_->reliableEnd = writer_;
 }
 
-int Session::PackReliable() {
-    return WriteNextReliable();
-}
-
-int Session::PackUnreliable() {
-    return WriteNextUnreliable();
-}
-
 int Session::PackNothing() {
     return Ok;
 }
@@ -369,7 +361,7 @@ bool Session::WriteQueued(NetworkIntrusiveList<MessageToSend>& list, int& queued
     return written;
 }
 
-int Session::WriteNextReliable() {
+int Session::PackReliable() {
     for (auto& entry : reliableQueues_) {
         NetworkIntrusiveList<MessageToSend>& list = entry.second;
         if (list.Empty()) continue;
@@ -391,7 +383,7 @@ int Session::WriteNextReliable() {
     return QueueEmpty;
 }
 
-int Session::WriteNextUnreliable() {
+int Session::PackUnreliable() {
     for (auto& entry : unreliableQueues_) {
         NetworkIntrusiveList<MessageToSend>& list = entry.second;
         while (!list.Empty()) {
