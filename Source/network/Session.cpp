@@ -68,7 +68,6 @@ int Session::Open(Link* link, MessageSentCallback messageSent) {
     if (link == nullptr || !link->IsOpen() || link_ != nullptr) return NotOpen;
     link_ = link;
     statistics_.Reset();
-    statistics_.resendQueue = &resendQueue_;
     messageSent_ = std::move(messageSent);
     bufferingReceivedMessages_ = true;
     deliver_ = [this](MessageReceived* message) { received_.PushBack(message); };
