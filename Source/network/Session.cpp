@@ -68,7 +68,6 @@ int Session::Open(Link* link, MessageSentCallback messageSent) {
     if (link == nullptr || !link->IsOpen() || link_ != nullptr) return NotOpen;
     link_ = link;
     statistics_.Reset();
-    statistics_.resendQueue = &resendQueue_;
     messageSent_ = std::move(messageSent);
     bufferingReceivedMessages_ = true;
     deliver_ = [this](MessageReceived* message) { received_.PushBack(message); };
@@ -129,12 +128,7 @@ int Session::Close() {
     ClearQueues(reliableQueues_);
     ClearQueues(unreliableQueues_);
     DeleteReceivedMessages(received_);
-    while (!held_.Empty()) {
-        HeldSection* section = &*held_.Begin();
-        held_.PopFront();
-        DeleteReceivedMessages(section->messages);
-        delete section;
-    }
+    ClearReceiveOrder();
     while (!sendOrder_.Empty()) sendOrder_.PopFront();
     resendQueue_.DeleteAll();
     currentPacket_ = nullptr;
@@ -343,14 +337,6 @@ void Session::SaveReliableEnd() {
     if (currentPacket_ != nullptr) currentPacket_->reliableEnd = writer_;
 }
 
-int Session::PackReliable() {
-    return WriteNextReliable();
-}
-
-int Session::PackUnreliable() {
-    return WriteNextUnreliable();
-}
-
 int Session::PackNothing() {
     return Ok;
 }
@@ -374,7 +360,7 @@ bool Session::WriteQueued(NetworkIntrusiveList<MessageToSend>& list, int& queued
     return written;
 }
 
-int Session::WriteNextReliable() {
+int Session::PackReliable() {
     for (auto& entry : reliableQueues_) {
         NetworkIntrusiveList<MessageToSend>& list = entry.second;
         if (list.Empty()) continue;
@@ -396,7 +382,7 @@ int Session::WriteNextReliable() {
     return QueueEmpty;
 }
 
-int Session::WriteNextUnreliable() {
+int Session::PackUnreliable() {
     for (auto& entry : unreliableQueues_) {
         NetworkIntrusiveList<MessageToSend>& list = entry.second;
         while (!list.Empty()) {

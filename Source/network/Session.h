@@ -232,11 +232,10 @@ private:
     void StartNewPacket();
     void ResendPacket(BufferedPacket* packet);
     void SaveReliableEnd();
+    // The packing states: each call writes at most one queued message.
     int PackReliable();
     int PackUnreliable();
     int PackNothing();
-    int WriteNextReliable();
-    int WriteNextUnreliable();
     // Writes a queued message, unlinks and releases it; false when it could
     // not be written (it is released all the same, and counted).
     bool WriteQueued(NetworkIntrusiveList<MessageToSend>& list, int& queued);

@@ -93,6 +93,20 @@ protected:
     SimulatedNetwork network_{clock_, 5};
 };
 
+// Two links already connected to each other, with a datagram buffer each way.
+class ConnectedLinkTest : public LinkTest {
+protected:
+    void SetUp() override {
+        LinkTest::SetUp();
+        Connect(a_, b_);
+    }
+
+    Link a_, b_;
+    Link::Packet out_, in_;
+    uint8_t sequence_ = 0;
+    uint16_t value_ = 0;
+};
+
 TEST_F(LinkTest, WindowVectors) {
     EXPECT_TRUE(Link::RunSelfTests());
 
@@ -155,76 +169,64 @@ TEST_F(LinkTest, NumbersTooFarAheadOrBehindTheKeptRecordsAreRefused) {
     EXPECT_NE(link.RecordReceivedSequence(static_cast<uint8_t>(newest - 100)), Link::Duplicate);
 }
 
-TEST_F(LinkTest, SequenceNumbersWrapOverManyCyclesWithEveryDatagramAcknowledged) {
-    Link a, b;
-    Connect(a, b);
-    Link::Packet out, in;
+TEST_F(ConnectedLinkTest, SequenceNumbersWrapOverManyCyclesWithEveryDatagramAcknowledged) {
     int acknowledged = 0;
     uint8_t expected = 0;
     for (int i = 0; i < 1000; ++i) {
-        out.GetPayload()[0] = static_cast<uint8_t>(i);
-        uint8_t sequence = 0;
-        ASSERT_EQ(a.Send(out, static_cast<uint16_t>(i), sequence), Link::Ok);
-        EXPECT_EQ(sequence, ++expected);
-        const uint8_t sentByA = sequence;
+        out_.GetPayload()[0] = static_cast<uint8_t>(i);
+        sequence_ = 0;
+        ASSERT_EQ(a_.Send(out_, static_cast<uint16_t>(i), sequence_), Link::Ok);
+        EXPECT_EQ(sequence_, ++expected);
+        const uint8_t sentByA = sequence_;
         clock_.Advance(0.001);
-        uint16_t value = 0;
-        ASSERT_EQ(b.Receive(in, value), Link::Ok) << i;
-        EXPECT_EQ(value, static_cast<uint16_t>(i));
-        EXPECT_EQ(in.GetPayload()[0], static_cast<uint8_t>(i));
+        value_ = 0;
+        ASSERT_EQ(b_.Receive(in_, value_), Link::Ok) << i;
+        EXPECT_EQ(value_, static_cast<uint16_t>(i));
+        EXPECT_EQ(in_.GetPayload()[0], static_cast<uint8_t>(i));
         // b answers, carrying its acknowledgements.
-        ASSERT_EQ(b.Send(out, 0, sequence), Link::Ok);
+        ASSERT_EQ(b_.Send(out_, 0, sequence_), Link::Ok);
         clock_.Advance(0.001);
-        ASSERT_EQ(a.Receive(in, value), Link::Ok);
-        while (!a.GetAcknowledged().Empty()) {
-            Link::AcknowledgedPacket* packet = &*a.GetAcknowledged().Begin();
+        ASSERT_EQ(a_.Receive(in_, value_), Link::Ok);
+        while (!a_.GetAcknowledged().Empty()) {
+            Link::AcknowledgedPacket* packet = &*a_.GetAcknowledged().Begin();
             EXPECT_EQ(packet->sequence, sentByA);
             EXPECT_FALSE(packet->resent);
             EXPECT_NEAR(packet->roundTripTime, 0.002f, 1e-4f);
-            a.GetAcknowledged().PopFront();
+            a_.GetAcknowledged().PopFront();
             delete packet;
             ++acknowledged;
         }
-        EXPECT_LE(a.GetSentRecordCount(), Link::kMaxSentRecords + 1);
-        EXPECT_LE(b.GetReceivedRecordCount(), Link::kMaxReceivedRecords);
+        EXPECT_LE(a_.GetSentRecordCount(), Link::kMaxSentRecords + 1);
+        EXPECT_LE(b_.GetReceivedRecordCount(), Link::kMaxReceivedRecords);
     }
     EXPECT_EQ(acknowledged, 1000);
-    EXPECT_EQ(a.GetPacketsSent(), 1000);
-    EXPECT_EQ(a.GetRefusedDatagrams(), 0);
-    EXPECT_EQ(b.GetRefusedDatagrams(), 0);
-    EXPECT_NEAR(a.GetRoundTripTime(), 0.002f, 1e-4f);
+    EXPECT_EQ(a_.GetPacketsSent(), 1000);
+    EXPECT_EQ(a_.GetRefusedDatagrams(), 0);
+    EXPECT_EQ(b_.GetRefusedDatagrams(), 0);
+    EXPECT_NEAR(a_.GetRoundTripTime(), 0.002f, 1e-4f);
 }
 
-TEST_F(LinkTest, DuplicatesAndResendsAreReportedAndResentAcknowledgementsCarryNoRoundTrip) {
-    Link a, b;
-    Connect(a, b);
-    Link::Packet out, in;
-    uint8_t sequence = 0;
-    uint16_t value = 0;
-    a.Send(out, 7, sequence);
-    ASSERT_EQ(b.Receive(in, value), Link::Ok);
-    a.Resend(out, sequence, 7);
-    EXPECT_EQ(b.Receive(in, value), Link::Duplicate);
-    EXPECT_EQ(a.GetPacketsResent(), 1);
-    EXPECT_FLOAT_EQ(a.GetLossRatio(), 1.0f / 64.0f);
+TEST_F(ConnectedLinkTest,
+       DuplicatesAndResendsAreReportedAndResentAcknowledgementsCarryNoRoundTrip) {
+    a_.Send(out_, 7, sequence_);
+    ASSERT_EQ(b_.Receive(in_, value_), Link::Ok);
+    a_.Resend(out_, sequence_, 7);
+    EXPECT_EQ(b_.Receive(in_, value_), Link::Duplicate);
+    EXPECT_EQ(a_.GetPacketsResent(), 1);
+    EXPECT_FLOAT_EQ(a_.GetLossRatio(), 1.0f / 64.0f);
 
-    b.Send(out, 0, sequence);
-    ASSERT_EQ(a.Receive(in, value), Link::Ok);
-    ASSERT_EQ(a.GetAcknowledged().Size(), 1);
-    Link::AcknowledgedPacket* packet = &*a.GetAcknowledged().Begin();
+    b_.Send(out_, 0, sequence_);
+    ASSERT_EQ(a_.Receive(in_, value_), Link::Ok);
+    ASSERT_EQ(a_.GetAcknowledged().Size(), 1);
+    Link::AcknowledgedPacket* packet = &*a_.GetAcknowledged().Begin();
     EXPECT_TRUE(packet->resent);
     EXPECT_EQ(packet->roundTripTime, 0.0f);
-    EXPECT_FLOAT_EQ(a.GetRoundTripTime(), 0.5f) << "no sample from a resent datagram";
-    a.GetAcknowledged().DeleteAll();
+    EXPECT_FLOAT_EQ(a_.GetRoundTripTime(), 0.5f) << "no sample from a resent datagram";
+    a_.GetAcknowledged().DeleteAll();
 }
 
-TEST_F(LinkTest, ForeignAcknowledgementsAcknowledgeNothing) {
-    Link a, b;
-    Connect(a, b);
-    Link::Packet out, in;
-    uint8_t sequence = 0;
-    for (int i = 0; i < 3; ++i) a.Send(out, 0, sequence);  // 1, 2, 3
-    uint16_t value = 0;
+TEST_F(ConnectedLinkTest, ForeignAcknowledgementsAcknowledgeNothing) {
+    for (int i = 0; i < 3; ++i) a_.Send(out_, 0, sequence_);  // 1, 2, 3
     struct Case {
         uint8_t base, bits;
         int acknowledged;
@@ -233,41 +235,36 @@ TEST_F(LinkTest, ForeignAcknowledgementsAcknowledgeNothing) {
     const Case cases[] = {{200, 0xFF, 0}, {9, 0x01, 0}, {3, 0xFE, 0}, {2, 0xFF, 2}};
     uint8_t peerSequence = 0;
     for (const Case& c : cases) {
-        Inject(a, Datagram(++peerSequence, c.base, c.bits), b);
-        ASSERT_EQ(a.Receive(in, value), Link::Ok);
-        EXPECT_EQ(a.GetAcknowledged().Size(), c.acknowledged) << int(c.base);
+        Inject(a_, Datagram(++peerSequence, c.base, c.bits), b_);
+        ASSERT_EQ(a_.Receive(in_, value_), Link::Ok);
+        EXPECT_EQ(a_.GetAcknowledged().Size(), c.acknowledged) << int(c.base);
     }
-    a.GetAcknowledged().DeleteAll();
+    a_.GetAcknowledged().DeleteAll();
 }
 
-TEST_F(LinkTest, UnwrittenBytesAreZeroAndDroppedNumbersNeverLeave) {
-    Link a, b;
-    Connect(a, b);
-    Link::Packet out, in;
-    std::memset(out.data_, 0xEE, sizeof(out.data_));
-    uint8_t sequence = 0;
-    a.AddDroppedSequence(2);
-    a.Send(out, 0x1234, sequence);
-    const std::vector<uint8_t>& wire = network_.LastSent(a.GetSocket()->GetPort());
+TEST_F(ConnectedLinkTest, UnwrittenBytesAreZeroAndDroppedNumbersNeverLeave) {
+    std::memset(out_.data_, 0xEE, sizeof(out_.data_));
+    a_.AddDroppedSequence(2);
+    a_.Send(out_, 0x1234, sequence_);
+    const std::vector<uint8_t>& wire = network_.LastSent(a_.GetSocket()->GetPort());
     ASSERT_EQ(wire.size(), 520u);
     EXPECT_EQ(wire[0], 1);
     EXPECT_EQ(wire[3], 0) << "the reserved byte";
     EXPECT_EQ(wire[4], 0x12);
     EXPECT_EQ(wire[5], 0x34);
 
-    const uint32_t sentBefore = a.GetSocket()->GetBytesSent();
-    a.Send(out, 0, sequence);
-    EXPECT_EQ(sequence, 2);
-    EXPECT_EQ(a.GetSocket()->GetBytesSent(), sentBefore) << "number 2 never leaves";
-    EXPECT_EQ(a.GetPacketsSent(), 2);
+    const uint32_t sentBefore = a_.GetSocket()->GetBytesSent();
+    a_.Send(out_, 0, sequence_);
+    EXPECT_EQ(sequence_, 2);
+    EXPECT_EQ(a_.GetSocket()->GetBytesSent(), sentBefore) << "number 2 never leaves";
+    EXPECT_EQ(a_.GetPacketsSent(), 2);
     // Recorded and resendable, but its resends stay off the wire as well.
-    EXPECT_EQ(a.GetSentRecordCount(), 3);
-    a.Resend(out, 2, 0);
-    EXPECT_EQ(a.GetPacketsResent(), 1);
-    EXPECT_EQ(a.GetSocket()->GetBytesSent(), sentBefore);
-    uint16_t value = 0;
-    EXPECT_EQ(b.Receive(in, value), Link::Ok);
-    EXPECT_EQ(b.Receive(in, value), Link::NothingReceived);
+    EXPECT_EQ(a_.GetSentRecordCount(), 3);
+    a_.Resend(out_, 2, 0);
+    EXPECT_EQ(a_.GetPacketsResent(), 1);
+    EXPECT_EQ(a_.GetSocket()->GetBytesSent(), sentBefore);
+    EXPECT_EQ(b_.Receive(in_, value_), Link::Ok);
+    EXPECT_EQ(b_.Receive(in_, value_), Link::NothingReceived);
 }
 
 TEST_F(LinkTest, ASocketThatNeverOpenedGoesWithItsLink) {
@@ -281,42 +278,32 @@ TEST_F(LinkTest, ASocketThatNeverOpenedGoesWithItsLink) {
     EXPECT_EQ(memory_.GetLiveCount(), live);
 }
 
-TEST_F(LinkTest, FailedReadsAreNothingReceivedAndSilenceRaisesTheRoundTrip) {
-    Link a, b;
-    Connect(a, b);
-    Link::Packet out, in;
-    uint8_t sequence = 0;
-    uint16_t value = 0;
-    a.Send(out, 1, sequence);
-    ASSERT_EQ(b.Receive(in, value), Link::Ok);
+TEST_F(ConnectedLinkTest, FailedReadsAreNothingReceivedAndSilenceRaisesTheRoundTrip) {
+    a_.Send(out_, 1, sequence_);
+    ASSERT_EQ(b_.Receive(in_, value_), Link::Ok);
 
     // A short datagram does not leave the previous one readable again.
     std::vector<uint8_t> shortDatagram(100, 0);
-    network_.Inject(b.GetSocket()->GetPort(), shortDatagram.data(), 100,
-                    a.GetSocket()->GetRemote().address_);
-    EXPECT_EQ(b.Receive(in, value), Link::NothingReceived);
+    network_.Inject(b_.GetSocket()->GetPort(), shortDatagram.data(), 100,
+                    a_.GetSocket()->GetRemote().address_);
+    EXPECT_EQ(b_.Receive(in_, value_), Link::NothingReceived);
     // Nor does a read that failed for an unknown reason.
     network_.failNextReceive_ = true;
-    value = 77;
-    EXPECT_EQ(b.Receive(in, value), Link::NothingReceived);
-    EXPECT_EQ(value, 77);
+    value_ = 77;
+    EXPECT_EQ(b_.Receive(in_, value_), Link::NothingReceived);
+    EXPECT_EQ(value_, 77);
 
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(b.Receive(in, value), Link::NothingReceived);
-    EXPECT_FLOAT_EQ(b.GetRoundTripTime(), 0.5f) << "ten empty receives change nothing";
-    b.Receive(in, value);
-    EXPECT_FLOAT_EQ(b.GetRoundTripTime(), 0.5f + 0.513f / 32.0f - 0.5f / 32.0f);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(b_.Receive(in_, value_), Link::NothingReceived);
+    EXPECT_FLOAT_EQ(b_.GetRoundTripTime(), 0.5f) << "ten empty receives change nothing";
+    b_.Receive(in_, value_);
+    EXPECT_FLOAT_EQ(b_.GetRoundTripTime(), 0.5f + 0.513f / 32.0f - 0.5f / 32.0f);
 }
 
-TEST_F(LinkTest, ClosedRemotePortIsReported) {
-    Link a, b;
-    Connect(a, b);
-    Link::Packet out, in;
-    b.Close();
-    uint8_t sequence = 0;
-    uint16_t value = 0;
-    a.Send(out, 0, sequence);
-    EXPECT_EQ(a.Receive(in, value), Link::RemoteClosed);
-    EXPECT_EQ(b.Close(), Link::NoSocket);
+TEST_F(ConnectedLinkTest, ClosedRemotePortIsReported) {
+    b_.Close();
+    a_.Send(out_, 0, sequence_);
+    EXPECT_EQ(a_.Receive(in_, value_), Link::RemoteClosed);
+    EXPECT_EQ(b_.Close(), Link::NoSocket);
 }
 
 }  // namespace
