@@ -365,6 +365,14 @@ void BaseSocket::CountReceived(int size) {
                   totalWireBytesReceived);
 }
 
+SocketResult BaseSocket::SendFailure(const SocketCallResult& call) {
+    SocketResult result;
+    result.code = call.error == SocketError::WouldBlock ? SocketResult::SendWouldBlock
+                                                        : SocketResult::SendFailed;
+    result.error = call.systemError;
+    return result;
+}
+
 SocketResult BaseSocket::ReceiveFailure(const SocketCallResult& call) {
     SocketResult result;
     result.error = call.systemError;

@@ -146,6 +146,8 @@ protected:
     bool DropForSimulatedLoss();
     void CountSent(int size);
     void CountReceived(int size);
+    // Maps a failed send to its code.
+    static SocketResult SendFailure(const SocketCallResult& call);
     // Maps a failed receive to its code.
     static SocketResult ReceiveFailure(const SocketCallResult& call);
 

@@ -36,12 +36,7 @@ SocketResult BroadcastSocket::SendTo(const void* data, int size, const Remote& r
         return result;
     }
     const SocketCallResult call = system_->SendTo(socket_, data, size, remote.address_);
-    if (call.Failed()) {
-        result.code = call.error == SocketError::WouldBlock ? SocketResult::SendWouldBlock
-                                                            : SocketResult::SendFailed;
-        result.error = call.systemError;
-        return result;
-    }
+    if (call.Failed()) return SendFailure(call);
     CountSent(call.value);
     return result;
 }

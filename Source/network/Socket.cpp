@@ -44,12 +44,7 @@ SocketResult Socket::Send(const void* data, int size) {
         return result;
     }
     const SocketCallResult call = system_->Send(socket_, data, size);
-    if (call.Failed()) {
-        result.code = call.error == SocketError::WouldBlock ? SocketResult::SendWouldBlock
-                                                            : SocketResult::SendFailed;
-        result.error = call.systemError;
-        return result;
-    }
+    if (call.Failed()) return SendFailure(call);
     VANTORIN_ASSERT(AssertError, call.value < size);
     CountSent(call.value);
     return result;
