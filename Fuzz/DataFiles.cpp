@@ -24,6 +24,7 @@ namespace {
 
 class Values : public Component {
 public:
+    static constexpr const char* kTypeName = "Values";
     void Serialize(Stream& stream) override {
         stream.Write("[Count]").Write(count_).Write("[Speed]").Write(speed_);
         stream.Write("[Label]").Write(label_).Write("[Where]").Write(where_);
@@ -80,9 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     DataManager cache;
     Factory factory;
-    factory.AddCreator("Transform", new ComponentTypeCreator<Transform>);
-    factory.AddCreator("Connector", new ComponentTypeCreator<Connector>);
-    factory.AddCreator("Values", new ComponentTypeCreator<Values>);
+    factory.AddCreator<Transform>();
+    factory.AddCreator<Connector>();
+    factory.AddCreator<Values>();
     switch (mode) {
         case 0:
             WriteFile("Levels/Fuzz/GameObjects.kvd", data, size);

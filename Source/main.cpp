@@ -1,3 +1,5 @@
-#include "core/Entry.h"
+#include "game/Entry.h"
 
-int main(int argc, char** argv) { return Vantorin::RunEngine(argc, argv); }
+int main(int argc, char** argv) {
+    return Vantorin::RunEngine(argc, argv);
+}

@@ -19,6 +19,7 @@ namespace {
 // A component with a handful of values of every kind, like a bullet's.
 class Payload : public Component {
 public:
+    static constexpr const char* kTypeName = "Payload";
     void Serialize(Stream& stream) override {
         stream.Write("[Damage]").Write(damage_).Write("\n");
         stream.Write("[Speed]").Write(speed_).Write("\n");
@@ -48,9 +49,9 @@ public:
         folder_.Write("Components/Payloads/Bullet.kvd",
                       "[Damage] 12 \n[Speed] 250.5 \n[Direction] 1 , 0 , 0 \n[Sound] Shot \n");
         folder_.Write("Components/Connectors/Bullet.kvd", "[NumberOfObjects] 0 \n");
-        factory_.AddCreator("Transform", new ComponentTypeCreator<Transform>);
-        factory_.AddCreator("Payload", new ComponentTypeCreator<Payload>);
-        factory_.AddCreator("Connector", new ComponentTypeCreator<Connector>);
+        factory_.AddCreator<Transform>();
+        factory_.AddCreator<Payload>();
+        factory_.AddCreator<Connector>();
     }
     void CreateAndDestroy() {
         GameObject* object = factory_.CreateObject("Objects/Bullet.kvd").Get();

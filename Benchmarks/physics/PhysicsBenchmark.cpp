@@ -35,7 +35,7 @@ public:
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
         for (int i = 0; i < count; ++i) {
             GameObject* object = factory_.CreateObject(emptyObject_, false).Get();
-            object->AddComponent("Transform", new Transform());
+            object->AddComponent(new Transform());
             Body* body = new Body();
             const float size = 2.0f + unit(random) * 18.0f;
             if (i % 2 == 0)
@@ -43,7 +43,7 @@ public:
             else
                 body->SetShape(new Cube(size, size, size), ShapeCube);
             body->attenuate_ = false;
-            object->AddComponent("Body", body);
+            object->AddComponent(body);
             object->Initialize();
             bodies_.push_back(body);
             const bool fast = unit(random) < 0.1f;
@@ -54,11 +54,11 @@ public:
         }
         if (withPlane) {
             GameObject* object = factory_.CreateObject(emptyObject_, false).Get();
-            object->AddComponent("Transform", new Transform());
+            object->AddComponent(new Transform());
             Body* body = new Body();
             body->SetShape(new Plane(Vector3(0, 1, 0), 0.0f), ShapePlane);
             body->isRigid_ = true;
-            object->AddComponent("Body", body);
+            object->AddComponent(body);
             object->Initialize();
         }
         Layout();
@@ -85,8 +85,8 @@ public:
             world_.Step(frame);
             pairs += world_.GetLastPairCount();
         }
-        state.counters["pairs"] = benchmark::Counter(static_cast<double>(pairs),
-                                                     benchmark::Counter::kAvgIterations);
+        state.counters["pairs"] =
+            benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kAvgIterations);
     }
 
     DataManager data_;
@@ -126,9 +126,24 @@ void BM_PhysicsStepWithPlaneBruteForce(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PhysicsStep)->Arg(64)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PhysicsStepBruteForce)->Arg(64)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PhysicsStepWithPlane)->Arg(64)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PhysicsStepWithPlaneBruteForce)->Arg(64)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepBruteForce)
+    ->Arg(64)
+    ->Arg(256)
+    ->Arg(1024)
+    ->Arg(4096)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepWithPlane)
+    ->Arg(64)
+    ->Arg(256)
+    ->Arg(1024)
+    ->Arg(4096)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepWithPlaneBruteForce)
+    ->Arg(64)
+    ->Arg(256)
+    ->Arg(1024)
+    ->Arg(4096)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace Vantorin

@@ -16,8 +16,8 @@ bool AssertReportV(int line, int level, const char* condition, const char* sourc
                    const char* format, va_list args);
 
 // Builds the report text exactly as it is printed.
-std::string FormatAssertReport(int line, int level, const char* condition,
-                               const char* sourcePath, const char* format, va_list args);
+std::string FormatAssertReport(int line, int level, const char* condition, const char* sourcePath,
+                               const char* format, va_list args);
 
 // Prints "DEBUG: " + the formatted text + end of line (development only).
 void LogDebug(const char* format, ...);
@@ -53,16 +53,29 @@ AssertListener SetAssertListener(AssertListener listener);
 #if VANTORIN_DEVELOPMENT
 // Checks a condition that must not hold: when `failCondition` is true the
 // report is made. The condition text is the failing condition as written.
-#define VANTORIN_ASSERT(level, failCondition, ...)                                            \
-    do {                                                                                       \
-        if (failCondition) {                                                                   \
-            if (::Vantorin::AssertReport(__LINE__, level, #failCondition, __FILE__ __VA_OPT__(, ) \
-                                             __VA_ARGS__))                                     \
-                ::Vantorin::BreakIntoDebugger();                                               \
-        }                                                                                      \
+#define VANTORIN_ASSERT(level, failCondition, ...)                             \
+    do {                                                                       \
+        if (failCondition) {                                                   \
+            if (::Vantorin::AssertReport(__LINE__, level, #failCondition,      \
+                                         __FILE__ __VA_OPT__(, ) __VA_ARGS__)) \
+                ::Vantorin::BreakIntoDebugger();                               \
+        }                                                                      \
     } while (0)
 #define VANTORIN_LOG(...) ::Vantorin::LogDebug(__VA_ARGS__)
+// The one way a function gives up on a programming error: when
+// `failCondition` holds it is reported as an error and the expression is
+// true, so the caller returns (or skips) at once. The condition is evaluated
+// once, and the early exit happens in every configuration.
+//     if (VANTORIN_FAILED(state == nullptr, "Cannot push a missing state.")) return;
+#define VANTORIN_FAILED(failCondition, ...)                                             \
+    ((failCondition)                                                                    \
+         ? (::Vantorin::AssertReport(__LINE__, ::Vantorin::AssertError, #failCondition, \
+                                     __FILE__ __VA_OPT__(, ) __VA_ARGS__)               \
+                ? (::Vantorin::BreakIntoDebugger(), true)                               \
+                : true)                                                                 \
+         : false)
 #else
+#define VANTORIN_FAILED(failCondition, ...) static_cast<bool>(failCondition)
 #define VANTORIN_ASSERT(level, failCondition, ...) \
     do {                                           \
     } while (0)
@@ -70,6 +83,18 @@ AssertListener SetAssertListener(AssertListener listener);
     do {                  \
     } while (0)
 #endif
+
+// Report-and-return in one line: VANTORIN_FAIL_RETURN(cond, "text", ...) in a
+// function returning nothing, VANTORIN_FAIL_RETURN_VALUE(cond, value, "text", ...)
+// otherwise. Cleanup before returning goes through `if (VANTORIN_FAILED(...))`.
+#define VANTORIN_FAIL_RETURN(failCondition, ...)                 \
+    do {                                                         \
+        if (VANTORIN_FAILED(failCondition, __VA_ARGS__)) return; \
+    } while (0)
+#define VANTORIN_FAIL_RETURN_VALUE(failCondition, value, ...)          \
+    do {                                                               \
+        if (VANTORIN_FAILED(failCondition, __VA_ARGS__)) return value; \
+    } while (0)
 
 namespace Vantorin {
 // Breaks into an attached debugger; does nothing when none is attached.

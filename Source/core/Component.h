@@ -13,6 +13,11 @@ class Stream;
 // Base of every component: the data and behaviour of a game object. A
 // component reads and writes its values through a stream, looks up its
 // siblings in Initialize and refers to other objects through handles.
+//
+// Every concrete component class names itself once, as its data files do:
+//     static constexpr const char* kTypeName = "Body";
+// GameObject::GetComponent<T>(), GameObject::AddComponent(T*) and
+// Factory::AddCreator<T>() use that name.
 class Component : public MemoryObject {
 public:
     Component() = default;

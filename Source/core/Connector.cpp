@@ -30,11 +30,11 @@ Connector::~Connector() {
 }
 
 void Connector::Initialize() {
-    transform_ = owner_ ? owner_->GetComponent<Transform>("Transform") : nullptr;
+    transform_ = owner_ ? owner_->GetComponent<Transform>() : nullptr;
 }
 
 void Connector::Follow(const Connection& connection, GameObject* object) {
-    Transform* target = object->GetComponent<Transform>("Transform");
+    Transform* target = object->GetComponent<Transform>();
     if (target == nullptr || transform_ == nullptr) return;
     const Quaternion rotation =
         QuaternionMultiply(transform_->rotation_, connection.offset_.rotation_);

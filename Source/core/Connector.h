@@ -19,6 +19,7 @@ namespace Vantorin {
 // x , y , z and "[OffsetRotation]" x , y , z.
 class Connector : public Component {
 public:
+    static constexpr const char* kTypeName = "Connector";
     struct Connection {
         Handle<GameObject> object_;
         // The offset's position and rotation (w is 1 unless set otherwise).

@@ -20,6 +20,7 @@ class Gamepad;
 // Data file: "[MouseWheelSensitivity]" and one float.
 class Controller : public Component, public IntrusiveList<Controller>::Node {
 public:
+    static constexpr const char* kTypeName = "Controller";
     // Named after their default bindings; the owner of a controller binds them.
     enum Control {
         PadA = 0,

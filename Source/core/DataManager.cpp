@@ -23,9 +23,8 @@ DataFile* DataManager::GetFile(const std::string& name) const {
 
 void DataManager::DeleteFile(const std::string& name) {
     auto find = files_.find(name);
-    VANTORIN_ASSERT(AssertError, find == files_.end(),
-                    "Cannot delete a file (%s) that does not exist.", name.c_str());
-    if (find == files_.end()) return;
+    VANTORIN_FAIL_RETURN(find == files_.end(), "Cannot delete a file (%s) that does not exist.",
+                         name.c_str());
     delete find->second;
     files_.erase(find);
 }

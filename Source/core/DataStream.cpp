@@ -33,18 +33,16 @@ const char* DataStream::ReadToken() {
 int DataStream::ToInt(const char* token) {
     if (token != nullptr && stringCursor_ > 0) --stringCursor_;
     const bool exhausted = file_ == nullptr || intCursor_ >= file_->ints_.size();
-    VANTORIN_ASSERT(AssertError, exhausted, "No recorded integer is left in the data file (%s).",
-                    name_.c_str());
-    if (exhausted) return 0;
+    VANTORIN_FAIL_RETURN_VALUE(exhausted, 0, "No recorded integer is left in the data file (%s).",
+                               name_.c_str());
     return file_->ints_[intCursor_++];
 }
 
 float DataStream::ToFloat(const char* token) {
     if (token != nullptr && stringCursor_ > 0) --stringCursor_;
     const bool exhausted = file_ == nullptr || floatCursor_ >= file_->floats_.size();
-    VANTORIN_ASSERT(AssertError, exhausted, "No recorded float is left in the data file (%s).",
-                    name_.c_str());
-    if (exhausted) return 0.0f;
+    VANTORIN_FAIL_RETURN_VALUE(exhausted, 0.0f, "No recorded float is left in the data file (%s).",
+                               name_.c_str());
     return file_->floats_[floatCursor_++];
 }
 
@@ -62,9 +60,10 @@ void DataStream::WriteInt(int value) {
         return;
     }
     const bool beyond = intCursor_ >= file_->ints_.size();
-    VANTORIN_ASSERT(AssertError, beyond, "More integers written than the data file (%s) holds.",
-                    name_.c_str());
-    if (!beyond) file_->ints_[intCursor_++] = value;
+    if (VANTORIN_FAILED(beyond, "More integers written than the data file (%s) holds.",
+                        name_.c_str()))
+        return;
+    file_->ints_[intCursor_++] = value;
 }
 
 void DataStream::WriteFloat(float value) {
@@ -74,9 +73,10 @@ void DataStream::WriteFloat(float value) {
         return;
     }
     const bool beyond = floatCursor_ >= file_->floats_.size();
-    VANTORIN_ASSERT(AssertError, beyond, "More floats written than the data file (%s) holds.",
-                    name_.c_str());
-    if (!beyond) file_->floats_[floatCursor_++] = value;
+    if (VANTORIN_FAILED(beyond, "More floats written than the data file (%s) holds.",
+                        name_.c_str()))
+        return;
+    file_->floats_[floatCursor_++] = value;
 }
 
 void DataStream::WriteString(const char* text) {
@@ -88,9 +88,10 @@ void DataStream::WriteString(const char* text) {
         return;
     }
     const bool beyond = stringCursor_ >= file_->strings_.size();
-    VANTORIN_ASSERT(AssertError, beyond, "More strings written than the data file (%s) holds.",
-                    name_.c_str());
-    if (!beyond) file_->strings_[stringCursor_++] = text;
+    if (VANTORIN_FAILED(beyond, "More strings written than the data file (%s) holds.",
+                        name_.c_str()))
+        return;
+    file_->strings_[stringCursor_++] = text;
 }
 
 }  // namespace Vantorin

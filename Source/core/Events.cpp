@@ -6,13 +6,6 @@ namespace Vantorin {
 
 namespace {
 
-// Installed before any other static object is built, so every handle of an
-// event resolves through it from the start.
-struct EventResolverInstaller {
-    EventResolverInstaller() { Handle<Event>::SetResolver(&FindEvent); }
-};
-__attribute__((init_priority(101))) EventResolverInstaller eventResolverInstaller;
-
 IntrusiveList<Event>::Node* NextNode(IntrusiveList<Event>::Node* node) {
     IntrusiveList<Event>::Iterator it(node);
     ++it;
@@ -39,12 +32,15 @@ void Event::Destroy() {
     Events::Instance()->Remove(id_);
 }
 
-Events::Events() = default;
+Events::Events() {
+    Handle<Event>::SetTable(&table_);
+}
 
 Events::~Events() {
     Clear();
     for (Event* event : removedDuringWalk_) delete event;
     removedDuringWalk_.clear();
+    if (Handle<Event>::GetTable() == &table_) Handle<Event>::SetTable(nullptr);
 }
 
 Handle<Event> Events::Create(Event::Condition condition, Event::Action action, bool idleValue,
@@ -57,18 +53,17 @@ Handle<Event> Events::Create(Event::Condition condition, Event::Action action, b
     event->keep_ = !removeAfterFiring && !actWhileIdle;
     event->id_ = ++lastId_;
     const bool inserted = events_.insert(EventPair(event->id_, event)).second;
-    VANTORIN_ASSERT(AssertError, !inserted, "Event failed to insert into events container.");
-    if (!inserted) {
+    if (VANTORIN_FAILED(!inserted, "Event failed to insert into events container.")) {
         delete event;
         return Handle<Event>();
     }
+    table_.Insert(event->id_, event);
     active_.PushBack(event);
     return Handle<Event>(event->id_, event);
 }
 
 Event* Events::Find(uint32_t id) const {
-    auto find = events_.find(id);
-    return find == events_.end() ? nullptr : find->second;
+    return table_.Find(id);
 }
 
 void Events::Unlink(Event* event) {
@@ -90,11 +85,11 @@ void Events::Discard(Event* event) {
 
 void Events::Remove(uint32_t id) {
     auto find = events_.find(id);
-    VANTORIN_ASSERT(AssertError, find == events_.end(), "Event with ID of %d does not exist.",
-                    static_cast<int>(id));
-    if (find == events_.end()) return;
+    VANTORIN_FAIL_RETURN(find == events_.end(), "Event with ID of %d does not exist.",
+                         static_cast<int>(id));
     Event* event = find->second;
     events_.erase(find);
+    table_.Erase(id);
     Discard(event);
 }
 
@@ -103,6 +98,7 @@ void Events::Clear() {
     while (!active_.Empty()) Unlink(&*active_.Last());
     for (EventPair& pair : events_) Discard(pair.second);
     events_.clear();
+    table_.Clear();
 }
 
 // The walk, from the front of the active list:

@@ -51,6 +51,8 @@ private:
     void Discard(Event* event);
 
     std::unordered_map<uint32_t, Event*> events_;
+    // The same events by id, for handles to resolve through.
+    IdTable<Event> table_;
     IntrusiveList<Event> active_;
     uint32_t lastId_ = 0;
     bool walking_ = false;
@@ -59,7 +61,7 @@ private:
     std::vector<Event*> removedDuringWalk_;
 };
 
-// The Handle<Event> resolver: the registered event, or null.
+// The event registered with the events system that exists, or null.
 Event* FindEvent(uint32_t id);
 
 }  // namespace Vantorin

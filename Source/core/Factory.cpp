@@ -13,13 +13,6 @@ namespace Vantorin {
 
 namespace {
 
-// Installed before any other static object is built, so every handle of a
-// game object resolves through it from the start.
-struct GameObjectResolverInstaller {
-    GameObjectResolverInstaller() { Handle<GameObject>::SetResolver(&FindGameObject); }
-};
-__attribute__((init_priority(101))) GameObjectResolverInstaller gameObjectResolverInstaller;
-
 const char* const kTemporary = "TEMPORARY";
 
 // Reads a file through the cache when it holds a parsed copy, else from disk
@@ -55,18 +48,20 @@ GameObject* FindGameObject(uint32_t id) {
     return factory ? factory->Find(id) : nullptr;
 }
 
-Factory::Factory() = default;
+Factory::Factory() {
+    Handle<GameObject>::SetTable(&table_);
+}
 
 Factory::~Factory() {
     DestroyAll();
     for (CreatorPair& pair : creators_) delete pair.second;
     creators_.clear();
+    if (Handle<GameObject>::GetTable() == &table_) Handle<GameObject>::SetTable(nullptr);
 }
 
 void Factory::AddCreator(const std::string& name, ComponentCreator* creator) {
     const bool inserted = creators_.insert(CreatorPair(name, creator)).second;
-    VANTORIN_ASSERT(AssertError, !inserted, "Creator (%s) already exists.", name.c_str());
-    if (!inserted) delete creator;
+    if (VANTORIN_FAILED(!inserted, "Creator (%s) already exists.", name.c_str())) delete creator;
 }
 
 ComponentCreator* Factory::FindCreator(const std::string& type) const {
@@ -110,11 +105,11 @@ Handle<GameObject> Factory::CreateObject(const std::string& file, bool initializ
 
     const uint32_t id = lastId_ + 1;
     const bool inserted = objects_.insert(ObjectPair(id, object)).second;
-    VANTORIN_ASSERT(AssertError, !inserted, "Game object failed to insert into objects container.");
-    if (!inserted) {
+    if (VANTORIN_FAILED(!inserted, "Game object failed to insert into objects container.")) {
         delete object;
         return Handle<GameObject>();
     }
+    table_.Insert(id, object);
     lastId_ = id;
     object->id_ = id;
     // The id exists before initialization, so components can take handles to their owner.
@@ -171,11 +166,12 @@ void Factory::Update() {
         const uint32_t id = *destroyQueue_.begin();
         destroyQueue_.erase(destroyQueue_.begin());
         auto find = objects_.find(id);
-        VANTORIN_ASSERT(AssertError, find == objects_.end(), "Object with ID of %d does not exist.",
-                        static_cast<int>(id));
-        if (find == objects_.end()) continue;
+        if (VANTORIN_FAILED(find == objects_.end(), "Object with ID of %d does not exist.",
+                            static_cast<int>(id)))
+            continue;
         GameObject* object = find->second;
         objects_.erase(find);
+        table_.Erase(id);
         delete object;
     }
 }
@@ -185,6 +181,7 @@ void Factory::DestroyAll() {
     while (!objects_.empty()) {
         auto first = objects_.begin();
         GameObject* object = first->second;
+        table_.Erase(first->first);
         objects_.erase(first);
         delete object;
     }
@@ -193,8 +190,7 @@ void Factory::DestroyAll() {
 }
 
 GameObject* Factory::Find(uint32_t id) const {
-    auto find = objects_.find(id);
-    return find == objects_.end() ? nullptr : find->second;
+    return table_.Find(id);
 }
 
 bool Factory::LoadLevel(const std::string& path) {

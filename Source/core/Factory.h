@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/ComponentCreator.h"
 #include "core/Handle.h"
 #include "core/MemoryAllocator.h"
 #include "core/Singleton.h"
@@ -23,7 +24,8 @@ class GameObject;
 // once per frame after rendering, and loads and saves level files.
 //
 // Objects are kept in ascending id order, which is creation order; game
-// logic updates them in that order.
+// logic updates them in that order. Handles resolve through a flat id table
+// kept beside that ordered map.
 class Factory : public Singleton<Factory>, public System {
 public:
     using CreatorPair = std::pair<const std::string, ComponentCreator*>;
@@ -38,6 +40,12 @@ public:
     // Takes ownership of the creator; a name already registered is reported
     // and the new creator deleted.
     void AddCreator(const std::string& name, ComponentCreator* creator);
+    // Registers T under its own name, or under another name for a second
+    // kind made of the same class ("ClickBody" is a Body).
+    template <class T>
+    void AddCreator(const char* name = T::kTypeName) {
+        AddCreator(name, new ComponentTypeCreator<T>);
+    }
     // A component of the registered type with its values read from the file,
     // or null for a type nobody registered.
     Component* CreateComponent(const std::string& type, const std::string& path);
@@ -83,13 +91,14 @@ private:
 
     std::unordered_map<std::string, ComponentCreator*> creators_;
     ObjectMap objects_;
+    IdTable<GameObject> table_;
     IdSet destroyQueue_;
     IdSet levelObjects_;
     uint32_t lastId_ = 0;
     bool destroyingAll_ = false;
 };
 
-// The Handle<GameObject> resolver: the object registered under the id, or null.
+// The object registered under the id with the factory that exists, or null.
 GameObject* FindGameObject(uint32_t id);
 
 }  // namespace Vantorin

@@ -48,10 +48,11 @@ void GameObject::Deserialize(Stream& stream) {
 
 bool GameObject::AddComponent(const std::string& name, Component* component) {
     const bool inserted = components_.insert(ComponentPair(name, component)).second;
-    VANTORIN_ASSERT(AssertError, !inserted, "Component (%s) already exists for this game object.",
-                    name.c_str());
-    if (inserted) ++revision_;
-    return inserted;
+    if (VANTORIN_FAILED(!inserted, "Component (%s) already exists for this game object.",
+                        name.c_str()))
+        return false;
+    ++revision_;
+    return true;
 }
 
 void GameObject::Initialize() {
@@ -68,9 +69,9 @@ void GameObject::Update() {
         const std::string name = *componentsToRemove_.begin();
         componentsToRemove_.erase(componentsToRemove_.begin());
         auto find = components_.find(name);
-        VANTORIN_ASSERT(AssertError, find == components_.end(),
-                        "No component \"%s\" exists for this game object.", name.c_str());
-        if (find == components_.end()) continue;
+        if (VANTORIN_FAILED(find == components_.end(),
+                            "No component \"%s\" exists for this game object.", name.c_str()))
+            continue;
         Component* component = find->second;
         components_.erase(find);
         ++revision_;
@@ -92,7 +93,7 @@ Component* GameObject::RemoveComponent(const std::string& name) {
     return component;
 }
 
-Component* GameObject::GetComponent(const std::string& name) const {
+Component* GameObject::GetComponent(std::string_view name) const {
     auto find = components_.find(name);
     return find == components_.end() ? nullptr : find->second;
 }

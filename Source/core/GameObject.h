@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "core/Handle.h"
 #include "core/Memory.h"
@@ -24,7 +25,8 @@ class Stream;
 // and saved into a level: deterministic, and the same on every run.
 class GameObject : public MemoryObject {
 public:
-    using ComponentMap = std::map<std::string, Component*>;
+    // Transparent ordering: looking a name up builds no string.
+    using ComponentMap = std::map<std::string, Component*, std::less<>>;
     using ComponentPair = ComponentMap::value_type;
 
     GameObject() = default;
@@ -38,6 +40,11 @@ public:
     // Takes ownership of the component. A name already present is reported;
     // the component is then not added and false is returned (the caller keeps it).
     bool AddComponent(const std::string& name, Component* component);
+    // As above, under the component class's own name.
+    template <class T>
+    bool AddComponent(T* component) {
+        return AddComponent(T::kTypeName, component);
+    }
     // Sets every component's owner, then initializes every component.
     void Initialize();
     void SendMessage(Message* message);
@@ -51,8 +58,16 @@ public:
     // Queues the component for deletion at the start of the next update.
     void QueueComponentRemoval(const std::string& name) { componentsToRemove_.insert(name); }
 
-    Component* GetComponent(const std::string& name) const;
-    // The named component as a T, or null when absent or of another type.
+    Component* GetComponent(std::string_view name) const;
+    // The component registered under T's own name, or null when absent or of
+    // another type.
+    template <class T>
+    T* GetComponent() const {
+        return dynamic_cast<T*>(GetComponent(T::kTypeName));
+    }
+    // Deprecated: the name is T's own (GetComponent<T>()), or for a component
+    // added under another name, dynamic_cast GetComponent(name). Kept only
+    // while older branches still call it.
     template <class T>
     T* GetComponent(const std::string& name) const {
         return dynamic_cast<T*>(GetComponent(name));

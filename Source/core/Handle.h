@@ -4,11 +4,16 @@
 #include <functional>
 
 #include "core/Assert.h"
+#include "core/IdTable.h"
 
 namespace Vantorin {
 
 // A reference to a game object or an event by id. Every dereference resolves
 // the id again, so a handle to something destroyed is caught, not followed.
+//
+// The owner of T's registers its id table (SetTable); resolving is then one
+// read of that flat table. Ids are never reused, so an id no longer in the
+// table means its target is gone.
 template <class T>
 class Handle {
 public:
@@ -41,17 +46,35 @@ public:
     bool operator==(const Handle& other) const { return id_ == other.id_; }
     bool operator!=(const Handle& other) const { return id_ != other.id_; }
 
-    // The one resolver for T. Installed before anything can resolve, so it is
-    // a function-local static rather than a static member initialised in
-    // some translation unit's turn.
-    static Resolver& GetResolver() {
-        static Resolver resolver;
-        return resolver;
+    // The table every handle of T resolves through; null: none (every handle
+    // is then dead). Its owner clears it before the table goes.
+    static void SetTable(const IdTable<T>* table) { GetSource().table = table; }
+    static const IdTable<T>* GetTable() { return GetSource().table; }
+    // A function resolving in place of the table while it is set (tests that
+    // stand in for an owner); an empty one gives resolution back to the table.
+    static void SetResolver(Resolver resolver) {
+        Source& source = GetSource();
+        source.resolver = std::move(resolver);
+        source.useResolver = static_cast<bool>(source.resolver);
     }
-    static void SetResolver(Resolver resolver) { GetResolver() = std::move(resolver); }
 
 private:
-    static T* Resolve(uint32_t id) { return GetResolver()(id); }
+    struct Source {
+        const IdTable<T>* table = nullptr;
+        Resolver resolver;
+        bool useResolver = false;
+    };
+    // A function-local static: ready before anything can resolve, whichever
+    // translation unit's statics are built first.
+    static Source& GetSource() {
+        static Source source;
+        return source;
+    }
+    static T* Resolve(uint32_t id) {
+        const Source& source = GetSource();
+        if (source.useResolver) return source.resolver(id);
+        return source.table != nullptr ? source.table->Find(id) : nullptr;
+    }
 
     uint32_t id_ = 0;
     T* pointer_ = nullptr;

@@ -10,7 +10,6 @@
 #include "core/Vector2.h"
 #include "core/WindowMessages.h"
 #include "platform/GamepadPorts.h"
-#include "rendering/Graphics.h"
 
 namespace Vantorin {
 
@@ -29,7 +28,7 @@ Vector2 DistanceCorrection(float c) {
 }  // namespace
 
 Input::Input() {
-    Factory::Instance()->AddCreator("Controller", new ComponentTypeCreator<Controller>);
+    Factory::Instance()->AddCreator<Controller>();
     // A pad without a mapping is the usual gamepad trouble on this platform:
     // players add theirs to a file next to their settings.
     std::string mappings;
@@ -158,13 +157,11 @@ void Input::Update() {
     for (Gamepad* pad : gamepads_) pad->Poll();
 
     // Through the matrices of the last frame drawn: the camera has not moved
-    // for this frame yet. Without a graphics system the ray keeps its value.
-    if (Graphics::Exists()) {
-        const Graphics* graphics = Graphics::Instance();
-        ComputeMouseRay(mouseX_, mouseY_, float(graphics->presentParams_.backBufferWidth),
-                        float(graphics->presentParams_.backBufferHeight), graphics->projection_,
-                        graphics->view_, &mouseRay_);
-    }
+    // for this frame yet. Without a view the ray keeps its value.
+    View view;
+    if (viewSource_ && viewSource_(view))
+        ComputeMouseRay(mouseX_, mouseY_, view.width, view.height, view.projection, view.view,
+                        &mouseRay_);
 
     for (Controller& controller : controllers_) controller.StepFrame();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "core/Controller.h"
@@ -30,6 +31,17 @@ public:
         Vector3 point;
     };
 
+    // What the mouse ray is seen through: the matrices and back-buffer size
+    // of the last frame drawn.
+    struct View {
+        Matrix projection;
+        Matrix view;
+        float width = 0.0f;
+        float height = 0.0f;
+    };
+    // Fills a View; false when there is nothing to see through.
+    using ViewSource = std::function<bool(View&)>;
+
     // Registers the "Controller" component with the factory and picks up the
     // pads already plugged in.
     Input();
@@ -41,6 +53,10 @@ public:
     void HandleMessage(Message* message) override;
     // See Input.cpp for the order of the steps.
     void Update() override;
+
+    // Hands Input the view for the mouse ray (the program gives it the
+    // renderer's); without one, or while it gives none, the ray keeps its value.
+    void SetViewSource(ViewSource source) { viewSource_ = std::move(source); }
 
     // Links a controller at the back of the list (a controller's Initialize).
     void AddController(Controller* controller);
@@ -76,6 +92,7 @@ private:
     float mouseX_ = 0.0f;
     float mouseY_ = 0.0f;
     MouseRay mouseRay_;
+    ViewSource viewSource_;
     std::vector<Gamepad*> gamepads_;
     IntrusiveList<Controller> controllers_;
     // Set by key and button messages during a frame.

@@ -135,20 +135,19 @@ void PoolAllocator::FillAllocated(char* object) {
 
 bool PoolAllocator::CheckFree(char* object) {
     const char* page = FindPage(object);
-    VANTORIN_ASSERT(AssertError, page == nullptr,
-                    "Freeing object does not belong to pool of object size %d.", info_.objectSize);
-    if (page == nullptr) return false;
+    VANTORIN_FAIL_RETURN_VALUE(page == nullptr, false,
+                               "Freeing object does not belong to pool of object size %d.",
+                               info_.objectSize);
     const long distance = object - page - kLinkBytes - config_.pageAlignment - config_.headerBytes -
                           config_.guardBytes;
-    VANTORIN_ASSERT(AssertError, distance % info_.blockSize != 0,
-                    "Address freeing in pool of object size %d is off %d bytes.", info_.objectSize,
-                    static_cast<int>(distance % info_.blockSize));
-    if (distance % info_.blockSize != 0) return false;
+    VANTORIN_FAIL_RETURN_VALUE(distance % info_.blockSize != 0, false,
+                               "Address freeing in pool of object size %d is off %d bytes.",
+                               info_.objectSize, static_cast<int>(distance % info_.blockSize));
     VANTORIN_ASSERT(AssertError, IsCorrupted(object),
                     "Memory corruption detected in pool of object size %d.", info_.objectSize);
-    VANTORIN_ASSERT(AssertError, IsFree(object),
-                    "Multiple frees detected in pool of object size %d.", info_.objectSize);
-    if (IsFree(object)) return false;
+    VANTORIN_FAIL_RETURN_VALUE(IsFree(object), false,
+                               "Multiple frees detected in pool of object size %d.",
+                               info_.objectSize);
     std::memset(object, kFreedFill, info_.objectSize);
     return true;
 }

@@ -129,8 +129,7 @@ void Settings::Load() {
 
 void Settings::Save() {
     std::ofstream file(GetSettingsFile(), std::ios::out | std::ios::trunc);
-    VANTORIN_ASSERT(AssertError, !file.is_open(), "Settings failed to open for write.");
-    if (!file.is_open()) return;
+    VANTORIN_FAIL_RETURN(!file.is_open(), "Settings failed to open for write.");
     file << "~~ " << gameTitle_ << " Settings ~~" << '\n'
          << '\n'
          << "Window Width   = " << windowWidth_ << '\n'

@@ -42,8 +42,8 @@ StackAllocator::~StackAllocator() {
 }
 
 void* StackAllocator::Allocate(int bytes) {
-    VANTORIN_ASSERT(AssertError, bytes <= 0, "Illegal amount of memory (%d) to allocate.", bytes);
-    if (bytes <= 0) return nullptr;
+    VANTORIN_FAIL_RETURN_VALUE(bytes <= 0, nullptr, "Illegal amount of memory (%d) to allocate.",
+                               bytes);
     if (bytes > top_ - bottom_) {
 #if VANTORIN_DEVELOPMENT
         // Reported as the overrun that taking the bytes would cause.
@@ -70,8 +70,9 @@ void StackAllocator::FreeToMarker(int end, int marker) {
     }
     VANTORIN_ASSERT(AssertError, GetMarker(end) < marker,
                     "Old or invalid value (%d) for stack marker.", marker);
-    VANTORIN_ASSERT(AssertError, marker < 0, "Old or invalid value (%d) for stack marker.", marker);
-    if (marker < 0 || GetMarker(end) < marker) return;
+    if (VANTORIN_FAILED(marker < 0, "Old or invalid value (%d) for stack marker.", marker) ||
+        GetMarker(end) < marker)
+        return;
     char* from;
     char* to;
     if (end == Bottom) {

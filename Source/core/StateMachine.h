@@ -13,6 +13,7 @@ class State;
 // state's edges are active. It has no values in data files.
 class StateMachine : public Component {
 public:
+    static constexpr const char* kTypeName = "StateMachine";
     ~StateMachine() override;
 
     void Serialize(Stream&) override {}

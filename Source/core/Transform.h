@@ -14,6 +14,7 @@ namespace Vantorin {
 // transform).
 class Transform : public Component {
 public:
+    static constexpr const char* kTypeName = "Transform";
     void Serialize(Stream& stream) override;
     void Deserialize(Stream& stream) override;
     void Initialize() override {}

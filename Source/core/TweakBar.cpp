@@ -58,8 +58,7 @@ void TweakBar::Clear() {
 void TweakBar::InvokeButton(void* clientData) {
     auto* callback = static_cast<ButtonCallback*>(clientData);
     // An empty callable would throw out of the library's input or drawing.
-    VANTORIN_ASSERT(AssertError, !*callback, "Tweak button without an action.");
-    if (!*callback) return;
+    VANTORIN_FAIL_RETURN(!*callback, "Tweak button without an action.");
     // Run a copy: the action may clear or delete the very bar holding it.
     ButtonCallback action = *callback;
     action();

@@ -7,8 +7,7 @@ namespace Vantorin {
 
 float Vector3::Normalize() {
     const float length = Length();
-    VANTORIN_ASSERT(AssertError, length == 0.0f, "Trying to normalize a vector of length 0.");
-    if (length == 0.0f) return 0.0f;
+    VANTORIN_FAIL_RETURN_VALUE(length == 0.0f, 0.0f, "Trying to normalize a vector of length 0.");
     x /= length;
     y /= length;
     z /= length;

@@ -19,13 +19,13 @@ GameLogic::GameLogic() {
     // order; the systems register their own kinds.
     Factory* factory = Singleton<Factory>::Instance();
     if (factory) {
-        factory->AddCreator("Transform", new ComponentTypeCreator<Transform>);
-        factory->AddCreator("Connector", new ComponentTypeCreator<Connector>);
-        factory->AddCreator("StateMachine", new ComponentTypeCreator<StateMachine>);
-        factory->AddCreator("ShootingStateMachine", new ComponentTypeCreator<StateMachine>);
-        factory->AddCreator("CollisionList", new ComponentTypeCreator<CollisionList>);
+        factory->AddCreator<Transform>();
+        factory->AddCreator<Connector>();
+        factory->AddCreator<StateMachine>();
+        factory->AddCreator<StateMachine>("ShootingStateMachine");
+        factory->AddCreator<CollisionList>();
         // A second body, for the objects that are clicked on.
-        factory->AddCreator("ClickBody", new ComponentTypeCreator<Body>);
+        factory->AddCreator<Body>("ClickBody");
     }
 
 #if VANTORIN_DEVELOPMENT
@@ -70,8 +70,7 @@ void GameLogic::RunCommands() {
 }
 
 void GameLogic::PushState(GameState* state) {
-    VANTORIN_ASSERT(AssertError, state == nullptr, "Cannot push a state that does not exist.");
-    if (!state) return;
+    VANTORIN_FAIL_RETURN(state == nullptr, "Cannot push a state that does not exist.");
     states_.push_back(state);
     state->Load();
     state->Initialize();
@@ -79,16 +78,14 @@ void GameLogic::PushState(GameState* state) {
 
 void GameLogic::PopState() {
     GameState* top = GetTopState();
-    VANTORIN_ASSERT(AssertError, top == nullptr, "Cannot pop a state: the state stack is empty.");
-    if (!top) return;
+    VANTORIN_FAIL_RETURN(top == nullptr, "Cannot pop a state: the state stack is empty.");
     top->Free();
     top->Unload();
     states_.pop_back();
 }
 
 void GameLogic::ChangeState(GameState* state) {
-    VANTORIN_ASSERT(AssertError, state == nullptr, "Cannot change to a state that does not exist.");
-    if (!state) return;
+    VANTORIN_FAIL_RETURN(state == nullptr, "Cannot change to a state that does not exist.");
     GameState* top = GetTopState();
     if (top == state) {
         // A restart: it keeps what its Load read.

@@ -131,7 +131,7 @@ bool IsPortInUse(uint16_t port) {
 
 BaseSocket::Remote::Remote(int kind, uint16_t port) {
     Clear();
-    SetAddress(port, kind, "");
+    (void)SetAddress(port, kind, "");
 }
 
 BaseSocket::Remote::Remote(const char* hostName) {
@@ -141,7 +141,7 @@ BaseSocket::Remote::Remote(const char* hostName) {
                                                   std::strcmp(hostName, broadcastAddress) == 0);
     VANTORIN_ASSERT(AssertError, reserved);
     (void)reserved;
-    SetAddress(8000, Named, hostName != nullptr ? hostName : "");
+    (void)SetAddress(8000, Named, hostName != nullptr ? hostName : "");
 }
 
 SocketResult BaseSocket::Remote::SetAddress(uint16_t port, int kind, const char* name) {
@@ -167,8 +167,7 @@ SocketResult BaseSocket::Remote::SetAddress(uint16_t port, int kind, const char*
     }
     std::string dotted;
     result = ResolveHost(resolveName, dotted);
-    VANTORIN_ASSERT(AssertError, !result.IsOk());
-    if (!result.IsOk()) return result;
+    VANTORIN_FAIL_RETURN_VALUE(!result.IsOk(), result);
 
     Clear();
     kind_ = kind;
@@ -394,7 +393,8 @@ SocketResult BaseSocket::ReceiveFailure(const SocketCallResult& call) {
 }
 
 void CreateTestRemotes() {
-    StartWinsock();
+    // Started already is as good as started now.
+    (void)StartWinsock();
     std::vector<BaseSocket::Remote>& remotes = TestRemotes();
     remotes.clear();
     // Never addressed by anything in the program; they only give the

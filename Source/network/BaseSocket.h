@@ -12,7 +12,7 @@ namespace Vantorin {
 
 // What every socket operation returns: a code, and the system's error number
 // when the code comes from a failed system call.
-struct SocketResult {
+struct [[nodiscard]] SocketResult {
     enum Code {
         Ok = 0,
         StartupFailed = 1,

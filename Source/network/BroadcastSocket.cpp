@@ -18,7 +18,8 @@ SocketResult BroadcastSocket::Open(uint16_t localPort) {
     local_.address_.SetPort(port_);
     // Built before the socket layer started, the broadcast remote could not
     // resolve its address then.
-    if (broadcast_.kind_ != Remote::Broadcast) broadcast_.SetAddress(0, Remote::Broadcast, "");
+    if (broadcast_.kind_ != Remote::Broadcast)
+        (void)broadcast_.SetAddress(0, Remote::Broadcast, "");
     const SocketCallResult call = system_->SetBroadcast(socket_, true);
     VANTORIN_ASSERT(AssertError, call.Failed());
     (void)call;

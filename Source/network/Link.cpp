@@ -52,13 +52,13 @@ Link::Link() {
 }
 
 Link::~Link() {
-    Close();
+    (void)Close();
     // Close leaves a socket that is not open in place for its owner to open;
     // once the link is gone nobody can.
     delete socket_;
 }
 
-int Link::CreateSocket() {
+Link::Result Link::CreateSocket() {
     VANTORIN_ASSERT(AssertError, IsOpen());
     if (socket_ == nullptr) socket_ = new Socket();
     return Ok;
@@ -74,7 +74,7 @@ bool Link::IsOpen() const {
     return socket_ != nullptr && socket_->IsOpen();
 }
 
-int Link::Reset() {
+Link::Result Link::Reset() {
     sequence_ = 0;
     socketCounters_ = nullptr;
     if (received_.Empty()) {
@@ -97,7 +97,7 @@ int Link::Reset() {
     return Ok;
 }
 
-int Link::Close() {
+Link::Result Link::Close() {
     sent_.DeleteAll();
     acknowledged_.DeleteAll();
     received_.DeleteAll();
@@ -114,7 +114,7 @@ int Link::Close() {
     return NoSocket;
 }
 
-int Link::Send(Packet& packet, uint16_t value, uint8_t& sequence) {
+Link::Result Link::Send(Packet& packet, uint16_t value, uint8_t& sequence) {
     sequence_ = static_cast<uint8_t>(sequence_ + 1);
     packet.data_[0] = sequence_;
     AcknowledgeListNode* record = new AcknowledgeListNode(sequence_);
@@ -138,7 +138,7 @@ int Link::Send(Packet& packet, uint16_t value, uint8_t& sequence) {
     return Ok;
 }
 
-int Link::Resend(Packet& packet, uint8_t sequence, uint16_t value) {
+Link::Result Link::Resend(Packet& packet, uint8_t sequence, uint16_t value) {
     int distance = 0;
     VANTORIN_ASSERT(AssertError, IsNewer(sequence, sequence_, distance));
     (void)distance;
@@ -210,7 +210,7 @@ void Link::UpdateAckStart(OutboundAcknowledgmentNode* record) {
     }
 }
 
-int Link::RecordReceivedSequence(uint8_t sequence) {
+Link::Result Link::RecordReceivedSequence(uint8_t sequence) {
     while (received_.Size() >= kMaxReceivedRecords) {
         OutboundAcknowledgmentNode* first = &*received_.Begin();
         // Only reachable when many datagrams arrive without a send between
@@ -246,7 +246,7 @@ int Link::RecordReceivedSequence(uint8_t sequence) {
     auto it = received_.Last();
     for (int i = 0; i < distance; ++i) --it;
     OutboundAcknowledgmentNode* record = &*it;
-    const int result = record->received ? Duplicate : Ok;
+    const Result result = record->received ? Duplicate : Ok;
     record->received = true;
     UpdateAckStart(record);
     return result;
@@ -283,9 +283,8 @@ void Link::CountEmptyReceive() {
         roundTripTime_.AddSample(roundTripTime_.GetMean() + kBackOffSeconds);
 }
 
-int Link::Receive(Packet& packet, uint16_t& value) {
-    VANTORIN_ASSERT(AssertError, !IsOpen());
-    if (!IsOpen()) return NothingReceived;
+Link::Result Link::Receive(Packet& packet, uint16_t& value) {
+    VANTORIN_FAIL_RETURN_VALUE(!IsOpen(), NothingReceived);
     const SocketResult result = socket_->Receive(packet.data_, packetSize);
     switch (result.code) {
         case SocketResult::Ok:
@@ -303,7 +302,7 @@ int Link::Receive(Packet& packet, uint16_t& value) {
             CountEmptyReceive();
             return NothingReceived;
     }
-    const int recorded = RecordReceivedSequence(packet.data_[0]);
+    const Result recorded = RecordReceivedSequence(packet.data_[0]);
     if (recorded == kRefused) {
         ++refusedDatagrams_;
         CountEmptyReceive();
@@ -335,7 +334,7 @@ bool Link::RunSelfTests() {
         for (int i = 0; i < count; ++i) {
             if (steps[i].markSend) link.SetFirstReceiveSinceSend();
             if (steps[i].sequence >= 0)
-                link.RecordReceivedSequence(static_cast<uint8_t>(steps[i].sequence));
+                (void)link.RecordReceivedSequence(static_cast<uint8_t>(steps[i].sequence));
             if (steps[i].base >= 0) {
                 uint8_t bytes[2];
                 link.BuildAcknowledgement(bytes);

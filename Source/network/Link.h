@@ -29,8 +29,9 @@ public:
     static constexpr int packetSize = 520;
     static constexpr int kHeaderSize = 6;
 
-    // Results of the link's operations.
-    enum Result {
+    // Results of the link's operations: a type of its own, so they cannot be
+    // mistaken for a socket's or a session's codes of the same numbers.
+    enum [[nodiscard]] Result : int{
         Ok = 0,
         NoSocket = 2,         // Close without an open socket
         NothingReceived = 3,  // no datagram waiting (or one that was refused)
@@ -110,27 +111,27 @@ public:
     Link& operator=(const Link&) = delete;
 
     // Gives the link a new socket (closed, unconnected) for its owner to open.
-    int CreateSocket();
+    Result CreateSocket();
     // Takes an open, connected socket that somebody else created.
     void AdoptSocket(Socket* socket);
     bool IsOpen() const;
-    int Reset();
+    Result Reset();
     // Deletes every record and the socket. NoSocket when there was no open
     // socket (a closed one is left in place).
-    int Close();
+    Result Close();
 
     // Sends a new datagram under the next sequence number, which it returns.
-    int Send(Packet& packet, uint16_t value, uint8_t& sequence);
+    Result Send(Packet& packet, uint16_t value, uint8_t& sequence);
     // Sends a datagram again under its old number.
-    int Resend(Packet& packet, uint8_t sequence, uint16_t value);
+    Result Resend(Packet& packet, uint8_t sequence, uint16_t value);
     // Reads one datagram. Ok or Duplicate: `packet` holds it and `value` its
     // 16-bit value. A datagram the link refuses (too far ahead, behind the
     // kept records) and a failed socket read count as NothingReceived.
-    int Receive(Packet& packet, uint16_t& value);
+    Result Receive(Packet& packet, uint16_t& value);
 
     // Fills the acknowledgement base and bits (bytes 1 and 2).
     void BuildAcknowledgement(uint8_t* bytes) const;
-    int RecordReceivedSequence(uint8_t sequence);
+    Result RecordReceivedSequence(uint8_t sequence);
     void ProcessAcknowledgments(uint8_t base, uint8_t bits);
 
     // Sequence numbers that are recorded as sent but never leave the machine
@@ -163,7 +164,7 @@ public:
 
 private:
     // Internal outcome of RecordReceivedSequence: the number is refused.
-    static constexpr int kRefused = -1;
+    static constexpr Result kRefused = static_cast<Result>(-1);
 
     void SendPacket(Packet& packet, uint16_t value, Stopwatch& stopwatch);
     void UpdateAckStart(OutboundAcknowledgmentNode* record);

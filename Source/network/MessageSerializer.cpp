@@ -35,8 +35,7 @@ MessageSerializer::~MessageSerializer() {
 }
 
 void MessageSerializer::Initialize() {
-    VANTORIN_ASSERT(AssertError, initialized_, "MessageSerializer is already initialized.");
-    if (initialized_) return;
+    VANTORIN_FAIL_RETURN(initialized_, "MessageSerializer is already initialized.");
     allNetworkMessages_.resize(kTypeSlots);
     nextIndex_ = 0;
 
@@ -75,9 +74,8 @@ void MessageSerializer::Initialize() {
 
 bool MessageSerializer::WriteType(const NetworkMessageBase* message,
                                   BitStreamWriter& writer) const {
-    VANTORIN_ASSERT(AssertError, !initialized_ || message == nullptr,
-                    "MessageSerializer is not initialized or the message is missing.");
-    if (!initialized_ || message == nullptr) return false;
+    VANTORIN_FAIL_RETURN_VALUE(!initialized_ || message == nullptr, false,
+                               "MessageSerializer is not initialized or the message is missing.");
     const int type = message->type_;
     const bool registered =
         type >= 0 && type < kTypeSlots && allNetworkMessages_[type].serializedTypeValue_ != -1;
@@ -94,8 +92,7 @@ bool MessageSerializer::WriteType(const NetworkMessageBase* message,
 }
 
 int MessageSerializer::ReadType(BitStreamReader& reader) const {
-    VANTORIN_ASSERT(AssertError, !initialized_, "MessageSerializer is not initialized.");
-    if (!initialized_) return -1;
+    VANTORIN_FAIL_RETURN_VALUE(!initialized_, -1, "MessageSerializer is not initialized.");
     const BitStreamReader start = reader;
     uint32_t index = 0;
     if (!reader.ReadUnsigned(index, typeBits_)) return -1;
@@ -123,8 +120,11 @@ NetworkMessageBase* MessageSerializer::CreateMessage(int type) const {
 }
 
 void MessageSerializer::Delete(NetworkMessageBase* message) const {
-    VANTORIN_ASSERT(AssertError, !initialized_, "MessageSerializer is not initialized.");
+    // A null message is nothing to free. Freeing needs none of the tables, so
+    // a registry that was never initialized is reported and the message is
+    // still returned to its arena rather than leaked.
     if (message == nullptr) return;
+    VANTORIN_ASSERT(AssertError, !initialized_, "MessageSerializer is not initialized.");
     // The block starts at the most derived object.
     void* block = dynamic_cast<void*>(message);
     message->~NetworkMessageBase();
@@ -135,9 +135,8 @@ bool MessageSerializer::WriteMessage(const NetworkMessageBase* message,
                                      BitStreamWriter& writer) const {
     if (!initialized_ || message == nullptr) return false;
     const bool fits = writer.CanMove(typeBits_ + message->GetBitSize());
-    VANTORIN_ASSERT(AssertError, !fits, "Message of type value '%d' does not fit the stream.",
-                    message->type_);
-    if (!fits) return false;
+    VANTORIN_FAIL_RETURN_VALUE(!fits, false, "Message of type value '%d' does not fit the stream.",
+                               message->type_);
     const BitStreamWriter start = writer;
     if (!WriteType(message, writer)) return false;
     if (!message->Serialize(writer)) {

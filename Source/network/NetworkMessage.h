@@ -46,9 +46,8 @@ public:
         if (!Ready()) return false;
         const int bits = NetworkMessage::GetBitSize();
         const bool fits = writer.CanMove(bits);
-        VANTORIN_ASSERT(AssertError, !fits, "Message of %d bits does not fit in %d bits.", bits,
-                        writer.bitsLeft_);
-        if (!fits) return false;
+        VANTORIN_FAIL_RETURN_VALUE(!fits, false, "Message of %d bits does not fit in %d bits.",
+                                   bits, writer.bitsLeft_);
         // With the whole message fitting, a member fails only when its value
         // cannot travel; the bits written before it are taken back.
         const BitStreamWriter start = writer;
@@ -95,9 +94,8 @@ protected:
     // Starts T's registration. Reports and returns false when T is already
     // initialized: its lists stay as they are.
     static bool BaseInitializeSerialization() {
-        VANTORIN_ASSERT(AssertError, serializationInitialized_,
-                        "Base Serialization already initialized.");
-        if (serializationInitialized_) return false;
+        VANTORIN_FAIL_RETURN_VALUE(serializationInitialized_, false,
+                                   "Base Serialization already initialized.");
         serializers_ = new SerializerList();
         variableSerializers_ = new SerializerList();
         fixedBitSize_ = 0;
@@ -107,12 +105,13 @@ protected:
 
     // Appends a member serializer (taking it over) at the end of the wire order.
     void AddSerialization(Serializer* serializer) {
-        VANTORIN_ASSERT(AssertError, !serializationInitialized_,
-                        "Base Serialization for message type of value '%d' not intialized. Call "
-                        "NetworkMessage<MsgType_>::BaseInitializeSerialization before adding "
-                        "serialization steps.",
-                        type_);
-        if (!serializationInitialized_ || serializer == nullptr) {
+        if (VANTORIN_FAILED(
+                !serializationInitialized_,
+                "Base Serialization for message type of value '%d' not intialized. Call "
+                "NetworkMessage<MsgType_>::BaseInitializeSerialization before adding "
+                "serialization steps.",
+                type_) ||
+            serializer == nullptr) {
             delete serializer;
             return;
         }

@@ -58,14 +58,13 @@ Session::Session(ClockSlot slot) : slot_(slot), tickTimer_(slot), receiveTimer_(
 }
 
 Session::~Session() {
-    Close();
+    (void)Close();
 }
 
-int Session::Open(Link* link, MessageSentCallback messageSent) {
+Session::Result Session::Open(Link* link, MessageSentCallback messageSent) {
     VANTORIN_ASSERT(AssertError, link == nullptr || !link->IsOpen());
     VANTORIN_ASSERT(AssertError, !messageSent);
-    VANTORIN_ASSERT(AssertError, link_ != nullptr);
-    if (link == nullptr || !link->IsOpen() || link_ != nullptr) return NotOpen;
+    if (VANTORIN_FAILED(link_ != nullptr) || link == nullptr || !link->IsOpen()) return NotOpen;
     link_ = link;
     statistics_.Reset();
     messageSent_ = std::move(messageSent);
@@ -83,7 +82,7 @@ bool Session::IsOpen() const {
     return link_ != nullptr && link_->IsOpen();
 }
 
-int Session::QueueMessage(NetworkMessageBase* message) {
+Session::Result Session::QueueMessage(NetworkMessageBase* message) {
     VANTORIN_ASSERT(AssertError, !IsOpen() || message == nullptr);
     const MessageSerializer* serializer = Serializer();
     if (!IsOpen() || message == nullptr || serializer == nullptr) return NotOpen;
@@ -112,17 +111,16 @@ int Session::QueueMessage(NetworkMessageBase* message) {
     return Ok;
 }
 
-int Session::Update() {
-    VANTORIN_ASSERT(AssertError, !IsOpen());
-    if (!IsOpen()) return NotOpen;
+Session::Result Session::Update() {
+    VANTORIN_FAIL_RETURN_VALUE(!IsOpen(), NotOpen);
     if (tickTimer_.HasElapsed(kTickSeconds)) {
         if ((this->*state_)() == TimedOut) return TimedOut;
     }
-    (this->*packer_)();
+    (void)(this->*packer_)();
     return Ok;
 }
 
-int Session::Close() {
+Session::Result Session::Close() {
     if (link_ == nullptr) return NotOpen;
     const bool wasOpen = link_->IsOpen();
     ClearQueues(reliableQueues_);
@@ -135,7 +133,7 @@ int Session::Close() {
     packer_ = &Session::PackNothing;
     messageSent_ = nullptr;
     deliver_ = nullptr;
-    link_->Close();
+    (void)link_->Close();
     delete link_;
     link_ = nullptr;
     return wasOpen ? Ok : NotOpen;
@@ -155,7 +153,7 @@ void Session::ClearQueues(Queues& queues) {
     statistics_.reliableQueued = statistics_.unreliableQueued = 0;
 }
 
-int Session::FlushReceivedMessages() {
+Session::Result Session::FlushReceivedMessages() {
     VANTORIN_ASSERT(AssertError, bufferingReceivedMessages_,
                     "Do not try to flush the messages if they are already being buffered!");
     // Still buffering, every message would go straight back into the buffer.
@@ -206,8 +204,8 @@ void Session::DeleteMessage(NetworkMessageBase* message) {
 }
 
 void Session::SetMessageSentCallback(MessageSentCallback messageSent) {
-    VANTORIN_ASSERT(AssertError, !messageSent);
-    if (messageSent) messageSent_ = std::move(messageSent);
+    VANTORIN_FAIL_RETURN(!messageSent);
+    messageSent_ = std::move(messageSent);
 }
 
 bool Session::IsResendDue(BufferedPacket& packet, float& timeLeft) {
@@ -239,8 +237,8 @@ bool Session::RunSelfTest() {
 
 // Ticks ---------------------------------------------------------------------
 
-int Session::ReceiveTick() {
-    const int result = ReadPacket();
+Session::Result Session::ReceiveTick() {
+    const Result result = ReadPacket();
     if (result != Ok) return result;
     receiveTimer_.Stop();
     if (IsTimedOut(static_cast<float>(receiveTimer_.GetElapsedTime()))) return TimedOut;
@@ -248,7 +246,7 @@ int Session::ReceiveTick() {
     return Ok;
 }
 
-int Session::SendPacket() {
+Session::Result Session::SendPacket() {
     if (ReceiveTick() == TimedOut) return TimedOut;
     if (currentPacket_ == nullptr) {
         BeginPacket();
@@ -264,9 +262,9 @@ int Session::SendPacket() {
     statistics_.messagesPerSentPacket.AddSample(static_cast<float>(messagesInPacket_));
     const uint16_t bitsUsed = static_cast<uint16_t>(kPayloadBits - freeBits_);
     if (resending_)
-        link_->Resend(packet.packet, packet.sequence, bitsUsed);
+        (void)link_->Resend(packet.packet, packet.sequence, bitsUsed);
     else
-        link_->Send(packet.packet, bitsUsed, packet.sequence);
+        (void)link_->Send(packet.packet, bitsUsed, packet.sequence);
     packet.sendTime.Start();
     statistics_.payloadUsage.AddSample(static_cast<float>(bitsUsed) / kPayloadBits);
     HandleAcknowledgements();
@@ -337,7 +335,7 @@ void Session::SaveReliableEnd() {
     if (currentPacket_ != nullptr) currentPacket_->reliableEnd = writer_;
 }
 
-int Session::PackNothing() {
+Session::Result Session::PackNothing() {
     return Ok;
 }
 
@@ -360,7 +358,7 @@ bool Session::WriteQueued(NetworkIntrusiveList<MessageToSend>& list, int& queued
     return written;
 }
 
-int Session::PackReliable() {
+Session::Result Session::PackReliable() {
     for (auto& entry : reliableQueues_) {
         NetworkIntrusiveList<MessageToSend>& list = entry.second;
         if (list.Empty()) continue;
@@ -382,7 +380,7 @@ int Session::PackReliable() {
     return QueueEmpty;
 }
 
-int Session::PackUnreliable() {
+Session::Result Session::PackUnreliable() {
     for (auto& entry : unreliableQueues_) {
         NetworkIntrusiveList<MessageToSend>& list = entry.second;
         while (!list.Empty()) {
@@ -437,7 +435,7 @@ void Session::HandleAcknowledgements() {
 
 // Receiving -----------------------------------------------------------------
 
-int Session::ReadPacket() {
+Session::Result Session::ReadPacket() {
     Link::Packet datagram;
     uint16_t bitsUsed = 0;
     const int result = link_->Receive(datagram, bitsUsed);

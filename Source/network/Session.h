@@ -44,7 +44,9 @@ class NetworkMessageBase;
 // messages and is read.
 class Session : public NetworkMemoryObject {
 public:
-    enum Result {
+    // Results of the session's operations: a type of its own, as its numbers
+    // overlap the link's and the socket's.
+    enum [[nodiscard]] Result : int{
         Ok = 0,
         NotOpen = 2,         // no open link
         PacketFull = 5,      // packing: the next message does not fit
@@ -152,21 +154,21 @@ public:
     Session& operator=(const Session&) = delete;
 
     // Takes over a link that is open and connected and starts the first packet.
-    int Open(Link* link, MessageSentCallback messageSent);
+    Result Open(Link* link, MessageSentCallback messageSent);
     bool IsOpen() const;
     // Queues a message; it comes back through the message-sent callback. A
     // message larger than any packet is released at once and reported
     // (MessageDropped).
-    int QueueMessage(NetworkMessageBase* message);
+    Result QueueMessage(NetworkMessageBase* message);
     // Ticks when due (TimedOut ends the session) and packs one message.
-    int Update();
+    Result Update();
     // Releases every queued message, deletes everything else and the link.
     // NotOpen when there was no open link.
-    int Close();
+    Result Close();
 
     // Hands the buffered received messages to the owner's callback; the
     // owner stops buffering first.
-    int FlushReceivedMessages();
+    Result FlushReceivedMessages();
     void SetBufferingReceivedMessages(bool buffering) { bufferingReceivedMessages_ = buffering; }
     bool IsBufferingReceivedMessages() const { return bufferingReceivedMessages_; }
     void SetDeliverCallback(DeliverCallback deliver) { deliver_ = std::move(deliver); }
@@ -202,8 +204,8 @@ public:
 
 private:
     using Queues = std::map<int, NetworkIntrusiveList<MessageToSend>>;
-    using Tick = int (Session::*)();
-    using Packer = int (Session::*)();
+    using Tick = Result (Session::*)();
+    using Packer = Result (Session::*)();
 
     // A reliable section that arrived before an earlier packet number.
     class HeldSection : public NetworkMemoryObject, public IntrusiveList<HeldSection>::Node {
@@ -216,9 +218,9 @@ private:
     // Exact duplicates are looked for among this many recent datagrams.
     static constexpr int kFingerprints = 128;
 
-    int ReceiveTick();
-    int SendPacket();
-    int ReadPacket();
+    Result ReceiveTick();
+    Result SendPacket();
+    Result ReadPacket();
     void ReadDatagram(Link::Packet& datagram, uint16_t bitsUsed);
     // Reads messages until fewer bits remain than a type index takes; false
     // at the first message that does not decode.
@@ -233,9 +235,9 @@ private:
     void ResendPacket(BufferedPacket* packet);
     void SaveReliableEnd();
     // The packing states: each call writes at most one queued message.
-    int PackReliable();
-    int PackUnreliable();
-    int PackNothing();
+    Result PackReliable();
+    Result PackUnreliable();
+    Result PackNothing();
     // Writes a queued message, unlinks and releases it; false when it could
     // not be written (it is released all the same, and counted).
     bool WriteQueued(NetworkIntrusiveList<MessageToSend>& list, int& queued);

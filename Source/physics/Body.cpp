@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/Assert.h"
+#include "core/ComponentNames.h"
 #include "core/Core.h"
 #include "core/FrameTime.h"
 #include "core/Math.h"
@@ -42,10 +43,6 @@ void ReadFlag(int value, bool& flag) {
     if (value == 1) flag = true;
 }
 
-const std::string planetName = "Planet";
-const std::string zoneName = "GravityZoneGenerator";
-const std::string transformName = "Transform";
-
 Handle<GameObject> ObjectHandle(const Body* body) {
     GameObject* owner = body ? body->GetOwner() : nullptr;
     return owner ? owner->GetHandle() : Handle<GameObject>();
@@ -56,7 +53,7 @@ Handle<GameObject> ObjectHandle(const Body* body) {
 Body::~Body() {
     PhysicsWorld* world = PhysicsWorld::Exists() ? PhysicsWorld::Instance() : nullptr;
     if (world && owner_) {
-        if (auto* zone = owner_->GetComponent<GravityZoneGenerator>("GravityZoneGenerator"))
+        if (auto* zone = owner_->GetComponent<GravityZoneGenerator>())
             world->RemoveZonePairsOfZone(zone);
     }
     delete shape_;
@@ -193,7 +190,7 @@ void Body::HandleMessage(Message* message) {
     if (message->type_ != MessageType::Collision) return;
     const CollisionMessage* collision = static_cast<const CollisionMessage*>(message);
     GameObject* other = collision->handles_[1].Get();
-    if (other && other->GetComponent(planetName)) airborne_ = false;
+    if (other && other->GetComponent(ComponentName::Planet)) airborne_ = false;
 }
 
 void Body::AddForce(const Vector3& force) {
@@ -207,7 +204,7 @@ void Body::ClearForces() {
 }
 
 Transform* Body::GetTransform() const {
-    return owner_ ? owner_->GetComponent<Transform>(transformName) : nullptr;
+    return owner_ ? owner_->GetComponent<Transform>() : nullptr;
 }
 
 void Body::SetPosition(const Vector3& position) {
@@ -361,14 +358,14 @@ void Body::Draw(const Transform* transform) const {
 
 void Body::OrientTowardsPlanet(const Vector3& offset, float angleChange,
                                const Handle<GameObject>& planet) {
-    if (owner_ && owner_->GetComponent("Planet")) return;
+    if (owner_ && owner_->GetComponent(ComponentName::Planet)) return;
     const float target = angles_.z + angleChange;
     if (isRigid_) return;
     float rate = 0.0f;
     if (airborne_) {
         float radius = 0.0f;
         GameObject* planetObject = planet.Get();
-        Body* planetBody = planetObject ? planetObject->GetComponent<Body>("Body") : nullptr;
+        Body* planetBody = planetObject ? planetObject->GetComponent<Body>() : nullptr;
         if (planetBody && planetBody->GetShape()) radius = planetBody->GetShape()->GetSize(0);
         rate = airborneTurnRate / (offset.LengthSquared() - radius * radius);
     } else {
@@ -381,7 +378,7 @@ void Body::OrientTowardsPlanet(const Vector3& offset, float angleChange,
 
 Vector3 Body::DirectionToPlanet() const {
     GameObject* planet = planet_.operator->();
-    Body* planetBody = planet ? planet->GetComponent<Body>("Body") : nullptr;
+    Body* planetBody = planet ? planet->GetComponent<Body>() : nullptr;
     if (planetBody == nullptr) return Vector3();
     return planetBody->position_ - position_;
 }
@@ -412,8 +409,8 @@ bool CheckCollision(Body* a, Body* b) {
 
 GravityZoneGenerator* FindPlanetZone(const Body* body) {
     GameObject* owner = body ? body->GetOwner() : nullptr;
-    if (owner == nullptr || owner->GetComponent(planetName) == nullptr) return nullptr;
-    return owner->GetComponent<GravityZoneGenerator>(zoneName);
+    if (owner == nullptr || owner->GetComponent(ComponentName::Planet) == nullptr) return nullptr;
+    return owner->GetComponent<GravityZoneGenerator>();
 }
 
 bool CheckCollision(Body* a, Body* b, float dt) {
@@ -423,9 +420,9 @@ bool CheckCollision(Body* a, Body* b, float dt) {
 bool CheckCollision(Body* a, Body* b, float dt, GravityZoneGenerator* zoneA,
                     GravityZoneGenerator* zoneB) {
     if (a == nullptr || b == nullptr) return false;
-    VANTORIN_ASSERT(AssertError, a->GetShape() == nullptr || b->GetShape() == nullptr,
-                    "nullptr Shape passed into CheckCollision, please allocate a shape.");
-    if (a->GetShape() == nullptr || b->GetShape() == nullptr) return false;
+    VANTORIN_FAIL_RETURN_VALUE(
+        a->GetShape() == nullptr || b->GetShape() == nullptr, false,
+        "nullptr Shape passed into CheckCollision, please allocate a shape.");
 
     auto input = [](const Body* body) {
         CollisionInput result;

@@ -27,6 +27,7 @@ class Transform;
 // 1) and "[ID]"; "[ShapeType]" and the shape's name with its values.
 class Body : public Component, public IntrusiveList<Body>::Node {
 public:
+    static constexpr const char* kTypeName = "Body";
     Body() = default;
     ~Body() override;
 

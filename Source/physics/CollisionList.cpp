@@ -1,5 +1,6 @@
 #include "physics/CollisionList.h"
 
+#include "core/ComponentNames.h"
 #include "core/Transform.h"
 #include "physics/Body.h"
 #include "physics/CollisionMessage.h"
@@ -13,8 +14,8 @@ constexpr float nearLimitSquared = 25.0f;
 }  // namespace
 
 void CollisionList::Initialize() {
-    body_ = owner_ ? owner_->GetComponent<Body>("Body") : nullptr;
-    transform_ = owner_ ? owner_->GetComponent<Transform>("Transform") : nullptr;
+    body_ = owner_ ? owner_->GetComponent<Body>() : nullptr;
+    transform_ = owner_ ? owner_->GetComponent<Transform>() : nullptr;
 }
 
 void CollisionList::HandleMessage(Message* message) {
@@ -22,9 +23,9 @@ void CollisionList::HandleMessage(Message* message) {
     const CollisionMessage* collision = static_cast<const CollisionMessage*>(message);
     GameObject* other = collision->handles_[1].operator->();
     if (other == nullptr) return;
-    Body* otherBody = other->GetComponent<Body>("Body");
-    const bool hasHealth = other->GetComponent("Health") != nullptr;
-    const bool hasBrain = other->GetComponent("AIBot") != nullptr;
+    Body* otherBody = other->GetComponent<Body>();
+    const bool hasHealth = other->GetComponent(ComponentName::Health) != nullptr;
+    const bool hasBrain = other->GetComponent(ComponentName::AIBot) != nullptr;
 
     if (clearPending_) {
         clearPending_ = false;
@@ -52,7 +53,7 @@ void CollisionList::Update() {
     for (const auto& hit : lineHits_) {
         GameObject* object = hit.second.Get();
         if (object == nullptr) continue;
-        Body* body = object->GetComponent<Body>("Body");
+        Body* body = object->GetComponent<Body>();
         firstLineHitPassable_ = body && body->isPassable_;
         break;
     }

@@ -18,6 +18,7 @@ class Transform;
 // step after an update empties what the last step collected.
 class CollisionList : public Component {
 public:
+    static constexpr const char* kTypeName = "CollisionList";
     void Serialize(Stream&) override {}
     void Deserialize(Stream&) override {}
     void Initialize() override;

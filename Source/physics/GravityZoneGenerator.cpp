@@ -1,5 +1,6 @@
 #include "physics/GravityZoneGenerator.h"
 
+#include "core/ComponentNames.h"
 #include "core/GameObject.h"
 #include "core/Stream.h"
 #include "physics/PhysicsWorld.h"
@@ -26,7 +27,7 @@ void GravityZoneGenerator::Deserialize(Stream& stream) {
 }
 
 void GravityZoneGenerator::Initialize() {
-    if (owner_ == nullptr || owner_->GetComponent("Planet") == nullptr) return;
+    if (owner_ == nullptr || owner_->GetComponent(ComponentName::Planet) == nullptr) return;
     if (PhysicsWorld* world = PhysicsWorld::Instance()) world->AddGravityZone(this);
 }
 

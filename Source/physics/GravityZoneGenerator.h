@@ -12,6 +12,7 @@ namespace Vantorin {
 // Data file: "[Direction]" x , y , z "[Strength]" float "[Center]" 0 or 1.
 class GravityZoneGenerator : public ForceGenerator {
 public:
+    static constexpr const char* kTypeName = "GravityZoneGenerator";
     GravityZoneGenerator() = default;
     ~GravityZoneGenerator() override;
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ComponentCreator.h"
+#include "core/ComponentNames.h"
 #include "core/Core.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
@@ -19,10 +20,8 @@ constexpr float worldGravity = 20.0f;
 constexpr size_t reservedPairs = 256;
 constexpr float compactMove = AxisAlignedBoundingBox::margin - 1.0f;
 
-const std::string planetName = "Planet";
-
 bool IsPlanet(const Body* body) {
-    return body->GetOwner() && body->GetOwner()->GetComponent(planetName);
+    return body->GetOwner() && body->GetOwner()->GetComponent(ComponentName::Planet);
 }
 }  // namespace
 
@@ -30,10 +29,9 @@ PhysicsWorld::PhysicsWorld() : gravity_(worldGravity) {
     pairs_.reserve(reservedPairs);
     if (Factory::Exists()) {
         Factory* factory = Factory::Instance();
-        factory->AddCreator("Body", new ComponentTypeCreator<Body>());
+        factory->AddCreator<Body>();
         // "Planet" belongs here too, once the planet component exists.
-        factory->AddCreator("GravityZoneGenerator",
-                            new ComponentTypeCreator<GravityZoneGenerator>());
+        factory->AddCreator<GravityZoneGenerator>();
     }
 }
 
@@ -139,8 +137,7 @@ void PhysicsWorld::RemoveBody(Body* body) {
 void PhysicsWorld::PairBodyWithZones(Body* body) {
     for (Body& other : bodies_) {
         if (&other == body || !IsPlanet(&other)) continue;
-        if (auto* zone =
-                other.GetOwner()->GetComponent<GravityZoneGenerator>("GravityZoneGenerator"))
+        if (auto* zone = other.GetOwner()->GetComponent<GravityZoneGenerator>())
             AddZonePair(body, zone);
     }
 }

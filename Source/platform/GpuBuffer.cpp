@@ -31,14 +31,12 @@ void GpuBuffer::ReleaseGpu() {
 }
 
 void* GpuBuffer::Lock(uint32_t offset, uint32_t size, uint32_t flags) {
-    VANTORIN_ASSERT(AssertError, locked_, "Buffer is already locked.");
-    if (locked_) return nullptr;
+    VANTORIN_FAIL_RETURN_VALUE(locked_, nullptr, "Buffer is already locked.");
     uint64_t total = contents_.size();
     if (size == 0) size = offset <= total ? static_cast<uint32_t>(total - offset) : 0;
-    VANTORIN_ASSERT(AssertError, uint64_t(offset) + size > total,
-                    "Lock of %u bytes at %u is outside a buffer of %u bytes.", size, offset,
-                    static_cast<uint32_t>(total));
-    if (uint64_t(offset) + size > total) return nullptr;
+    VANTORIN_FAIL_RETURN_VALUE(uint64_t(offset) + size > total, nullptr,
+                               "Lock of %u bytes at %u is outside a buffer of %u bytes.", size,
+                               offset, static_cast<uint32_t>(total));
     locked_ = true;
     discard_ = (flags & LockDiscard) != 0;
     lockOffset_ = offset;

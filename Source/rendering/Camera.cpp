@@ -163,7 +163,7 @@ void Camera::Initialize() {
         }
     }
 
-    transform_ = owner_ != nullptr ? owner_->GetComponent<Transform>("Transform") : nullptr;
+    transform_ = owner_ != nullptr ? owner_->GetComponent<Transform>() : nullptr;
     if (transform_ == nullptr)
         LogError("A camera (data file \"%s\") has no \"Transform\" on its object: it cannot move.",
                  dataFile_.c_str());

@@ -26,6 +26,7 @@ class Transform;
 // in the camera's own file "[ZoomResistance]", which is not read back.
 class Camera : public Component {
 public:
+    static constexpr const char* kTypeName = "Camera";
     // The render targets the combine pass can show; Color is the finished
     // picture with its overlays.
     enum Map : int32_t { Color = 0, Combine = 1, Normal = 2, Depth = 3, Light = 4 };

@@ -102,7 +102,7 @@ void Graphics::HandleMessage(Message* message) {
 void Graphics::RegisterCreators() {
     if (!Factory::Exists()) return;
     Factory* factory = Factory::Instance();
-    factory->AddCreator("Camera", new ComponentTypeCreator<Camera>);
+    factory->AddCreator<Camera>();
 }
 
 void Graphics::Initialize() {

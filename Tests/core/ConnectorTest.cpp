@@ -22,9 +22,7 @@ protected:
               "[ObjectName] Part.kvd \n[OffsetPosition] 0 , 2 , 0 \n[OffsetRotation] 0 , 0 , 0 \n");
         Write("Objects/Carrier.kvd", "Transform Origin.kvd Connector Two.kvd");
     }
-    static Transform* TransformOf(GameObject* object) {
-        return object->GetComponent<Transform>("Transform");
-    }
+    static Transform* TransformOf(GameObject* object) { return object->GetComponent<Transform>(); }
     static Transform* TransformOf(const Handle<GameObject>& handle) {
         return TransformOf(handle.Get());
     }
@@ -45,7 +43,7 @@ TEST_F(ConnectorTest, TransformKeepsItsRotationW) {
 
 TEST_F(ConnectorTest, OwnedObjectsFollowTheOwner) {
     GameObject* carrier = factory_.CreateObject("Objects/Carrier.kvd").Get();
-    Connector* connector = carrier->GetComponent<Connector>("Connector");
+    Connector* connector = carrier->GetComponent<Connector>();
     ASSERT_EQ(connector->GetOwned().size(), 2u);
     // Owned objects are made while the carrier is read: lower ids, not level objects.
     EXPECT_EQ(connector->GetOwned()[0].object_.GetId(), 1u);
@@ -77,7 +75,7 @@ TEST_F(ConnectorTest, OwnedObjectsFollowTheOwner) {
 TEST_F(ConnectorTest, AttachedObjectsFollowButAreNotOwned) {
     AssertRecorder recorder;
     GameObject* carrier = factory_.CreateObject("Objects/Carrier.kvd").Get();
-    Connector* connector = carrier->GetComponent<Connector>("Connector");
+    Connector* connector = carrier->GetComponent<Connector>();
     Handle<GameObject> rider = factory_.CreateObject("Objects/Part.kvd")->GetHandle();
     Handle<GameObject> gone = factory_.CreateObject("Objects/Part.kvd")->GetHandle();
     connector->AttachObject(gone, Vector3(0, 0, 1), Quaternion());
@@ -101,7 +99,7 @@ TEST_F(ConnectorTest, AttachedObjectsFollowButAreNotOwned) {
 
 TEST_F(ConnectorTest, SavedAndOverriddenThroughALevel) {
     GameObject* carrier = factory_.CreateObject("Objects/Carrier.kvd", true, true).Get();
-    Connector* connector = carrier->GetComponent<Connector>("Connector");
+    Connector* connector = carrier->GetComponent<Connector>();
     const Handle<GameObject> firstOwned = connector->GetOwned()[0].object_;
     ASSERT_TRUE(factory_.SaveLevel("Unchanged.kvd"));
     EXPECT_EQ(folder_.Read("Unchanged.kvd"), "[Object] Carrier.kvd \n[Overwrite] 0 \n\n");
@@ -128,7 +126,7 @@ TEST_F(ConnectorTest, SavedAndOverriddenThroughALevel) {
     ASSERT_TRUE(factory_.LoadLevel("Moved.kvd"));
     EXPECT_EQ(factory_.GetObjects().size(), before);
     GameObject* loaded = factory_.GetObjects().rbegin()->second;
-    Connector* loadedConnector = loaded->GetComponent<Connector>("Connector");
+    Connector* loadedConnector = loaded->GetComponent<Connector>();
     ASSERT_EQ(loadedConnector->GetOwned().size(), 2u);
     EXPECT_EQ(loadedConnector->GetOwned()[0].offset_.position_, Vector3(3, 0, 0));
     EXPECT_EQ(loadedConnector->GetOwned()[1].offset_.position_, Vector3(0, 4, 0));
@@ -149,7 +147,7 @@ TEST_F(ConnectorTest, BadConnectorDataStopsAtTheEndOfTheFile) {
           "[OffsetRotation] 0 , 0 , 0 \n");
     Write("Objects/Huge.kvd", "Transform Origin.kvd Connector Huge.kvd");
     GameObject* carrier = factory_.CreateObject("Objects/Huge.kvd").Get();
-    EXPECT_EQ(carrier->GetComponent<Connector>("Connector")->GetOwned().size(), 1u);
+    EXPECT_EQ(carrier->GetComponent<Connector>()->GetOwned().size(), 1u);
     // Deleting everything at once never touches owned objects already gone.
     factory_.DestroyAll();
     EXPECT_TRUE(factory_.GetObjects().empty());

@@ -28,18 +28,18 @@ protected:
 
 TEST_F(FactoryTest, CachedCreationMatchesTheDiskUntilReload) {
     GameObject* first = Make();
-    EXPECT_EQ(first->GetComponent<Transform>("Transform")->position_, Vector3(1, 2, 3));
-    EXPECT_EQ(first->GetComponent<Transform>("Transform")->rotation_, Quaternion(0, 0, 0, 1));
+    EXPECT_EQ(first->GetComponent<Transform>()->position_, Vector3(1, 2, 3));
+    EXPECT_EQ(first->GetComponent<Transform>()->rotation_, Quaternion(0, 0, 0, 1));
     EXPECT_NE(cache_.GetFile("Objects/Ship.kvd"), nullptr);
     EXPECT_NE(cache_.GetFile("Components/Probes/Ship.kvd"), nullptr);
 
     // The second object comes from the cache, whatever the disk says now.
     Write("Components/Probes/Ship.kvd", "[Count] 9 [Speed] 9 [Label] changed");
-    Probe* cached = Make()->GetComponent<Probe>("Probe");
+    Probe* cached = Make()->GetComponent<Probe>();
     EXPECT_EQ(cached->count_, 3);
     EXPECT_EQ(cached->label_, "ship");
     cache_.ReloadDataFiles();
-    Probe* reread = Make()->GetComponent<Probe>("Probe");
+    Probe* reread = Make()->GetComponent<Probe>();
     EXPECT_EQ(reread->count_, 9);
     EXPECT_EQ(reread->label_, "changed");
 }
@@ -66,9 +66,10 @@ TEST_F(FactoryTest, IdsAndQueuedDestruction) {
 // A component that, being deleted, looks at another object through a handle.
 class Watcher : public Probe {
 public:
+    static constexpr const char* kTypeName = "Watcher";
     ~Watcher() override {
         GameObject* other = other_.Get();
-        seen_->push_back(other ? other->GetComponent<Probe>("Probe")->label_ : "gone");
+        seen_->push_back(other ? other->GetComponent<Probe>()->label_ : "gone");
         seen_->push_back(self_.IsValid() ? "self found" : "self gone");
     }
     Handle<GameObject> other_;
@@ -77,14 +78,14 @@ public:
 };
 
 TEST_F(FactoryTest, DestroyAllHidesEachObjectAsItGoes) {
-    factory_.AddCreator("Watcher", new ComponentTypeCreator<Watcher>);
+    factory_.AddCreator<Watcher>();
     Write("Components/Watchers/W.kvd", "0 0 w");
     Write("Objects/Watching.kvd", "Watcher W.kvd Probe Ship.kvd");
     std::vector<std::string> seen;
     GameObject* a = factory_.CreateObject("Objects/Watching.kvd").Get();
     GameObject* b = factory_.CreateObject("Objects/Watching.kvd").Get();
     auto watch = [&](GameObject* object, GameObject* other) {
-        Watcher* watcher = object->GetComponent<Watcher>("Watcher");
+        Watcher* watcher = object->GetComponent<Watcher>();
         watcher->other_ = other->GetHandle();
         watcher->self_ = object->GetHandle();
         watcher->seen_ = &seen;
@@ -135,7 +136,7 @@ TEST_F(FactoryTest, UnknownTypeIsAssertedInDevelopment) {
     EXPECT_EQ(factory_.CreateComponent("Gizmo", "Components/Gizmos/G.kvd"), nullptr);
     EXPECT_TRUE(recorder.Saw("Creator for \"Gizmo\" does not exist. Have to register."));
     recorder.Clear();
-    factory_.AddCreator("Probe", new ComponentTypeCreator<Probe>);
+    factory_.AddCreator<Probe>();
     EXPECT_TRUE(recorder.Saw("Creator (Probe) already exists."));
     recorder.Clear();
     factory_.Destroy(Make());
@@ -158,8 +159,8 @@ TEST_F(FactoryTest, CreateComponentForALiveObject) {
 
 TEST_F(FactoryTest, CloneCopiesCurrentValuesByName) {
     GameObject* source = Make();
-    source->GetComponent<Transform>("Transform")->position_ = Vector3(7, 8, 9);
-    Probe* probe = source->GetComponent<Probe>("Probe");
+    source->GetComponent<Transform>()->position_ = Vector3(7, 8, 9);
+    Probe* probe = source->GetComponent<Probe>();
     probe->count_ = 42;
     probe->label_ = "edited";
     // Added at run time and sorting before the others: a walk by position
@@ -176,12 +177,12 @@ TEST_F(FactoryTest, CloneCopiesCurrentValuesByName) {
     EXPECT_NE(clone, source);
     EXPECT_EQ(clone->GetArchetypeFile(), "Objects/Ship.kvd");
     EXPECT_EQ(factory_.GetLevelObjects().count(clone->GetId()), 1u);
-    EXPECT_EQ(clone->GetComponent<Transform>("Transform")->position_, Vector3(7, 8, 9));
-    Probe* clonedProbe = clone->GetComponent<Probe>("Probe");
+    EXPECT_EQ(clone->GetComponent<Transform>()->position_, Vector3(7, 8, 9));
+    Probe* clonedProbe = clone->GetComponent<Probe>();
     EXPECT_EQ(clonedProbe->count_, 42);
     EXPECT_EQ(clonedProbe->label_, "edited");
     EXPECT_TRUE(clonedProbe->initializedWithOwner_);
-    Probe* clonedAdded = clone->GetComponent<Probe>("Alpha");
+    Probe* clonedAdded = ProbeNamed(clone, "Alpha");
     ASSERT_NE(clonedAdded, nullptr);
     EXPECT_EQ(clonedAdded->count_, 5);
     EXPECT_EQ(clonedAdded->label_, "added");
@@ -190,8 +191,8 @@ TEST_F(FactoryTest, CloneCopiesCurrentValuesByName) {
     // A component stripped from the source at run time: the rest still match.
     delete source->RemoveComponent("Probe");
     GameObject* second = factory_.CloneObject(source->GetHandle()).Get();
-    EXPECT_EQ(second->GetComponent<Transform>("Transform")->position_, Vector3(7, 8, 9));
-    EXPECT_EQ(second->GetComponent<Probe>("Alpha")->label_, "added");
+    EXPECT_EQ(second->GetComponent<Transform>()->position_, Vector3(7, 8, 9));
+    EXPECT_EQ(ProbeNamed(second, "Alpha")->label_, "added");
 }
 
 // The level file layout, byte for byte.
@@ -202,10 +203,10 @@ TEST_F(FactoryTest, SaveLevelWritesTheExactLayoutAndLoadLevelReadsItBack) {
     GameObject* notInLevel = Make(false);
     GameObject* deleted = Make(true);
     (void)untouched;
-    moved->GetComponent<Transform>("Transform")->position_ = Vector3(12345.678f, 0.5f, -2);
+    moved->GetComponent<Transform>()->position_ = Vector3(12345.678f, 0.5f, -2);
     // Six significant digits would write 1 and lose the override.
-    tuned->GetComponent<Probe>("Probe")->speed_ = 1.0000001f;
-    notInLevel->GetComponent<Probe>("Probe")->count_ = 100;
+    tuned->GetComponent<Probe>()->speed_ = 1.0000001f;
+    notInLevel->GetComponent<Probe>()->count_ = 100;
     deleted->Destroy();
     factory_.Update();
 
@@ -237,12 +238,11 @@ TEST_F(FactoryTest, SaveLevelWritesTheExactLayoutAndLoadLevelReadsItBack) {
     ASSERT_EQ(factory_.GetObjects().size(), 3u);
     std::vector<GameObject*> loaded;
     for (const Factory::ObjectPair& pair : factory_.GetObjects()) loaded.push_back(pair.second);
-    EXPECT_EQ(loaded[0]->GetComponent<Transform>("Transform")->position_,
-              Vector3(12345.678f, 0.5f, -2));
-    EXPECT_EQ(loaded[1]->GetComponent<Probe>("Probe")->speed_, 1.0f);
-    EXPECT_EQ(loaded[2]->GetComponent<Probe>("Probe")->speed_, 1.0000001f);
+    EXPECT_EQ(loaded[0]->GetComponent<Transform>()->position_, Vector3(12345.678f, 0.5f, -2));
+    EXPECT_EQ(loaded[1]->GetComponent<Probe>()->speed_, 1.0f);
+    EXPECT_EQ(loaded[2]->GetComponent<Probe>()->speed_, 1.0000001f);
     // Overrides are applied before the objects are initialized.
-    EXPECT_TRUE(loaded[2]->GetComponent<Probe>("Probe")->initializedWithOwner_);
+    EXPECT_TRUE(loaded[2]->GetComponent<Probe>()->initializedWithOwner_);
 
     // Saving again right after loading writes the same file.
     ASSERT_TRUE(factory_.SaveLevel("Again.kvd"));
@@ -256,7 +256,7 @@ TEST_F(FactoryTest, LevelWithCrLfLineEndsLoads) {
           "\r\n[Label] crlf \r\n[Overwrite] 0 \r\n\r\n");
     ASSERT_TRUE(factory_.LoadLevel("Crlf.kvd"));
     ASSERT_EQ(factory_.GetObjects().size(), 1u);
-    Probe* probe = factory_.GetObjects().begin()->second->GetComponent<Probe>("Probe");
+    Probe* probe = factory_.GetObjects().begin()->second->GetComponent<Probe>();
     EXPECT_EQ(probe->count_, 8);
     EXPECT_EQ(probe->label_, "crlf");
 }

@@ -34,20 +34,22 @@ TEST_F(GameObjectTest, ComponentsRunInNameOrder) {
     object->Update();
     EXPECT_EQ(ComponentLog(), (Log{"Probe1:msg6", "Probe:msg6", "Probe2:msg6", "Probe1:update",
                                    "Probe:update", "Probe2:update"}));
-    Probe* probe = object->GetComponent<Probe>("Probe");
+    Probe* probe = object->GetComponent<Probe>();
     ASSERT_NE(probe, nullptr);
     EXPECT_TRUE(probe->initializedWithOwner_);
     EXPECT_EQ(probe->GetOwner(), object);
     EXPECT_EQ(probe->GetDataFile(), "Components/Probes/P.kvd");
     EXPECT_EQ(probe->count_, 1);
     EXPECT_EQ(probe->label_, "p");
-    EXPECT_EQ(object->GetComponent<Transform>("Probe"), nullptr);
+    // A typed lookup refuses a component of another class under its name.
+    ASSERT_TRUE(object->AddComponent("Transform", new Probe));
+    EXPECT_EQ(object->GetComponent<Transform>(), nullptr);
     EXPECT_EQ(object->GetComponent("Missing"), nullptr);
 }
 
 TEST_F(GameObjectTest, QueuedRemoval) {
     GameObject* object = Make();
-    Probe* alpha = object->GetComponent<Probe>("Alpha");
+    Probe* alpha = ProbeNamed(object, "Alpha");
     // Queued during its own update: runs the rest of the frame, gone at the next.
     alpha->onUpdate_ = [](Probe* self) { self->GetOwner()->QueueComponentRemoval("Alpha"); };
     object->QueueComponentRemoval("Zulu");
@@ -70,7 +72,7 @@ TEST_F(GameObjectTest, QueuedRemoval) {
 
 TEST_F(GameObjectTest, ComponentsAddedAndRemovedDuringTheUpdate) {
     GameObject* object = Make();
-    Probe* alpha = object->GetComponent<Probe>("Alpha");
+    Probe* alpha = ProbeNamed(object, "Alpha");
     Component* stripped = nullptr;
     alpha->onUpdate_ = [&](Probe* self) {
         if (stripped) return;
@@ -91,7 +93,7 @@ TEST_F(GameObjectTest, DuplicateNameIsNotAdded) {
     GameObject* object = Make();
     AssertRecorder recorder;
     Probe* extra = new Probe;
-    EXPECT_FALSE(object->AddComponent("Probe", extra));
+    EXPECT_FALSE(object->AddComponent(extra));
     EXPECT_NE(object->GetComponent("Probe"), extra);
     delete extra;
     if (VANTORIN_DEVELOPMENT) {
@@ -109,7 +111,7 @@ TEST_F(GameObjectTest, EmptyObjectFileGivesNoComponents) {
 
 TEST_F(GameObjectTest, DeletionFollowsNameOrderAndHidesDeletedSiblings) {
     GameObject* object = Make();
-    Probe* zulu = object->GetComponent<Probe>("Zulu");
+    Probe* zulu = ProbeNamed(object, "Zulu");
     bool alphaFound = true;
     zulu->onDelete_ = [&] { alphaFound = object->GetComponent("Alpha") != nullptr; };
     ComponentLog().clear();

@@ -135,6 +135,36 @@ TEST(MouseRayTest, AnEmptyBackBufferGivesNoRay) {
     EXPECT_EQ(ray.point, Vector3(7, 7, 7));
 }
 
+// The frame's ray goes through the view handed to Input; while the source
+// gives none (or there is no source) the last ray stays.
+TEST_F(InputTest, TheMouseRayFollowsTheViewHandedToIt) {
+    Send(MouseMove(400.0f, 300.0f));
+    Frame();
+    EXPECT_EQ(input_->GetMousePoint(), Vector3());
+
+    const View camera = CameraAt(30.0f, -20.0f, -1000.0f);
+    bool drawn = true;
+    input_->SetViewSource([&](Input::View& view) {
+        view.projection = camera.projection;
+        view.view = camera.view;
+        view.width = 800.0f;
+        view.height = 600.0f;
+        return drawn;
+    });
+    Frame();
+    Input::MouseRay expected;
+    ASSERT_TRUE(Input::ComputeMouseRay(400.0f, 300.0f, 800.0f, 600.0f, camera.projection,
+                                       camera.view, &expected));
+    EXPECT_EQ(input_->GetMousePoint(), expected.point);
+    EXPECT_NEAR(expected.point.x, 30.0f, 20.0f);
+
+    drawn = false;
+    Send(MouseMove(0.0f, 0.0f));
+    Frame();
+    EXPECT_EQ(input_->GetMousePoint(), expected.point);
+    input_->SetViewSource(nullptr);
+}
+
 // A controller bound to pad 0 the way the player binds a gamepad.
 Controller* BindLikeThePlayer(Controller* c) {
     c->gamepadIndex_ = 0;

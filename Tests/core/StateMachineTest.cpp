@@ -40,11 +40,11 @@ public:
 class StateMachineTest : public ::testing::Test, public FactoryFixture {
 protected:
     StateMachineTest() {
-        factory_.AddCreator("StateMachine", new ComponentTypeCreator<StateMachine>);
+        factory_.AddCreator<StateMachine>();
         Write("Components/StateMachines/None.kvd", "");
         Write("Objects/Machine.kvd", "StateMachine None.kvd");
         object_ = factory_.CreateObject("Objects/Machine.kvd").Get();
-        machine_ = object_->GetComponent<StateMachine>("StateMachine");
+        machine_ = object_->GetComponent<StateMachine>();
     }
     void Add(const std::string& name, std::vector<std::pair<std::function<bool()>, int>> edges) {
         machine_->AddState(new LogState(name, machine_, &log_, std::move(edges)));

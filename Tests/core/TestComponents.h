@@ -25,6 +25,7 @@ inline std::vector<std::string>& ComponentLog() {
 // A component with one value of each type and hooks for the tests.
 class Probe : public Component {
 public:
+    static constexpr const char* kTypeName = "Probe";
     ~Probe() override {
         ComponentLog().push_back(tag_ + ":delete");
         if (onDelete_) onDelete_();
@@ -60,19 +61,26 @@ public:
 template <int N>
 class NamedProbe : public Probe {
 public:
+    static constexpr const char* kTypeName = N == 1 ? "Alpha" : "Zulu";
     NamedProbe() { tag_ = "Probe" + std::to_string(N); }
 };
+
+// The probe under a name that need not be its class's ("Alpha" may hold a
+// plain Probe added at run time), or null.
+inline Probe* ProbeNamed(const GameObject* object, const char* name) {
+    return object ? dynamic_cast<Probe*>(object->GetComponent(name)) : nullptr;
+}
 
 // Sets up the cache and the factory in a fresh working folder of fixtures.
 class FactoryFixture {
 public:
     FactoryFixture() : folder_(true) {
         ComponentLog().clear();
-        factory_.AddCreator("Probe", new ComponentTypeCreator<Probe>);
-        factory_.AddCreator("Alpha", new ComponentTypeCreator<NamedProbe<1>>);
-        factory_.AddCreator("Zulu", new ComponentTypeCreator<NamedProbe<2>>);
-        factory_.AddCreator("Transform", new ComponentTypeCreator<Transform>);
-        factory_.AddCreator("Connector", new ComponentTypeCreator<Connector>);
+        factory_.AddCreator<Probe>();
+        factory_.AddCreator<NamedProbe<1>>();
+        factory_.AddCreator<NamedProbe<2>>();
+        factory_.AddCreator<Transform>();
+        factory_.AddCreator<Connector>();
     }
 
     std::string Write(const std::string& path, const std::string& text) {

@@ -45,6 +45,7 @@ public:
 // A component that logs its updates under its object's id and can act then.
 class Ticker : public Component {
 public:
+    static constexpr const char* kTypeName = "Ticker";
     void Serialize(Stream&) override {}
     void Deserialize(Stream&) override {}
     void Initialize() override {}
@@ -68,7 +69,7 @@ protected:
     GameLogicTest() : folder_(true) {
         folder_.Write("Objects/Ticking.kvd", "Ticker None.kvd\n");
         folder_.Write("Components/Tickers/None.kvd", "");
-        factory_.AddCreator("Ticker", new ComponentTypeCreator<Ticker>);
+        factory_.AddCreator<Ticker>();
         Ticker::TheLog() = &log_;
     }
     ~GameLogicTest() override {

@@ -107,7 +107,7 @@ TEST_F(BodyTest, SetPositionMovesTheTransformToo) {
 
 TEST_F(BodyTest, StepStartsFromTheTransform) {
     GameObject* object = scene_.AddSphere(Vector3(), 1.0f);
-    object->GetComponent<Transform>("Transform")->position_ = Vector3(50, 60, 0);
+    object->GetComponent<Transform>()->position_ = Vector3(50, 60, 0);
     scene_.world_.Step(0.0f);
     EXPECT_EQ(PhysicsScene::BodyOf(object)->position_, Vector3(50, 60, 0));
 }
@@ -226,7 +226,8 @@ TEST_F(BodyDataTest, ReadsEveryShape) {
 
 TEST_F(BodyDataTest, WritesWhatItReads) {
     const char* shapes[] = {"SPHERE", "CUBE", "TRIANGLE", "PLANE", "LINE"};
-    const std::vector<float> values[] = {{4}, {1, 2, 3}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {-5, 0, 1, 0}, {3, 4, 0, 9}};
+    const std::vector<float> values[] = {
+        {4}, {1, 2, 3}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {-5, 0, 1, 0}, {3, 4, 0, 9}};
     for (int type = 0; type < 5; ++type) {
         Body original;
         std::vector<float> floats = {2, 0.5f, 0.25f, 3};
@@ -288,12 +289,15 @@ public:
     DrawRecorder() { previous_ = Set(this); }
     ~DrawRecorder() override { Set(previous_); }
     void SetColor(float r, float g, float b, float a) override {
-        log_.push_back("color " + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b));
+        log_.push_back("color " + std::to_string(r) + " " + std::to_string(g) + " " +
+                       std::to_string(b));
     }
     void DrawSphere(const Quaternion&, const Vector3&, float radius) override {
         log_.push_back("sphere " + std::to_string(radius));
     }
-    void DrawBox(const Quaternion&, const Vector3&, const Vector3&) override { log_.push_back("box"); }
+    void DrawBox(const Quaternion&, const Vector3&, const Vector3&) override {
+        log_.push_back("box");
+    }
     void DrawTriangle(const Vector3&, const Vector3&, const Vector3&) override {
         log_.push_back("triangle");
     }
@@ -311,9 +315,12 @@ TEST_F(BodyTest, DrawsItsShapeAfterEachStep) {
     GameObject* ghost = scene_.AddCube(Vector3(500, 0, 0), Vector3(1, 1, 1));
     PhysicsScene::BodyOf(ghost)->collidable_ = false;
     scene_.world_.Step(0.0f);
-    const std::vector<std::string> expected = {
-        "color 1.000000 0.000000 0.000000", "sphere 2.000000", "line 3.000000",
-        "color 0.500000 0.500000 0.500000", "box", "line 0.000000"};
+    const std::vector<std::string> expected = {"color 1.000000 0.000000 0.000000",
+                                               "sphere 2.000000",
+                                               "line 3.000000",
+                                               "color 0.500000 0.500000 0.500000",
+                                               "box",
+                                               "line 0.000000"};
     EXPECT_EQ(draw.log_, expected);
 }
 

@@ -12,7 +12,7 @@ protected:
     CollisionList* MakeList(int type, Shape* shape) {
         owner_ = scene_.Add(type, shape, Vector3(), {}, false);
         auto* list = new CollisionList();
-        owner_->AddComponent("CollisionList", list);
+        owner_->AddComponent(list);
         owner_->Initialize();
         return list;
     }

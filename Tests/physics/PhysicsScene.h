@@ -34,6 +34,7 @@ public:
 // Records the collision messages its object receives as (receiver, other) ids.
 class CollisionRecorder : public Component {
 public:
+    static constexpr const char* kTypeName = "Recorder";
     using Received = std::pair<uint32_t, uint32_t>;
     void Serialize(Stream&) override {}
     void Deserialize(Stream&) override {}
@@ -61,18 +62,19 @@ public:
         GameObject* object = factory_.CreateObject(emptyObject_, false).Get();
         auto* transform = new Transform();
         transform->position_ = position;
-        object->AddComponent("Transform", transform);
+        object->AddComponent(transform);
         auto* body = new Body();
         body->SetShape(shape, type);
         body->position_ = position;
         body->attenuate_ = false;
-        object->AddComponent("Body", body);
-        object->AddComponent("Recorder", new CollisionRecorder());
+        object->AddComponent(body);
+        object->AddComponent(new CollisionRecorder());
         for (const std::string& name : extras) object->AddComponent(name, new Tag());
         if (initialize) object->Initialize();
         return object;
     }
-    GameObject* AddSphere(const Vector3& p, float radius, const std::vector<std::string>& extras = {}) {
+    GameObject* AddSphere(const Vector3& p, float radius,
+                          const std::vector<std::string>& extras = {}) {
         return Add(ShapeSphere, new Sphere(radius), p, extras);
     }
     GameObject* AddCube(const Vector3& p, const Vector3& size) {
@@ -82,9 +84,9 @@ public:
         return Add(ShapePlane, new Plane(normal, offset), Vector3());
     }
 
-    static Body* BodyOf(GameObject* object) { return object->GetComponent<Body>("Body"); }
+    static Body* BodyOf(GameObject* object) { return object->GetComponent<Body>(); }
     static CollisionRecorder* RecorderOf(GameObject* object) {
-        return object->GetComponent<CollisionRecorder>("Recorder");
+        return object->GetComponent<CollisionRecorder>();
     }
     static std::vector<CollisionRecorder::Received>& Received(GameObject* object) {
         return RecorderOf(object)->received_;

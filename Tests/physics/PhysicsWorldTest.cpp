@@ -94,9 +94,11 @@ TEST_F(PhysicsWorldTest, PlaneIsToldOfTheSphere) {
     GameObject* sphere = scene_.AddSphere(Vector3(0, 0.5f, 0), 1.0f);
     GameObject* cube = scene_.AddCube(Vector3(5, 0, 0), Vector3(2, 2, 2));
     scene_.world_.Step(0.0f);
-    EXPECT_EQ(PhysicsScene::Received(sphere), (std::vector<Received>{{sphere->GetId(), plane->GetId()}}));
+    EXPECT_EQ(PhysicsScene::Received(sphere),
+              (std::vector<Received>{{sphere->GetId(), plane->GetId()}}));
     // The cube through the plane is a hit that nobody hears.
-    EXPECT_EQ(PhysicsScene::Received(plane), (std::vector<Received>{{plane->GetId(), sphere->GetId()}}));
+    EXPECT_EQ(PhysicsScene::Received(plane),
+              (std::vector<Received>{{plane->GetId(), sphere->GetId()}}));
     EXPECT_TRUE(PhysicsScene::Received(cube).empty());
     EXPECT_TRUE(CheckCollision(PhysicsScene::BodyOf(cube), PhysicsScene::BodyOf(plane), 0.0f));
 }
@@ -149,7 +151,7 @@ class ZoneTest : public PhysicsWorldTest {
 protected:
     GameObject* AddPlanet(const Vector3& p, float radius, bool initialize = true) {
         GameObject* planet = scene_.Add(ShapeSphere, new Sphere(radius), p, {"Planet"}, false);
-        planet->AddComponent("GravityZoneGenerator", new GravityZoneGenerator());
+        planet->AddComponent(new GravityZoneGenerator());
         if (initialize) planet->Initialize();
         return planet;
     }
@@ -160,7 +162,7 @@ protected:
         return object;
     }
     static GravityZoneGenerator* Zone(GameObject* planet) {
-        return planet->GetComponent<GravityZoneGenerator>("GravityZoneGenerator");
+        return planet->GetComponent<GravityZoneGenerator>();
     }
 };
 
@@ -207,7 +209,7 @@ TEST_F(ZoneTest, PairsAreAddedAndRemoved) {
 TEST_F(ZoneTest, ZoneWithoutAPlanetPairsWithNothing) {
     AddAttenuating(Vector3());
     GameObject* moon = scene_.Add(ShapeSphere, new Sphere(5.0f), Vector3(100, 0, 0), {}, false);
-    moon->AddComponent("GravityZoneGenerator", new GravityZoneGenerator());
+    moon->AddComponent(new GravityZoneGenerator());
     moon->Initialize();
     EXPECT_TRUE(scene_.world_.GetZonePairs().empty());
 }
@@ -262,13 +264,13 @@ TEST_F(PhysicsWorldTest, StepMatchesAllPairsOnRandomScenes) {
             Body* body = PhysicsScene::BodyOf(object);
             body->velocity_ = Vector3(unit(random) - 0.5f, unit(random) - 0.5f, 0) * 3000.0f;
             if (unit(random) < 0.3f)
-                object->GetComponent<Transform>("Transform")->rotation_ =
+                object->GetComponent<Transform>()->rotation_ =
                     QuaternionRotationAxis(Vector3(0, 0, 1), unit(random) * 6.0f);
             objects.push_back(object);
         }
         for (int i = 0; i < static_cast<int>(random() % 3); ++i)
-            objects.push_back(scene.AddPlane(i ? Vector3(1, 0, 0) : Vector3(0, 1, 0),
-                                             unit(random) * side));
+            objects.push_back(
+                scene.AddPlane(i ? Vector3(1, 0, 0) : Vector3(0, 1, 0), unit(random) * side));
 
         const float dt = 1.0f / 60.0f;  // at most 25 units per step: inside the margin
         scene.world_.Step(dt);

@@ -54,7 +54,7 @@ protected:
         }
         settings_ = std::make_unique<Settings>();
         factory_ = std::make_unique<Factory>();
-        factory_->AddCreator("Transform", new ComponentTypeCreator<Transform>);
+        factory_->AddCreator<Transform>();
         window_ =
             std::make_unique<Window>(settings_->GetWindowWidth(), settings_->GetWindowHeight());
         graphics_ = std::make_unique<Graphics>();
@@ -76,8 +76,8 @@ protected:
         Transform* transform = new Transform;
         transform->position_ = position;
         Camera* camera = new Camera;
-        object->AddComponent("Transform", transform);
-        object->AddComponent("Camera", camera);
+        object->AddComponent(transform);
+        object->AddComponent(camera);
         object->Initialize();
         objects_.push_back(object);
         return camera;
@@ -97,7 +97,7 @@ protected:
     }
     Camera* LoadCamera(const std::string& object) {
         GameObject* made = factory_->CreateObject(object).Get();
-        return made != nullptr ? made->GetComponent<Camera>("Camera") : nullptr;
+        return made != nullptr ? made->GetComponent<Camera>() : nullptr;
     }
 
     TempFolder home_;
@@ -318,8 +318,8 @@ TEST_F(CameraTest, TheTransformsRotationTurnsTheViewWhenItInitializes) {
     const float half = 15.0f * 0.0174533f;  // 30 degrees about y
     transform->rotation_ = Quaternion(0.0f, std::sin(half), 0.0f, std::cos(half));
     Camera* camera = new Camera;
-    object->AddComponent("Transform", transform);
-    object->AddComponent("Camera", camera);
+    object->AddComponent(transform);
+    object->AddComponent(camera);
     object->Initialize();
     objects_.push_back(object);
 
@@ -365,6 +365,14 @@ TEST_F(CameraTest, RegistersAndLeavesGraphicsAndFollowsAResolutionChange) {
 
 TEST_F(CameraTest, TheMouseRayMeetsTheGamePlaneThroughTheActiveCamera) {
     input_ = std::make_unique<Input>();
+    // As the program wires them: the ray is seen through the frame's view.
+    input_->SetViewSource([this](Input::View& view) {
+        view.projection = graphics_->projection_;
+        view.view = graphics_->view_;
+        view.width = float(graphics_->presentParams_.backBufferWidth);
+        view.height = float(graphics_->presentParams_.backBufferHeight);
+        return true;
+    });
     Camera* camera = MakeCamera(Vector3(0.0f, 0.0f, -1000.0f));
     struct Case {
         Vector3 eye;
@@ -573,12 +581,12 @@ TEST_F(CameraTest, ALevelSavedWithACameraLoadsBackWhole) {
     folder.Write("Objects/Marker.kvd", "Transform Eye.kvd");
     GameObject* eye = factory_->CreateObject("Objects/Eye.kvd", true, true).Get();
     ASSERT_NE(eye, nullptr);
-    Camera* camera = eye->GetComponent<Camera>("Camera");
+    Camera* camera = eye->GetComponent<Camera>();
     camera->map_ = Camera::Normal;
     camera->maxZ_ = 1900.0f;
     GameObject* marker = factory_->CreateObject("Objects/Marker.kvd", true, true).Get();
     ASSERT_NE(marker, nullptr);
-    marker->GetComponent<Transform>("Transform")->position_.x = 42.0f;
+    marker->GetComponent<Transform>()->position_.x = 42.0f;
     ASSERT_TRUE(factory_->SaveLevel("Level.kvd"));
 
     factory_->DestroyAll();
@@ -590,14 +598,14 @@ TEST_F(CameraTest, ALevelSavedWithACameraLoadsBackWhole) {
     EXPECT_EQ(graphics_->cameras_[0]->map_, Camera::Normal);
     EXPECT_EQ(graphics_->cameras_[0]->maxZ_, 1900.0f);
     GameObject* loadedMarker = factory_->GetObjects().rbegin()->second;
-    EXPECT_EQ(loadedMarker->GetComponent<Transform>("Transform")->position_.x, 42.0f);
+    EXPECT_EQ(loadedMarker->GetComponent<Transform>()->position_.x, 42.0f);
 }
 
 TEST_F(CameraTest, ACameraWithoutATransformIsReportedAndStaysStill) {
     AssertRecorder recorder;
     GameObject* object = new GameObject;
     Camera* camera = new Camera;
-    object->AddComponent("Camera", camera);
+    object->AddComponent(camera);
     object->Initialize();
     objects_.push_back(object);
     EXPECT_TRUE(recorder.Saw("has no \"Transform\""));

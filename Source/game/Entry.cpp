@@ -1,4 +1,4 @@
-#include "core/Entry.h"
+#include "game/Entry.h"
 
 #include "core/Core.h"
 #include "core/CoreTweakEntries.h"
@@ -47,6 +47,14 @@ int RunEngine(int, char**) {
     // 12. Sound, with the music and effects volumes from the settings.
     // 13. Input.
     Input input;
+    // The mouse ray is seen through the last frame the renderer drew.
+    input.SetViewSource([&graphics](Input::View& view) {
+        view.projection = graphics.projection_;
+        view.view = graphics.view_;
+        view.width = float(graphics.presentParams_.backBufferWidth);
+        view.height = float(graphics.presentParams_.backBufferHeight);
+        return true;
+    });
     // 14. GameLogic; its constructor registers the engine's component creators.
     GameLogic gameLogic;
     // 15. The network layer's arena.
