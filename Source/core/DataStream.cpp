@@ -33,24 +33,30 @@ const char* DataStream::ReadToken() {
 int DataStream::ToInt(const char* token) {
     if (token != nullptr && stringCursor_ > 0) --stringCursor_;
     const bool exhausted = file_ == nullptr || intCursor_ >= file_->ints_.size();
-    VANTORIN_FAIL_RETURN_VALUE(exhausted, 0, "No recorded integer is left in the data file (%s).",
-                               name_.c_str());
+    if (VANTORIN_FAILED(exhausted, "No recorded integer is left in the data file (%s).",
+                        name_.c_str())) {
+        MarkFailed();
+        return 0;
+    }
     return file_->ints_[intCursor_++];
 }
 
 float DataStream::ToFloat(const char* token) {
     if (token != nullptr && stringCursor_ > 0) --stringCursor_;
     const bool exhausted = file_ == nullptr || floatCursor_ >= file_->floats_.size();
-    VANTORIN_FAIL_RETURN_VALUE(exhausted, 0.0f, "No recorded float is left in the data file (%s).",
-                               name_.c_str());
+    if (VANTORIN_FAILED(exhausted, "No recorded float is left in the data file (%s).",
+                        name_.c_str())) {
+        MarkFailed();
+        return 0.0f;
+    }
     return file_->floats_[floatCursor_++];
 }
 
 void DataStream::ReportMissingString() {
     const bool exhausted = file_ == nullptr || stringCursor_ >= file_->strings_.size();
-    VANTORIN_ASSERT(AssertError, exhausted, "No recorded string is left in the data file (%s).",
-                    name_.c_str());
-    (void)exhausted;
+    if (VANTORIN_FAILED(exhausted, "No recorded string is left in the data file (%s).",
+                        name_.c_str()))
+        MarkFailed();
 }
 
 void DataStream::WriteInt(int value) {
