@@ -191,12 +191,12 @@ protected:
     // must come back, in order.
     std::vector<Part> Build(const Case& c) {
         carrier_ = factory_.CreateObject("Objects/Trio.kvd", true, true).Get();
-        Connector* connector = carrier_->GetComponent<Connector>("Connector");
+        Connector* connector = carrier_->GetComponent<Connector>();
         const Handle<GameObject> rider = factory_.CreateObject("Objects/Part.kvd")->GetHandle();
         connector->AttachObject(rider, Vector3(0, 9, 0), Quaternion());
         GameObject* second = factory_.CreateObject("Objects/Second.kvd", true, true).Get();
-        second->GetComponent<Probe>("Probe")->count_ = 77;
-        second->GetComponent<Probe>("Probe")->label_ = "after";
+        second->GetComponent<Probe>()->count_ = 77;
+        second->GetComponent<Probe>()->label_ = "after";
         // Offsets that differ from the file, so the connector is always written.
         std::vector<Part> expected;
         for (int i = 0; i < 3; ++i) {
@@ -216,7 +216,7 @@ protected:
 
     static void ExpectParts(GameObject* carrier, const std::vector<Part>& expected) {
         const std::vector<Connector::Connection>& owned =
-            carrier->GetComponent<Connector>("Connector")->GetOwned();
+            carrier->GetComponent<Connector>()->GetOwned();
         ASSERT_EQ(owned.size(), expected.size());
         for (size_t i = 0; i < owned.size(); ++i) {
             ASSERT_TRUE(owned[i].object_.IsValid()) << i;
@@ -258,8 +258,8 @@ TEST_F(ConnectorFatesTest, SavedAndLoadedWhateverThePartsFates) {
         ExpectParts(carriers[0], expected);
         const std::vector<GameObject*> seconds = Find("Objects/Second.kvd");
         ASSERT_EQ(seconds.size(), 1u) << saved;
-        EXPECT_EQ(seconds[0]->GetComponent<Probe>("Probe")->count_, 77);
-        EXPECT_EQ(seconds[0]->GetComponent<Probe>("Probe")->label_, "after");
+        EXPECT_EQ(seconds[0]->GetComponent<Probe>()->count_, 77);
+        EXPECT_EQ(seconds[0]->GetComponent<Probe>()->label_, "after");
         // The carrier, its parts and the second object: nothing more.
         EXPECT_EQ(factory_.GetObjects().size(), expected.size() + 2);
         EXPECT_EQ(recorder.Count(), 0u) << recorder.Reports()[0].text;
@@ -282,19 +282,18 @@ TEST_F(ConnectorFatesTest, ClonedWhateverThePartsFates) {
         ExpectParts(clone, expected);
         // The clone's parts are its own.
         const std::vector<Connector::Connection>& mine =
-            clone->GetComponent<Connector>("Connector")->GetOwned();
-        for (const Connector::Connection& theirs :
-             carrier_->GetComponent<Connector>("Connector")->GetOwned())
+            clone->GetComponent<Connector>()->GetOwned();
+        for (const Connector::Connection& theirs : carrier_->GetComponent<Connector>()->GetOwned())
             for (const Connector::Connection& entry : mine)
                 EXPECT_NE(entry.object_, theirs.object_);
-        EXPECT_TRUE(clone->GetComponent<Connector>("Connector")->GetAttached().empty());
+        EXPECT_TRUE(clone->GetComponent<Connector>()->GetAttached().empty());
         EXPECT_EQ(recorder.Count(), 0u) << recorder.Reports()[0].text;
     }
 }
 
 TEST_F(ConnectorFatesTest, RecordsMatchEntriesByFileAndAddTheUnmatched) {
     GameObject* carrier = factory_.CreateObject("Objects/Trio.kvd").Get();
-    Connector* connector = carrier->GetComponent<Connector>("Connector");
+    Connector* connector = carrier->GetComponent<Connector>();
     const Handle<GameObject> other = connector->GetOwned()[1].object_;
     const Handle<GameObject> lastPart = connector->GetOwned()[2].object_;
     // Written by a connector whose first part was lost and which gained one
@@ -361,7 +360,7 @@ TEST_F(ConnectorFatesTest, DamagedLevelStopsAtTheNextObject) {
         const std::vector<GameObject*> carriers = Find("Objects/Trio.kvd");
         ASSERT_EQ(carriers.size(), 1u);
         const std::vector<Connector::Connection>& owned =
-            carriers[0]->GetComponent<Connector>("Connector")->GetOwned();
+            carriers[0]->GetComponent<Connector>()->GetOwned();
         ASSERT_EQ(owned.size(), d.parts);
         if (d.parts == 3) {
             // The archetype's parts and offsets.
@@ -372,8 +371,8 @@ TEST_F(ConnectorFatesTest, DamagedLevelStopsAtTheNextObject) {
         }
         const std::vector<GameObject*> seconds = Find("Objects/Second.kvd");
         ASSERT_EQ(seconds.size(), 1u);
-        EXPECT_EQ(seconds[0]->GetComponent<Probe>("Probe")->count_, 12);
-        EXPECT_EQ(seconds[0]->GetComponent<Probe>("Probe")->label_, "intact");
+        EXPECT_EQ(seconds[0]->GetComponent<Probe>()->count_, 12);
+        EXPECT_EQ(seconds[0]->GetComponent<Probe>()->label_, "intact");
         // The owned parts, the carrier and the second object only.
         EXPECT_EQ(factory_.GetObjects().size(), d.parts + 2);
     }

@@ -199,13 +199,14 @@ TEST_F(FactoryTest, CloneCopiesCurrentValuesByName) {
 // Writes one value more than it reads.
 class Lopsided : public Probe {
 public:
+    static constexpr const char* kTypeName = "Lopsided";
     void Serialize(Stream& stream) override { stream.Write(count_).Write(count_); }
     void Deserialize(Stream& stream) override { stream.Read(count_); }
 };
 
 TEST_F(FactoryTest, CloneThatCannotReadItsValuesIsNoClone) {
     AssertRecorder recorder;
-    factory_.AddCreator("Lopsided", new ComponentTypeCreator<Lopsided>);
+    factory_.AddCreator<Lopsided>();
     Write("Components/Lopsideds/Odd.kvd", "4");
     Write("Objects/Odd.kvd", "Transform Ship.kvd Lopsided Odd.kvd");
     GameObject* source = factory_.CreateObject("Objects/Odd.kvd").Get();
