@@ -57,9 +57,9 @@ void BM_ParticleFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(buffer.data());
     }
     state.counters["drawn"] = drawn;
-    state.counters["ns_per_particle"] =
-        benchmark::Counter(double(drawn) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+    // Time a particle, printed with its unit (for example "3.9ns").
+    state.counters["per_particle"] = benchmark::Counter(
+        double(drawn), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     for (auto& system : systems) manager.RemoveSystem(system.get());
 }
 BENCHMARK(BM_ParticleFrame)->Arg(10000)->Arg(65000)->Unit(benchmark::kMicrosecond);
@@ -124,9 +124,9 @@ void BM_NaiveParticleFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(buffer.data());
     }
     state.counters["drawn"] = drawn;
-    state.counters["ns_per_particle"] =
-        benchmark::Counter(double(drawn) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+    // Time a particle, printed with its unit (for example "3.9ns").
+    state.counters["per_particle"] = benchmark::Counter(
+        double(drawn), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     while (head != nullptr) {
         NaiveNode* next = head->next;
         delete head;
