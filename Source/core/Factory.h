@@ -41,16 +41,14 @@ public:
     // Takes ownership of the creator; a name already registered is reported
     // and the new creator deleted.
     void AddCreator(const std::string& name, ComponentCreator* creator);
-<<<<<<< HEAD
     // Registers T under its own name, or under another name for a second
     // kind made of the same class ("ClickBody" is a Body).
     template <class T>
     void AddCreator(const char* name = T::kTypeName) {
         AddCreator(name, new ComponentTypeCreator<T>);
     }
-=======
+    // True when a creator is registered under the name.
     bool HasCreator(const std::string& name) const { return creators_.count(name) != 0; }
->>>>>>> main
     // A component of the registered type with its values read from the file,
     // or null for a type nobody registered.
     Component* CreateComponent(const std::string& type, const std::string& path);

@@ -44,8 +44,8 @@ GameLogic::~GameLogic() = default;
 
 void GameLogic::Update() {
     UpdateObjects();
-    if (GameState* top = GetTopState()) top->Update();
-    RunCommands();
+    states_.UpdateTop();
+    states_.RunRequests();
 }
 
 void GameLogic::UpdateObjects() {
@@ -58,55 +58,6 @@ void GameLogic::UpdateObjects() {
     for (uint32_t id : objectIds_) {
         if (GameObject* object = factory->Find(id)) object->Update();
     }
-}
-
-void GameLogic::RunCommands() {
-    // Commands a command appends run in this pass as well.
-    while (!commands_.empty()) {
-        Command command = std::move(commands_.front());
-        commands_.pop_front();
-        command();
-    }
-}
-
-void GameLogic::PushState(GameState* state) {
-    VANTORIN_FAIL_RETURN(state == nullptr, "Cannot push a state that does not exist.");
-    states_.push_back(state);
-    state->Load();
-    state->Initialize();
-}
-
-void GameLogic::PopState() {
-    GameState* top = GetTopState();
-    VANTORIN_FAIL_RETURN(top == nullptr, "Cannot pop a state: the state stack is empty.");
-    top->Free();
-    top->Unload();
-    states_.pop_back();
-}
-
-void GameLogic::ChangeState(GameState* state) {
-    VANTORIN_FAIL_RETURN(state == nullptr, "Cannot change to a state that does not exist.");
-    GameState* top = GetTopState();
-    if (top == state) {
-        // A restart: it keeps what its Load read.
-        top->Free();
-        top->Initialize();
-        return;
-    }
-    if (top) PopState();
-    PushState(state);
-}
-
-void GameLogic::RequestPushState(GameState* state) {
-    commands_.push_back([this, state] { PushState(state); });
-}
-
-void GameLogic::RequestPopState() {
-    commands_.push_back([this] { PopState(); });
-}
-
-void GameLogic::RequestChangeState(GameState* state) {
-    commands_.push_back([this, state] { ChangeState(state); });
 }
 
 }  // namespace Vantorin

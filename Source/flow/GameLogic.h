@@ -9,16 +9,19 @@
 #include "core/MemoryAllocator.h"
 #include "core/Singleton.h"
 #include "core/System.h"
+#include "flow/StateStack.h"
 
 namespace Vantorin {
 
 class GameObject;
 class GameState;
 
-// The game-logic system: steps every game object once a frame and runs the
-// stack of game states, of which only the top one is updated. States change
-// the stack through requests, carried out right after the top state's
-// update, so no state is replaced in the middle of its own update.
+// The game-logic system, the game's front: steps every game object once a
+// frame and runs the stack of game states (StateStack), of which only the top
+// one is updated. States change the stack through requests, carried out right
+// after the top state's update, so no state is replaced in the middle of its
+// own update. The work lives in small modules over plain data beside it;
+// this class holds the game-wide values and calls them in order.
 class GameLogic : public Singleton<GameLogic>, public System {
 public:
     using Command = std::function<void()>;
@@ -33,22 +36,22 @@ public:
     void Update() override;
 
     // At once: push and load and initialize the state.
-    void PushState(GameState* state);
+    void PushState(GameState* state) { states_.Push(state); }
     // At once: free and unload the top state and take it off the stack.
-    void PopState();
+    void PopState() { states_.Pop(); }
     // At once: replace the top state; a change to the top state itself frees
     // and initializes it again, keeping what it loaded.
-    void ChangeState(GameState* state);
+    void ChangeState(GameState* state) { states_.Change(state); }
 
     // The same, queued: run after the top state's update of this frame when
     // made from a component or the top state, else in the next frame.
-    void RequestPushState(GameState* state);
-    void RequestPopState();
-    void RequestChangeState(GameState* state);
+    void RequestPushState(GameState* state) { states_.RequestPush(state); }
+    void RequestPopState() { states_.RequestPop(); }
+    void RequestChangeState(GameState* state) { states_.RequestChange(state); }
 
     // The state on top of the stack, or null when the stack is empty.
-    GameState* GetTopState() const { return states_.empty() ? nullptr : states_.back(); }
-    const std::vector<GameState*>& GetStates() const { return states_; }
+    GameState* GetTopState() const { return states_.GetTop(); }
+    const std::vector<GameState*>& GetStates() const { return states_.GetStates(); }
 
     // Developer tweak value "Zoom Influence"; nothing reads it.
     float zoomInfluence_ = 2.0f;
@@ -67,10 +70,8 @@ public:
 
 private:
     void UpdateObjects();
-    void RunCommands();
 
-    std::vector<GameState*> states_;
-    std::list<Command, MemoryAllocator<Command>> commands_;
+    StateStack states_;
     // The ids of the objects to update this frame; kept to save allocations.
     std::vector<uint32_t> objectIds_;
 };

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <list>
+#include <vector>
+
+#include "core/MemoryAllocator.h"
+
+namespace Vantorin {
+
+class GameState;
+
+// The stack of game states and the queue of requests that change it, over
+// plain data: no system or singleton is needed to drive it. Only the top
+// state is updated. Requests are carried out by RunRequests, which the game
+// logic calls right after the top state's update, so no state is replaced in
+// the middle of its own update. The states belong to their owners: none is
+// freed or unloaded when the stack goes.
+class StateStack {
+public:
+    using Command = std::function<void()>;
+
+    // At once: push and load and initialize the state.
+    void Push(GameState* state);
+    // At once: free and unload the top state and take it off the stack.
+    void Pop();
+    // At once: replace the top state; a change to the top state itself frees
+    // and initializes it again, keeping what it loaded.
+    void Change(GameState* state);
+
+    // The same, queued until the next RunRequests.
+    void RequestPush(GameState* state);
+    void RequestPop();
+    void RequestChange(GameState* state);
+
+    // Updates the top state, if any.
+    void UpdateTop();
+    // Carries out the queued requests in order; requests a request makes run
+    // in the same pass.
+    void RunRequests();
+
+    // The state on top of the stack, or null when the stack is empty.
+    GameState* GetTop() const { return states_.empty() ? nullptr : states_.back(); }
+    const std::vector<GameState*>& GetStates() const { return states_; }
+
+private:
+    std::vector<GameState*> states_;
+    std::list<Command, MemoryAllocator<Command>> commands_;
+};
+
+}  // namespace Vantorin
