@@ -25,11 +25,14 @@
 #include "platform/Window.h"
 #include "rendering/Animation2D.h"
 #include "rendering/Camera.h"
+#include "rendering/Explosion.h"
 #include "rendering/ListSort.h"
 #include "rendering/Mesh.h"
 #include "rendering/ModelData.h"
 #include "rendering/ModelFile.h"
+#include "rendering/ParticleManager.h"
 #include "rendering/RtModel.h"
+#include "rendering/Sparkle.h"
 #include "rendering/Text.h"
 #include "rendering/TextManager.h"
 
@@ -61,6 +64,16 @@ uint32_t WholePixels(float size) {
     return size > 0.0f ? static_cast<uint32_t>(size) : 0;
 }
 
+// How an explosion reaches the size and alpha of its shockwave's sprite.
+bool ReachSprite(Component* component, Explosion::SpriteValues& values) {
+    Sprite* sprite = dynamic_cast<Sprite*>(component);
+    if (sprite == nullptr) return false;
+    values.width = &sprite->size_.x;
+    values.height = &sprite->size_.y;
+    values.alpha = &sprite->color_.w;
+    return true;
+}
+
 template <class T>
 void Fill(VertexBuffer* buffer, const T* vertices, size_t count) {
     if (buffer == nullptr) return;
@@ -90,6 +103,8 @@ Graphics::~Graphics() {
     tweakBar_ = nullptr;
     TwTerminate();
 #endif
+    // Its buffers go before the device.
+    particles_.reset();
     TextManager::Instance().Release();
     // Sprites still listed outlive the system: they are reported, then let
     // go, so their own destruction later finds no list to leave.
@@ -117,6 +132,7 @@ void Graphics::RegisterCreators() {
     factory->AddCreator("Text", new ComponentTypeCreator<Text>);
     factory->AddCreator("Sprite", new ComponentTypeCreator<Sprite>);
     factory->AddCreator("Animation2D", new ComponentTypeCreator<Animation2D>);
+    factory->AddCreator("Sparkle", new ComponentTypeCreator<Sparkle>);
     factory->AddCreator("Camera", new ComponentTypeCreator<Camera>);
     factory->AddCreator("RtModel", new ComponentTypeCreator<RtModel>);
 }
@@ -159,6 +175,9 @@ void Graphics::Initialize() {
     CreateUnitQuadAndInstanceBuffer();
     fallbackTexture_ = device_->CreateFallbackTexture();
     TextManager::Instance().Initialize(device_.get());
+    particles_ = std::make_unique<ParticleManager>();
+    particles_->Initialize(device_.get());
+    Explosion::SetSpriteAccess(&ReachSprite);
 
 #if VANTORIN_DEVELOPMENT
     TwInit(TW_OPENGL_CORE, nullptr);
@@ -551,6 +570,7 @@ bool Graphics::CheckDevice() {
 void Graphics::OnLostDevice() {
     TextManager::Instance().Release();
     shaderManager_.OnLostDevice();
+    if (particles_ != nullptr) particles_->OnLostDevice();
 #if VANTORIN_DEVELOPMENT
     TwWindowSize(0, 0);
 #endif
@@ -563,6 +583,7 @@ void Graphics::OnLostDevice() {
 void Graphics::OnResetDevice() {
     shaderManager_.OnResetDevice();
     TextManager::Instance().Initialize(device_.get());
+    if (particles_ != nullptr) particles_->OnResetDevice();
 #if VANTORIN_DEVELOPMENT
     TwWindowSize(int(presentParams_.backBufferWidth), int(presentParams_.backBufferHeight));
 #endif
