@@ -12,6 +12,7 @@
 #include "core/Stopwatch.h"
 #include "core/TweakBar.h"
 #include "flow/GameLogic.h"
+#include "flow/TestScreen.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/Window.h"
 #include "rendering/Graphics.h"
@@ -68,6 +69,10 @@ int RunEngine(int, char**) {
     core.AddSystem(&events);
     core.AddSystem(&graphics);
     core.AddSystem(&factory);
+
+    // Until the introduction exists the program opens on the test screen.
+    TestScreen testScreen;
+    gameLogic.RequestPushState(&testScreen);
 
     // 18. The main loop.
     core.Run();
