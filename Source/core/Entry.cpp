@@ -13,11 +13,8 @@
 #include "core/Stopwatch.h"
 #include "core/TweakBar.h"
 #include "flow/GameLogic.h"
-<<<<<<< HEAD
-#include "flow/TestScreen.h"
-=======
 #include "flow/MusicPlaylist.h"
->>>>>>> main
+#include "flow/TestScreen.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/Window.h"
 #include "rendering/Graphics.h"
