@@ -11,6 +11,8 @@
 #include "flow/GameState.h"
 #include "physics/Body.h"
 #include "physics/CollisionList.h"
+#include "rendering/SpaceDust.h"
+#include "rendering/TV.h"
 
 namespace Vantorin {
 
@@ -19,11 +21,13 @@ GameLogic::GameLogic() {
     // order; the systems register their own kinds.
     Factory* factory = Singleton<Factory>::Instance();
     if (factory) {
-        factory->AddCreator<Transform>();
-        factory->AddCreator<Connector>();
-        factory->AddCreator<StateMachine>();
-        factory->AddCreator<StateMachine>("ShootingStateMachine");
-        factory->AddCreator<CollisionList>();
+        factory->AddCreator("Transform", new ComponentTypeCreator<Transform>);
+        factory->AddCreator("Connector", new ComponentTypeCreator<Connector>);
+        factory->AddCreator("StateMachine", new ComponentTypeCreator<StateMachine>);
+        factory->AddCreator("ShootingStateMachine", new ComponentTypeCreator<StateMachine>);
+        factory->AddCreator("TV", new ComponentTypeCreator<TV>);
+        factory->AddCreator("SpaceDust", new ComponentTypeCreator<SpaceDust>);
+        factory->AddCreator("CollisionList", new ComponentTypeCreator<CollisionList>);
         // A second body, for the objects that are clicked on.
         factory->AddCreator<Body>("ClickBody");
     }

@@ -9,9 +9,12 @@
 #include "core/NetworkMemory.h"
 #include "core/PRNG.h"
 #include "core/Settings.h"
+#include "core/Sound.h"
 #include "core/Stopwatch.h"
 #include "core/TweakBar.h"
 #include "flow/GameLogic.h"
+#include "flow/MusicPlaylist.h"
+#include "flow/TestScreen.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/Window.h"
 #include "rendering/Graphics.h"
@@ -45,6 +48,7 @@ int RunEngine(int, char**) {
     // 11. PhysicsWorld.
     PhysicsWorld physicsWorld;
     // 12. Sound, with the music and effects volumes from the settings.
+    Sound sound(settings.GetMusicVolume(), settings.GetEffectsVolume());
     // 13. Input.
     Input input;
     // The mouse ray is seen through the last frame the renderer drew.
@@ -61,6 +65,15 @@ int RunEngine(int, char**) {
     NetworkMemory networkMemory;
     // 16. MessageSerializer, Network, NetworkTestingState, MessageRouter.
 
+    // The sounds, loaded here until the introduction's asset loading does it,
+    // and the main level's music: its tracks played in turn from the start.
+    sound.LoadAll();
+    MusicPlaylist playlist;
+    playlist.Add("MajesticSpace");
+    playlist.Add("Quorvel");
+    const Handle<Event> music =
+        events.Create([] { return true; }, [&] { playlist.Update(sound); }, false, false, false);
+
 #if VANTORIN_DEVELOPMENT
     // The core loop's entries in the engine's tweak bar.
     CoreTweakEntries coreTweaks;
@@ -75,13 +88,19 @@ int RunEngine(int, char**) {
     core.AddSystem(&gameLogic);
     core.AddSystem(&events);
     core.AddSystem(&graphics);
+    core.AddSystem(&sound);
     core.AddSystem(&factory);
+
+    // Until the introduction exists the program opens on the test screen.
+    TestScreen testScreen;
+    gameLogic.RequestPushState(&testScreen);
 
     // 18. The main loop.
     core.Run();
 
     // 19. Every game object goes while every system still exists.
     factory.DestroyAll();
+    events.Remove(music);
     // 20. Systems leave the list before their destructors run.
     core.RemoveAllSystems();
 #if VANTORIN_DEVELOPMENT
