@@ -18,6 +18,8 @@ namespace Vantorin {
 class ScriptedSockets : public SocketSystem {
 public:
     std::deque<std::vector<uint8_t>> incoming;
+    // Where each incoming datagram comes from (127.0.0.1:5001 when empty).
+    std::deque<SocketAddress> senders;
 
     SocketCallResult Create() override { return Done(3); }
     SocketCallResult SetReuseAddress(int) override { return Done(0); }
@@ -49,7 +51,15 @@ public:
         incoming.pop_front();
         return Done(length);
     }
-    SocketCallResult ReceiveFrom(int handle, void* buffer, int size, SocketAddress&) override {
+    SocketCallResult ReceiveFrom(int handle, void* buffer, int size, SocketAddress& from) override {
+        const bool any = !incoming.empty();
+        from.family = SocketAddress::kFamilyIPv4;
+        from.SetAddress(0x7F000001u);
+        from.SetPort(5001);
+        if (any && !senders.empty()) {
+            from = senders.front();
+            senders.pop_front();
+        }
         return Receive(handle, buffer, size);
     }
     SocketCallResult Shutdown(int) override { return Done(0); }
