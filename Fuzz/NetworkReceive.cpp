@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/Assert.h"
+#include "core/DataManager.h"
+#include "core/Factory.h"
 #include "core/NetworkMemory.h"
 #include "network/BitStream.h"
 #include "network/MessageRouter.h"
@@ -27,6 +29,9 @@ struct Setup {
     }
     NetworkMemory memory;
     MessageSerializer serializer;
+    // Object handles resolve through the factory.
+    DataManager cache;
+    Factory factory;
 };
 
 }  // namespace

@@ -40,13 +40,14 @@ for preset in dev final; do
     [ "$f" -eq 0 ] || status=1
 done
 
-# The network thread and its queues under ThreadSanitizer.
+# The network thread and its queues under ThreadSanitizer (the program's own
+# runs are left to the dev stage).
 echo "=== tsan: build"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j"$jobs"
 echo "=== tsan: test"
 if TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
-    build/tsan/test_network > build/tsan/test_network.log 2>&1; then
+    build/tsan/test_network --gtest_filter=-ProgramTest.* > build/tsan/test_network.log 2>&1; then
     echo "tsan: passed"
 else
     tail -60 build/tsan/test_network.log

@@ -253,6 +253,30 @@ TEST_F(NetworkThreadTest, AnIdleThreadStopsAtOnceAndAServerWithoutClientsHandsMe
     ThreadClient idle;
     idle.thread.Start(idle.queues);
     idle.Stop();
+
+    // Role changes and a stop that arrive together: each command is taken
+    // in turn, the stop is not lost behind them.
+    ThreadClient hurried;
+    for (int code : {NetworkSystemMessage::RunClient, NetworkSystemMessage::RunIdle,
+                     NetworkSystemMessage::RunServer, NetworkSystemMessage::RunClient}) {
+        NetworkSystemMessage command;
+        command.code = code;
+        hurried.queues.commands.push(command);
+    }
+    hurried.thread.Start(hurried.queues);
+    NetworkSystemMessage stop;
+    stop.code = NetworkSystemMessage::Stop;
+    hurried.queues.commands.push(stop);
+    bool stopped = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!stopped && std::chrono::steady_clock::now() < end) {
+        NetworkSystemMessage status;
+        while (hurried.queues.status.try_pop(status))
+            stopped = stopped || status.code == NetworkSystemMessage::Stopped;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(stopped);
+    hurried.thread.Join();
 }
 
 }  // namespace

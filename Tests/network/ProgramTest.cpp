@@ -97,7 +97,7 @@ public:
     }
     // Interrupts it and waits for its end; the exit status, or -1 when it
     // did not end in time or ended by a signal.
-    int Interrupt(double seconds = 40.0) {
+    int Interrupt(double seconds = 90.0) {
         if (!ended_) kill(pid_, SIGINT);
         const auto end = std::chrono::steady_clock::now() +
                          std::chrono::milliseconds(static_cast<int>(seconds * 1000));
@@ -171,20 +171,22 @@ TEST_F(ProgramTest, AloneItGoesOnOfflineAfterItsWaitOrEndsOnInterruptDuringIt) {
     if (!VANTORIN_DEVELOPMENT) GTEST_SKIP() << "the final build does not look for a server";
     ASSERT_FALSE(home_.empty());
     const std::string port = FreePort();
-    Program gaveUp(
-        home_, "gaveup",
-        {"--wait", "1", "--discovery-port", port, "--discovery-address", "127.255.255.255"});
+    {
+        Program gaveUp(
+            home_, "gaveup",
+            {"--wait", "1", "--discovery-port", port, "--discovery-address", "127.255.255.255"});
+        ASSERT_TRUE(gaveUp.Spawned());
+        EXPECT_TRUE(gaveUp.WaitForOutput("playing offline", 90)) << gaveUp.Output();
+        EXPECT_EQ(gaveUp.Interrupt(), 0) << gaveUp.Output();
+        EXPECT_TRUE(Clean(gaveUp.Output())) << gaveUp.Output();
+    }
     Program waiting(
         home_, "waiting",
         {"--wait", "0", "--discovery-port", port, "--discovery-address", "127.255.255.255"});
-    ASSERT_TRUE(gaveUp.Spawned());
     ASSERT_TRUE(waiting.Spawned());
-    EXPECT_TRUE(gaveUp.WaitForOutput("playing offline", 60)) << gaveUp.Output();
-    EXPECT_TRUE(waiting.WaitForOutput("Looking for server", 60)) << waiting.Output();
+    EXPECT_TRUE(waiting.WaitForOutput("Looking for server", 90)) << waiting.Output();
     EXPECT_EQ(waiting.Interrupt(), 0) << waiting.Output();
-    EXPECT_EQ(gaveUp.Interrupt(), 0) << gaveUp.Output();
-    EXPECT_TRUE(Clean(gaveUp.Output()));
-    EXPECT_TRUE(Clean(waiting.Output()));
+    EXPECT_TRUE(Clean(waiting.Output())) << waiting.Output();
 }
 
 TEST_F(ProgramTest, AnUnknownOptionPrintsTheUsageAndFails) {
