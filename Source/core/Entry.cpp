@@ -14,9 +14,11 @@
 #include "core/NetworkMemory.h"
 #include "core/PRNG.h"
 #include "core/Settings.h"
+#include "core/Sound.h"
 #include "core/Stopwatch.h"
 #include "core/TweakBar.h"
 #include "flow/GameLogic.h"
+#include "flow/MusicPlaylist.h"
 #include "network/BaseSocket.h"
 #include "network/MessageRouter.h"
 #include "network/MessageSerializer.h"
@@ -130,6 +132,7 @@ int RunEngine(int argc, char** argv) {
     // 11. PhysicsWorld.
     PhysicsWorld physicsWorld;
     // 12. Sound, with the music and effects volumes from the settings.
+    Sound sound(settings.GetMusicVolume(), settings.GetEffectsVolume());
     // 13. Input.
     Input input;
     // 14. GameLogic; its constructor registers the engine's component creators.
@@ -155,6 +158,15 @@ int RunEngine(int argc, char** argv) {
     Network network(networkOptions);
     MessageRouter messageRouter;
 
+    // The sounds, loaded here until the introduction's asset loading does it,
+    // and the main level's music: its tracks played in turn from the start.
+    sound.LoadAll();
+    MusicPlaylist playlist;
+    playlist.Add("MajesticSpace");
+    playlist.Add("Quorvel");
+    const Handle<Event> music =
+        events.Create([] { return true; }, [&] { playlist.Update(sound); }, false, false, false);
+
 #if VANTORIN_DEVELOPMENT
     // The core loop's entries in the engine's tweak bar.
     CoreTweakEntries coreTweaks;
@@ -169,6 +181,7 @@ int RunEngine(int argc, char** argv) {
     core.AddSystem(&gameLogic);
     core.AddSystem(&events);
     core.AddSystem(&graphics);
+    core.AddSystem(&sound);
     core.AddSystem(&factory);
     core.AddSystem(&network);
 
@@ -177,6 +190,7 @@ int RunEngine(int argc, char** argv) {
 
     // 19. Every game object goes while every system still exists.
     factory.DestroyAll();
+    events.Remove(music);
     // 20. Systems leave the list before their destructors run.
     core.RemoveAllSystems();
 #if VANTORIN_DEVELOPMENT
