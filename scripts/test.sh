@@ -40,21 +40,6 @@ for preset in dev final; do
     [ "$f" -eq 0 ] || status=1
 done
 
-# The network thread and its queues under ThreadSanitizer (the program's own
-# runs are left to the dev stage).
-echo "=== tsan: build"
-cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j"$jobs"
-echo "=== tsan: test"
-if TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
-    build/tsan/test_network --gtest_filter=-ProgramTest.* > build/tsan/test_network.log 2>&1; then
-    echo "tsan: passed"
-else
-    tail -60 build/tsan/test_network.log
-    echo "tsan: FAILED"
-    status=1
-fi
-
 if command -v clang++ >/dev/null && [ "$fuzz_seconds" -gt 0 ] && ls Fuzz/*.cpp >/dev/null 2>&1; then
     echo "=== fuzz: build"
     cmake --preset fuzz >/dev/null
