@@ -19,6 +19,7 @@
 #include "core/TweakBar.h"
 #include "flow/GameLogic.h"
 #include "flow/MusicPlaylist.h"
+#include "flow/TestScreen.h"
 #include "network/BaseSocket.h"
 #include "network/MessageRouter.h"
 #include "network/MessageSerializer.h"
@@ -184,6 +185,10 @@ int RunEngine(int argc, char** argv) {
     core.AddSystem(&sound);
     core.AddSystem(&factory);
     core.AddSystem(&network);
+
+    // Until the introduction exists the program opens on the test screen.
+    TestScreen testScreen;
+    gameLogic.RequestPushState(&testScreen);
 
     // 18. The main loop.
     core.Run();
