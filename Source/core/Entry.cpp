@@ -12,6 +12,7 @@
 #include "core/Stopwatch.h"
 #include "core/TweakBar.h"
 #include "flow/GameLogic.h"
+#include "flow/ShowcaseState.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/Window.h"
 #include "rendering/Graphics.h"
@@ -68,6 +69,10 @@ int RunEngine(int, char**) {
     core.AddSystem(&events);
     core.AddSystem(&graphics);
     core.AddSystem(&factory);
+
+    // The opening level until the game's own states come.
+    ShowcaseState showcase;
+    gameLogic.PushState(&showcase);
 
     // 18. The main loop.
     core.Run();

@@ -11,6 +11,7 @@
 #include "flow/GameState.h"
 #include "physics/Body.h"
 #include "physics/CollisionList.h"
+#include "rendering/Spotlight.h"
 
 namespace Vantorin {
 
@@ -26,6 +27,7 @@ GameLogic::GameLogic() {
         factory->AddCreator("CollisionList", new ComponentTypeCreator<CollisionList>);
         // A second body, for the objects that are clicked on.
         factory->AddCreator("ClickBody", new ComponentTypeCreator<Body>);
+        factory->AddCreator("Spotlight", new ComponentTypeCreator<Spotlight>);
     }
 
 #if VANTORIN_DEVELOPMENT
