@@ -31,6 +31,8 @@
 #include "rendering/Model.h"
 #include "rendering/ModelData.h"
 #include "rendering/ModelFile.h"
+#include "rendering/ParticleManager.h"
+#include "rendering/Sparkle.h"
 
 namespace Vantorin {
 
@@ -100,6 +102,8 @@ Graphics::~Graphics() {
     for (std::unique_ptr<Light>& light : ownLights_) RemoveLight(light.get());
     ownLights_.clear();
     sky_.fileName_.clear();
+    // Its buffers go before the device.
+    particles_.reset();
     modelTable_.clear();
     textures_.clear();
     ownedTextures_.clear();
@@ -119,6 +123,7 @@ void Graphics::RegisterCreators() {
     if (!Factory::Exists()) return;
     Factory* factory = Factory::Instance();
     factory->AddCreator("Model", new ComponentTypeCreator<Model>);
+    factory->AddCreator("Sparkle", new ComponentTypeCreator<Sparkle>);
     factory->AddCreator("Light", new ComponentTypeCreator<Light>);
     factory->AddCreator("Camera", new ComponentTypeCreator<Camera>);
 }
@@ -161,6 +166,8 @@ void Graphics::Initialize() {
     CreateUnitQuadAndInstanceBuffer();
     fallbackTexture_ = device_->CreateFallbackTexture();
     if (device_->IsCreated()) sky_.Create(*device_);
+    particles_ = std::make_unique<ParticleManager>();
+    particles_->Initialize(device_.get());
 
 #if VANTORIN_DEVELOPMENT
     TwInit(TW_OPENGL_CORE, nullptr);
@@ -598,6 +605,7 @@ bool Graphics::CheckDevice() {
 
 void Graphics::OnLostDevice() {
     shaderManager_.OnLostDevice();
+    if (particles_ != nullptr) particles_->OnLostDevice();
 #if VANTORIN_DEVELOPMENT
     TwWindowSize(0, 0);
 #endif
@@ -609,6 +617,7 @@ void Graphics::OnLostDevice() {
 
 void Graphics::OnResetDevice() {
     shaderManager_.OnResetDevice();
+    if (particles_ != nullptr) particles_->OnResetDevice();
 #if VANTORIN_DEVELOPMENT
     TwWindowSize(int(presentParams_.backBufferWidth), int(presentParams_.backBufferHeight));
 #endif

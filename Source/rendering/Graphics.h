@@ -32,6 +32,7 @@ class Effect;
 class GameObject;
 class Message;
 class ModelData;
+class ParticleManager;
 class RenderDevice;
 class RenderSurface;
 class Sprite;
@@ -164,6 +165,8 @@ public:
     // null when there is none.
     RenderSurface* TargetSurface(int id) const;
     Texture* TargetTexture(int id) const;
+    // Every particle system, the explosions and the particle buffer.
+    ParticleManager* GetParticles() const { return particles_.get(); }
     const VertexLayout* GetQuadLayout() const { return quadDeclaration_.get(); }
     // The layout of static meshes, the one Mesh draws them with.
     const VertexLayout* GetMeshLayout() const;
@@ -280,6 +283,7 @@ private:
     std::set<std::string> reportedMissing_;
 
     std::unique_ptr<RenderDevice> device_;
+    std::unique_ptr<ParticleManager> particles_;
     std::unique_ptr<VertexLayout> quadDeclaration_;
     std::unique_ptr<VertexLayout> instanceDeclaration_;
     std::unique_ptr<VertexBuffer> instanceBuffer_;
