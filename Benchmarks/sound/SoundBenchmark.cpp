@@ -36,7 +36,7 @@ std::string MusicOgg() {
 }
 
 // The game's mix: `channels` channels in use of a layer set up with 64 -- one
-// music stream and looping 3D effects on objects at seeded positions, heard
+// looping music stream and looping 3D effects on objects at seeded positions, heard
 // by a listener circling among them, with Sound::Update every 1/60 s.
 void BM_Mix3D(benchmark::State& state) {
     const int channels = int(state.range(0));
@@ -60,7 +60,7 @@ void BM_Mix3D(benchmark::State& state) {
                      "[SoundName] loop3 [MinDistance] 100 [MaxDistance] 3000\n");
         std::mt19937 random(1);
         std::uniform_real_distribution<float> place(-2000.0f, 2000.0f);
-        sound.PlayOnce2D("Theme");
+        sound.Play2D("Theme", true, false);
         for (int i = 0; i < channels - 1; ++i) {
             GameObject* object = factory.CreateObject(empty, false).Get();
             auto* transform = new Transform();

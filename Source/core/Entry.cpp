@@ -83,7 +83,8 @@ int RunEngine(int, char**) {
     core.AddSystem(&sound);
     core.AddSystem(&factory);
 
-    // The opening level until the game's own states come.
+    // Until the introduction exists the program opens on the showcase
+    // level (the test screen of sprites and text stays for tests).
     ShowcaseState showcase;
     gameLogic.PushState(&showcase);
 

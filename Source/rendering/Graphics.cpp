@@ -9,6 +9,7 @@
 #include "core/Core.h"
 #include "core/Factory.h"
 #include "core/FilePath.h"
+#include "core/GameObject.h"
 #include "core/Settings.h"
 #include "core/Stopwatch.h"
 #include "core/Transform.h"
@@ -23,16 +24,22 @@
 #include "platform/TweakLibrary.h"
 #include "platform/VertexLayout.h"
 #include "platform/Window.h"
+#include "rendering/Animation2D.h"
 #include "rendering/Camera.h"
 #include "rendering/DebugDraw.h"
+#include "rendering/Explosion.h"
 #include "rendering/GraphicsTweakEntries.h"
 #include "rendering/Light.h"
+#include "rendering/ListSort.h"
 #include "rendering/Mesh.h"
 #include "rendering/Model.h"
 #include "rendering/ModelData.h"
 #include "rendering/ModelFile.h"
 #include "rendering/ParticleManager.h"
+#include "rendering/RtModel.h"
 #include "rendering/Sparkle.h"
+#include "rendering/Text.h"
+#include "rendering/TextManager.h"
 
 namespace Vantorin {
 
@@ -60,6 +67,16 @@ constexpr uint32_t instanceCapacity = 1000;
 
 uint32_t WholePixels(float size) {
     return size > 0.0f ? static_cast<uint32_t>(size) : 0;
+}
+
+// How an explosion reaches the size and alpha of its shockwave's sprite.
+bool ReachSprite(Component* component, Explosion::SpriteValues& values) {
+    Sprite* sprite = dynamic_cast<Sprite*>(component);
+    if (sprite == nullptr) return false;
+    values.width = &sprite->size_.x;
+    values.height = &sprite->size_.y;
+    values.alpha = &sprite->color_.w;
+    return true;
 }
 
 template <class T>
@@ -104,6 +121,12 @@ Graphics::~Graphics() {
     sky_.fileName_.clear();
     // Its buffers go before the device.
     particles_.reset();
+    TextManager::Instance().Release();
+    // Sprites still listed outlive the system: they are reported, then let
+    // go, so their own destruction later finds no list to leave.
+    VANTORIN_ASSERT(AssertError, sprites_.Size() > 0, "List still has %d live objects.",
+                    sprites_.Size());
+    sprites_.Clear();
     modelTable_.clear();
     textures_.clear();
     ownedTextures_.clear();
@@ -122,10 +145,14 @@ void Graphics::HandleMessage(Message* message) {
 void Graphics::RegisterCreators() {
     if (!Factory::Exists()) return;
     Factory* factory = Factory::Instance();
+    factory->AddCreator("Text", new ComponentTypeCreator<Text>);
+    factory->AddCreator("Sprite", new ComponentTypeCreator<Sprite>);
+    factory->AddCreator("Animation2D", new ComponentTypeCreator<Animation2D>);
     factory->AddCreator("Model", new ComponentTypeCreator<Model>);
     factory->AddCreator("Sparkle", new ComponentTypeCreator<Sparkle>);
     factory->AddCreator("Light", new ComponentTypeCreator<Light>);
     factory->AddCreator("Camera", new ComponentTypeCreator<Camera>);
+    factory->AddCreator("RtModel", new ComponentTypeCreator<RtModel>);
 }
 
 void Graphics::Initialize() {
@@ -165,9 +192,11 @@ void Graphics::Initialize() {
 
     CreateUnitQuadAndInstanceBuffer();
     fallbackTexture_ = device_->CreateFallbackTexture();
+    TextManager::Instance().Initialize(device_.get());
     if (device_->IsCreated()) sky_.Create(*device_);
     particles_ = std::make_unique<ParticleManager>();
     particles_->Initialize(device_.get());
+    Explosion::SetSpriteAccess(&ReachSprite);
 
 #if VANTORIN_DEVELOPMENT
     TwInit(TW_OPENGL_CORE, nullptr);
@@ -295,7 +324,7 @@ void Graphics::Update() {
             device_->SetRenderTarget(0, backBuffer);
             FlushDebugLines();
             DrawTweakBars();
-            DrawOverlaySprite();
+            DrawOverlay();
             device_->SetRenderState(RenderState::DepthEnable, 1);
         } else {
             DebugDraw::Clear();
@@ -398,15 +427,6 @@ Light* Graphics::AddDirectionalLight(const Vector3& direction, const Vector3& co
     return light;
 }
 
-void Graphics::AddSprite(Sprite* sprite) {
-    if (sprite == nullptr) return;
-    if (std::find(sprites_.begin(), sprites_.end(), sprite) == sprites_.end())
-        sprites_.push_back(sprite);
-}
-
-void Graphics::RemoveSprite(Sprite* sprite) {
-    sprites_.erase(std::remove(sprites_.begin(), sprites_.end(), sprite), sprites_.end());
-}
 
 // The frame is drawn with the view of this moment and the projection the
 // camera has just made, so viewProjection_ is built here rather than taken
@@ -430,6 +450,31 @@ void Graphics::DrawTweakBars() {
 #endif
 }
 
+void Graphics::SortSprites() {
+    MergeSortList(
+        sprites_,
+        [](const Sprite& sprite) {
+            return sprite.transform_ != nullptr ? sprite.transform_->position_.z : 0.0f;
+        },
+        sortScratch_, sortBuffer_);
+}
+
+void Graphics::DrawSprites() {
+    SortSprites();
+    for (Sprite& sprite : sprites_)
+        if (!sprite.screenSpace_) sprite.Draw();
+    for (Sprite& sprite : sprites_)
+        if (sprite.screenSpace_) sprite.Draw();
+    spriteCount_ = uint32_t(sprites_.Size());
+}
+
+void Graphics::DrawOverlay() {
+    if (overlay_ == nullptr) return;
+    GameObject* object = overlay_->Get();
+    if (object == nullptr) return;
+    if (Sprite* sprite = object->GetComponent<Sprite>("Sprite")) sprite->Draw();
+}
+
 Texture* Graphics::CreateSurface(float width, float height, int& index) {
     Surface* surface = new Surface();
     surface->width = width;
@@ -440,6 +485,14 @@ Texture* Graphics::CreateSurface(float width, float height, int& index) {
     return surface->texture.get();
 }
 
+void Graphics::ReleaseSurface(int index) {
+    if (index < 0 || size_t(index) >= surfaces_.size()) return;
+    Surface* surface = surfaces_[size_t(index)];
+    surface->surface = nullptr;
+    surface->texture.reset();
+    surface->width = surface->height = 0.0f;
+}
+
 void Graphics::MakeSurfaceTexture(Surface& surface) {
     surface.texture =
         device_->CreateTexture(WholePixels(surface.width), WholePixels(surface.height), 1,
@@ -448,8 +501,22 @@ void Graphics::MakeSurfaceTexture(Surface& surface) {
 }
 
 void Graphics::LoadAssets() {
-    // The loading picture (a screen-space sprite moving right as textures
-    // load) is drawn with each texture once sprites exist.
+    // The loading picture: a screen-space sprite that moves right a step
+    // with each texture loaded.
+    if (Factory::Exists()) {
+        loadingObject_ = Factory::Instance()->CreateObject("Objects//TestSprite.kvd");
+        if (GameObject* object = loadingObject_.Get()) {
+            if (Sprite* sprite = object->GetComponent<Sprite>("Sprite")) {
+                sprite->textureName_ = "loading";
+                sprite->screenSpace_ = true;
+                sprite->size_ = Vector2(0.6f, 0.6f);
+            }
+            if (Transform* transform = object->GetComponent<Transform>("Transform")) {
+                transform->position_.x = -1.0f;
+                transform->position_.y = -0.9f;
+            }
+        }
+    }
     Stopwatch stopwatch;
     stopwatch.Start();
     LoadTexturesWithLoadingScreen();
@@ -500,10 +567,21 @@ void Graphics::AnimateModel(ModelData& record) {
 void Graphics::LoadTexturesWithLoadingScreen() {
     for (const std::string& file : FileSearch::FilesWithExtension(textureFolder_, ".dds")) {
         LoadTexture(textureFolder_, file);
-        device_->BeginScene();
-        device_->EndScene();
-        device_->Present();
+        DrawLoadingFrame();
     }
+}
+
+// The back buffer is not cleared: the picture leaves a trail as it moves.
+void Graphics::DrawLoadingFrame() {
+    GameObject* object = loadingObject_.Get();
+    if (object == nullptr) return;
+    if (Transform* transform = object->GetComponent<Transform>("Transform"))
+        transform->position_.x += 0.0125f;
+    device_->BeginScene();
+    if (!sprites_.Empty()) sprites_.Begin()->Draw();
+    if (Sprite* sprite = object->GetComponent<Sprite>("Sprite")) sprite->Draw();
+    device_->EndScene();
+    device_->Present();
 }
 
 void Graphics::LoadTextureFolder(const std::string& folder) {
@@ -604,6 +682,7 @@ bool Graphics::CheckDevice() {
 }
 
 void Graphics::OnLostDevice() {
+    TextManager::Instance().Release();
     shaderManager_.OnLostDevice();
     if (particles_ != nullptr) particles_->OnLostDevice();
 #if VANTORIN_DEVELOPMENT
@@ -617,11 +696,14 @@ void Graphics::OnLostDevice() {
 
 void Graphics::OnResetDevice() {
     shaderManager_.OnResetDevice();
+    TextManager::Instance().Initialize(device_.get());
     if (particles_ != nullptr) particles_->OnResetDevice();
 #if VANTORIN_DEVELOPMENT
     TwWindowSize(int(presentParams_.backBufferWidth), int(presentParams_.backBufferHeight));
 #endif
     for (Surface* surface : surfaces_) {
+        // A released slot stays empty.
+        if (WholePixels(surface->width) == 0 || WholePixels(surface->height) == 0) continue;
         MakeSurfaceTexture(*surface);
         VANTORIN_ASSERT(AssertError,
                         surface->texture == nullptr && WholePixels(surface->width) > 0 &&

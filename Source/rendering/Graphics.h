@@ -24,6 +24,7 @@
 #include "rendering/Model.h"
 #include "rendering/ShaderManager.h"
 #include "rendering/Sky.h"
+#include "rendering/Sprite.h"
 
 namespace Vantorin {
 
@@ -93,10 +94,6 @@ public:
     const IntrusiveList<Light>& GetSpotLights() const { return spotLights_; }
     // A free directional light Graphics owns (and deletes when it goes).
     Light* AddDirectionalLight(const Vector3& direction, const Vector3& colour);
-    // Sprites, drawn in ascending z after the light passes.
-    void AddSprite(Sprite* sprite);
-    void RemoveSprite(Sprite* sprite);
-    const std::vector<Sprite*>& GetSprites() const { return sprites_; }
 
     // Creates the device and everything that depends on it; run once by the
     // constructor.
@@ -105,6 +102,9 @@ public:
     // A render-target texture of the size (truncated to whole pixels),
     // remembered with its index in surfaces_ so a reset makes it again.
     Texture* CreateSurface(float width, float height, int& index);
+    // Gives the surface's texture back; the slot stays (ids are positions)
+    // and a reset leaves it empty.
+    void ReleaseSurface(int index);
 
     // Loads every texture of the texture folder, showing the loading screen
     // as it goes.
@@ -155,6 +155,20 @@ public:
 
     // Draws the tweak bars onto the back buffer (development configuration).
     void DrawTweakBars();
+
+    // The sprite list: sprites join when they initialize and leave when they
+    // are destroyed (or when a game state draws one only as the overlay).
+    void AddSprite(Sprite* sprite) { sprites_.PushBack(sprite); }
+    void RemoveSprite(Sprite* sprite) { sprites_.Remove(sprite); }
+    const IntrusiveList<Sprite>& GetSprites() const { return sprites_; }
+    // Orders the sprite list by the z of each sprite's Transform, ascending;
+    // sprites of equal z keep their order.
+    void SortSprites();
+    // Sorts, then draws the world sprites and after them the screen sprites,
+    // each in list order.
+    void DrawSprites();
+    // The overlay object's sprite, drawn last in a frame.
+    void DrawOverlay();
 
     RenderDevice* GetDevice() const { return device_.get(); }
     // The effect or the registered model of the name; null, reported once
@@ -245,12 +259,9 @@ private:
     void CombinePass(const Viewport& viewport);
     void DrawOverlays();
     void DrawParticles();
-    void SortSprites();
-    void DrawSprites();
     void DrawText();
     void FlushDebugLines();
     void DrawDebugLines();
-    void DrawOverlaySprite();
 
     void RegisterCreators();
     // The active camera's new matrices, planes and position for this frame.
@@ -260,6 +271,8 @@ private:
     void MakeSurfaceTexture(Surface& surface);
     void CreateUnitQuadAndInstanceBuffer();
     void LoadTexturesWithLoadingScreen();
+    // One frame of the loading screen: the picture moves right a step.
+    void DrawLoadingFrame();
     // Loads one file into the table under its name; a file that cannot be
     // read is reported and gets the fallback texture.
     void LoadTexture(const std::string& folder, const std::string& file);
@@ -275,7 +288,6 @@ private:
     std::vector<std::unique_ptr<Light>> ownLights_;
     std::vector<Camera*> cameras_;
     Camera* activeCamera_ = nullptr;
-    std::vector<Sprite*> sprites_;
     // The bodies draw their shapes into the debug lines through it.
     DebugDrawAdapter physicsLines_;
     PhysicsDebugDraw* previousPhysicsLines_ = nullptr;
@@ -292,6 +304,9 @@ private:
     std::string textureFolder_ = "Assets/Textures/";
     std::string modelFolder_ = "Assets/Models/";
     TweakBar* tweakBar_ = nullptr;
+    IntrusiveList<Sprite> sprites_;
+    std::vector<Sprite*> sortScratch_;
+    std::vector<Sprite*> sortBuffer_;
 };
 
 }  // namespace Vantorin
