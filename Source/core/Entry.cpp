@@ -1,5 +1,8 @@
 #include "core/Entry.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "core/Core.h"
 #include "core/CoreTweakEntries.h"
 #include "core/DataManager.h"
@@ -15,6 +18,7 @@
 #include "flow/GameLogic.h"
 #include "flow/MusicPlaylist.h"
 #include "flow/ShowcaseState.h"
+#include "flow/TestScreen.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/Window.h"
 #include "rendering/Graphics.h"
@@ -84,9 +88,15 @@ int RunEngine(int, char**) {
     core.AddSystem(&factory);
 
     // Until the introduction exists the program opens on the showcase
-    // level (the test screen of sprites and text stays for tests).
+    // level of lit models, or with VANTORIN_START=TestScreen on the screen
+    // of sprites and text.
     ShowcaseState showcase;
-    gameLogic.PushState(&showcase);
+    TestScreen testScreen;
+    const char* start = std::getenv("VANTORIN_START");
+    if (start != nullptr && std::string(start) == "TestScreen")
+        gameLogic.RequestPushState(&testScreen);
+    else
+        gameLogic.PushState(&showcase);
 
     // 18. The main loop.
     core.Run();
