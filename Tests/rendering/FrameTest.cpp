@@ -60,9 +60,12 @@ protected:
         }
         settings_ = std::make_unique<Settings>();
         factory_ = std::make_unique<Factory>();
+        factory_->AddCreator("Transform", new ComponentTypeCreator<Transform>);
         window_ = std::make_unique<Window>(kWidth, kHeight);
         graphics_ = std::make_unique<Graphics>();
         graphics_->LoadAssets();
+        // The loading screen's object goes once the assets are in.
+        factory_->DestroyAll();
         camera_ = MakeCamera(Vector3(0, 0, -600));
     }
     ~FrameTest() override {
