@@ -193,8 +193,8 @@ int RunEngine(int argc, char** argv) {
     // of sprites and text.
     ShowcaseState showcase;
     TestScreen testScreen;
-    const char* start = std::getenv("VANTORIN_START");
-    if (start != nullptr && std::string(start) == "TestScreen")
+    const char* opening = std::getenv("VANTORIN_START");
+    if (opening != nullptr && std::string(opening) == "TestScreen")
         gameLogic.RequestPushState(&testScreen);
     else
         gameLogic.PushState(&showcase);
