@@ -1,5 +1,6 @@
 #include "core/Connector.h"
 
+#include "core/Assert.h"
 #include "core/Factory.h"
 #include "core/Matrix.h"
 #include "core/Stream.h"
@@ -52,6 +53,8 @@ void Connector::Update() {
         if (GameObject* object = connection.object_.operator->()) Follow(connection, object);
 }
 
+// Only owned objects that still exist are written: the count says how many
+// records follow, and the reader matches them to its entries by name.
 void Connector::Serialize(Stream& stream) {
     int count = 0;
     for (const Connection& connection : owned_)
@@ -60,11 +63,8 @@ void Connector::Serialize(Stream& stream) {
     for (const Connection& connection : owned_) {
         GameObject* object = connection.object_.Get();
         if (object == nullptr) continue;
-        const std::string& file = object->GetArchetypeFile();
-        const std::string name =
-            file.size() > kObjectFolder.size() ? file.substr(kObjectFolder.size()) : file;
         const Quaternion& rotation = connection.offset_.rotation_;
-        stream.Write("[ObjectName]").Write(name).Write("\n");
+        stream.Write("[ObjectName]").Write(RecordName(*object)).Write("\n");
         stream.Write("[OffsetPosition]").Write(connection.offset_.position_).Write("\n");
         stream.Write("[OffsetRotation]")
             .Write(Vector3(rotation.x, rotation.y, rotation.z))
@@ -75,27 +75,89 @@ void Connector::Serialize(Stream& stream) {
 void Connector::Deserialize(Stream& stream) {
     int count = 0;
     stream.Read(count);
-    if (!owned_.empty()) {
-        // The same objects keep following, at the offsets read now.
-        for (Connection& connection : owned_) {
-            std::string unused;
-            stream.Read(unused);
-            connection.offset_.Deserialize(stream);
-        }
+    if (count < 0) {
+        LogError("Connector in \"%s\": %d owned objects.", stream.GetName().c_str(), count);
+        stream.MarkFailed();
         return;
     }
+    // Records are collected before anything is created or changed, so a
+    // count larger than the records only ever reads up to the end of what
+    // the stream holds, and nothing is kept of a record cut short.
+    std::vector<Record> records;
+    const bool wasFailed = stream.HasFailed();
+    stream.ClearFailure();
+    for (int i = 0; i < count && stream.IsGood(); ++i) {
+        Record record;
+        stream.Read(record.name_);
+        record.offset_.Deserialize(stream);
+        if (stream.HasFailed() || record.name_.empty()) break;
+        records.push_back(record);
+    }
+    const bool complete = !stream.HasFailed() && records.size() == static_cast<size_t>(count);
+    if (!complete) {
+        LogError("Connector in \"%s\": %d owned objects named, %d read whole.",
+                 stream.GetName().c_str(), count, static_cast<int>(records.size()));
+        stream.MarkFailed();
+    }
+    if (!owned_.empty()) {
+        // A misread changes nothing: the entries keep their objects and offsets.
+        if (complete) Match(records);
+    } else {
+        // Reading the connector's own file: every record read makes its object.
+        for (const Record& record : records) AddOwnedRecord(record);
+    }
+    if (wasFailed) stream.MarkFailed();
+}
+
+std::string Connector::RecordName(const GameObject& object) {
+    const std::string& file = object.GetArchetypeFile();
+    return file.size() > kObjectFolder.size() ? file.substr(kObjectFolder.size()) : file;
+}
+
+void Connector::AddOwnedRecord(const Record& record) {
     Factory* factory = Factory::Instance();
     if (factory == nullptr) return;
-    // A count larger than the file holds stops where the file ends.
-    for (int i = 0; i < count && stream.IsGood(); ++i) {
-        std::string name;
-        stream.Read(name);
-        Connection connection;
-        connection.offset_.Deserialize(stream);
-        if (name.empty()) break;
-        connection.object_ = factory->CreateObject(kObjectFolder + name, true, false);
-        owned_.push_back(connection);
+    Connection connection;
+    connection.object_ = factory->CreateObject(kObjectFolder + record.name_, true, false);
+    connection.offset_ = record.offset_;
+    owned_.push_back(connection);
+}
+
+// The writer leaves out owned objects destroyed since, so each record goes to
+// the next entry made from the same file, in order. Entries left without a
+// record lost their object before the values were written: they go, with
+// their objects. A record that matches no entry (an object added at run
+// time) makes its object.
+void Connector::Match(const std::vector<Record>& records) {
+    std::vector<Connection> kept;
+    std::vector<Record> added;
+    size_t next = 0;
+    for (const Record& record : records) {
+        size_t entry = next;
+        for (; entry < owned_.size(); ++entry) {
+            const GameObject* object = owned_[entry].object_.Get();
+            if (object != nullptr && RecordName(*object) == record.name_) break;
+        }
+        if (entry == owned_.size()) {
+            added.push_back(record);
+            continue;
+        }
+        for (; next < entry; ++next)
+            if (GameObject* object = owned_[next].object_.Get()) object->Destroy();
+        // As when reading an offset in place: the rotation's w is not written
+        // and keeps its value.
+        Transform& offset = owned_[entry].offset_;
+        offset.position_ = record.offset_.position_;
+        offset.rotation_.x = record.offset_.rotation_.x;
+        offset.rotation_.y = record.offset_.rotation_.y;
+        offset.rotation_.z = record.offset_.rotation_.z;
+        kept.push_back(owned_[entry]);
+        next = entry + 1;
     }
+    for (; next < owned_.size(); ++next)
+        if (GameObject* object = owned_[next].object_.Get()) object->Destroy();
+    owned_ = std::move(kept);
+    for (const Record& record : added) AddOwnedRecord(record);
 }
 
 void Connector::AddOwnedObject(Handle<GameObject> object, const Vector3& offsetPosition,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/Component.h"
@@ -27,9 +28,14 @@ public:
 
     ~Connector() override;
 
+    // Writes the owned objects that still exist.
     void Serialize(Stream& stream) override;
-    // With owned objects already present (a level override, a clone) only
-    // their offsets are read; otherwise the objects are created.
+    // With owned objects already present (a level override, a clone) the
+    // records are matched to them by object file, in order: matched entries
+    // take the record's offset and keep their object, entries without a
+    // record are destroyed, records without an entry make their object.
+    // Otherwise every record makes its object. Values that cannot be read as
+    // written mark the stream failed and leave existing entries as they were.
     void Deserialize(Stream& stream) override;
     void Initialize() override;
     void HandleMessage(Message*) override {}
@@ -44,7 +50,16 @@ public:
     const std::vector<Connection>& GetOwned() const { return owned_; }
 
 private:
+    struct Record {
+        std::string name_;
+        Transform offset_;
+    };
+
     void Follow(const Connection& connection, GameObject* object);
+    // The object's file as records name it: without the "Objects/" folder.
+    static std::string RecordName(const GameObject& object);
+    void AddOwnedRecord(const Record& record);
+    void Match(const std::vector<Record>& records);
 
     Transform* transform_ = nullptr;
     std::vector<Connection> attached_;

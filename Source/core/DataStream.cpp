@@ -35,7 +35,10 @@ int DataStream::ToInt(const char* token) {
     const bool exhausted = file_ == nullptr || intCursor_ >= file_->ints_.size();
     VANTORIN_ASSERT(AssertError, exhausted, "No recorded integer is left in the data file (%s).",
                     name_.c_str());
-    if (exhausted) return 0;
+    if (exhausted) {
+        MarkFailed();
+        return 0;
+    }
     return file_->ints_[intCursor_++];
 }
 
@@ -44,7 +47,10 @@ float DataStream::ToFloat(const char* token) {
     const bool exhausted = file_ == nullptr || floatCursor_ >= file_->floats_.size();
     VANTORIN_ASSERT(AssertError, exhausted, "No recorded float is left in the data file (%s).",
                     name_.c_str());
-    if (exhausted) return 0.0f;
+    if (exhausted) {
+        MarkFailed();
+        return 0.0f;
+    }
     return file_->floats_[floatCursor_++];
 }
 
@@ -52,7 +58,7 @@ void DataStream::ReportMissingString() {
     const bool exhausted = file_ == nullptr || stringCursor_ >= file_->strings_.size();
     VANTORIN_ASSERT(AssertError, exhausted, "No recorded string is left in the data file (%s).",
                     name_.c_str());
-    (void)exhausted;
+    if (exhausted) MarkFailed();
 }
 
 void DataStream::WriteInt(int value) {

@@ -123,6 +123,8 @@ Handle<GameObject> Factory::CreateObject(const std::string& file, bool initializ
     return object->GetHandle();
 }
 
+// False when the values could not be read as they were written: a read found
+// none or the wrong kind, or values were left over.
 bool Factory::CopyComponentValues(Component* from, Component* to) {
     DataStream out;
     if (!out.Open(Stream::CREATE, kTemporary)) return false;
@@ -130,8 +132,9 @@ bool Factory::CopyComponentValues(Component* from, Component* to) {
     DataStream in;
     in.Open(Stream::READ, kTemporary);
     to->Deserialize(in);
+    const bool read = !in.HasFailed() && !in.IsGood();
     DataManager::Instance()->DeleteFile(kTemporary);
-    return true;
+    return read;
 }
 
 // Components are matched by name, not by position: an object may have gained
@@ -142,6 +145,7 @@ Handle<GameObject> Factory::CloneObject(Handle<GameObject> source) {
     Handle<GameObject> handle = CreateObject(original->archetypeFile_, false, true);
     GameObject* clone = handle.Get();
     if (clone == nullptr) return handle;
+    std::string misread;
     for (const GameObject::ComponentPair& pair : original->components_) {
         Component* target = clone->GetComponent(pair.first);
         if (target == nullptr) {
@@ -153,9 +157,19 @@ Handle<GameObject> Factory::CloneObject(Handle<GameObject> source) {
             target->SetDataFile(pair.second->GetDataFile());
             clone->AddComponent(pair.first, target);
         }
-        CopyComponentValues(pair.second, target);
+        if (!CopyComponentValues(pair.second, target) && misread.empty()) misread = pair.first;
     }
     clone->Initialize();
+    if (!misread.empty()) {
+        // A clone with values other than the source's is no clone: it goes
+        // the way of every destroyed object, at the next update.
+        LogError(
+            "Object \"%s\" was not cloned: the values of its component \"%s\" cannot be "
+            "read as written.",
+            original->archetypeFile_.c_str(), misread.c_str());
+        clone->Destroy();
+        return Handle<GameObject>();
+    }
     return handle;
 }
 
@@ -200,30 +214,60 @@ GameObject* Factory::Find(uint32_t id) const {
 bool Factory::LoadLevel(const std::string& path) {
     TextStream stream;
     if (!stream.Open(Stream::READ, path)) return false;
-    while (stream.IsGood()) {
-        std::string name;
-        stream.Read(name);
-        if (name.empty()) break;
-        GameObject* object = CreateObject("Objects/" + name, false, true).Get();
-        if (object == nullptr) return false;
-        int overwrite = 0;
-        stream.Read(overwrite);
-        while (overwrite == 1) {
-            std::string componentName;
-            stream.Read(componentName);
-            Component* component = object->GetComponent(componentName);
-            if (component == nullptr) {
-                // Its values cannot be skipped without knowing their count:
-                // the rest of the file is not read.
-                LogError("Level \"%s\": object \"%s\" has no component \"%s\" to override.",
-                         path.c_str(), name.c_str(), componentName.c_str());
-                object->Initialize();
-                return false;
+    // The writer begins every object with this label, so an object whose
+    // values cannot be read stops there and never takes the next one's.
+    stream.SetBoundary("[Object]");
+    bool read = true;
+    do {
+        while (stream.IsGood()) {
+            if (!LoadLevelObject(stream, path)) {
+                read = false;
+                break;
             }
-            component->Deserialize(stream);
-            stream.Read(overwrite);
         }
-        object->Initialize();
+    } while (stream.PassBoundary());
+    return read;
+}
+
+bool Factory::LoadLevelObject(TextStream& stream, const std::string& path) {
+    stream.ClearFailure();
+    std::string name;
+    stream.Read(name);
+    // Nothing but labels left: no object.
+    if (name.empty()) return true;
+    GameObject* object = CreateObject("Objects/" + name, false, true).Get();
+    if (object == nullptr) return false;
+    int overwrite = 0;
+    stream.Read(overwrite);
+    while (overwrite == 1 && !stream.HasFailed()) {
+        std::string componentName;
+        stream.Read(componentName);
+        Component* component = object->GetComponent(componentName);
+        if (component == nullptr) {
+            // Its values cannot be skipped without knowing their count.
+            LogError("Level \"%s\": object \"%s\" has no component \"%s\" to override.",
+                     path.c_str(), name.c_str(), componentName.c_str());
+            object->Initialize();
+            return false;
+        }
+        component->Deserialize(stream);
+        if (stream.HasFailed()) {
+            LogError(
+                "Level \"%s\": the values of component \"%s\" of object \"%s\" cannot be "
+                "read as written; the rest of that object is skipped.",
+                path.c_str(), componentName.c_str(), name.c_str());
+            object->Initialize();
+            return false;
+        }
+        stream.Read(overwrite);
+    }
+    object->Initialize();
+    if (stream.HasFailed()) {
+        LogError(
+            "Level \"%s\": object \"%s\" does not end where it should; the rest of it is "
+            "skipped.",
+            path.c_str(), name.c_str());
+        return false;
     }
     return true;
 }

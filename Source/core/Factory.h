@@ -16,6 +16,7 @@ namespace Vantorin {
 class Component;
 class ComponentCreator;
 class GameObject;
+class TextStream;
 
 // Owns every game object: builds objects and components from .kvd files
 // (through the data-file cache once a file was read), registers each object
@@ -47,15 +48,20 @@ public:
                                   Handle<GameObject> owner);
     Handle<GameObject> CreateObject(const std::string& file, bool initialize = true,
                                     bool levelObject = false);
-    // A new level object with the source's current component values.
+    // A new level object with the source's current component values; an
+    // empty handle, with a report, when some component's values cannot be
+    // read back as the source wrote them (the half-made clone is destroyed).
     Handle<GameObject> CloneObject(Handle<GameObject> source);
     // Queues the object for deletion at the factory's next update.
     void Destroy(GameObject* object);
     // Deletes every object at once. Ids keep counting.
     void DestroyAll();
     // Creates the objects of a level file with their overrides. False when
-    // the file cannot be read or names a component its object lacks (loading
-    // stops there, with a report).
+    // the file cannot be read, or when some object's values cannot be read as
+    // written (its override names a component the object lacks, a value is
+    // missing or of the wrong kind, or the object does not end where it
+    // should): that object is made with what was read, reported, and loading
+    // goes on at the next "[Object]" label.
     bool LoadLevel(const std::string& path);
     // Writes every level object that still exists, with the components whose
     // values differ from their archetype's. False when the file cannot be written.
@@ -79,6 +85,8 @@ private:
     // The creator registered under the type; null, with a report, for none.
     ComponentCreator* FindCreator(const std::string& type) const;
     bool CopyComponentValues(Component* from, Component* to);
+    // One object of a level file; false, with a report, on a misread.
+    bool LoadLevelObject(TextStream& stream, const std::string& path);
     bool DiffersFromArchetype(Component* component);
 
     std::unordered_map<std::string, ComponentCreator*> creators_;

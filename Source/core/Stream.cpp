@@ -10,6 +10,7 @@ namespace Vantorin {
 bool Stream::Open(Operation op, const std::string& name) {
     name_ = name;
     record_ = nullptr;
+    failed_ = false;
     // Only reads are recorded: an entry made for a file being written would
     // stay empty and hide the file's values from every later reader.
     if (op == READ && RecordsReads() && DataManager::Exists())

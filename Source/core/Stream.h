@@ -56,6 +56,15 @@ public:
     // The next token that is a value, or null when the stream has ended.
     const char* GetNextVariable();
 
+    // Whether some read since opening (or the last ClearFailure) found no
+    // value, or a value that is not of the type asked for, or a reader marked
+    // the values as unacceptable: the values were not read as they were
+    // written. Reads go on as before; callers that must not take a misread
+    // for a success (level loading, cloning) check it.
+    bool HasFailed() const { return failed_; }
+    void MarkFailed() { failed_ = true; }
+    void ClearFailure() { failed_ = false; }
+
     const std::string& GetName() const { return name_; }
 
     DataFile* record_ = nullptr;
@@ -77,6 +86,8 @@ protected:
 
 private:
     bool CanRead();
+
+    bool failed_ = false;
 };
 
 }  // namespace Vantorin

@@ -78,21 +78,61 @@ bool TextStream::OpenFile(const std::string& name) {
 bool TextStream::IsGood() {
     if (!reading_) return output_ != nullptr && std::ferror(output_) == 0;
     while (position_ < contents_.size() && IsWhiteSpace(contents_[position_])) ++position_;
-    return position_ < contents_.size();
+    return position_ < contents_.size() && !AtBoundary();
+}
+
+size_t TextStream::TokenLength() const {
+    size_t end = position_;
+    while (end < contents_.size() && !IsWhiteSpace(contents_[end])) ++end;
+    return end - position_;
+}
+
+bool TextStream::AtBoundary() const {
+    return !boundary_.empty() && contents_.compare(position_, TokenLength(), boundary_) == 0;
 }
 
 const char* TextStream::ReadToken() {
     if (!IsGood()) return nullptr;
-    const size_t start = position_;
-    while (position_ < contents_.size() && !IsWhiteSpace(contents_[position_])) ++position_;
-    token_.assign(contents_, start, position_ - start);
+    const size_t length = TokenLength();
+    token_.assign(contents_, position_, length);
+    position_ += length;
     return token_.c_str();
 }
 
+bool TextStream::PassBoundary() {
+    if (!reading_ || boundary_.empty()) return false;
+    for (;;) {
+        while (position_ < contents_.size() && IsWhiteSpace(contents_[position_])) ++position_;
+        if (position_ >= contents_.size()) return false;
+        const bool boundary = AtBoundary();
+        position_ += TokenLength();
+        if (boundary) return true;
+    }
+}
+
 void TextStream::ReportMissingValue() {
-    if (reportedEnd_) return;
+    MarkFailed();
+    // Running into a boundary is the caller's to report: it knows what the
+    // part of the file was.
+    if (reportedEnd_ || (position_ < contents_.size() && AtBoundary())) return;
     reportedEnd_ = true;
     LogError("The data file \"%s\" ended before all its values were read.", name_.c_str());
+}
+
+bool TextStream::IsWholeInt(const char* token) {
+    if (token == nullptr) return false;
+    const char* c = token;
+    if (*c == '+' || *c == '-') ++c;
+    if (*c < '0' || *c > '9') return false;
+    while (*c >= '0' && *c <= '9') ++c;
+    return *c == '\0';
+}
+
+bool TextStream::IsWholeFloat(const char* token) {
+    if (token == nullptr || *token == '\0') return false;
+    char* end = nullptr;
+    strtod_l(token, &end, ClassicLocale());
+    return end != token && *end == '\0';
 }
 
 int TextStream::ParseInt(const char* token) {
@@ -139,11 +179,15 @@ std::string TextStream::FormatFloat(float value) {
     }
 }
 
+// A token that is not wholly a number of the kind asked for still converts
+// as far as it goes, but the read counts as a misread.
 int TextStream::ToInt(const char* token) {
+    if (token != nullptr && !IsWholeInt(token)) MarkFailed();
     return ParseInt(token);
 }
 
 float TextStream::ToFloat(const char* token) {
+    if (token != nullptr && !IsWholeFloat(token)) MarkFailed();
     return ParseFloat(token);
 }
 

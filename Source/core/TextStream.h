@@ -32,12 +32,27 @@ public:
     static int ParseInt(const char* token);
     static float ParseFloat(const char* token);
     static std::string FormatFloat(float value);
+    // Whether the whole token is a number of that kind as the writers write it.
+    static bool IsWholeInt(const char* token);
+    static bool IsWholeFloat(const char* token);
+
+    // While reading: the stream ends at every token equal to `label` (a
+    // label, so never a value) until PassBoundary moves past it. A reader
+    // that asks for more values than its part of the file holds then gets
+    // none instead of the next part's.
+    void SetBoundary(const std::string& label) { boundary_ = label; }
+    // Skips whatever is left before the next boundary label and the label
+    // itself; false when the file ends first.
+    bool PassBoundary();
 
 protected:
     void ReportMissingValue() override;
 
 private:
     void Close();
+    // The length of the token at position_ (white space skipped before).
+    size_t TokenLength() const;
+    bool AtBoundary() const;
 
     // The whole file while reading; a token is cut out of it into token_.
     std::string contents_;
@@ -48,6 +63,7 @@ private:
     std::FILE* output_ = nullptr;
     bool reading_ = false;
     bool reportedEnd_ = false;
+    std::string boundary_;
 };
 
 }  // namespace Vantorin

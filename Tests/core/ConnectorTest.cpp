@@ -155,5 +155,231 @@ TEST_F(ConnectorTest, BadConnectorDataStopsAtTheEndOfTheFile) {
     EXPECT_TRUE(factory_.GetObjects().empty());
 }
 
+// A carrier of three owned parts (two made from the same file) and a rider,
+// saved or cloned after losing parts in each pattern, with a second object
+// after it whose values a misread would take.
+class ConnectorFatesTest : public ConnectorTest {
+protected:
+    struct Part {
+        std::string file;
+        Vector3 offset;
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> destroyed;
+    };
+
+    ConnectorFatesTest() {
+        Write("Objects/Other.kvd", "Transform Origin.kvd\n");
+        Write("Components/Connectors/Three.kvd",
+              "[NumberOfObjects] 3 \n"
+              "[ObjectName] Part.kvd \n[OffsetPosition] 1 , 0 , 0 \n[OffsetRotation] 0 , 0 , 0 \n"
+              "[ObjectName] Other.kvd \n[OffsetPosition] 0 , 2 , 0 \n[OffsetRotation] 0 , 0 , 0 \n"
+              "[ObjectName] Part.kvd \n[OffsetPosition] 0 , 0 , 3 \n[OffsetRotation] 0 , 0 , 0 \n");
+        Write("Objects/Trio.kvd", "Transform Origin.kvd Connector Three.kvd");
+        Write("Components/Probes/Second.kvd", "[Count] 1 \n[Speed] 1 \n[Label] second \n");
+        Write("Objects/Second.kvd", "Transform Origin.kvd Probe Second.kvd");
+    }
+
+    static const std::vector<Case>& Cases() {
+        static const std::vector<Case> cases = {
+            {"none destroyed", {}}, {"the first", {0}},        {"the middle", {1}},
+            {"the last", {2}},      {"the first two", {0, 1}}, {"all", {0, 1, 2}},
+        };
+        return cases;
+    }
+
+    // Builds the scene, destroys the case's parts and returns the parts that
+    // must come back, in order.
+    std::vector<Part> Build(const Case& c) {
+        carrier_ = factory_.CreateObject("Objects/Trio.kvd", true, true).Get();
+        Connector* connector = carrier_->GetComponent<Connector>("Connector");
+        const Handle<GameObject> rider = factory_.CreateObject("Objects/Part.kvd")->GetHandle();
+        connector->AttachObject(rider, Vector3(0, 9, 0), Quaternion());
+        GameObject* second = factory_.CreateObject("Objects/Second.kvd", true, true).Get();
+        second->GetComponent<Probe>("Probe")->count_ = 77;
+        second->GetComponent<Probe>("Probe")->label_ = "after";
+        // Offsets that differ from the file, so the connector is always written.
+        std::vector<Part> expected;
+        for (int i = 0; i < 3; ++i) {
+            Connector::Connection& entry =
+                const_cast<Connector::Connection&>(connector->GetOwned()[i]);
+            entry.offset_.position_ = Vector3(10.5f + i, -1, 0.25f * i);
+            bool gone = false;
+            for (int d : c.destroyed) gone = gone || d == i;
+            if (gone)
+                entry.object_->Destroy();
+            else
+                expected.push_back({entry.object_->GetArchetypeFile(), entry.offset_.position_});
+        }
+        factory_.Update();
+        return expected;
+    }
+
+    static void ExpectParts(GameObject* carrier, const std::vector<Part>& expected) {
+        const std::vector<Connector::Connection>& owned =
+            carrier->GetComponent<Connector>("Connector")->GetOwned();
+        ASSERT_EQ(owned.size(), expected.size());
+        for (size_t i = 0; i < owned.size(); ++i) {
+            ASSERT_TRUE(owned[i].object_.IsValid()) << i;
+            EXPECT_EQ(owned[i].object_->GetArchetypeFile(), expected[i].file) << i;
+            EXPECT_EQ(owned[i].offset_.position_, expected[i].offset) << i;
+        }
+        // Following every entry finds every object.
+        carrier->Update();
+    }
+
+    // The level objects of the given archetype, in id order.
+    std::vector<GameObject*> Find(const std::string& file) {
+        std::vector<GameObject*> found;
+        for (const Factory::ObjectPair& pair : factory_.GetObjects())
+            if (pair.second->GetArchetypeFile() == file &&
+                factory_.GetLevelObjects().count(pair.first) != 0)
+                found.push_back(pair.second);
+        return found;
+    }
+
+    GameObject* carrier_ = nullptr;
+};
+
+TEST_F(ConnectorFatesTest, SavedAndLoadedWhateverThePartsFates) {
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        factory_.DestroyAll();
+        const std::vector<Part> expected = Build(c);
+        AssertRecorder recorder;
+        ASSERT_TRUE(factory_.SaveLevel("Fates.kvd"));
+        const std::string saved = folder_.Read("Fates.kvd");
+
+        factory_.DestroyAll();
+        EXPECT_TRUE(factory_.LoadLevel("Fates.kvd")) << saved;
+        // Parts lost before saving are gone again once the queue is served.
+        factory_.Update();
+        const std::vector<GameObject*> carriers = Find("Objects/Trio.kvd");
+        ASSERT_EQ(carriers.size(), 1u) << saved;
+        ExpectParts(carriers[0], expected);
+        const std::vector<GameObject*> seconds = Find("Objects/Second.kvd");
+        ASSERT_EQ(seconds.size(), 1u) << saved;
+        EXPECT_EQ(seconds[0]->GetComponent<Probe>("Probe")->count_, 77);
+        EXPECT_EQ(seconds[0]->GetComponent<Probe>("Probe")->label_, "after");
+        // The carrier, its parts and the second object: nothing more.
+        EXPECT_EQ(factory_.GetObjects().size(), expected.size() + 2);
+        EXPECT_EQ(recorder.Count(), 0u) << recorder.Reports()[0].text;
+
+        // What was loaded saves as the same file.
+        ASSERT_TRUE(factory_.SaveLevel("Again.kvd"));
+        EXPECT_EQ(folder_.Read("Again.kvd"), saved);
+    }
+}
+
+TEST_F(ConnectorFatesTest, ClonedWhateverThePartsFates) {
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        factory_.DestroyAll();
+        const std::vector<Part> expected = Build(c);
+        AssertRecorder recorder;
+        GameObject* clone = factory_.CloneObject(carrier_->GetHandle()).Get();
+        ASSERT_NE(clone, nullptr);
+        factory_.Update();
+        ExpectParts(clone, expected);
+        // The clone's parts are its own.
+        const std::vector<Connector::Connection>& mine =
+            clone->GetComponent<Connector>("Connector")->GetOwned();
+        for (const Connector::Connection& theirs :
+             carrier_->GetComponent<Connector>("Connector")->GetOwned())
+            for (const Connector::Connection& entry : mine)
+                EXPECT_NE(entry.object_, theirs.object_);
+        EXPECT_TRUE(clone->GetComponent<Connector>("Connector")->GetAttached().empty());
+        EXPECT_EQ(recorder.Count(), 0u) << recorder.Reports()[0].text;
+    }
+}
+
+TEST_F(ConnectorFatesTest, RecordsMatchEntriesByFileAndAddTheUnmatched) {
+    GameObject* carrier = factory_.CreateObject("Objects/Trio.kvd").Get();
+    Connector* connector = carrier->GetComponent<Connector>("Connector");
+    const Handle<GameObject> other = connector->GetOwned()[1].object_;
+    const Handle<GameObject> lastPart = connector->GetOwned()[2].object_;
+    // Written by a connector whose first part was lost and which gained one
+    // at run time.
+    Write("Override.kvd",
+          "[NumberOfObjects] 3 \n"
+          "[ObjectName] Other.kvd \n[OffsetPosition] 5 , 0 , 0 \n[OffsetRotation] 0 , 0 , 0 \n"
+          "[ObjectName] Part.kvd \n[OffsetPosition] 6 , 0 , 0 \n[OffsetRotation] 0 , 0 , 0 \n"
+          "[ObjectName] Second.kvd \n[OffsetPosition] 7 , 0 , 0 \n[OffsetRotation] 0 , 0 , 0 \n");
+    TextStream stream;
+    stream.Open(Stream::READ, "Override.kvd");
+    connector->Deserialize(stream);
+    EXPECT_FALSE(stream.HasFailed());
+    factory_.Update();
+    ASSERT_EQ(connector->GetOwned().size(), 3u);
+    EXPECT_EQ(connector->GetOwned()[0].object_, other);
+    EXPECT_EQ(connector->GetOwned()[1].object_, lastPart);
+    EXPECT_EQ(connector->GetOwned()[1].offset_.position_, Vector3(6, 0, 0));
+    EXPECT_EQ(connector->GetOwned()[2].object_->GetArchetypeFile(), "Objects/Second.kvd");
+    // The first part, left without a record, is gone; the new one is owned.
+    EXPECT_EQ(factory_.GetObjects().size(), 4u);
+}
+
+// Hand-damaged levels: the damaged object is reported, the load is not a
+// success, and the object after it is still read whole.
+TEST_F(ConnectorFatesTest, DamagedLevelStopsAtTheNextObject) {
+    const std::string record2 =
+        "[ObjectName] Part.kvd \n[OffsetPosition] 4 , 0 , 0 \n[OffsetRotation] 0 , 0 , 0 \n";
+    const std::string record3 =
+        "[ObjectName] Other.kvd \n[OffsetPosition] 0 , 5 , 0 \n[OffsetRotation] 0 , 0 , 0 \n";
+    const std::string head = "[Object] Trio.kvd \n[Overwrite] 1 \n[Component] Connector \n";
+    const std::string next =
+        "[Object] Second.kvd \n[Overwrite] 1 \n[Component] Probe \n[Count] 12 \n[Speed] 2 \n"
+        "[Label] intact \n[Overwrite] 0 \n\n";
+    struct Damage {
+        const char* what;
+        std::string carrier;
+        // Parts left once the connector has read what it could: a connector
+        // that misreads changes nothing; one that reads whole keeps its
+        // values even when the object goes wrong after it.
+        size_t parts;
+    };
+    const Damage damages[] = {
+        {"count larger than its records",
+         "[NumberOfObjects] 3 \n" + record2 + record3 + "[Overwrite] 0 \n\n", 3},
+        {"a word for a number",
+         "[NumberOfObjects] 2 \n" + record2 +
+             "[ObjectName] Other.kvd \n[OffsetPosition] 0 , five , 0 \n[OffsetRotation] 0 , 0 , 0 "
+             "\n[Overwrite] 0 \n\n",
+         3},
+        {"a negative count", "[NumberOfObjects] -2 \n[Overwrite] 0 \n\n", 3},
+        {"count smaller than its records",
+         "[NumberOfObjects] 1 \n" + record2 + record3 + "[Overwrite] 0 \n\n", 1},
+        {"no terminator", "[NumberOfObjects] 2 \n" + record2 + record3, 2},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        factory_.DestroyAll();
+        AssertRecorder recorder;
+        Write("Damaged.kvd", head + d.carrier + next);
+        EXPECT_FALSE(factory_.LoadLevel("Damaged.kvd"));
+        EXPECT_TRUE(recorder.Saw("Level \"Damaged.kvd\"")) << d.carrier;
+        factory_.Update();
+        const std::vector<GameObject*> carriers = Find("Objects/Trio.kvd");
+        ASSERT_EQ(carriers.size(), 1u);
+        const std::vector<Connector::Connection>& owned =
+            carriers[0]->GetComponent<Connector>("Connector")->GetOwned();
+        ASSERT_EQ(owned.size(), d.parts);
+        if (d.parts == 3) {
+            // The archetype's parts and offsets.
+            EXPECT_EQ(owned[0].offset_.position_, Vector3(1, 0, 0));
+            EXPECT_EQ(owned[2].offset_.position_, Vector3(0, 0, 3));
+        } else {
+            EXPECT_EQ(owned[0].offset_.position_, Vector3(4, 0, 0));
+        }
+        const std::vector<GameObject*> seconds = Find("Objects/Second.kvd");
+        ASSERT_EQ(seconds.size(), 1u);
+        EXPECT_EQ(seconds[0]->GetComponent<Probe>("Probe")->count_, 12);
+        EXPECT_EQ(seconds[0]->GetComponent<Probe>("Probe")->label_, "intact");
+        // The owned parts, the carrier and the second object only.
+        EXPECT_EQ(factory_.GetObjects().size(), d.parts + 2);
+    }
+}
+
 }  // namespace
 }  // namespace Vantorin

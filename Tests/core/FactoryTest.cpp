@@ -195,6 +195,27 @@ TEST_F(FactoryTest, CloneCopiesCurrentValuesByName) {
 }
 
 // The level file layout, byte for byte.
+// Writes one value more than it reads.
+class Lopsided : public Probe {
+public:
+    void Serialize(Stream& stream) override { stream.Write(count_).Write(count_); }
+    void Deserialize(Stream& stream) override { stream.Read(count_); }
+};
+
+TEST_F(FactoryTest, CloneThatCannotReadItsValuesIsNoClone) {
+    AssertRecorder recorder;
+    factory_.AddCreator("Lopsided", new ComponentTypeCreator<Lopsided>);
+    Write("Components/Lopsideds/Odd.kvd", "4");
+    Write("Objects/Odd.kvd", "Transform Ship.kvd Lopsided Odd.kvd");
+    GameObject* source = factory_.CreateObject("Objects/Odd.kvd").Get();
+    const size_t before = factory_.GetObjects().size();
+    EXPECT_FALSE(factory_.CloneObject(source->GetHandle()).IsValid());
+    EXPECT_EQ(LogErrors(recorder, "values of its component \"Lopsided\" cannot be read"), 1);
+    factory_.Update();
+    EXPECT_EQ(factory_.GetObjects().size(), before);
+    EXPECT_EQ(cache_.GetFile("TEMPORARY"), nullptr);
+}
+
 TEST_F(FactoryTest, SaveLevelWritesTheExactLayoutAndLoadLevelReadsItBack) {
     GameObject* moved = Make(true);
     GameObject* untouched = Make(true);
@@ -270,7 +291,8 @@ TEST_F(FactoryTest, BadLevelFiles) {
     EXPECT_TRUE(factory_.LoadLevel("Empty.kvd"));
     EXPECT_TRUE(factory_.GetObjects().empty());
 
-    // An override for a component the archetype lacks stops loading there.
+    // An override for a component the archetype lacks stops that object;
+    // loading goes on at the next one.
     Write("Lacking.kvd",
           "[Object] Ship.kvd \n[Overwrite] 1 \n[Component] Connector \n[NumberOfObjects] 0 \n"
           "[Overwrite] 0 \n\n[Object] Ship.kvd \n[Overwrite] 0 \n\n");
@@ -279,13 +301,15 @@ TEST_F(FactoryTest, BadLevelFiles) {
                         "Level \"Lacking.kvd\": object \"Ship.kvd\" has no component "
                         "\"Connector\" to override."),
               1);
-    EXPECT_EQ(factory_.GetObjects().size(), 1u);
+    EXPECT_EQ(factory_.GetObjects().size(), 2u);
 
-    // Truncated in the middle of an override, and plain garbage.
+    // Truncated in the middle of an override: not a success.
     factory_.DestroyAll();
     Write("Cut.kvd", "[Object] Ship.kvd \n[Overwrite] 1 \n[Component] Probe \n[Count] 8 ");
-    EXPECT_TRUE(factory_.LoadLevel("Cut.kvd"));
+    EXPECT_FALSE(factory_.LoadLevel("Cut.kvd"));
     EXPECT_EQ(LogErrors(recorder, "\"Cut.kvd\" ended before"), 1);
+    EXPECT_EQ(LogErrors(recorder, "component \"Probe\" of object \"Ship.kvd\" cannot be read"), 1);
+    // And plain garbage.
     Write("Garbage.kvd", "\xff\xfe\x01 1 1 1 [ , \x80zz 1 Probe");
     factory_.LoadLevel("Garbage.kvd");
 }

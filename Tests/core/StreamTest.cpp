@@ -370,5 +370,90 @@ TEST_F(StreamTest, WrongDirectionIsReported) {
     EXPECT_TRUE(recorder.Saw("Cannot delete a file (nothing) that does not exist."));
 }
 
+// A read that finds no value, or a value that is not wholly of the kind
+// asked for, marks the stream; values read as written do not.
+TEST_F(StreamTest, MisreadsMarkTheStream) {
+    AssertRecorder recorder;
+    struct Case {
+        const char* text;
+        char kind;  // 'i'nteger, 'f'loat or 's'tring
+        bool failed;
+    };
+    const Case cases[] = {
+        {"12", 'i', false},        {"-7", 'i', false},   {"+3", 'i', false},
+        {"12abc", 'i', true},      {"1.5", 'i', true},   {"Part.kvd", 'i', true},
+        {"-", 'i', true},          {"", 'i', true},      {"[Label]", 'i', true},
+        {"1.0000001", 'f', false}, {"-2", 'f', false},   {"1e+10", 'f', false},
+        {"nan", 'f', false},       {"-inf", 'f', false}, {"12abc", 'f', true},
+        {"five", 'f', true},       {"", 'f', true},      {"name", 's', false},
+        {"7", 's', false},         {"", 's', true},      {"[Only] [Labels]", 's', true},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder_.Write("misread.kvd", c.text);
+        cache_.ReloadDataFiles();
+        TextStream stream;
+        ASSERT_TRUE(stream.Open(Stream::READ, path));
+        int i;
+        float f;
+        std::string text;
+        if (c.kind == 'i') stream.Read(i);
+        if (c.kind == 'f') stream.Read(f);
+        if (c.kind == 's') stream.Read(text);
+        EXPECT_EQ(stream.HasFailed(), c.failed) << c.kind << " '" << c.text << "'";
+        stream.ClearFailure();
+        EXPECT_FALSE(stream.HasFailed());
+    }
+
+    // Cached values: asking for more of a type than was recorded.
+    DataFile* file = cache_.CreateFile("Objects/Few.kvd");
+    file->ints_ = {1};
+    file->floats_ = {2};
+    file->strings_ = {"a"};
+    for (char kind : {'i', 'f', 's'}) {
+        DataStream stream;
+        ASSERT_TRUE(stream.Open(Stream::READ, "Objects/Few.kvd"));
+        int i;
+        float f;
+        std::string text;
+        stream.Read(i).Read(f).Read(text);
+        EXPECT_FALSE(stream.HasFailed());
+        if (kind == 'i') stream.Read(i);
+        if (kind == 'f') stream.Read(f);
+        if (kind == 's') stream.Read(text);
+        EXPECT_TRUE(stream.HasFailed()) << kind;
+    }
+}
+
+TEST_F(StreamTest, BoundaryEndsAPartOfTheFile) {
+    AssertRecorder recorder;
+    const std::string path =
+        folder_.Write("parts.kvd", "[Part] 1 2 \n[Part] 3 four\n[Part]\n[Part] 5 ");
+    TextStream stream;
+    ASSERT_TRUE(stream.Open(Stream::READ, path));
+    stream.SetBoundary("[Part]");
+    EXPECT_FALSE(stream.IsGood());
+    ASSERT_TRUE(stream.PassBoundary());
+    int a, b, c;
+    stream.Read(a).Read(b).Read(c);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    // The next part's value is not taken.
+    EXPECT_EQ(c, 0);
+    EXPECT_TRUE(stream.HasFailed());
+    ASSERT_TRUE(stream.PassBoundary());
+    stream.ClearFailure();
+    stream.Read(a);
+    EXPECT_EQ(a, 3);
+    // What is left of a part is skipped; an empty part is one.
+    ASSERT_TRUE(stream.PassBoundary());
+    EXPECT_FALSE(stream.IsGood());
+    ASSERT_TRUE(stream.PassBoundary());
+    stream.Read(a);
+    EXPECT_EQ(a, 5);
+    EXPECT_FALSE(stream.PassBoundary());
+    // Running into a boundary is not the end of the file.
+    EXPECT_FALSE(recorder.Saw("ended before"));
+}
+
 }  // namespace
 }  // namespace Vantorin
