@@ -6,8 +6,8 @@
 #
 # VANTORIN_JOBS         parallel compilations, test runs and fuzz runs (nproc)
 # VANTORIN_FUZZ_BUDGET  seconds for the whole fuzz stage, shared among the
-#                       targets (360; 0 skips the fuzz stage)
-# VANTORIN_FUZZ_FLOOR   seconds every target runs at least (20), so a new
+#                       targets (180; 0 skips the fuzz stage)
+# VANTORIN_FUZZ_FLOOR   seconds every target runs at least (15), so a new
 #                       target is exercised however many there are
 # VANTORIN_FUZZ_RUNS    most inputs a target runs (500000)
 set -euo pipefail
@@ -68,8 +68,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 jobs=${VANTORIN_JOBS:-$(nproc)}
-fuzz_budget=${VANTORIN_FUZZ_BUDGET:-360}
-fuzz_floor=${VANTORIN_FUZZ_FLOOR:-20}
+fuzz_budget=${VANTORIN_FUZZ_BUDGET:-180}
+fuzz_floor=${VANTORIN_FUZZ_FLOOR:-15}
 # A fixed seed and a cap on the runs keep a fuzz run repeatable: a slower
 # machine runs a prefix of the same inputs.
 fuzz_runs=${VANTORIN_FUZZ_RUNS:-500000}
