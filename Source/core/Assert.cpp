@@ -18,7 +18,7 @@ namespace {
 const size_t kMaxMessage = 2047;
 
 // Reports may come from the network thread: one lock keeps a report's text
-// whole on the console and serialises the dialog.
+// whole on the console. Nobody holds it while a dialog waits for an answer.
 std::mutex& ReportMutex() {
     static std::mutex mutex;
     return mutex;
@@ -30,6 +30,26 @@ AssertListener& Listener() {
 }
 
 std::atomic<int> policyOverride{-1};
+
+AssertAsker& Asker() {
+    static AssertAsker asker;
+    return asker;
+}
+
+MessageBoxChoice Ask(const char* title, const char* text) {
+    AssertAsker asker;
+    {
+        std::lock_guard<std::mutex> lock(ReportMutex());
+        asker = Asker();
+    }
+    if (!asker) return ShowAbortRetryIgnore(title, text);
+    switch (asker(title, text)) {
+        case 0: return MessageBoxChoice::Abort;
+        case 1: return MessageBoxChoice::Retry;
+        case 2: return MessageBoxChoice::Ignore;
+        default: return MessageBoxChoice::Failed;
+    }
+}
 
 AssertPolicy PolicyFromEnvironment() {
     const char* value = std::getenv("VANTORIN_ASSERT");
@@ -86,6 +106,13 @@ AssertListener SetAssertListener(AssertListener listener) {
     return previous;
 }
 
+AssertAsker SetAssertAsker(AssertAsker asker) {
+    std::lock_guard<std::mutex> lock(ReportMutex());
+    AssertAsker previous = std::move(Asker());
+    Asker() = std::move(asker);
+    return previous;
+}
+
 std::string FormatAssertReport(int line, int level, const char* condition,
                                const char* sourcePath, const char* format, va_list args) {
     const FilePath path(sourcePath ? sourcePath : "");
@@ -111,10 +138,14 @@ bool AssertReportV(int line, int level, const char* condition, const char* sourc
     va_end(copy);
     info.text = text;
 
-    std::lock_guard<std::mutex> lock(ReportMutex());
-    std::fputs(text.c_str(), stdout);
-    std::fflush(stdout);
-    if (Listener()) Listener()(info);
+    {
+        // The lock keeps the text whole; it is let go before asking, so a
+        // dialog blocks only the thread that made the report.
+        std::lock_guard<std::mutex> lock(ReportMutex());
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+        if (Listener()) Listener()(info);
+    }
     if (level <= 0) return false;
 
     switch (GetAssertPolicy()) {
@@ -122,7 +153,7 @@ bool AssertReportV(int line, int level, const char* condition, const char* sourc
         case AssertPolicy::Abort: std::exit(1);
         case AssertPolicy::Dialog: break;
     }
-    switch (ShowAbortRetryIgnore("Vantorin Uh-oh...", text.c_str())) {
+    switch (Ask("Vantorin Uh-oh...", text.c_str())) {
         case MessageBoxChoice::Abort: std::exit(1);
         case MessageBoxChoice::Retry: return IsDebuggerAttached();
         default: return false;

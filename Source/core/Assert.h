@@ -34,6 +34,12 @@ enum class AssertPolicy { Dialog, Continue, Abort };
 AssertPolicy GetAssertPolicy();
 void SetAssertPolicy(AssertPolicy policy);
 
+// Asks the Abort/Retry/Ignore question of a report under the Dialog policy
+// (0 abort, 1 retry, 2 ignore, anything else: no answer). Replaceable so
+// tests can stand in for the dialog; empty restores the message box.
+using AssertAsker = std::function<int(const char* title, const char* text)>;
+AssertAsker SetAssertAsker(AssertAsker asker);
+
 // A report as seen by a listener (tests record reports through it).
 struct AssertInfo {
     int line;

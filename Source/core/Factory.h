@@ -39,6 +39,7 @@ public:
     // Takes ownership of the creator; a name already registered is reported
     // and the new creator deleted.
     void AddCreator(const std::string& name, ComponentCreator* creator);
+    bool HasCreator(const std::string& name) const { return creators_.count(name) != 0; }
     // A component of the registered type with its values read from the file,
     // or null for a type nobody registered.
     Component* CreateComponent(const std::string& type, const std::string& path);

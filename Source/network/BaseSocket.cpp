@@ -28,6 +28,7 @@ std::atomic<uint32_t> totalWireBytesSent{0};
 std::atomic<uint32_t> totalWireBytesReceived{0};
 
 std::atomic<uint16_t> broadcastPort{8000};
+std::atomic<uint32_t> broadcastTarget{0xFFFFFFFFu};
 
 // Both threads may open and close sockets (the network thread, and the
 // testing state on the main thread), so the table of bound ports is locked.
@@ -35,9 +36,14 @@ std::mutex& PortsMutex() {
     static std::mutex mutex;
     return mutex;
 }
-std::set<uint16_t>& PortsInUse() {
-    static std::set<uint16_t> ports;
+// Bound endpoints as address << 16 | port: sockets bound to different
+// addresses of one machine may share a port.
+std::set<uint64_t>& PortsInUse() {
+    static std::set<uint64_t> ports;
     return ports;
+}
+uint64_t EndpointKey(uint32_t address, uint16_t port) {
+    return static_cast<uint64_t>(address) << 16 | port;
 }
 
 // Every socket gets a different loss sequence, the same in every run.
@@ -122,9 +128,18 @@ uint16_t GetBroadcastPort() {
     return broadcastPort;
 }
 
+void SetBroadcastAddress(uint32_t address) {
+    broadcastTarget = address;
+}
+uint32_t GetBroadcastAddress() {
+    return broadcastTarget;
+}
+
 bool IsPortInUse(uint16_t port) {
     std::lock_guard<std::mutex> lock(PortsMutex());
-    return PortsInUse().count(port) != 0;
+    for (uint64_t key : PortsInUse())
+        if (static_cast<uint16_t>(key) == port) return true;
+    return false;
 }
 
 // Remote
@@ -199,6 +214,10 @@ SocketResult BaseSocket::Remote::ResolveHost(const char* name, std::string& dott
                 break;
             }
         }
+    } else if (std::strcmp(name, localhostName) == 0) {
+        // Not asked of the resolver: a minimal system without a hosts file
+        // has no answer for it.
+        address = kLoopback;
     } else {
         const SocketCallResult call = system.Resolve(name, address);
         if (call.Failed()) {
@@ -281,11 +300,12 @@ SocketResult BaseSocket::OpenAt(SocketAddress& address) {
     call = system_->GetLocalAddress(handle, address);
     VANTORIN_ASSERT(AssertError, call.Failed());
     port_ = address.GetPort();
+    boundAddress_ = address.GetAddress();
 
     bool inserted;
     {
         std::lock_guard<std::mutex> lock(PortsMutex());
-        inserted = PortsInUse().insert(port_).second;
+        inserted = PortsInUse().insert(EndpointKey(address.GetAddress(), port_)).second;
     }
     if (!inserted) {
         // The entry belongs to the socket that already holds the port.
@@ -321,7 +341,7 @@ SocketResult BaseSocket::Close() {
     SocketResult result;
     {
         std::lock_guard<std::mutex> lock(PortsMutex());
-        PortsInUse().erase(port_);
+        PortsInUse().erase(EndpointKey(boundAddress_, port_));
     }
     // A socket that never connected has nothing to shut down; that failure
     // is expected and harmless.
@@ -331,6 +351,27 @@ SocketResult BaseSocket::Close() {
     open_ = false;
     if (call.Failed()) result.error = call.systemError;
     return result;
+}
+
+SocketResult BaseSocket::TakeHandleFrom(BaseSocket& from) {
+    if (!from.open_) return SocketResult{SocketResult::NotOpen};
+    if (open_) return SocketResult{SocketResult::AlreadyOpen};
+    const SocketCallResult call = from.system_->SetBroadcast(from.socket_, false);
+    VANTORIN_ASSERT(AssertError, call.Failed());
+    (void)call;
+    system_ = from.system_;
+    socket_ = from.socket_;
+    port_ = from.port_;
+    boundAddress_ = from.boundAddress_;
+    open_ = true;
+    bytesSent_ = from.bytesSent_;
+    bytesReceived_ = from.bytesReceived_;
+    wireBytesSent_ = from.wireBytesSent_;
+    wireBytesReceived_ = from.wireBytesReceived_;
+    simulatedLossDivisor_ = from.simulatedLossDivisor_;
+    from.socket_ = -1;
+    from.open_ = false;
+    return SocketResult{};
 }
 
 bool BaseSocket::DropForSimulatedLoss() {

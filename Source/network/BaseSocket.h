@@ -67,6 +67,11 @@ uint32_t GetTotalWireBytesReceived();
 // The discovery port that broadcast sockets address.
 void SetBroadcastPort(uint16_t port);
 uint16_t GetBroadcastPort();
+// The address broadcast sockets send discovery to, a.b.c.d as one number
+// (255.255.255.255 unless set; 127.255.255.255 keeps it on this machine).
+// Takes effect for broadcast sockets opened later.
+void SetBroadcastAddress(uint32_t address);
+uint32_t GetBroadcastAddress();
 
 // Whether an open socket of this program is bound to the port.
 bool IsPortInUse(uint16_t port);
@@ -124,6 +129,11 @@ public:
     SocketResult Open(Remote& local);
     SocketResult SetNonBlocking();
     SocketResult Close();
+    // Takes over `from`'s open handle with its port, counters and loss
+    // setting, switching broadcasting off; `from` is left closed without
+    // closing the handle. Refused (NotOpen) when `from` is not open,
+    // AlreadyOpen when this socket is.
+    SocketResult TakeHandleFrom(BaseSocket& from);
 
     bool IsOpen() const { return open_; }
     uint16_t GetPort() const { return port_; }
@@ -154,6 +164,7 @@ protected:
     SocketSystem* system_;
     int socket_ = -1;
     uint16_t port_ = 0;
+    uint32_t boundAddress_ = 0;
     bool open_ = false;
     uint32_t bytesSent_ = 0;
     uint32_t bytesReceived_ = 0;

@@ -23,6 +23,7 @@ SocketResult BroadcastSocket::Open(uint16_t localPort) {
     VANTORIN_ASSERT(AssertError, call.Failed());
     (void)call;
     ownAddresses_ = system_->GetInterfaceAddresses();
+    broadcast_.address_.SetAddress(GetBroadcastAddress());
     broadcast_.address_.SetPort(GetBroadcastPort());
     return result;
 }

@@ -72,6 +72,7 @@ int Session::Open(Link* link, MessageSentCallback messageSent) {
     bufferingReceivedMessages_ = true;
     deliver_ = [this](MessageReceived* message) { received_.PushBack(message); };
     ClearReceiveOrder();
+    refusalReported_ = false;
     state_ = &Session::SendPacket;
     BeginPacket();
     receiveTimer_.Start();
@@ -462,7 +463,7 @@ void Session::ReadDatagram(Link::Packet& datagram, uint16_t bitsUsed) {
     const int reliableBits = data[kReliableBitsOffset] << 8 | data[kReliableBitsOffset + 1];
     const MessageSerializer* serializer = Serializer();
     if (bitsUsed > kPayloadBits || reliableBits > bitsUsed || serializer == nullptr) {
-        ++statistics_.invalidPackets;
+        RefusePacket(data[0]);
         return;
     }
 
@@ -478,7 +479,7 @@ void Session::ReadDatagram(Link::Packet& datagram, uint16_t bitsUsed) {
     if (!complete) {
         DeleteReceivedMessages(reliable);
         DeleteReceivedMessages(unreliable);
-        ++statistics_.invalidPackets;
+        RefusePacket(data[0]);
         return;
     }
     fingerprints_[fingerprintNext_] = fingerprint;
@@ -489,6 +490,21 @@ void Session::ReadDatagram(Link::Packet& datagram, uint16_t bitsUsed) {
         static_cast<float>(reliable.Size() + unreliable.Size()));
     AcceptReliableSection(data[0], reliable);
     DeliverAll(unreliable);
+}
+
+void Session::RefusePacket(uint8_t sequence) {
+    ++statistics_.invalidPackets;
+    if (!refusalReported_) {
+        refusalReported_ = true;
+        LogError("A packet from the remote does not decode and was dropped (number %d); later "
+                 "refusals are only counted.",
+                 sequence);
+    }
+    // The link has acknowledged its number, so it never comes again: it counts
+    // as read with nothing in it, or every later reliable section would wait
+    // for it.
+    ReceivedList nothing;
+    AcceptReliableSection(sequence, nothing);
 }
 
 bool Session::DecodeMessages(BitStreamReader reader, ReceivedList& into) const {

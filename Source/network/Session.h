@@ -133,6 +133,8 @@ public:
 
         // Received datagrams dropped whole: bits used above 4080, a reliable
         // section longer than the bits used, or a message that does not decode.
+        // Their numbers count as read (with nothing in them), so the reliable
+        // sections after them still flow.
         int invalidPackets = 0;
         // Datagrams ignored because the same bytes arrived before.
         int duplicateDatagrams = 0;
@@ -220,6 +222,9 @@ private:
     int SendPacket();
     int ReadPacket();
     void ReadDatagram(Link::Packet& datagram, uint16_t bitsUsed);
+    // A datagram the link took but whose packet does not decode: counted,
+    // reported once, and its number delivered empty.
+    void RefusePacket(uint8_t sequence);
     // Reads messages until fewer bits remain than a type index takes; false
     // at the first message that does not decode.
     bool DecodeMessages(BitStreamReader reader, ReceivedList& into) const;
@@ -274,6 +279,7 @@ private:
     uint64_t fingerprints_[kFingerprints] = {};
     int fingerprintCount_ = 0;
     int fingerprintNext_ = 0;
+    bool refusalReported_ = false;
 
     Statistics statistics_;
 };

@@ -13,6 +13,14 @@ SocketResult Socket::Open(const Remote& remote, uint16_t localPort) {
     return Connect(remote);
 }
 
+SocketResult Socket::OpenOnAnyAddress(const Remote& remote) {
+    SocketAddress wildcard;
+    wildcard.family = SocketAddress::kFamilyIPv4;
+    SocketResult result = OpenAt(wildcard);
+    if (!result.IsOk()) return result;
+    return Connect(remote);
+}
+
 SocketResult Socket::Connect(const Remote& remote) {
     SocketResult result;
     if (!open_) {

@@ -13,6 +13,9 @@ public:
     // Binds to this machine (or localhost, following the remote's kind) at
     // `localPort` (0: the system chooses), then connects to `remote`.
     SocketResult Open(const Remote& remote, uint16_t localPort);
+    // Binds every interface at a port the system chooses, then connects to
+    // `remote`: the replies go out from whichever address the remote used.
+    SocketResult OpenOnAnyAddress(const Remote& remote);
     // A socket is connected at most once in its life.
     SocketResult Connect(const Remote& remote);
     // Sends one datagram, unless simulated loss swallows it (then the result

@@ -2,13 +2,17 @@
 
 #include <time.h>
 
+#include <atomic>
+
 namespace Vantorin {
 
 namespace {
 
 // One cache line per slot: the two threads read the clock at high rates.
+// Several network threads may share a process (a server and its clients in
+// one test), so a slot is written atomically.
 struct alignas(64) CounterSlot {
-    int64_t counter = 0;
+    std::atomic<int64_t> counter{0};
 };
 CounterSlot slots[2];
 
@@ -33,8 +37,9 @@ int64_t Clock::ReadMonotonic() {
 int64_t Clock::Read(ClockSlot slot) {
     CounterSlot& target = slots[static_cast<int>(slot) & 1];
     const Source& source = CurrentSource();
-    target.counter = source ? source() : ReadMonotonic();
-    return target.counter;
+    const int64_t reading = source ? source() : ReadMonotonic();
+    target.counter.store(reading, std::memory_order_relaxed);
+    return reading;
 }
 
 void Clock::SetSource(Source source) { CurrentSource() = std::move(source); }

@@ -26,6 +26,8 @@
 #include "rendering/Mesh.h"
 #include "rendering/ModelData.h"
 #include "rendering/ModelFile.h"
+#include "rendering/ParticleManager.h"
+#include "rendering/Sparkle.h"
 
 namespace Vantorin {
 
@@ -84,6 +86,8 @@ Graphics::~Graphics() {
     tweakBar_ = nullptr;
     TwTerminate();
 #endif
+    // Its buffers go before the device.
+    particles_.reset();
     modelTable_.clear();
     textures_.clear();
     ownedTextures_.clear();
@@ -102,6 +106,7 @@ void Graphics::HandleMessage(Message* message) {
 void Graphics::RegisterCreators() {
     if (!Factory::Exists()) return;
     Factory* factory = Factory::Instance();
+    factory->AddCreator("Sparkle", new ComponentTypeCreator<Sparkle>);
     factory->AddCreator("Camera", new ComponentTypeCreator<Camera>);
 }
 
@@ -142,6 +147,8 @@ void Graphics::Initialize() {
 
     CreateUnitQuadAndInstanceBuffer();
     fallbackTexture_ = device_->CreateFallbackTexture();
+    particles_ = std::make_unique<ParticleManager>();
+    particles_->Initialize(device_.get());
 
 #if VANTORIN_DEVELOPMENT
     TwInit(TW_OPENGL_CORE, nullptr);
@@ -472,6 +479,7 @@ bool Graphics::CheckDevice() {
 
 void Graphics::OnLostDevice() {
     shaderManager_.OnLostDevice();
+    if (particles_ != nullptr) particles_->OnLostDevice();
 #if VANTORIN_DEVELOPMENT
     TwWindowSize(0, 0);
 #endif
@@ -483,6 +491,7 @@ void Graphics::OnLostDevice() {
 
 void Graphics::OnResetDevice() {
     shaderManager_.OnResetDevice();
+    if (particles_ != nullptr) particles_->OnResetDevice();
 #if VANTORIN_DEVELOPMENT
     TwWindowSize(int(presentParams_.backBufferWidth), int(presentParams_.backBufferHeight));
 #endif

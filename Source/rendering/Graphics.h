@@ -26,6 +26,7 @@ class Camera;
 class GameObject;
 class Message;
 class ModelData;
+class ParticleManager;
 class RenderDevice;
 class RenderSurface;
 class Texture;
@@ -117,6 +118,8 @@ public:
     void DrawTweakBars();
 
     RenderDevice* GetDevice() const { return device_.get(); }
+    // Every particle system, the explosions and the particle buffer.
+    ParticleManager* GetParticles() const { return particles_.get(); }
     const VertexLayout* GetQuadLayout() const { return quadDeclaration_.get(); }
     // The layout of static meshes, the one Mesh draws them with.
     const VertexLayout* GetMeshLayout() const;
@@ -197,6 +200,7 @@ private:
 #endif
 
     std::unique_ptr<RenderDevice> device_;
+    std::unique_ptr<ParticleManager> particles_;
     std::unique_ptr<VertexLayout> quadDeclaration_;
     std::unique_ptr<VertexLayout> instanceDeclaration_;
     std::unique_ptr<VertexBuffer> instanceBuffer_;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "AssertRecorder.h"
 #include "core/Assert.h"
 #include "core/FilePath.h"
@@ -41,6 +45,39 @@ TEST(AssertTest, ListenerSeesReportsAndWarningsReturnFalse) {
     EXPECT_EQ(recorder.Reports()[0].message, "n=4");
     EXPECT_EQ(recorder.Reports()[0].file, "File.cpp");
     EXPECT_EQ(recorder.Reports()[1].message, "");
+}
+
+// A report's question blocks only the thread that raised it: another thread
+// (the network thread) reports and goes on while the dialog is open.
+TEST(AssertTest, AnOpenDialogBlocksOnlyItsOwnThread) {
+    AssertRecorder recorder;
+    SetAssertPolicy(AssertPolicy::Dialog);
+    std::promise<void> dialogOpen;
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    bool first = true;
+    AssertAsker previous = SetAssertAsker([&](const char*, const char*) {
+        if (first) {
+            first = false;
+            dialogOpen.set_value();
+            answered.wait();
+        }
+        return 2;  // Ignore
+    });
+    std::thread asking([] { AssertReport(1, 1, "first", "A.cpp", "waits for an answer"); });
+    dialogOpen.get_future().wait();
+    auto other = std::async(std::launch::async, [] {
+        AssertReport(2, 0, "second", "B.cpp", "a warning");
+        return AssertReport(3, 1, "third", "B.cpp", "an error");
+    });
+    const bool finished = other.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    answer.set_value();
+    asking.join();
+    SetAssertAsker(std::move(previous));
+    SetAssertPolicy(AssertPolicy::Continue);
+    ASSERT_TRUE(finished);
+    EXPECT_FALSE(other.get());
+    EXPECT_EQ(recorder.Count(), 3u);
 }
 
 TEST(FilePathTest, Splits) {

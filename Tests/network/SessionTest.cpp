@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -521,6 +523,91 @@ TEST_F(SessionTest, HostileDatagramsAreDroppedAndCountedAndTheSessionCarriesOn) 
     }
     ASSERT_EQ(pair.Pump(clock_, 1.0), Session::Ok);
     EXPECT_GT(pair.b.GetStatistics().invalidPackets + pair.b.GetLink()->GetRefusedDatagrams(), 250);
+}
+
+// A broken or hostile sender's packet that the link takes (right size, a
+// number in its window) but the session cannot read is acknowledged, so it
+// never comes again: its number must count as read, or the reliable sections
+// after it would wait for it for ever.
+TEST_F(SessionTest, ARefusedPacketCountsAsReadAndTheReliableStreamGoesOn) {
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&, int reliableBits)> corrupt;
+    };
+    const Case cases[] = {
+        {"type index 13",
+         [](std::vector<uint8_t>& bytes, int) {
+             bytes[Session::kStreamOffset] =
+                 static_cast<uint8_t>((bytes[Session::kStreamOffset] & 0x0F) | 0xD0);
+         }},
+        {"bits used 4081",
+         [](std::vector<uint8_t>& bytes, int) {
+             bytes[4] = 4081 >> 8;
+             bytes[5] = 4081 & 0xFF;
+         }},
+        {"reliable length above the bits used",
+         [](std::vector<uint8_t>& bytes, int) {
+             const int bitsUsed = bytes[4] << 8 | bytes[5];
+             bytes[6] = static_cast<uint8_t>((bitsUsed + 1) >> 8);
+             bytes[7] = static_cast<uint8_t>(bitsUsed + 1);
+         }},
+        {"reliable section ending inside a message",
+         [](std::vector<uint8_t>& bytes, int reliableBits) {
+             bytes[6] = static_cast<uint8_t>((reliableBits - 1) >> 8);
+             bytes[7] = static_cast<uint8_t>(reliableBits - 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AssertRecorder recorder;
+        SessionPair pair;
+        Traffic traffic;
+        Record(pair, traffic);
+        const uint16_t fromPort = pair.a.GetLink()->GetSocket()->GetPort();
+        bool armed = false;
+        int corrupted = 0;
+        network_.tamper_ = [&](uint16_t port, std::vector<uint8_t>& bytes) {
+            const int reliableBits = bytes[6] << 8 | bytes[7];
+            if (!armed || port != fromPort || bytes.size() != Link::packetSize || reliableBits < 2)
+                return;
+            armed = false;
+            ++corrupted;
+            c.corrupt(bytes, reliableBits);
+        };
+        for (int id = 0; id < 20; ++id) pair.a.QueueMessage(Reliable(id));
+        ASSERT_EQ(pair.Pump(clock_, 2.0, [&] { return traffic.reliableReceived.size() == 20; }),
+                  Session::Ok);
+        ASSERT_EQ(traffic.reliableReceived.size(), 20u);
+
+        armed = true;
+        int next = 20;
+        for (int burst = 0; burst < 30; ++burst) {
+            for (int i = 0; i < 10; ++i) pair.a.QueueMessage(Reliable(next++));
+            ASSERT_EQ(pair.Pump(clock_, 1.0 / 30.0), Session::Ok);
+        }
+        ASSERT_EQ(pair.Pump(clock_, 5.0), Session::Ok);
+        network_.tamper_ = nullptr;
+        ASSERT_EQ(corrupted, 1);
+
+        // What the refused packet held is lost; everything after it arrives,
+        // in order.
+        const std::vector<int>& got = traffic.reliableReceived;
+        ASSERT_TRUE(std::is_sorted(got.begin(), got.end()));
+        ASSERT_EQ(std::adjacent_find(got.begin(), got.end()), got.end());
+        std::vector<int> missing;
+        for (int id = 0, at = 0; id < next; ++id) {
+            if (at < static_cast<int>(got.size()) && got[at] == id)
+                ++at;
+            else
+                missing.push_back(id);
+        }
+        ASSERT_FALSE(missing.empty());
+        EXPECT_EQ(missing.back() - missing.front() + 1, static_cast<int>(missing.size()));
+        EXPECT_LT(missing.back(), next - 100);
+        EXPECT_EQ(got.back(), next - 1);
+        EXPECT_EQ(pair.b.GetStatistics().invalidPackets, 1);
+        EXPECT_EQ(recorder.Count(), 1u);
+    }
 }
 
 TEST_F(SessionTest, TwoSessionsExchangeMessagesOverLoopbackSockets) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <random>
 #include <vector>
@@ -17,6 +18,14 @@ namespace Vantorin {
 // SetSocketSystem talk through it instead of the system. Datagrams can be
 // lost, duplicated and delayed by a seeded generator; different delays
 // reorder them. Time is the fake clock's, so runs are fast and repeatable.
+//
+// A socket bound to every address (0.0.0.0) gets an address of its own,
+// 127.0.0.2 and up, as if each stood on its own machine: sockets can share a
+// port, and a datagram goes to the socket bound to its address and port, or
+// else to the first bound to its port. A datagram to an address ending in
+// .255 (or 255.255.255.255) reaches every other socket on that port that
+// allows broadcasts; the sender does not hear it (its own machine's socket
+// layer would drop it as its own).
 class SimulatedNetwork : public SocketSystem {
 public:
     struct Impairments {
@@ -24,6 +33,21 @@ public:
         double duplicate = 0.0;  // share delivered twice (each copy delayed on its own)
         double minDelay = 0.0;   // seconds
         double maxDelay = 0.0;
+    };
+
+    struct Datagram {
+        std::vector<uint8_t> bytes;
+        SocketAddress from;
+        int64_t due = 0;
+    };
+    struct Endpoint {
+        SocketAddress local;
+        SocketAddress peer;
+        bool bound = false;
+        bool connected = false;
+        bool refused = false;
+        bool broadcast = false;
+        std::deque<Datagram> inbox;
     };
 
     SimulatedNetwork(FakeClock& clock, unsigned seed) : clock_(clock), random_(seed) {
@@ -39,6 +63,9 @@ public:
     int duplicated_ = 0;
     // The next receive on any socket fails with an error of no known kind.
     bool failNextReceive_ = false;
+    // Called with each datagram as it leaves its socket (a broken or hostile
+    // sender); it may change the bytes.
+    std::function<void(uint16_t fromPort, std::vector<uint8_t>& bytes)> tamper_;
 
     // Puts a datagram into a socket's queue as if it came from `from`
     // (forged or replayed traffic).
@@ -65,7 +92,12 @@ public:
         return Result(handle);
     }
     SocketCallResult SetReuseAddress(int handle) override { return Check(handle); }
-    SocketCallResult SetBroadcast(int handle, bool) override { return Check(handle); }
+    SocketCallResult SetBroadcast(int handle, bool enable) override {
+        Endpoint* endpoint = Find(handle);
+        if (endpoint == nullptr) return Failure(SocketError::Other);
+        endpoint->broadcast = enable;
+        return Result(0);
+    }
     SocketCallResult SetNonBlocking(int handle) override { return Check(handle); }
 
     SocketCallResult Bind(int handle, const SocketAddress& address) override {
@@ -73,6 +105,7 @@ public:
         if (endpoint == nullptr) return Failure(SocketError::Other);
         endpoint->local = address;
         if (address.GetPort() == 0) endpoint->local.SetPort(nextPort_++);
+        if (address.GetAddress() == 0) endpoint->local.SetAddress(nextAddress_++);
         endpoint->bound = true;
         return Result(0);
     }
@@ -98,17 +131,34 @@ public:
                             const SocketAddress& to) override {
         Endpoint* endpoint = Find(handle);
         if (endpoint == nullptr) return Failure(SocketError::Other);
-        const uint8_t* bytes = static_cast<const uint8_t*>(data);
-        lastSent_[endpoint->local.GetPort()].assign(bytes, bytes + size);
-        Endpoint* target = FindBound(to.GetPort());
+        std::vector<uint8_t> sent(static_cast<const uint8_t*>(data),
+                                  static_cast<const uint8_t*>(data) + size);
+        if (tamper_) tamper_(endpoint->local.GetPort(), sent);
+        const uint8_t* bytes = sent.data();
+        lastSent_[endpoint->local.GetPort()] = sent;
+        if (IsBroadcast(to.GetAddress())) {
+            for (auto& entry : endpoints_) {
+                Endpoint& other = entry.second;
+                if (&other == endpoint || !other.bound || !other.broadcast ||
+                    other.local.GetPort() != to.GetPort())
+                    continue;
+                Deliver(other, endpoint->local, bytes, size);
+            }
+            return Result(size);
+        }
+        Endpoint* target = FindBound(to.GetPort(), to.GetAddress());
         if (target == nullptr) {
             endpoint->refused = true;
             return Result(size);
         }
+        Deliver(*target, endpoint->local, bytes, size);
+        return Result(size);
+    }
+    void Deliver(Endpoint& target, const SocketAddress& from, const uint8_t* bytes, int size) {
         std::uniform_real_distribution<double> unit(0.0, 1.0);
         if (unit(random_) < impairments_.loss) {
             ++lost_;
-            return Result(size);
+            return;
         }
         int copies = 1;
         if (unit(random_) < impairments_.duplicate) {
@@ -118,13 +168,12 @@ public:
         for (int i = 0; i < copies; ++i) {
             Datagram datagram;
             datagram.bytes.assign(bytes, bytes + size);
-            datagram.from = endpoint->local;
+            datagram.from = from;
             const double delay = impairments_.minDelay +
                                  unit(random_) * (impairments_.maxDelay - impairments_.minDelay);
             datagram.due = clock_.now_ + static_cast<int64_t>(delay * 1e7);
-            target->inbox.push_back(datagram);
+            target.inbox.push_back(datagram);
         }
-        return Result(size);
     }
     SocketCallResult Receive(int handle, void* buffer, int size) override {
         SocketAddress from;
@@ -163,20 +212,6 @@ public:
     std::vector<uint32_t> GetInterfaceAddresses() override { return {0x7F000001u}; }
 
 private:
-    struct Datagram {
-        std::vector<uint8_t> bytes;
-        SocketAddress from;
-        int64_t due = 0;
-    };
-    struct Endpoint {
-        SocketAddress local;
-        SocketAddress peer;
-        bool bound = false;
-        bool connected = false;
-        bool refused = false;
-        std::deque<Datagram> inbox;
-    };
-
     static SocketCallResult Result(int value) {
         SocketCallResult result;
         result.value = value;
@@ -196,11 +231,16 @@ private:
         auto it = endpoints_.find(handle);
         return it != endpoints_.end() ? &it->second : nullptr;
     }
-    Endpoint* FindBound(uint16_t port) {
-        for (auto& entry : endpoints_)
-            if (entry.second.bound && entry.second.local.GetPort() == port) return &entry.second;
-        return nullptr;
+    Endpoint* FindBound(uint16_t port, uint32_t address = 0) {
+        Endpoint* first = nullptr;
+        for (auto& entry : endpoints_) {
+            if (!entry.second.bound || entry.second.local.GetPort() != port) continue;
+            if (entry.second.local.GetAddress() == address) return &entry.second;
+            if (first == nullptr) first = &entry.second;
+        }
+        return first;
     }
+    static bool IsBroadcast(uint32_t address) { return (address & 0xFF) == 0xFF; }
 
     FakeClock& clock_;
     std::mt19937 random_;
@@ -209,6 +249,7 @@ private:
     std::map<uint16_t, std::vector<uint8_t>> lastSent_;
     int nextHandle_ = 100;
     uint16_t nextPort_ = 40000;
+    uint32_t nextAddress_ = 0x7F000002u;
 };
 
 }  // namespace Vantorin

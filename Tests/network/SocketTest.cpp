@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "AssertRecorder.h"
+#include "FakeClock.h"
+#include "SimulatedNetwork.h"
 #include "network/BroadcastSocket.h"
 #include "network/Socket.h"
 
@@ -228,6 +230,27 @@ TEST_F(SocketTest, TestRemotesAreSixAndEndWithLocalhost) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(remotes[i].GetPort(), 8000);
     EXPECT_EQ(remotes[4], BaseSocket::Remote(BaseSocket::Remote::Localhost, 8000));
     EXPECT_EQ(remotes[5], BaseSocket::Remote(BaseSocket::Remote::Localhost, 8001));
+}
+
+// A system without a hosts file answers nothing for "localhost".
+TEST_F(SocketTest, LocalhostResolvesWithoutAskingTheSystemResolver) {
+    struct NoResolver : SimulatedNetwork {
+        using SimulatedNetwork::SimulatedNetwork;
+        SocketCallResult Resolve(const char*, uint32_t&) override {
+            SocketCallResult result;
+            result.value = -1;
+            result.error = SocketError::Other;
+            return result;
+        }
+    };
+    FakeClock clock;
+    NoResolver network(clock, 1);
+    std::string dotted;
+    ASSERT_EQ(BaseSocket::Remote::ResolveHost("localhost", dotted).code, SocketResult::Ok);
+    EXPECT_EQ(dotted, "127.0.0.1");
+    EXPECT_EQ(BaseSocket::Remote(BaseSocket::Remote::Localhost, 9).ToString(), "127.0.0.1");
+    EXPECT_EQ(BaseSocket::Remote::ResolveHost("some.host.invalid", dotted).code,
+              SocketResult::ResolveFailed);
 }
 
 TEST_F(SocketTest, LocalhostByNameIsAProgrammingError) {

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+
+#include <tbb/cache_aligned_allocator.h>
+#include <tbb/concurrent_queue.h>
+
+#include "network/Session.h"
+
+namespace Vantorin {
+
+class NetworkMessageBase;
+
+// What most network-system calls give back: 0 done, 2 a network id the
+// message names is not known yet, 3 an id names an object that is gone.
+struct NetworkResult {
+    enum Code { Ok = 0, Pending = 2, Gone = 3 };
+    int code = Ok;
+};
+
+// A game message to send (queue 0). `recipient` names one client of a
+// server (its player id); -1 sends to every client.
+struct NetworkMessageBundleConst {
+    const NetworkMessageBase* message = nullptr;
+    int recipient = -1;
+};
+// A message received from a peer, inside its wrapper (queue 1).
+struct ReceivedNetworkMessageBundle {
+    Session::MessageReceived* received = nullptr;
+};
+// A sent message every recipient has taken, for its owner to free (queue 2).
+struct DeletionNetworkMessageBundle {
+    const NetworkMessageBase* message = nullptr;
+};
+// A handled received message, for the network thread to free (queue 3).
+struct DeletionReceivedNetworkMessageBundle {
+    Session::MessageReceived* received = nullptr;
+};
+
+// Commands to the network thread (queue 4) and its status reports (queue 5).
+struct NetworkSystemMessage {
+    enum Code {
+        Connected = 0,     // a session is established (the value: a server's client id)
+        Disconnected = 2,  // the client's session ended, or a server's client left (value)
+        RunIdle = 3,
+        RunClient = 4,
+        RunServer = 5,
+        Stop = 9,
+        Stopped = 10,
+        None = 12,
+    };
+    // Whoever pops a message owns its payload.
+    struct Payload {
+        virtual ~Payload() = default;
+    };
+
+    int code = None;
+    int value = -1;
+    std::shared_ptr<Payload> payload;
+};
+
+// The only things the main thread and the network thread share: six
+// lock-free queues. Ownership moves with each pushed pointer; each thread
+// frees only what its own arena allocated (see Network).
+struct NetworkQueues {
+    template <class T>
+    using Queue = tbb::concurrent_queue<T, tbb::cache_aligned_allocator<T>>;
+
+    Queue<NetworkMessageBundleConst> send;                // 0: main to thread
+    Queue<ReceivedNetworkMessageBundle> received;         // 1: thread to main
+    Queue<DeletionNetworkMessageBundle> sent;             // 2: thread to main
+    Queue<DeletionReceivedNetworkMessageBundle> handled;  // 3: main to thread
+    Queue<NetworkSystemMessage> commands;                 // 4: main to thread
+    Queue<NetworkSystemMessage> status;                   // 5: thread to main
+};
+
+}  // namespace Vantorin

@@ -1,0 +1,366 @@
+#include "network/NetworkThread.h"
+
+#include <chrono>
+
+#include "core/Assert.h"
+#include "core/Stopwatch.h"
+#include "network/ClientListener.h"
+#include "network/Link.h"
+#include "network/MessageSerializer.h"
+#include "network/NetworkMessageBase.h"
+#include "network/Socket.h"
+
+namespace Vantorin {
+namespace NetworkThread {
+
+namespace {
+
+// Seconds between a searching client's hellos.
+constexpr double kHelloSeconds = 0.5;
+
+// After a pass with nothing to do: give the processor up briefly, so an idle
+// network thread costs next to nothing. A session ticks every 1/60 s, far
+// coarser than this.
+void IdlePause() {
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+}
+
+bool HasQueued(const Session* session) {
+    if (session == nullptr) return false;
+    const Session::Statistics& statistics = session->GetStatistics();
+    return statistics.reliableQueued + statistics.unreliableQueued > 0;
+}
+
+// Pops every command; returns the code of one that ends the role (one of
+// `ending`), or None.
+int PopCommands(NetworkQueues& queues, std::initializer_list<int> ending) {
+    NetworkSystemMessage command;
+    int result = NetworkSystemMessage::None;
+    while (queues.commands.try_pop(command)) {
+        for (int code : ending)
+            if (command.code == code && result == NetworkSystemMessage::None) result = code;
+    }
+    return result;
+}
+
+void PushStatus(NetworkQueues& queues, int code, int value = -1) {
+    NetworkSystemMessage status;
+    status.code = code;
+    status.value = value;
+    queues.status.push(status);
+}
+
+Session::DeliverCallback ReceivedCallback(NetworkQueues& queues) {
+    return [&queues](Session::MessageReceived* record) {
+        queues.received.push(ReceivedNetworkMessageBundle{record});
+    };
+}
+
+// The thread's message-sent callback: a message goes back to its owner once
+// every recipient's session is done with it.
+MessageSentCallback MakeMessageSent(NetworkQueues& queues) {
+    return [&queues](const NetworkMessageBase* message) {
+        if (message == nullptr) return;
+        ++message->sentCount_;
+        if (message->sentCount_ < message->recipientCount_) return;
+        if (message->owner_ == 2) {
+            Session::DeleteMessage(const_cast<NetworkMessageBase*>(message));
+        } else if (message->type_ != MessageType::Listener) {
+            queues.sent.push(DeletionNetworkMessageBundle{message});
+        }
+    };
+}
+
+}  // namespace
+
+void FreeHandledMessages(NetworkQueues& queues) {
+    DeletionReceivedNetworkMessageBundle bundle;
+    while (queues.handled.try_pop(bundle)) {
+        if (bundle.received == nullptr) continue;
+        Session::DeleteMessage(bundle.received->message);
+        delete bundle.received;
+    }
+}
+
+int ThreadMain(NetworkQueues* queues) {
+    const MessageSentCallback messageSent = MakeMessageSent(*queues);
+    int role = NetworkSystemMessage::RunIdle;
+    for (;;) {
+        RoleResult result;
+        switch (role) {
+            case NetworkSystemMessage::RunClient:
+                result = RunClient(*queues, messageSent);
+                break;
+            case NetworkSystemMessage::RunServer:
+                result = RunServer(*queues, messageSent);
+                break;
+            default:
+                result = RunIdle(*queues);
+                break;
+        }
+        if (result.code == NetworkSystemMessage::Stop) break;
+        if (result.code == NetworkSystemMessage::RunIdle ||
+            result.code == NetworkSystemMessage::RunClient ||
+            result.code == NetworkSystemMessage::RunServer)
+            role = result.code;
+    }
+    FreeHandledMessages(*queues);
+    PushStatus(*queues, NetworkSystemMessage::Stopped);
+    return 0;
+}
+
+RoleResult RunIdle(NetworkQueues& queues) {
+    for (;;) {
+        FreeHandledMessages(queues);
+        const int code =
+            PopCommands(queues, {NetworkSystemMessage::RunClient, NetworkSystemMessage::RunServer,
+                                 NetworkSystemMessage::Stop});
+        if (code != NetworkSystemMessage::None) return RoleResult{1, code};
+        IdlePause();
+    }
+}
+
+RoleResult RunClient(NetworkQueues& queues, const MessageSentCallback& messageSent) {
+    Client client(queues, messageSent);
+    return client.Run();
+}
+
+// Client ---------------------------------------------------------------------
+
+Client::Client(NetworkQueues& queues, const MessageSentCallback& messageSent)
+    : queues_(queues), messageSent_(messageSent) {}
+
+Client::~Client() {
+    if (session_ != nullptr) {
+        session_->Close();
+        delete session_;
+    }
+}
+
+RoleResult Client::Run() {
+    received_ = ReceivedCallback(queues_);
+    const RoleResult connected = Connect();
+    if (connected.flag == 1) return connected;
+    return Pump();
+}
+
+RoleResult Client::Connect() {
+    Listener::ClientListener listener;
+    Stopwatch helloTimer(ClockSlot::Network);
+    helloTimer.Start();
+    auto start = [&] {
+        return listener.Start(
+            [&listener](const BaseSocket::Remote& server, const Listener::ListenerPacket& hello) {
+                listener.ConnectTo(server, hello);
+                return 0;
+            },
+            messageSent_);
+    };
+    const int started = start();
+    VANTORIN_ASSERT(AssertError, started != Listener::Ok);
+    listener.BroadcastHello();
+    for (;;) {
+        FreeHandledMessages(queues_);
+        // Going idle (3) ends the search too: the main thread plays offline.
+        const int code =
+            PopCommands(queues_, {NetworkSystemMessage::Stop, NetworkSystemMessage::RunIdle});
+        if (code != NetworkSystemMessage::None) return RoleResult{1, code};
+        if (listener.GetState() == Listener::ClientListener::Stopped) {
+            // The discovery port could not be opened: try again later.
+            start();
+        }
+        if (helloTimer.HasElapsed(kHelloSeconds)) listener.BroadcastHello();
+        Session* slot = nullptr;
+        const int result = listener.Update(slot);
+        if (result == Listener::SessionReady && slot != nullptr) {
+            session_ = slot;
+            break;
+        }
+        if (result == Listener::ClientListener::HandshakeFailed) {
+            listener.Stop();
+            start();
+        }
+        IdlePause();
+    }
+    PushStatus(queues_, NetworkSystemMessage::Connected);
+    session_->SetDeliverCallback(received_);
+    session_->SetBufferingReceivedMessages(false);
+    session_->FlushReceivedMessages();
+    return RoleResult{0, NetworkSystemMessage::None};
+}
+
+RoleResult Client::Pump() {
+    for (;;) {
+        FreeHandledMessages(queues_);
+        const int code =
+            PopCommands(queues_, {NetworkSystemMessage::Stop, NetworkSystemMessage::RunIdle});
+        if (code != NetworkSystemMessage::None) return RoleResult{1, code};
+        bool busy = false;
+        NetworkMessageBundleConst bundle;
+        while (queues_.send.try_pop(bundle)) {
+            busy = true;
+            NetworkMessageBase* message = const_cast<NetworkMessageBase*>(bundle.message);
+            message->sentCount_ = 0;
+            message->recipientCount_ = 1;
+            session_->QueueMessage(message);
+        }
+        if (session_->Update() == Session::TimedOut) {
+            PushStatus(queues_, NetworkSystemMessage::Disconnected);
+            return RoleResult{0, NetworkSystemMessage::None};
+        }
+        if (!busy && !HasQueued(session_)) IdlePause();
+    }
+}
+
+// Server ---------------------------------------------------------------------
+
+RoleResult RunServer(NetworkQueues& queues, const MessageSentCallback& messageSent) {
+    Server server(queues, messageSent);
+    const RoleResult started = server.Start();
+    if (started.flag == 1) return started;
+    return server.Run();
+}
+
+Server::Client::~Client() {
+    if (session != nullptr) {
+        session->Close();
+        delete session;
+    }
+}
+
+Server::Server(NetworkQueues& queues, const MessageSentCallback& messageSent)
+    : queues_(queues), messageSent_(messageSent) {}
+
+Server::~Server() {
+    RemoveAllClients();
+}
+
+int Server::FreeId() const {
+    for (int id = 1; id <= kMaxClients; ++id) {
+        bool used = false;
+        for (const Client& client : clients_) used = used || client.id == id;
+        if (!used) return id;
+    }
+    return -1;
+}
+
+RoleResult Server::Start() {
+    received_ = ReceivedCallback(queues_);
+    for (;;) {
+        const int started = listener_.Start(
+            messageSent_, [](Listener::ListenerPacket&) { return 0; },
+            // A client with a session is not a new client: its requests
+            // still on their way are ignored.
+            [this](const BaseSocket::Remote& remote) {
+                for (const Client& client : clients_)
+                    if (client.remote == remote) return int{Listener::Ignore};
+                return int{Listener::Ok};
+            },
+            // Declined when every player id is taken.
+            [this](const BaseSocket::Remote&, const Listener::ListenerPacket&) {
+                return FreeId() < 0 ? int{Listener::Ignore} : int{Listener::Ok};
+            });
+        if (started == Listener::Ok) break;
+        // The discovery port is taken (another server): wait for a command.
+        const int code =
+            PopCommands(queues_, {NetworkSystemMessage::Stop, NetworkSystemMessage::RunIdle,
+                                  NetworkSystemMessage::RunClient});
+        if (code != NetworkSystemMessage::None) return RoleResult{1, code};
+        FreeHandledMessages(queues_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return RoleResult{0, NetworkSystemMessage::None};
+}
+
+RoleResult Server::Run() {
+    for (;;) {
+        FreeHandledMessages(queues_);
+        const int code = PopCommands(queues_, {NetworkSystemMessage::Stop});
+        if (code != NetworkSystemMessage::None) return RoleResult{1, code};
+        if (listener_.Update(newSession_) == Listener::SessionReady && newSession_ != nullptr) {
+            const int id = FreeId();
+            Client* client = id < 0 ? nullptr : new Client(newSession_, id);
+            if (client == nullptr) {
+                newSession_->Close();
+                delete newSession_;
+            } else {
+                client->remote = newSession_->GetLink()->GetSocket()->GetRemote();
+                newSession_->SetDeliverCallback(received_);
+                newSession_->SetBufferingReceivedMessages(false);
+                newSession_->FlushReceivedMessages();
+                clients_.PushBack(client);
+                PushStatus(queues_, NetworkSystemMessage::Connected, id);
+            }
+            newSession_ = nullptr;
+        }
+        bool busy = UpdateClients();
+        NetworkMessageBundleConst bundle;
+        while (queues_.send.try_pop(bundle)) {
+            busy = true;
+            SendToAll(bundle);
+        }
+        if (!busy) IdlePause();
+    }
+}
+
+bool Server::UpdateClients() {
+    bool busy = false;
+    for (auto it = clients_.Begin(); it != clients_.End();) {
+        Client* client = &*it;
+        ++it;
+        if (client->session->Update() == Session::TimedOut) {
+            const int id = client->id;
+            clients_.Remove(client);
+            delete client;
+            PushStatus(queues_, NetworkSystemMessage::Disconnected, id);
+            continue;
+        }
+        busy = busy || HasQueued(client->session);
+    }
+    return busy;
+}
+
+void Server::SendToAll(const NetworkMessageBundleConst& bundle) {
+    NetworkMessageBase* message = const_cast<NetworkMessageBase*>(bundle.message);
+    if (message == nullptr) return;
+    int recipients = 0;
+    for (const Client& client : clients_)
+        if (bundle.recipient < 0 || client.id == bundle.recipient) ++recipients;
+    message->sentCount_ = 0;
+    message->recipientCount_ = recipients;
+    if (recipients == 0) {
+        // Nobody to send it to: straight back to its owner.
+        message->recipientCount_ = 1;
+        messageSent_(message);
+        return;
+    }
+    for (Client& client : clients_)
+        if (bundle.recipient < 0 || client.id == bundle.recipient)
+            client.session->QueueMessage(message);
+}
+
+void Server::RemoveAllClients() {
+    while (!clients_.Empty()) {
+        Client* client = &*clients_.Begin();
+        clients_.Remove(client);
+        delete client;
+    }
+}
+
+// Thread ---------------------------------------------------------------------
+
+Thread::~Thread() {
+    Join();
+}
+
+void Thread::Start(NetworkQueues& queues) {
+    if (thread_.joinable()) return;
+    thread_ = std::thread([&queues] { ThreadMain(&queues); });
+}
+
+void Thread::Join() {
+    if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace NetworkThread
+}  // namespace Vantorin

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "AssertRecorder.h"
+#include "core/Matrix.h"
+#include "core/Random.h"
+#include "core/Settings.h"
+#include "core/TempFolder.h"
+#include "platform/Effect.h"
+#include "platform/GpuBuffer.h"
+#include "platform/RenderDevice.h"
+#include "platform/Texture.h"
+#include "platform/Window.h"
+#include "rendering/Explosion.h"
+#include "rendering/Graphics.h"
+#include "rendering/ParticleManager.h"
+
+namespace Vantorin {
+namespace {
+
+constexpr int windowWidth = 600;
+constexpr int windowHeight = 300;
+
+// Graphics on a 600 x 300 window, with a plain white texture standing in
+// for "smoke", and the frame's matrices set so that world x and y are clip
+// x and y and the camera is one unit away.
+class ParticleDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("HOME", folder_.Path("home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", folder_.Path("config").c_str(), 1);
+        setenv("XDG_DATA_HOME", folder_.Path("data").c_str(), 1);
+        {
+            Settings first;
+            first.SetWindowWidth(windowWidth);
+            first.SetWindowHeight(windowHeight);
+            first.SetFullScreen(false);
+            first.Save();
+        }
+        settings_ = std::make_unique<Settings>();
+        window_ = std::make_unique<Window>(windowWidth, windowHeight);
+        graphics_ = std::make_unique<Graphics>();
+        ASSERT_TRUE(graphics_->GetDevice()->IsCreated());
+        white_ = graphics_->GetDevice()->CreateTexture(4, 4, 1, TextureUsage::Static,
+                                                       TextureFormat::Rgba8);
+        const std::vector<uint8_t> pixels(4 * 4 * 4, 255);
+        white_->SetLevelData(0, pixels.data());
+        graphics_->textures_["smoke"] = white_.get();
+        graphics_->viewProjection_ = MatrixIdentity();
+        graphics_->cameraPosition_ = Vector3(0, 0, -1);
+        RandomSeed(3);
+        ParticleSystem::ResetEmissionClock();
+        Explosion::ResetEmissionClock();
+    }
+    void TearDown() override {
+        graphics_->textures_.erase("smoke");
+        white_.reset();
+        graphics_.reset();
+        window_.reset();
+        settings_.reset();
+    }
+
+    // The particle step alone, onto a black back buffer; its pixels.
+    std::vector<uint8_t> DrawParticles() {
+        RenderDevice& device = *graphics_->GetDevice();
+        device.BeginScene();
+        device.SetRenderTarget(0, device.GetBackBuffer());
+        device.Clear(ClearTarget | ClearDepth, PackColor(255, 0, 0, 0), 1.0f, 0);
+        graphics_->GetParticles()->Draw();
+        device.EndScene();
+        std::vector<uint8_t> pixels;
+        EXPECT_TRUE(device.ReadSurface(device.GetBackBuffer(), pixels));
+        return pixels;
+    }
+    static bool Lit(const std::vector<uint8_t>& pixels, int x, int y) {
+        return pixels[(size_t(y) * windowWidth + x) * 4] > 128;
+    }
+
+    TempFolder folder_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Graphics> graphics_;
+    std::unique_ptr<Texture> white_;
+};
+
+TEST_F(ParticleDrawTest, EffectsAndBufferAreThere) {
+    for (const char* name : {"Explode", "Sparkle"}) {
+        Effect* effect = graphics_->shaderManager_.GetEffect(name);
+        ASSERT_NE(effect, nullptr) << name;
+        EXPECT_TRUE(effect->HasTechnique(name));
+        for (const char* parameter :
+             {"gWVP", "invWorld", "camPosL", "gAccel", "gTime", "gViewportHeight", "gTex"})
+            EXPECT_TRUE(effect->HasParameter(parameter)) << name << " " << parameter;
+    }
+    EXPECT_TRUE(graphics_->shaderManager_.GetEffect("Explode")->HasParameter("lifeTime"));
+    ParticleManager* particles = graphics_->GetParticles();
+    ASSERT_NE(particles->GetBuffer(), nullptr);
+    EXPECT_EQ(particles->GetBuffer()->GetSize(), 65536u * 44u);
+    // Made again after a reset of the device.
+    graphics_->OnLostDevice();
+    EXPECT_EQ(particles->GetBuffer(), nullptr);
+    graphics_->OnResetDevice();
+    ASSERT_NE(particles->GetBuffer(), nullptr);
+    EXPECT_EQ(particles->GetBuffer()->GetSize(), 65536u * 44u);
+}
+
+// Smoke particles far bigger than the driver's largest point (255 pixels
+// under Mesa's software renderer) keep their size: each is a quad of
+// height x size x variation / (4 x distance) pixels.
+TEST_F(ParticleDrawTest, LargeParticlesKeepTheirSize) {
+    ParticleManager* particles = graphics_->GetParticles();
+    Explosion* puff = particles->CreateExplosion(0, 0);
+    ASSERT_NE(puff, nullptr);
+    puff->particleSize_ = 5.0f;
+    particles->Update(1.0f / 60.0f);
+    ASSERT_GT(puff->GetAliveCount(), 0);
+    // Drawn in the frame they are born: all at the centre, not yet faded.
+    float largest = 0;
+    for (const Particle* p : puff->GetAlive())
+        largest = std::max(largest, float(windowHeight) * p->size * p->variation / 4.0f);
+    ASSERT_GT(largest, 300.0f);
+    const uint32_t drawCalls = graphics_->drawCalls_;
+    const std::vector<uint8_t> pixels = DrawParticles();
+    EXPECT_EQ(graphics_->drawCalls_, drawCalls + 1);
+    // Along the middle row the widest quad spans `largest` pixels around the centre.
+    const int centre = windowWidth / 2, row = windowHeight / 2;
+    const int half = int(largest / 2);
+    EXPECT_TRUE(Lit(pixels, centre, row));
+    EXPECT_TRUE(Lit(pixels, centre - half + 2, row));
+    EXPECT_TRUE(Lit(pixels, centre + half - 2, row));
+    EXPECT_FALSE(Lit(pixels, centre - half - 2, row));
+    EXPECT_FALSE(Lit(pixels, centre + half + 2, row));
+}
+
+TEST_F(ParticleDrawTest, OnlyTheTableIsDrawn) {
+    ParticleManager* particles = graphics_->GetParticles();
+    Explosion* hidden = particles->CreateExplosion(-0.5f, 0);
+    Explosion* shown = particles->CreateExplosion(0.5f, 0);
+    hidden->particleSize_ = shown->particleSize_ = 0.5f;
+    particles->Update(1.0f / 60.0f);
+    hidden->visible_ = false;
+    const std::vector<uint8_t> pixels = DrawParticles();
+    ASSERT_EQ(particles->GetDrawTable().size(), 1u);
+    EXPECT_EQ(particles->GetDrawTable()[0].firstVertex, 0u);
+    // x = 0.5 in clip space is three quarters across; -0.5 a quarter.
+    EXPECT_TRUE(Lit(pixels, windowWidth * 3 / 4, windowHeight / 2));
+    EXPECT_FALSE(Lit(pixels, windowWidth / 4, windowHeight / 2));
+    // The buffer holds the shown system's particles from its start.
+    const Particle* written =
+        reinterpret_cast<const Particle*>(particles->GetBuffer()->GetContents());
+    EXPECT_EQ(written[0].position, Vector3(0.5f, 0, 0));
+}
+
+}  // namespace
+}  // namespace Vantorin

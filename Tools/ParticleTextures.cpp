@@ -1,0 +1,109 @@
+// Writes the particle and shockwave textures into <assets>/Textures/:
+// smoke.dds (a soft grey puff), sparkle.dds (a bright four-pointed star with
+// a glow) and shockwave.dds (a thin bright ring fading outwards), all with
+// their alpha falling to 0 at the edges, so each reads well blended over
+// the scene.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "DdsWriter.h"
+
+namespace {
+
+using DdsWriter::Pixels;
+
+void Put(Pixels& pixels, uint32_t size, uint32_t x, uint32_t y, float r, float g, float b,
+         float a) {
+    uint8_t* p = &pixels[(size_t(y) * size + x) * 4];
+    const float channels[4] = {r, g, b, a};
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(std::lround(std::clamp(channels[i], 0.0f, 1.0f) * 255.0f));
+}
+
+// Distance from the centre in units of the half size (1 at the edge's middle).
+float Radius(uint32_t size, uint32_t x, uint32_t y, float& dx, float& dy) {
+    const float half = float(size) / 2.0f;
+    dx = (float(x) + 0.5f - half) / half;
+    dy = (float(y) + 0.5f - half) / half;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// A little value noise, so the puff is not a perfect disc.
+float Noise(float u, float v) {
+    const float s = std::sin(u * 12.9898f + v * 78.233f) * 43758.5453f;
+    return s - std::floor(s);
+}
+
+Pixels Smoke(uint32_t size) {
+    Pixels pixels(size_t(size) * size * 4);
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            float dx, dy;
+            const float r = Radius(size, x, y, dx, dy);
+            const float soft = std::clamp(1.0f - r, 0.0f, 1.0f);
+            const float lumps = 0.85f + 0.15f * Noise(std::floor(dx * 6), std::floor(dy * 6));
+            const float shade = 0.55f + 0.3f * soft;
+            Put(pixels, size, x, y, shade, shade, shade, soft * soft * lumps);
+        }
+    return pixels;
+}
+
+Pixels Sparkle(uint32_t size) {
+    Pixels pixels(size_t(size) * size * 4);
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            float dx, dy;
+            const float r = Radius(size, x, y, dx, dy);
+            const float glow = std::clamp(1.0f - r, 0.0f, 1.0f);
+            // Thin rays along the axes, fading to the edge.
+            const float rays =
+                std::max(std::exp(-std::fabs(dx) * 24.0f), std::exp(-std::fabs(dy) * 24.0f)) * glow;
+            const float alpha = std::clamp(glow * glow * glow + rays, 0.0f, 1.0f);
+            Put(pixels, size, x, y, 1.0f, 1.0f, 0.85f + 0.15f * glow, alpha);
+        }
+    return pixels;
+}
+
+Pixels Ring(uint32_t size) {
+    Pixels pixels(size_t(size) * size * 4);
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            float dx, dy;
+            const float r = Radius(size, x, y, dx, dy);
+            // Brightest at 0.85 of the radius, a sharp inner edge and a soft outer one.
+            const float offset = r - 0.85f;
+            const float band = std::exp(-offset * offset / (offset < 0 ? 0.004f : 0.0015f));
+            const float alpha = r < 1.0f ? band : 0.0f;
+            Put(pixels, size, x, y, 1.0f, 1.0f, 1.0f, alpha);
+        }
+    return pixels;
+}
+
+bool Write(const std::string& path, uint32_t size, const Pixels& pixels) {
+    if (DdsWriter::Save(path,
+                        DdsWriter::Build(DdsWriter::Format::Argb32, size, size, {pixels}, true)))
+        return true;
+    std::fprintf(stderr, "particle_textures: cannot write %s\n", path.c_str());
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: particle_textures <assets folder>\n");
+        return 2;
+    }
+    const std::string textures = std::string(argv[1]) + "/Textures/";
+    mkdir(argv[1], 0755);
+    mkdir(textures.c_str(), 0755);
+    bool ok = Write(textures + "smoke.dds", 64, Smoke(64));
+    ok = Write(textures + "sparkle.dds", 32, Sparkle(32)) && ok;
+    ok = Write(textures + "shockwave.dds", 128, Ring(128)) && ok;
+    return ok ? 0 : 1;
+}
