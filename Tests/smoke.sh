@@ -2,6 +2,8 @@
 # Runs the program headless for a few seconds, sends it SIGINT and expects it
 # to end by itself with status 0 and without any sanitizer report.
 # With SCREENSHOT the program also saves its last frame there as a PNG.
+# SMOKE_ALSOFT_DRIVERS replaces OpenAL's silent output (a name OpenAL does not
+# know leaves it without a device); SMOKE_EXPECT is a pattern the log must hold.
 # Usage: Tests/smoke.sh PROGRAM [SECONDS [SCREENSHOT]]
 set -u
 program=$1
@@ -11,7 +13,7 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 # The settings file goes to a folder of its own, never the user's.
 export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=${SMOKE_ALSOFT_DRIVERS:-null}
 log=$home/log
 if [ -n "$screenshot" ]; then
     rm -f "$screenshot"
@@ -56,6 +58,10 @@ if [ "$status" -ne 0 ]; then
 fi
 if grep -q -E 'Sanitizer|runtime error' "$log"; then
     echo "FAILED: sanitizer report"
+    exit 1
+fi
+if [ -n "${SMOKE_EXPECT:-}" ] && ! grep -q -E "$SMOKE_EXPECT" "$log"; then
+    echo "FAILED: the log does not hold: $SMOKE_EXPECT"
     exit 1
 fi
 if [ -n "$screenshot" ] && [ ! -s "$screenshot" ]; then

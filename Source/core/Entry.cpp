@@ -9,9 +9,11 @@
 #include "core/NetworkMemory.h"
 #include "core/PRNG.h"
 #include "core/Settings.h"
+#include "core/Sound.h"
 #include "core/Stopwatch.h"
 #include "core/TweakBar.h"
 #include "flow/GameLogic.h"
+#include "flow/MusicPlaylist.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/Window.h"
 #include "rendering/Graphics.h"
@@ -45,6 +47,7 @@ int RunEngine(int, char**) {
     // 11. PhysicsWorld.
     PhysicsWorld physicsWorld;
     // 12. Sound, with the music and effects volumes from the settings.
+    Sound sound(settings.GetMusicVolume(), settings.GetEffectsVolume());
     // 13. Input.
     Input input;
     // 14. GameLogic; its constructor registers the engine's component creators.
@@ -52,6 +55,15 @@ int RunEngine(int, char**) {
     // 15. The network layer's arena.
     NetworkMemory networkMemory;
     // 16. MessageSerializer, Network, NetworkTestingState, MessageRouter.
+
+    // The sounds, loaded here until the introduction's asset loading does it,
+    // and the main level's music: its tracks played in turn from the start.
+    sound.LoadAll();
+    MusicPlaylist playlist;
+    playlist.Add("MajesticSpace");
+    playlist.Add("Quorvel");
+    const Handle<Event> music =
+        events.Create([] { return true; }, [&] { playlist.Update(sound); }, false, false, false);
 
 #if VANTORIN_DEVELOPMENT
     // The core loop's entries in the engine's tweak bar.
@@ -67,6 +79,7 @@ int RunEngine(int, char**) {
     core.AddSystem(&gameLogic);
     core.AddSystem(&events);
     core.AddSystem(&graphics);
+    core.AddSystem(&sound);
     core.AddSystem(&factory);
 
     // 18. The main loop.
@@ -74,6 +87,7 @@ int RunEngine(int, char**) {
 
     // 19. Every game object goes while every system still exists.
     factory.DestroyAll();
+    events.Remove(music);
     // 20. Systems leave the list before their destructors run.
     core.RemoveAllSystems();
 #if VANTORIN_DEVELOPMENT

@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "AssertRecorder.h"
+#include "core/GameObject.h"
 #include "core/Matrix.h"
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "core/TempFolder.h"
+#include "core/TextStream.h"
+#include "core/Transform.h"
 #include "platform/Effect.h"
+#include "platform/FrameCapture.h"
 #include "platform/GpuBuffer.h"
 #include "platform/RenderDevice.h"
 #include "platform/Texture.h"
@@ -18,6 +22,7 @@
 #include "rendering/Explosion.h"
 #include "rendering/Graphics.h"
 #include "rendering/ParticleManager.h"
+#include "rendering/Sparkle.h"
 
 namespace Vantorin {
 namespace {
@@ -153,6 +158,55 @@ TEST_F(ParticleDrawTest, OnlyTheTableIsDrawn) {
     const Particle* written =
         reinterpret_cast<const Particle*>(particles->GetBuffer()->GetContents());
     EXPECT_EQ(written[0].position, Vector3(0.5f, 0, 0));
+}
+
+// A blast, a smoke puff and a sparkle with the generated textures, seen
+// through a camera like the game's (20 degrees, 1,500 units away) after a
+// third of a second. VANTORIN_PARTICLE_PICTURE names a PNG to look at.
+TEST_F(ParticleDrawTest, BlastPuffAndSparkleThroughTheGameCamera) {
+    graphics_->textures_.erase("smoke");
+    graphics_->LoadTextureFolder("Assets/Textures/");
+    ASSERT_NE(graphics_->GetTexture("smoke"), nullptr);
+    ASSERT_NE(graphics_->GetTexture("sparkle"), nullptr);
+    graphics_->cameraPosition_ = Vector3(0, 0, -1500);
+    graphics_->viewProjection_ =
+        MatrixLookAtLH(graphics_->cameraPosition_, Vector3(0, 0, 0), Vector3(0, 1, 0)) *
+        MatrixPerspectiveFovLH(20.0f * 3.14159265f / 180.0f, 2.0f, 1.0f, 10000.0f);
+
+    ParticleManager* particles = graphics_->GetParticles();
+    particles->CreateShockwaveExplosion(-200, 0, 0, 1, 0.6f, 0.2f, 1);
+    ASSERT_NE(particles->CreateExplosion(200, 0), nullptr);
+    GameObject thruster;
+    Transform* transform = new Transform;
+    transform->position_ = Vector3(0, -150, 0);
+    thruster.AddComponent("Transform", transform);
+    folder_.Write("Thruster.kvd", "sparkle 300 60 360 1 60 1");
+    Sparkle* sparkle = new Sparkle;
+    {
+        TextStream stream;
+        ASSERT_TRUE(stream.Open(Stream::READ, folder_.Path("Thruster.kvd")));
+        sparkle->Deserialize(stream);
+    }
+    thruster.AddComponent("Sparkle", sparkle);
+    sparkle->SetOwner(&thruster);
+    sparkle->Initialize();
+    for (int i = 0; i < 20; ++i) {
+        particles->Update(1.0f / 60.0f);
+        sparkle->Update(1.0f / 60.0f);
+    }
+    const std::vector<uint8_t> pixels = DrawParticles();
+    if (const char* picture = std::getenv("VANTORIN_PARTICLE_PICTURE"))
+        FrameCapture::SaveBackBuffer(*graphics_->GetDevice(), picture);
+    EXPECT_EQ(particles->GetDrawTable().size(), 4u);
+    // World x 200 is 200 / (1500 tan 10 degrees x 2) of the half width from the centre.
+    const float unitsToPixels = windowHeight / (2 * 1500 * std::tan(10.0f * 3.14159265f / 180));
+    const int row = windowHeight / 2;
+    EXPECT_TRUE(Lit(pixels, int(windowWidth / 2 + 200 * unitsToPixels), row));
+    EXPECT_TRUE(Lit(pixels, int(windowWidth / 2 - 200 * unitsToPixels), row));
+    EXPECT_TRUE(Lit(pixels, windowWidth / 2, int(row + 150 * unitsToPixels)));
+    EXPECT_FALSE(Lit(pixels, 2, 2));
+    EXPECT_FALSE(Lit(pixels, windowWidth - 3, windowHeight - 3));
+    particles->RemoveSystem(sparkle);
 }
 
 }  // namespace

@@ -1,0 +1,210 @@
+#include "platform/OggReader.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace Vantorin {
+
+struct OggReader::File {
+    OggVorbis_File vorbis;
+    bool open = false;
+};
+
+namespace {
+
+const char* VorbisError(int code) {
+    switch (code) {
+        case OV_EREAD:
+            return "it could not be read";
+        case OV_ENOTVORBIS:
+            return "it is not an Ogg Vorbis file";
+        case OV_EVERSION:
+            return "its Vorbis version is not supported";
+        case OV_EBADHEADER:
+            return "its Vorbis headers are broken";
+        case OV_EFAULT:
+            return "the decoder failed";
+        case OV_HOLE:
+            return "a page is missing or corrupt";
+        case OV_EBADLINK:
+            return "a link of the stream is broken";
+        case OV_EINVAL:
+            return "its headers cannot be read";
+        default:
+            return "it could not be decoded";
+    }
+}
+
+// Whether the file ends with a whole Ogg page that closes the stream: a file
+// cut short ends inside a page, or after a page that does not end it.
+bool EndsWithLastPage(std::FILE* file, std::string* reason) {
+    // A page is at most 27 + 255 + 255 x 255 bytes.
+    const long maxPage = 27 + 255 + 255 * 255;
+    if (std::fseek(file, 0, SEEK_END) != 0) return false;
+    const long size = std::ftell(file);
+    if (size <= 0) {
+        *reason = "it is empty";
+        return false;
+    }
+    const long start = size > maxPage ? size - maxPage : 0;
+    std::vector<unsigned char> tail(size_t(size - start));
+    if (std::fseek(file, start, SEEK_SET) != 0 ||
+        std::fread(tail.data(), 1, tail.size(), file) != tail.size()) {
+        *reason = "it could not be read";
+        return false;
+    }
+    for (size_t at = tail.size() >= 27 ? tail.size() - 27 + 1 : 0; at-- > 0;) {
+        if (std::memcmp(&tail[at], "OggS", 4) != 0) continue;
+        const size_t segments = tail[at + 26];
+        if (at + 27 + segments > tail.size()) continue;
+        size_t length = 27 + segments;
+        for (size_t i = 0; i < segments; ++i) length += tail[at + 27 + i];
+        if (at + length != tail.size()) continue;
+        if ((tail[at + 5] & 0x04) == 0) break;
+        std::rewind(file);
+        return true;
+    }
+    *reason = "it is cut short (it does not end with the stream's last page)";
+    return false;
+}
+
+}  // namespace
+
+OggReader::OggReader() : file_(std::make_unique<File>()) {}
+
+OggReader::~OggReader() {
+    Close();
+}
+
+bool OggReader::IsOpen() const {
+    return file_->open;
+}
+
+void OggReader::Close() {
+    if (file_->open) ov_clear(&file_->vorbis);
+    file_->open = false;
+    channels_ = rate_ = 0;
+    totalFrames_ = 0;
+}
+
+bool OggReader::Open(const std::string& path, std::string* reason) {
+    Close();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        *reason = "it cannot be opened";
+        return false;
+    }
+    if (!EndsWithLastPage(file, reason)) {
+        std::fclose(file);
+        return false;
+    }
+    // On success the decoder owns the file and closes it.
+    const int result = ov_open_callbacks(file, &file_->vorbis, nullptr, 0, OV_CALLBACKS_DEFAULT);
+    if (result != 0) {
+        std::fclose(file);
+        *reason = VorbisError(result);
+        return false;
+    }
+    file_->open = true;
+    const vorbis_info* info = ov_info(&file_->vorbis, -1);
+    const ogg_int64_t total = ov_pcm_total(&file_->vorbis, -1);
+    if (info == nullptr || info->channels < 1 || info->channels > 2) {
+        *reason = "it has neither one nor two channels";
+        Close();
+        return false;
+    }
+    if (total <= 0) {
+        *reason = "it holds no samples";
+        Close();
+        return false;
+    }
+    channels_ = info->channels;
+    rate_ = int(info->rate);
+    atStart_ = true;
+    decoded_ = 0;
+    totalFrames_ = total;
+    return true;
+}
+
+int OggReader::Read(int16_t* out, int maxFrames, std::string* reason) {
+    if (!file_->open) {
+        *reason = "the stream is not open";
+        return -1;
+    }
+    int frames = 0;
+    while (frames < maxFrames) {
+        int link = 0;
+        const int bytes = int(sizeof(int16_t)) * channels_ * (maxFrames - frames);
+        const long got = ov_read(&file_->vorbis, reinterpret_cast<char*>(out + frames * channels_),
+                                 bytes, 0, 2, 1, &link);
+        if (got == 0) {
+            // The decoder can skip damaged pages without a word: a stream
+            // that ends short of the length its last page gives broke.
+            if (decoded_ < totalFrames_) {
+                *reason = "a page is missing or corrupt";
+                return -1;
+            }
+            break;
+        }
+        if (got < 0) {
+            *reason = VorbisError(int(got));
+            return -1;
+        }
+        const vorbis_info* info = ov_info(&file_->vorbis, link);
+        if (info == nullptr || info->channels != channels_) {
+            *reason = "its channel count changes within the stream";
+            return -1;
+        }
+        const int gotFrames = int(got / (long(sizeof(int16_t)) * channels_));
+        frames += gotFrames;
+        decoded_ += gotFrames;
+        atStart_ = false;
+    }
+    return frames;
+}
+
+bool OggReader::Rewind() {
+    if (!file_->open) return false;
+    // A stream not yet read needs no seek (which reads pages of the file).
+    if (atStart_) return true;
+    atStart_ = ov_pcm_seek(&file_->vorbis, 0) == 0;
+    if (atStart_) decoded_ = 0;
+    return atStart_;
+}
+
+bool OggReader::DecodeFile(const std::string& path, bool mono, std::vector<int16_t>* samples,
+                           int* channels, int* rate, std::string* reason) {
+    OggReader reader;
+    if (!reader.Open(path, reason)) return false;
+    const int source = reader.GetChannels();
+    std::vector<int16_t> decoded;
+    decoded.reserve(size_t(reader.GetTotalFrames()) * size_t(source));
+    std::vector<int16_t> chunk(4096 * size_t(source));
+    for (;;) {
+        const int frames = reader.Read(chunk.data(), 4096, reason);
+        if (frames < 0) return false;
+        if (frames == 0) break;
+        decoded.insert(decoded.end(), chunk.begin(), chunk.begin() + frames * source);
+    }
+    if (decoded.empty()) {
+        *reason = "it holds no samples";
+        return false;
+    }
+    if (mono && source > 1) {
+        std::vector<int16_t> mixed(decoded.size() / size_t(source));
+        for (size_t i = 0; i < mixed.size(); ++i) {
+            int sum = 0;
+            for (int c = 0; c < source; ++c) sum += decoded[i * size_t(source) + size_t(c)];
+            mixed[i] = int16_t(sum / source);
+        }
+        decoded.swap(mixed);
+    }
+    *samples = std::move(decoded);
+    *channels = mono ? 1 : source;
+    *rate = reader.GetRate();
+    return true;
+}
+
+}  // namespace Vantorin
