@@ -1,6 +1,6 @@
 // Writes the assets the program needs and the repository does not keep as
 // binaries. Run by the build: asset_generator <assets folder>, which gets
-// Textures/loading.dds, damage.dds, toonshader.dds and the sky cube map
+// Textures/loading.dds, damage.dds, toonshader.dds, dust.dds, sheet.dds and the sky cube map
 // grassenvmap1024.dds, and Models/Sphere.bin and Cone.bin (the light
 // volumes) and Worm.bin (a skinned model with a skeleton and an animation).
 // Everything is computed, so every run writes the same bytes.
@@ -88,6 +88,47 @@ Pixels Loading(uint32_t width, uint32_t height) {
             for (int x = x0; x < x1; ++x)
                 if (x >= 0 && y >= 0 && uint32_t(x) < width && uint32_t(y) < height)
                     Put(pixels, width, uint32_t(x), uint32_t(y), {1, 1, 1, 1});
+    }
+    return pixels;
+}
+
+// A soft puff of background dust: white, its alpha a noisy blob fading to
+// nothing at the edge (the dust's component tints it).
+Pixels Dust(uint32_t size) {
+    Pixels pixels(size_t(size) * size * 4);
+    for (uint32_t y = 0; y < size; ++y) {
+        for (uint32_t x = 0; x < size; ++x) {
+            float u = (float(x) + 0.5f) / float(size) * 2 - 1,
+                  v = (float(y) + 0.5f) / float(size) * 2 - 1;
+            float radius = std::sqrt(u * u + v * v);
+            float falloff = std::fmax(0.0f, 1.0f - radius);
+            float cloud = 0.4f + 0.9f * Fractal(u * 0.5f + 0.5f, v * 0.5f + 0.5f, 4, 31);
+            Put(pixels, size, x, y, {1, 1, 1, falloff * falloff * cloud});
+        }
+    }
+    return pixels;
+}
+
+// A sprite sheet for tests and the sprite test screen: 4 x 4 cells, each row
+// its own hue, each cell a square whose brightness and size grow with the
+// column, on a transparent background.
+Pixels Sheet(uint32_t size) {
+    Pixels pixels(size_t(size) * size * 4, 0);
+    const Colour rows[4] = {
+        {1, 0.3f, 0.3f, 1}, {0.3f, 1, 0.3f, 1}, {0.3f, 0.5f, 1, 1}, {1, 1, 0.3f, 1}};
+    const uint32_t cell = size / 4;
+    for (uint32_t y = 0; y < size; ++y) {
+        for (uint32_t x = 0; x < size; ++x) {
+            uint32_t row = y / cell, column = x / cell;
+            float cx = float(x % cell) / float(cell) - 0.5f,
+                  cy = float(y % cell) / float(cell) - 0.5f;
+            float half = 0.2f + 0.07f * float(column);
+            if (std::fabs(cx) < half && std::fabs(cy) < half) {
+                float light = 0.55f + 0.15f * float(column);
+                const Colour& c = rows[row];
+                Put(pixels, size, x, y, {c.r * light, c.g * light, c.b * light, 1});
+            }
+        }
     }
     return pixels;
 }
@@ -323,6 +364,12 @@ int main(int argc, char** argv) {
          ok;
     ok = Write(textures + "toonshader.dds",
                DdsWriter::Build(DdsWriter::Format::Argb32, 64, 4, {ToonRamp(64, 4)}, false)) &&
+         ok;
+    ok = Write(textures + "dust.dds",
+               DdsWriter::Build(DdsWriter::Format::Argb32, 64, 64, {Dust(64)}, true)) &&
+         ok;
+    ok = Write(textures + "sheet.dds",
+               DdsWriter::Build(DdsWriter::Format::Argb32, 128, 128, {Sheet(128)}, false)) &&
          ok;
     std::vector<Pixels> faces;
     for (unsigned face = 0; face < 6; ++face) faces.push_back(SkyFace(face, 256));

@@ -14,6 +14,7 @@
 #include "core/TweakBar.h"
 #include "flow/GameLogic.h"
 #include "flow/MusicPlaylist.h"
+#include "flow/TestScreen.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/Window.h"
 #include "rendering/Graphics.h"
@@ -81,6 +82,10 @@ int RunEngine(int, char**) {
     core.AddSystem(&graphics);
     core.AddSystem(&sound);
     core.AddSystem(&factory);
+
+    // Until the introduction exists the program opens on the test screen.
+    TestScreen testScreen;
+    gameLogic.RequestPushState(&testScreen);
 
     // 18. The main loop.
     core.Run();

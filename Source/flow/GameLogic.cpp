@@ -11,6 +11,8 @@
 #include "flow/GameState.h"
 #include "physics/Body.h"
 #include "physics/CollisionList.h"
+#include "rendering/SpaceDust.h"
+#include "rendering/TV.h"
 
 namespace Vantorin {
 
@@ -23,6 +25,8 @@ GameLogic::GameLogic() {
         factory->AddCreator("Connector", new ComponentTypeCreator<Connector>);
         factory->AddCreator("StateMachine", new ComponentTypeCreator<StateMachine>);
         factory->AddCreator("ShootingStateMachine", new ComponentTypeCreator<StateMachine>);
+        factory->AddCreator("TV", new ComponentTypeCreator<TV>);
+        factory->AddCreator("SpaceDust", new ComponentTypeCreator<SpaceDust>);
         factory->AddCreator("CollisionList", new ComponentTypeCreator<CollisionList>);
         // A second body, for the objects that are clicked on.
         factory->AddCreator("ClickBody", new ComponentTypeCreator<Body>);

@@ -9,6 +9,7 @@
 #include "core/Core.h"
 #include "core/Factory.h"
 #include "core/FilePath.h"
+#include "core/GameObject.h"
 #include "core/Settings.h"
 #include "core/Stopwatch.h"
 #include "core/Transform.h"
@@ -22,12 +23,18 @@
 #include "platform/TweakLibrary.h"
 #include "platform/VertexLayout.h"
 #include "platform/Window.h"
+#include "rendering/Animation2D.h"
 #include "rendering/Camera.h"
+#include "rendering/Explosion.h"
+#include "rendering/ListSort.h"
 #include "rendering/Mesh.h"
 #include "rendering/ModelData.h"
 #include "rendering/ModelFile.h"
 #include "rendering/ParticleManager.h"
+#include "rendering/RtModel.h"
 #include "rendering/Sparkle.h"
+#include "rendering/Text.h"
+#include "rendering/TextManager.h"
 
 namespace Vantorin {
 
@@ -55,6 +62,16 @@ constexpr uint32_t instanceCapacity = 1000;
 
 uint32_t WholePixels(float size) {
     return size > 0.0f ? static_cast<uint32_t>(size) : 0;
+}
+
+// How an explosion reaches the size and alpha of its shockwave's sprite.
+bool ReachSprite(Component* component, Explosion::SpriteValues& values) {
+    Sprite* sprite = dynamic_cast<Sprite*>(component);
+    if (sprite == nullptr) return false;
+    values.width = &sprite->size_.x;
+    values.height = &sprite->size_.y;
+    values.alpha = &sprite->color_.w;
+    return true;
 }
 
 template <class T>
@@ -88,6 +105,12 @@ Graphics::~Graphics() {
 #endif
     // Its buffers go before the device.
     particles_.reset();
+    TextManager::Instance().Release();
+    // Sprites still listed outlive the system: they are reported, then let
+    // go, so their own destruction later finds no list to leave.
+    VANTORIN_ASSERT(AssertError, sprites_.Size() > 0, "List still has %d live objects.",
+                    sprites_.Size());
+    sprites_.Clear();
     modelTable_.clear();
     textures_.clear();
     ownedTextures_.clear();
@@ -106,8 +129,12 @@ void Graphics::HandleMessage(Message* message) {
 void Graphics::RegisterCreators() {
     if (!Factory::Exists()) return;
     Factory* factory = Factory::Instance();
+    factory->AddCreator("Text", new ComponentTypeCreator<Text>);
+    factory->AddCreator("Sprite", new ComponentTypeCreator<Sprite>);
+    factory->AddCreator("Animation2D", new ComponentTypeCreator<Animation2D>);
     factory->AddCreator("Sparkle", new ComponentTypeCreator<Sparkle>);
     factory->AddCreator("Camera", new ComponentTypeCreator<Camera>);
+    factory->AddCreator("RtModel", new ComponentTypeCreator<RtModel>);
 }
 
 void Graphics::Initialize() {
@@ -147,8 +174,10 @@ void Graphics::Initialize() {
 
     CreateUnitQuadAndInstanceBuffer();
     fallbackTexture_ = device_->CreateFallbackTexture();
+    TextManager::Instance().Initialize(device_.get());
     particles_ = std::make_unique<ParticleManager>();
     particles_->Initialize(device_.get());
+    Explosion::SetSpriteAccess(&ReachSprite);
 
 #if VANTORIN_DEVELOPMENT
     TwInit(TW_OPENGL_CORE, nullptr);
@@ -275,8 +304,11 @@ void Graphics::Update() {
     // The scene's passes (geometry, lights, post effects, combine) come
     // here, drawn from the active camera; then the overlays.
     device_->SetRenderState(RenderState::DepthEnable, 0);
+    DrawSprites();
+    TextManager::Instance().DrawAll();
     device_->SetRenderTarget(0, backBuffer);
     DrawTweakBars();
+    DrawOverlay();
     device_->SetRenderState(RenderState::DepthEnable, 1);
     device_->EndScene();
     device_->Present();
@@ -304,6 +336,31 @@ void Graphics::DrawTweakBars() {
 #endif
 }
 
+void Graphics::SortSprites() {
+    MergeSortList(
+        sprites_,
+        [](const Sprite& sprite) {
+            return sprite.transform_ != nullptr ? sprite.transform_->position_.z : 0.0f;
+        },
+        sortScratch_, sortBuffer_);
+}
+
+void Graphics::DrawSprites() {
+    SortSprites();
+    for (Sprite& sprite : sprites_)
+        if (!sprite.screenSpace_) sprite.Draw();
+    for (Sprite& sprite : sprites_)
+        if (sprite.screenSpace_) sprite.Draw();
+    spriteCount_ = uint32_t(sprites_.Size());
+}
+
+void Graphics::DrawOverlay() {
+    if (overlay_ == nullptr) return;
+    GameObject* object = overlay_->Get();
+    if (object == nullptr) return;
+    if (Sprite* sprite = object->GetComponent<Sprite>("Sprite")) sprite->Draw();
+}
+
 Texture* Graphics::CreateSurface(float width, float height, int& index) {
     Surface* surface = new Surface();
     surface->width = width;
@@ -314,6 +371,14 @@ Texture* Graphics::CreateSurface(float width, float height, int& index) {
     return surface->texture.get();
 }
 
+void Graphics::ReleaseSurface(int index) {
+    if (index < 0 || size_t(index) >= surfaces_.size()) return;
+    Surface* surface = surfaces_[size_t(index)];
+    surface->surface = nullptr;
+    surface->texture.reset();
+    surface->width = surface->height = 0.0f;
+}
+
 void Graphics::MakeSurfaceTexture(Surface& surface) {
     surface.texture =
         device_->CreateTexture(WholePixels(surface.width), WholePixels(surface.height), 1,
@@ -322,8 +387,22 @@ void Graphics::MakeSurfaceTexture(Surface& surface) {
 }
 
 void Graphics::LoadAssets() {
-    // The loading picture (a screen-space sprite moving right as textures
-    // load) is drawn with each texture once sprites exist.
+    // The loading picture: a screen-space sprite that moves right a step
+    // with each texture loaded.
+    if (Factory::Exists()) {
+        loadingObject_ = Factory::Instance()->CreateObject("Objects//TestSprite.kvd");
+        if (GameObject* object = loadingObject_.Get()) {
+            if (Sprite* sprite = object->GetComponent<Sprite>("Sprite")) {
+                sprite->textureName_ = "loading";
+                sprite->screenSpace_ = true;
+                sprite->size_ = Vector2(0.6f, 0.6f);
+            }
+            if (Transform* transform = object->GetComponent<Transform>("Transform")) {
+                transform->position_.x = -1.0f;
+                transform->position_.y = -0.9f;
+            }
+        }
+    }
     Stopwatch stopwatch;
     stopwatch.Start();
     LoadTexturesWithLoadingScreen();
@@ -374,10 +453,21 @@ void Graphics::AnimateModel(ModelData& record) {
 void Graphics::LoadTexturesWithLoadingScreen() {
     for (const std::string& file : FileSearch::FilesWithExtension(textureFolder_, ".dds")) {
         LoadTexture(textureFolder_, file);
-        device_->BeginScene();
-        device_->EndScene();
-        device_->Present();
+        DrawLoadingFrame();
     }
+}
+
+// The back buffer is not cleared: the picture leaves a trail as it moves.
+void Graphics::DrawLoadingFrame() {
+    GameObject* object = loadingObject_.Get();
+    if (object == nullptr) return;
+    if (Transform* transform = object->GetComponent<Transform>("Transform"))
+        transform->position_.x += 0.0125f;
+    device_->BeginScene();
+    if (!sprites_.Empty()) sprites_.Begin()->Draw();
+    if (Sprite* sprite = object->GetComponent<Sprite>("Sprite")) sprite->Draw();
+    device_->EndScene();
+    device_->Present();
 }
 
 void Graphics::LoadTextureFolder(const std::string& folder) {
@@ -478,6 +568,7 @@ bool Graphics::CheckDevice() {
 }
 
 void Graphics::OnLostDevice() {
+    TextManager::Instance().Release();
     shaderManager_.OnLostDevice();
     if (particles_ != nullptr) particles_->OnLostDevice();
 #if VANTORIN_DEVELOPMENT
@@ -491,11 +582,14 @@ void Graphics::OnLostDevice() {
 
 void Graphics::OnResetDevice() {
     shaderManager_.OnResetDevice();
+    TextManager::Instance().Initialize(device_.get());
     if (particles_ != nullptr) particles_->OnResetDevice();
 #if VANTORIN_DEVELOPMENT
     TwWindowSize(int(presentParams_.backBufferWidth), int(presentParams_.backBufferHeight));
 #endif
     for (Surface* surface : surfaces_) {
+        // A released slot stays empty.
+        if (WholePixels(surface->width) == 0 || WholePixels(surface->height) == 0) continue;
         MakeSurfaceTexture(*surface);
         VANTORIN_ASSERT(AssertError,
                         surface->texture == nullptr && WholePixels(surface->width) > 0 &&

@@ -19,6 +19,7 @@
 #include "rendering/Bounds.h"
 #include "rendering/DisplayMode.h"
 #include "rendering/ShaderManager.h"
+#include "rendering/Sprite.h"
 
 namespace Vantorin {
 
@@ -66,6 +67,9 @@ public:
     // A render-target texture of the size (truncated to whole pixels),
     // remembered with its index in surfaces_ so a reset makes it again.
     Texture* CreateSurface(float width, float height, int& index);
+    // Gives the surface's texture back; the slot stays (ids are positions)
+    // and a reset leaves it empty.
+    void ReleaseSurface(int index);
 
     // Loads every texture of the texture folder, showing the loading screen
     // as it goes.
@@ -116,6 +120,20 @@ public:
 
     // Draws the tweak bars onto the back buffer (development configuration).
     void DrawTweakBars();
+
+    // The sprite list: sprites join when they initialize and leave when they
+    // are destroyed (or when a game state draws one only as the overlay).
+    void AddSprite(Sprite* sprite) { sprites_.PushBack(sprite); }
+    void RemoveSprite(Sprite* sprite) { sprites_.Remove(sprite); }
+    const IntrusiveList<Sprite>& GetSprites() const { return sprites_; }
+    // Orders the sprite list by the z of each sprite's Transform, ascending;
+    // sprites of equal z keep their order.
+    void SortSprites();
+    // Sorts, then draws the world sprites and after them the screen sprites,
+    // each in list order.
+    void DrawSprites();
+    // The overlay object's sprite, drawn last in a frame.
+    void DrawOverlay();
 
     RenderDevice* GetDevice() const { return device_.get(); }
     // Every particle system, the explosions and the particle buffer.
@@ -189,6 +207,8 @@ private:
     void MakeSurfaceTexture(Surface& surface);
     void CreateUnitQuadAndInstanceBuffer();
     void LoadTexturesWithLoadingScreen();
+    // One frame of the loading screen: the picture moves right a step.
+    void DrawLoadingFrame();
     // Loads one file into the table under its name; a file that cannot be
     // read is reported and gets the fallback texture.
     void LoadTexture(const std::string& folder, const std::string& file);
@@ -209,6 +229,9 @@ private:
     std::string textureFolder_ = "Assets/Textures/";
     std::string modelFolder_ = "Assets/Models/";
     TweakBar* tweakBar_ = nullptr;
+    IntrusiveList<Sprite> sprites_;
+    std::vector<Sprite*> sortScratch_;
+    std::vector<Sprite*> sortBuffer_;
 };
 
 }  // namespace Vantorin

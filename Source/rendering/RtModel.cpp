@@ -1,0 +1,133 @@
+#include "rendering/RtModel.h"
+
+#include <algorithm>
+
+#include "core/Assert.h"
+#include "core/GameObject.h"
+#include "core/Matrix.h"
+#include "core/Stream.h"
+#include "core/Transform.h"
+#include "platform/Effect.h"
+#include "platform/RenderDevice.h"
+#include "platform/Texture.h"
+#include "rendering/DataString.h"
+#include "rendering/Graphics.h"
+#include "rendering/Mesh.h"
+#include "rendering/ModelData.h"
+
+namespace Vantorin {
+
+namespace {
+
+// A clear channel as a byte; values outside 0..1 are clamped so they cannot
+// spill into the neighbouring channel.
+uint32_t ClearByte(float channel) {
+    if (!(channel > 0.0f)) return 0;
+    if (channel >= 1.0f) return 255;
+    return uint32_t(channel * 255.0f);
+}
+
+}  // namespace
+
+RtModel::Table& RtModel::GetTable() {
+    static Table table;
+    return table;
+}
+
+RtModel::~RtModel() {
+    if (registered_) GetTable().erase(renderTargetName_);
+    // The surface keeps its place in Graphics' list (ids are positions); its
+    // texture goes with the model.
+    if (surfaceId_ >= 0 && Graphics::Exists()) Graphics::Instance()->ReleaseSurface(surfaceId_);
+}
+
+void RtModel::Serialize(Stream& stream) {
+    stream.Write("[ModelName]");
+    WriteDataString(stream, modelName_).Write("\n");
+    stream.Write("[RenderTargetName]");
+    WriteDataString(stream, renderTargetName_).Write("\n");
+    stream.Write("[Size]").Write(size_).Write("\n");
+    stream.Write("[Color]").Write(color_.x).Write(",").Write(color_.y).Write(",");
+    stream.Write(color_.z).Write(",").Write(color_.w).Write("\n");
+    stream.Write("[TexSize]").Write(texSize_).Write("\n");
+}
+
+void RtModel::Deserialize(Stream& stream) {
+    ReadDataString(stream, modelName_);
+    ReadDataString(stream, renderTargetName_);
+    stream.Read(size_);
+    stream.Read(color_.x).Read(color_.y).Read(color_.z).Read(color_.w);
+    stream.Read(texSize_.x).Read(texSize_.y);
+}
+
+void RtModel::Initialize() {
+    transform_ = owner_ != nullptr ? owner_->GetComponent<Transform>("Transform") : nullptr;
+    if (surfaceId_ < 0 && Graphics::Exists()) {
+        if (texSize_.x >= 1.0f && texSize_.y >= 1.0f) {
+            int index = -1;
+            Graphics::Instance()->CreateSurface(texSize_.x, texSize_.y, index);
+            surfaceId_ = index;
+        } else {
+            LogError("RtModel \"%s\": a texture size of %g x %g makes no surface.",
+                     renderTargetName_.c_str(), double(texSize_.x), double(texSize_.y));
+        }
+    }
+    GetTable()[renderTargetName_] = this;
+    registered_ = true;
+}
+
+Texture* RtModel::GetSurfaceTexture() const {
+    if (surfaceId_ < 0 || !Graphics::Exists()) return nullptr;
+    const std::vector<Surface*>& surfaces = Graphics::Instance()->surfaces_;
+    if (size_t(surfaceId_) >= surfaces.size()) return nullptr;
+    return surfaces[size_t(surfaceId_)]->texture.get();
+}
+
+void RtModel::Draw() {
+    if (!visible_ || !Graphics::Exists()) return;
+    Graphics* graphics = Graphics::Instance();
+    Texture* texture = GetSurfaceTexture();
+    if (texture == nullptr) return;
+    const ModelData* record = graphics->GetModel(modelName_);
+    Effect* effect = graphics->shaderManager_.GetEffect("GPass");
+    if (record == nullptr || record->mesh_ == nullptr || transform_ == nullptr) {
+        if (!reportedDraw_) {
+            reportedDraw_ = true;
+            LogError(
+                "RtModel \"%s\" is not drawn: %s.", renderTargetName_.c_str(),
+                transform_ == nullptr ? "its object has no Transform" : "its model is not loaded");
+        }
+        return;
+    }
+    const Vector3& position = transform_->position_;
+    const Matrix world = MatrixScaling(size_, size_, size_) *
+                         MatrixRotationQuaternion(transform_->rotation_) *
+                         MatrixTranslation(position);
+    const Mesh& mesh = *record->mesh_;
+    Bounds box{mesh.bounds_.minimum * size_ + position, mesh.bounds_.maximum * size_ + position};
+    if (size_ < 0.0f) std::swap(box.minimum, box.maximum);
+    if (!graphics->IsInViewCounted(box)) return;
+
+    RenderDevice* device = graphics->GetDevice();
+    if (effect != nullptr) {
+        const Matrix worldViewProj = world * graphics->viewProjection_;
+        effect->SetMatrix("worldViewProj", &worldViewProj.m[0][0]);
+        effect->SetMatrix("world", &world.m[0][0]);
+        effect->SetValue("color", &color_.x, sizeof(float) * 4);
+        effect->SetTexture("texture0", texture);
+        device->SetVertexLayout(mesh.declaration_);
+        device->SetStreamSource(0, mesh.vertexBuffer_.get(), 0, mesh.stride_);
+        const unsigned passes = effect->Begin(0);
+        for (unsigned pass = 0; pass < passes; ++pass) {
+            effect->BeginPass(pass);
+            mesh.Draw(*device, graphics->drawCalls_);
+            effect->EndPass();
+        }
+        effect->End();
+    }
+    RenderSurface* surface = graphics->surfaces_[size_t(surfaceId_)]->surface;
+    device->ColorFill(surface, PackColor(255, ClearByte(clearColor_.x), ClearByte(clearColor_.y),
+                                         ClearByte(clearColor_.z)));
+}
+
+}  // namespace Vantorin

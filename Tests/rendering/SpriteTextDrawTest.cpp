@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AssertRecorder.h"
+#include "core/ComponentCreator.h"
+#include "core/DataManager.h"
+#include "core/Factory.h"
+#include "core/GameObject.h"
+#include "core/PlaneEquation.h"
+#include "core/Settings.h"
+#include "core/TempFolder.h"
+#include "core/Transform.h"
+#include "platform/RenderDevice.h"
+#include "platform/Texture.h"
+#include "platform/Window.h"
+#include "rendering/Animation2D.h"
+#include "rendering/Graphics.h"
+#include "rendering/ModelData.h"
+#include "rendering/RtModel.h"
+#include "rendering/Sprite.h"
+#include "rendering/Text.h"
+#include "rendering/TextManager.h"
+
+namespace Vantorin {
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 32;
+
+// A 64 x 32 back buffer, the factory with transforms and the drawables'
+// creators, the generated textures. Objects are made by hand, initialized
+// as the factory would.
+class SpriteTextDrawTest : public ::testing::Test {
+protected:
+    SpriteTextDrawTest() {
+        setenv("HOME", home_.Path("home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", home_.Path("config").c_str(), 1);
+        setenv("XDG_DATA_HOME", home_.Path("data").c_str(), 1);
+        {
+            Settings first;
+            first.SetWindowWidth(kWidth);
+            first.SetWindowHeight(kHeight);
+            first.SetFullScreen(false);
+            first.Save();
+        }
+        settings_ = std::make_unique<Settings>();
+        factory_ = std::make_unique<Factory>();
+        factory_->AddCreator("Transform", new ComponentTypeCreator<Transform>);
+        window_ = std::make_unique<Window>(kWidth, kHeight);
+        graphics_ = std::make_unique<Graphics>();
+        graphics_->LoadTextureFolder("Assets/Textures/");
+    }
+    ~SpriteTextDrawTest() override {
+        for (GameObject* object : objects_) delete object;
+        factory_->DestroyAll();
+        graphics_.reset();
+        window_.reset();
+        factory_.reset();
+        settings_.reset();
+    }
+
+    GameObject* MakeObject(const Vector3& position, bool withTransform = true) {
+        GameObject* object = new GameObject;
+        if (withTransform) {
+            Transform* transform = new Transform;
+            transform->position_ = position;
+            object->AddComponent("Transform", transform);
+        }
+        objects_.push_back(object);
+        return object;
+    }
+    Sprite* MakeSprite(const Vector3& position, const std::string& texture, Vector2 size,
+                       bool screen, bool withTransform = true) {
+        GameObject* object = MakeObject(position, withTransform);
+        Sprite* sprite = new Sprite;
+        sprite->textureName_ = texture;
+        sprite->size_ = size;
+        sprite->screenSpace_ = screen;
+        object->AddComponent("Sprite", sprite);
+        object->Initialize();
+        return sprite;
+    }
+    Text* MakeText(const Vector3& position, const std::string& string, float size) {
+        GameObject* object = MakeObject(position);
+        Text* text = new Text;
+        text->fontName_ = "font";
+        text->size_ = size;
+        text->color_ = Vector4(1, 1, 1, 1);
+        object->AddComponent("Text", text);
+        object->Initialize();
+        text->SetText(string);
+        return text;
+    }
+    std::vector<uint8_t> Frame() {
+        RenderDevice& device = *graphics_->GetDevice();
+        std::vector<uint8_t> pixels;
+        device.ReadSurface(device.GetBackBuffer(), pixels);
+        return pixels;
+    }
+    static const uint8_t* Pixel(const std::vector<uint8_t>& pixels, int x, int y) {
+        return &pixels[(size_t(y) * kWidth + size_t(x)) * 4];
+    }
+    void BeginFrame() {
+        RenderDevice& device = *graphics_->GetDevice();
+        device.BeginScene();
+        device.Clear(ClearTarget | ClearDepth, PackColor(255, 0, 0, 0), 1.0f, 0);
+        device.SetRenderState(RenderState::DepthEnable, 0);
+    }
+    void EndFrame() { graphics_->GetDevice()->EndScene(); }
+
+    TempFolder home_;
+    std::unique_ptr<Settings> settings_;
+    DataManager cache_;
+    std::unique_ptr<Factory> factory_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Graphics> graphics_;
+    std::vector<GameObject*> objects_;
+};
+
+TEST_F(SpriteTextDrawTest, SpritesSortByDepthKeepingEqualDepthsInOrder) {
+    Sprite* a = MakeSprite({0, 0, 5}, "sheet", {1, 1}, false);
+    Sprite* b = MakeSprite({0, 0, -3}, "sheet", {1, 1}, true);
+    Sprite* c = MakeSprite({0, 0, 5}, "sheet", {1, 1}, false);
+    Sprite* d = MakeSprite({0, 0, -3}, "sheet", {1, 1}, false);
+    graphics_->SortSprites();
+    std::vector<Sprite*> order;
+    for (Sprite& sprite : graphics_->GetSprites()) order.push_back(&sprite);
+    EXPECT_EQ(order, (std::vector<Sprite*>{b, d, a, c}));
+    BeginFrame();
+    graphics_->DrawSprites();
+    EndFrame();
+    EXPECT_EQ(graphics_->spriteCount_, 4u);
+}
+
+TEST_F(SpriteTextDrawTest, ScreenSpritesDrawOverWorldSpritesAndMirror) {
+    // A world sprite covering everything (no camera: identity view), then a
+    // screen sprite over the left half; the screen one is drawn last.
+    Sprite* world = MakeSprite({0, 0, 0}, "sheet", {2, 2}, false);
+    world->color_ = Vector4(0, 0, 1, 1);
+    world->textureRect_ = Vector4(0.1f, 0.15f, 0.1f, 0.15f);  // a filled part of a red cell
+    Sprite* screen = MakeSprite({-0.5f, 0, -10}, "sheet", {1, 2}, true);
+    // The first row's first two cells, mirrored: the right cell shows left.
+    screen->textureRect_ = Vector4(0.5f, 0.0f, 0.0f, 0.25f);
+    BeginFrame();
+    graphics_->DrawSprites();
+    EndFrame();
+    const std::vector<uint8_t> pixels = Frame();
+    ASSERT_EQ(pixels.size(), size_t(kWidth * kHeight * 4));
+    // Right half: the world sprite, a red cell tinted blue: black.
+    EXPECT_LT(Pixel(pixels, 48, 16)[0], 10);
+    // Left half: the screen sprite on top. Cell 1 (brighter, bigger square)
+    // now on the left quarter, cell 0 on the right quarter.
+    const uint8_t* leftQuarter = Pixel(pixels, 8, 16);
+    const uint8_t* rightQuarter = Pixel(pixels, 24, 16);
+    EXPECT_GT(leftQuarter[0], rightQuarter[0]);
+    EXPECT_GT(leftQuarter[0], 100);
+    EXPECT_TRUE(world->inView_);
+    EXPECT_TRUE(screen->inView_);
+}
+
+TEST_F(SpriteTextDrawTest, CullingAlphaZeroAndAMissingTransform) {
+    AssertRecorder recorder;
+    // Only x >= 0 is in view.
+    for (PlaneEquation& plane : graphics_->viewPlanes_) plane = PlaneEquation{0, 0, 0, 1};
+    graphics_->viewPlanes_[2] = PlaneEquation{1, 0, 0, 0};
+    Sprite* culled = MakeSprite({-10, 0, 0}, "sheet", {1, 1}, false);
+    Sprite* seen = MakeSprite({10, 0, 0}, "sheet", {1, 1}, false);
+    Sprite* screen = MakeSprite({-10, 0, 0}, "sheet", {1, 1}, true);
+    Sprite* invisible = MakeSprite({-10, 0, 0}, "sheet", {1, 1}, false);
+    invisible->color_.w = 0.0f;
+    invisible->inView_ = true;
+    Sprite* loose = MakeSprite({0, 0, 0}, "sheet", {1, 1}, false, false);
+    culled->ApplyExtraTransform(MatrixScaling(2, 2, 2));
+    BeginFrame();
+    graphics_->DrawSprites();
+    graphics_->DrawSprites();
+    EndFrame();
+    EXPECT_FALSE(culled->inView_);
+    EXPECT_TRUE(seen->inView_);
+    EXPECT_TRUE(screen->inView_);     // never culled
+    EXPECT_TRUE(invisible->inView_);  // skipped entirely: keeps its flag
+    EXPECT_FALSE(loose->inView_);
+    EXPECT_EQ(graphics_->culledObjects_, 2u);
+    EXPECT_EQ(graphics_->drawnObjects_, 2u);
+    // A culled sprite keeps its extra transform; a drawn one resets it.
+    EXPECT_EQ(culled->GetExtraTransform()(0, 0), 2.0f);
+    // The sprite without a Transform is reported once.
+    int reports = 0;
+    for (const AssertInfo& info : recorder.Reports())
+        if (info.message.find("has no Transform") != std::string::npos) ++reports;
+    EXPECT_EQ(reports, 1);
+}
+
+TEST_F(SpriteTextDrawTest, AnAnimationCellReplacesTheTextureRectangle) {
+    Sprite* sprite = MakeSprite({0, 0, 0}, "sheet", {2, 2}, true);
+    Animation2D* animation = new Animation2D;
+    animation->rows_ = 4;
+    animation->columns_ = 4;
+    animation->framesPerRow_ = {4, 4, 4, 4};
+    sprite->GetOwner()->AddComponent("Animation2D", animation);
+    animation->Initialize();
+    ASSERT_TRUE(animation->SelectRow(1));  // the green row
+    BeginFrame();
+    graphics_->DrawSprites();
+    EndFrame();
+    const std::vector<uint8_t> pixels = Frame();
+    const uint8_t* centre = Pixel(pixels, 32, 16);
+    EXPECT_GT(centre[1], 100);
+    EXPECT_LT(centre[0], centre[1]);
+}
+
+TEST_F(SpriteTextDrawTest, TextsShareOneLockAndDrawOncePerVisibleText) {
+    std::vector<Text*> texts;
+    for (int i = 0; i < 70; ++i) texts.push_back(MakeText({0, 0, 0}, "twelve chars", 10.0f));
+    texts[3]->visible_ = false;
+    MakeText({0, 0, 0}, "", 10.0f);  // no letters: no batch entry
+    TextManager& manager = TextManager::Instance();
+    const uint32_t locks = manager.GetLockCount();
+    graphics_->drawCalls_ = 0;
+    BeginFrame();
+    manager.DrawAll();
+    EndFrame();
+    EXPECT_EQ(manager.GetLockCount(), locks + 1);
+    ASSERT_EQ(manager.GetBatches().size(), 70u);
+    EXPECT_EQ(graphics_->drawCalls_, 69u);
+    EXPECT_EQ(manager.GetBatches().back().firstVertex, 69u * 72u);
+    // 70 x 12 letters do not fit the first 682: the buffer grew.
+    EXPECT_GE(manager.GetBufferVertices(), 70u * 72u);
+
+    // A lost device takes the buffer; the reset makes it again.
+    graphics_->OnLostDevice();
+    EXPECT_EQ(manager.GetBufferVertices(), 0u);
+    graphics_->OnResetDevice();
+    EXPECT_EQ(manager.GetBufferVertices(), TextManager::kInitialVertices);
+    BeginFrame();
+    manager.DrawAll();
+    EndFrame();
+    EXPECT_EQ(manager.GetBatches().size(), 70u);
+}
+
+TEST_F(SpriteTextDrawTest, ColouredTextShowsItsLettersAndFontFaultsAreReportedOnce) {
+    // Screen space: size 128 makes a letter 0.64 of clip space (about 20 x
+    // 10 pixels); a red "W" left of centre, a blue one right of it.
+    Text* text = MakeText({0, 0, 0}, "|1,0,0,1|W|0,0,1,1|W", 128.0f);
+    BeginFrame();
+    TextManager::Instance().DrawAll();
+    EndFrame();
+    const std::vector<uint8_t> pixels = Frame();
+    int red = 0, blue = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const uint8_t* p = Pixel(pixels, x, y);
+            if (p[0] > 128 && p[2] < 64) red += x < kWidth / 2 ? 1 : -1000;
+            if (p[2] > 128 && p[0] < 64) blue += x >= kWidth / 2 ? 1 : -1000;
+        }
+    EXPECT_GT(red, 3);
+    EXPECT_GT(blue, 3);
+
+    REQUIRE_ASSERTIONS();
+    AssertRecorder recorder;
+    text->fontName_ = "nofont";
+    for (int frame = 0; frame < 3; ++frame) {
+        BeginFrame();
+        TextManager::Instance().DrawAll();
+        EndFrame();
+    }
+    int reports = 0;
+    for (const AssertInfo& info : recorder.Reports())
+        if (info.message == "Font not found.") ++reports;
+    EXPECT_EQ(reports, 1);
+}
+
+TEST_F(SpriteTextDrawTest, TheLoadingScreenMovesAcrossAsTexturesLoad) {
+    TempFolder data(true);
+    data.Write("Objects/TestSprite.kvd", "Transform TestSprite.kvd\nSprite TestSprite.kvd\n");
+    data.Write("Components/Transforms/TestSprite.kvd",
+               "[Position] 0 , 0 , 0 [Rotation] 0 , 0 , 0\n");
+    data.Write("Components/Sprites/TestSprite.kvd", "loading 1 , 1 1 , 1 , 1 , 1 1\n");
+    data.Write("Assets/Textures/a.dds", "");
+    data.Write("Assets/Textures/b.dds", "");
+    data.Write("Assets/Textures/c.dds", "");
+    graphics_->SetTextureFolder("Assets/Textures/");
+    graphics_->SetModelFolder("Assets/Models/");
+    AssertRecorder recorder;
+    graphics_->LoadAssets();
+    GameObject* loading = graphics_->loadingObject_.Get();
+    ASSERT_NE(loading, nullptr);
+    Sprite* sprite = loading->GetComponent<Sprite>("Sprite");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->textureName_, "loading");
+    EXPECT_TRUE(sprite->screenSpace_);
+    EXPECT_EQ(sprite->size_, Vector2(0.6f, 0.6f));
+    EXPECT_FLOAT_EQ(loading->GetComponent<Transform>("Transform")->position_.x,
+                    -1.0f + 3 * 0.0125f);
+    EXPECT_FLOAT_EQ(loading->GetComponent<Transform>("Transform")->position_.y, -0.9f);
+    EXPECT_TRUE(sprite->inView_);
+}
+
+TEST_F(SpriteTextDrawTest, RenderTargetModelsGetASurfaceOnlyForARealSize) {
+    AssertRecorder recorder;
+    RtModel::GetTable().clear();
+    GameObject* object = MakeObject({0, 0, 0});
+    RtModel* model = new RtModel;
+    model->renderTargetName_ = "Screen";
+    model->texSize_ = Vector2(16, 8);
+    model->clearColor_ = Vector3(2.0f, 0.5f, -1.0f);
+    object->AddComponent("RtModel", model);
+    object->Initialize();
+    ASSERT_EQ(model->surfaceId_, int32_t(graphics_->surfaces_.size()) - 1);
+    ASSERT_NE(model->GetSurfaceTexture(), nullptr);
+    EXPECT_EQ(model->GetSurfaceTexture()->GetWidth(), 16u);
+
+    // Without a loaded model nothing is drawn and the surface is untouched;
+    // it is reported once.
+    model->modelName_ = "NoSuchModel";
+    model->Draw();
+    model->Draw();
+    EXPECT_TRUE(recorder.Saw("its model is not loaded"));
+
+    // With the sphere, the draw ends by filling the surface with the clear
+    // colour, each channel clamped to its byte.
+    graphics_->LoadTextureFolder("Assets/Textures/");
+    graphics_->modelTable_["Sphere"] = graphics_->LoadModel("Assets/Models/Sphere.bin");
+    model->modelName_ = "Sphere";
+    model->size_ = 1.0f;
+    model->Draw();
+    std::vector<uint8_t> pixels;
+    RenderDevice& device = *graphics_->GetDevice();
+    ASSERT_TRUE(
+        device.ReadSurface(graphics_->surfaces_[size_t(model->surfaceId_)]->surface, pixels));
+    EXPECT_EQ(pixels[0], 255);
+    EXPECT_EQ(pixels[1], 127);
+    EXPECT_EQ(pixels[2], 0);
+    EXPECT_EQ(pixels[3], 255);
+
+    // A size of 0 makes no surface; Draw does nothing.
+    GameObject* other = MakeObject({0, 0, 0});
+    RtModel* empty = new RtModel;
+    other->AddComponent("RtModel", empty);
+    const size_t surfaces = graphics_->surfaces_.size();
+    other->Initialize();
+    EXPECT_EQ(empty->surfaceId_, -1);
+    EXPECT_EQ(graphics_->surfaces_.size(), surfaces);
+    EXPECT_TRUE(recorder.Saw("makes no surface"));
+    empty->Draw();
+
+    // Destroying a model frees its texture and keeps the slot.
+    const int32_t id = model->surfaceId_;
+    delete object->RemoveComponent("RtModel");
+    EXPECT_EQ(graphics_->surfaces_.size(), surfaces);
+    EXPECT_EQ(graphics_->surfaces_[size_t(id)]->texture, nullptr);
+    graphics_->OnLostDevice();
+    graphics_->OnResetDevice();
+    EXPECT_EQ(graphics_->surfaces_[size_t(id)]->texture, nullptr);
+}
+
+}  // namespace
+}  // namespace Vantorin
