@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <vector>
 
 #include "core/Assert.h"
@@ -18,16 +19,24 @@ namespace Vantorin {
 class ScriptedSockets : public SocketSystem {
 public:
     std::deque<std::vector<uint8_t>> incoming;
+    // Where each incoming datagram comes from (127.0.0.1:5001 when empty).
+    std::deque<SocketAddress> senders;
 
-    SocketCallResult Create() override { return Done(3); }
+    SocketCallResult Create() override { return Done(nextHandle_++); }
     SocketCallResult SetReuseAddress(int) override { return Done(0); }
     SocketCallResult SetBroadcast(int, bool) override { return Done(0); }
     SocketCallResult SetNonBlocking(int) override { return Done(0); }
-    SocketCallResult Bind(int, const SocketAddress&) override { return Done(0); }
-    SocketCallResult GetLocalAddress(int, SocketAddress& address) override {
+    // Each socket keeps the port it asked for, or gets one of its own.
+    SocketCallResult Bind(int handle, const SocketAddress& address) override {
+        ports_[handle] = address.GetPort() != 0 ? address.GetPort() : nextPort_++;
+        if (nextPort_ < 6000) nextPort_ = 6000;
+        return Done(0);
+    }
+    SocketCallResult GetLocalAddress(int handle, SocketAddress& address) override {
         address.family = SocketAddress::kFamilyIPv4;
         address.SetAddress(0x7F000001u);
-        address.SetPort(5000);
+        auto it = ports_.find(handle);
+        address.SetPort(it != ports_.end() ? it->second : 5000);
         return Done(0);
     }
     SocketCallResult Connect(int, const SocketAddress&) override { return Done(0); }
@@ -49,11 +58,22 @@ public:
         incoming.pop_front();
         return Done(length);
     }
-    SocketCallResult ReceiveFrom(int handle, void* buffer, int size, SocketAddress&) override {
+    SocketCallResult ReceiveFrom(int handle, void* buffer, int size, SocketAddress& from) override {
+        const bool any = !incoming.empty();
+        from.family = SocketAddress::kFamilyIPv4;
+        from.SetAddress(0x7F000001u);
+        from.SetPort(5001);
+        if (any && !senders.empty()) {
+            from = senders.front();
+            senders.pop_front();
+        }
         return Receive(handle, buffer, size);
     }
     SocketCallResult Shutdown(int) override { return Done(0); }
-    SocketCallResult Close(int) override { return Done(0); }
+    SocketCallResult Close(int handle) override {
+        ports_.erase(handle);
+        return Done(0);
+    }
     SocketCallResult Resolve(const char*, uint32_t& address) override {
         address = 0x7F000001u;
         return Done(0);
@@ -61,6 +81,10 @@ public:
     std::vector<uint32_t> GetInterfaceAddresses() override { return {0x7F000001u}; }
 
 private:
+    int nextHandle_ = 3;
+    uint16_t nextPort_ = 6000;
+    std::map<int, uint16_t> ports_;
+
     static SocketCallResult Done(int value) {
         SocketCallResult result;
         result.value = value;

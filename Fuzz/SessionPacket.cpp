@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "ScriptedSockets.h"
@@ -27,8 +28,11 @@ constexpr int64_t kTick = Clock::kTicksPerSecond / 59;
 
 struct Setup {
     Setup() {
-        // Error logs are findings too.
-        SetAssertListener([](const AssertInfo&) { abort(); });
+        // Error logs are findings too, except the one report of a packet
+        // that does not decode (refusing it is the expected outcome).
+        SetAssertListener([](const AssertInfo& info) {
+            if (info.message.find("does not decode") == std::string::npos) abort();
+        });
         serializer.Initialize();
     }
     ScriptedNetwork network{now};

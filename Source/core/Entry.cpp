@@ -1,5 +1,10 @@
 #include "core/Entry.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "core/Core.h"
 #include "core/CoreTweakEntries.h"
 #include "core/DataManager.h"
@@ -15,16 +20,96 @@
 #include "flow/GameLogic.h"
 #include "flow/MusicPlaylist.h"
 #include "flow/TestScreen.h"
+#include "network/BaseSocket.h"
+#include "network/MessageRouter.h"
+#include "network/MessageSerializer.h"
+#include "network/Network.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/Window.h"
 #include "rendering/Graphics.h"
 
 namespace Vantorin {
 
+namespace {
+
+const char* const kUsage =
+    "Usage: Vantorin [--server] [--wait SECONDS] [--offline] [--discovery-port PORT]\n"
+    "                [--discovery-address A.B.C.D]\n"
+    "  --server          run the game server: clients on the local network join it\n"
+    "  --wait SECONDS    look for a server at most this long at start (default 10; 0: for ever)\n"
+    "  --offline         do not look for a server\n"
+    "  --discovery-port PORT       the discovery port (default: the settings file's)\n"
+    "  --discovery-address A.B.C.D where hellos are broadcast (default 255.255.255.255;\n"
+    "                              127.255.255.255 stays on this machine)\n";
+
+struct StartOptions {
+    bool server = false;
+    bool offline = false;
+    double waitSeconds = 10.0;
+    int discoveryPort = -1;
+    uint32_t discoveryAddress = 0xFFFFFFFFu;
+};
+
+// "a.b.c.d" with each part 0..255.
+bool ParseAddress(const char* text, uint32_t& address) {
+    unsigned parts[4];
+    char tail;
+    if (std::sscanf(text, "%3u.%3u.%3u.%3u%c", &parts[0], &parts[1], &parts[2], &parts[3], &tail) !=
+        4)
+        return false;
+    address = 0;
+    for (unsigned part : parts) {
+        if (part > 255) return false;
+        address = address << 8 | part;
+    }
+    return true;
+}
+
+// False (after the usage) for anything it does not know.
+bool ParseStartOptions(int argc, char** argv, StartOptions& options) {
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (std::strcmp(argument, "--server") == 0) {
+            options.server = true;
+        } else if (std::strcmp(argument, "--offline") == 0) {
+            options.offline = true;
+        } else if (std::strcmp(argument, "--wait") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            const double seconds = std::strtod(argv[++i], &end);
+            if (end == argv[i] || *end != '\0' || !(seconds >= 0.0) || seconds > 1e6) {
+                std::fprintf(stderr, "Not a number of seconds: %s\n%s", argv[i], kUsage);
+                return false;
+            }
+            options.waitSeconds = seconds;
+        } else if (std::strcmp(argument, "--discovery-port") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            const long port = std::strtol(argv[++i], &end, 10);
+            if (end == argv[i] || *end != '\0' || port < 1 || port > 65535) {
+                std::fprintf(stderr, "Not a port: %s\n%s", argv[i], kUsage);
+                return false;
+            }
+            options.discoveryPort = static_cast<int>(port);
+        } else if (std::strcmp(argument, "--discovery-address") == 0 && i + 1 < argc) {
+            if (!ParseAddress(argv[++i], options.discoveryAddress)) {
+                std::fprintf(stderr, "Not an address: %s\n%s", argv[i], kUsage);
+                return false;
+            }
+        } else {
+            std::fprintf(stderr, "Unknown option: %s\n%s", argument, kUsage);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 // Every engine object is a local of this function, built in a fixed order:
 // each constructor may rely on the ones before it through their singletons,
 // and the locals are destroyed in reverse order on the way out.
-int RunEngine(int, char**) {
+int RunEngine(int argc, char** argv) {
+    StartOptions start;
+    if (!ParseStartOptions(argc, argv, start)) return 2;
     // 1. The settings file is read (or written with the defaults).
     Settings settings;
     // 2. The cache of data files.
@@ -56,6 +141,23 @@ int RunEngine(int, char**) {
     // 15. The network layer's arena.
     NetworkMemory networkMemory;
     // 16. MessageSerializer, Network, NetworkTestingState, MessageRouter.
+    MessageSerializer messageSerializer;
+    SetBroadcastPort(start.discoveryPort > 0 ? static_cast<uint16_t>(start.discoveryPort)
+                                             : settings.GetBroadcastPort());
+    SetBroadcastAddress(start.discoveryAddress);
+    NetworkOptions networkOptions;
+    networkOptions.server = start.server;
+    // The development build looks for a server first; the final one starts
+    // offline (its network thread idles).
+    networkOptions.searchForServer = VANTORIN_DEVELOPMENT && !start.server && !start.offline;
+    networkOptions.waitSeconds = start.waitSeconds;
+    // Closing the window or Ctrl-C while waiting ends the wait (and the run).
+    networkOptions.keepWaiting = [&window, &core] {
+        window.Update();
+        return core.IsRunning();
+    };
+    Network network(networkOptions);
+    MessageRouter messageRouter;
 
     // The sounds, loaded here until the introduction's asset loading does it,
     // and the main level's music: its tracks played in turn from the start.
@@ -82,6 +184,7 @@ int RunEngine(int, char**) {
     core.AddSystem(&graphics);
     core.AddSystem(&sound);
     core.AddSystem(&factory);
+    core.AddSystem(&network);
 
     // Until the introduction exists the program opens on the test screen.
     TestScreen testScreen;

@@ -115,6 +115,16 @@ void Network::Connect(const Options& options) {
     Reset();
 
     initialized_ = true;
+    if (options.withoutThread) {
+        pump_ = &Network::PumpQueues;
+        if (options.pairAsClient) {
+            sendFunction_ = &Network::ClientSend;
+            registerFunction_ = &Network::RegisterAmbiguousObject;
+            mode_ = Client;
+            connected_ = true;
+        }
+        return;
+    }
     thread_.Start(queues_);
     threadRunning_ = true;
     pump_ = &Network::PumpQueues;
@@ -224,7 +234,12 @@ void Network::StopThread() {
 
 void Network::Shutdown() {
     if (!initialized_) return;
-    if (threadRunning_) StopThread();
+    if (threadRunning_) {
+        StopThread();
+    } else {
+        connected_ = true;
+        Reset();
+    }
     Listener::Shutdown();
     checkIdsHandler_ = nullptr;
     applyHandler_ = nullptr;

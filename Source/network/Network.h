@@ -34,6 +34,10 @@ struct NetworkOptions {
     bool server = false;
     // Asked on every pass of the wait: false ends it (quit requested).
     std::function<bool()> keepWaiting;
+    // Tests: no network thread (the queues are still pumped), and ids are
+    // paired with received assignments as a client pairs them.
+    bool withoutThread = false;
+    bool pairAsClient = false;
 };
 
 // The engine system that owns the network thread and the queues it shares

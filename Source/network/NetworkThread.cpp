@@ -31,16 +31,17 @@ bool HasQueued(const Session* session) {
     return statistics.reliableQueued + statistics.unreliableQueued > 0;
 }
 
-// Pops every command; returns the code of one that ends the role (one of
-// `ending`), or None.
+// Pops commands until one ends the role (one of `ending`), whose code it
+// returns; the commands behind it stay queued for the next role (a stop
+// right behind a role change must not be lost). Others are dropped. None
+// when the queue ran empty.
 int PopCommands(NetworkQueues& queues, std::initializer_list<int> ending) {
     NetworkSystemMessage command;
-    int result = NetworkSystemMessage::None;
     while (queues.commands.try_pop(command)) {
         for (int code : ending)
-            if (command.code == code && result == NetworkSystemMessage::None) result = code;
+            if (command.code == code) return code;
     }
-    return result;
+    return NetworkSystemMessage::None;
 }
 
 void PushStatus(NetworkQueues& queues, int code, int value = -1) {

@@ -59,7 +59,10 @@ TEST(EntryTest, ProgramEndsCleanlyOnInterrupt) {
     std::vector<char*> envp;
     for (std::string& variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(program), nullptr};
+    // Offline: a development build would otherwise look for a server on the
+    // local network.
+    char offline[] = "--offline";
+    char* argv[] = {const_cast<char*>(program), offline, nullptr};
     pid_t child = -1;
     const int spawned = posix_spawn(&child, program, nullptr, &attributes, argv, envp.data());
     posix_spawnattr_destroy(&attributes);

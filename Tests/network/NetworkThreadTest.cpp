@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "AssertRecorder.h"
+#include "core/NetworkMemory.h"
+#include "core/TestComponents.h"
+#include "network/AddCartMessage.h"
+#include "network/AssignNetworkId.h"
+#include "network/BroadcastSocket.h"
+#include "network/MessageRouter.h"
+#include "network/MessageSerializer.h"
+#include "network/Network.h"
+#include "network/NetworkIdComponent.h"
+#include "network/NetworkThread.h"
+#include "network/PlayerIDMessage.h"
+#include "network/SelectCartMessage.h"
+
+namespace Vantorin {
+namespace {
+
+// An action's identity: its kind and the two ids it names.
+struct Action {
+    int type;
+    int first;
+    int second;
+    bool operator==(const Action& other) const {
+        return type == other.type && first == other.first && second == other.second;
+    }
+};
+
+Action ActionOf(const NetworkMessageBase& message) {
+    if (message.type_ == MessageType::AddCart) {
+        const auto& m = static_cast<const AddCartMessage&>(message);
+        return Action{m.type_, m.cartId_, m.trainId_};
+    }
+    const auto& m = static_cast<const SelectCartMessage&>(message);
+    return Action{m.type_, m.cartId_, m.selectorId_};
+}
+
+// A client: a network thread with its own queues; the test plays its main
+// thread (it records what arrives and hands everything back).
+struct ThreadClient {
+    NetworkQueues queues;
+    NetworkThread::Thread thread;
+    int playerId = -1;
+    std::vector<int> assignedIds;
+    std::vector<Action> actions;
+    bool connected = false;
+
+    void Start() {
+        thread.Start(queues);
+        NetworkSystemMessage command;
+        command.code = NetworkSystemMessage::RunClient;
+        queues.commands.push(command);
+    }
+    void Pump() {
+        ReceivedNetworkMessageBundle bundle;
+        while (queues.received.try_pop(bundle)) {
+            const NetworkMessageBase* message = bundle.received->message;
+            if (message->type_ == MessageType::PlayerId)
+                playerId = static_cast<const PlayerIDMessage*>(message)->playerId_;
+            else if (message->type_ == MessageType::AssignNetworkId)
+                assignedIds.push_back(static_cast<const AssignNetworkId*>(message)->networkId_);
+            else
+                actions.push_back(ActionOf(*message));
+            queues.handled.push(DeletionReceivedNetworkMessageBundle{bundle.received});
+        }
+        DeletionNetworkMessageBundle sent;
+        while (queues.sent.try_pop(sent)) Network::FreeMessage(sent.message);
+        NetworkSystemMessage status;
+        while (queues.status.try_pop(status))
+            if (status.code == NetworkSystemMessage::Connected) connected = true;
+    }
+    void Stop() {
+        NetworkSystemMessage command;
+        command.code = NetworkSystemMessage::Stop;
+        queues.commands.push(command);
+        for (;;) {
+            NetworkSystemMessage status;
+            if (queues.status.try_pop(status) && status.code == NetworkSystemMessage::Stopped)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        thread.Join();
+        Pump();
+        // What the thread left: received messages not handed back yet.
+        ReceivedNetworkMessageBundle bundle;
+        while (queues.received.try_pop(bundle)) {
+            Session::DeleteMessage(bundle.received->message);
+            delete bundle.received;
+        }
+    }
+};
+
+// A discovery port nobody holds right now.
+uint16_t FreePort() {
+    BroadcastSocket probe;
+    probe.Open(0);
+    return probe.GetPort();
+}
+
+// The game server (a Network in the server role) and two clients over real
+// loopback sockets.
+class NetworkThreadTest : public ::testing::Test, public FactoryFixture {
+protected:
+    NetworkThreadTest() {
+        serializer_.Initialize();
+        SetSocketSystem(nullptr);
+        StartWinsock();
+        SetBroadcastAddress(0x7FFFFFFFu);  // 127.255.255.255
+        SetBroadcastPort(FreePort());
+        Write("Components/Transforms/Crate.kvd",
+              "[Position] 0 , 0 , 0 \r\n[Rotation] 0 , 0 , 0 \r\n");
+        Write("Components/NetworkIdComponents/Crate.kvd", "");
+        Write("Objects/Crate.kvd", "Transform Crate.kvd\r\nNetworkIdComponent Crate.kvd\r\n");
+    }
+    ~NetworkThreadTest() override {
+        MessageRouter::SetApplyHook(MessageType::AddCart, nullptr);
+        MessageRouter::SetApplyHook(MessageType::SelectCart, nullptr);
+        factory_.DestroyAll();
+        SetBroadcastAddress(0xFFFFFFFFu);
+        SetBroadcastPort(8000);
+    }
+
+    // Runs the server's frame and the clients' pumps until `until` or the
+    // time limit (seconds).
+    bool RunUntil(Network& server, std::vector<ThreadClient*> clients,
+                  const std::function<bool()>& until, double seconds) {
+        const auto end = std::chrono::steady_clock::now() +
+                         std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+        while (std::chrono::steady_clock::now() < end) {
+            server.Update();
+            for (ThreadClient* client : clients) client->Pump();
+            if (until()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    NetworkMemory memory_;
+    MessageSerializer serializer_;
+};
+
+TEST_F(NetworkThreadTest, ClientsJoinTakeTheServersIdsAndSeeEveryActionInTheServersOrder) {
+    NetworkOptions options;
+    options.server = true;
+    Network server(options);
+    MessageRouter router;
+    ASSERT_TRUE(router.IsNetworked());
+    std::vector<Action> appliedOnServer;
+    auto record = [&](NetworkMessageBase& message, GameObject&, GameObject*) {
+        appliedOnServer.push_back(ActionOf(message));
+    };
+    MessageRouter::SetApplyHook(MessageType::AddCart, record);
+    MessageRouter::SetApplyHook(MessageType::SelectCart, record);
+
+    constexpr int kObjects = 12;
+    for (int i = 0; i < kObjects; ++i) {
+        GameObject* object = factory_.CreateObject("Objects/Crate.kvd", false).Get();
+        object->GetComponent<Transform>("Transform")->position_ = Vector3(3.0f * i, 0, 0);
+        object->Initialize();
+    }
+
+    ThreadClient one, two;
+    one.Start();
+    ASSERT_TRUE(RunUntil(
+        server, {&one}, [&] { return one.playerId >= 0; }, 20.0));
+    two.Start();
+    ASSERT_TRUE(RunUntil(
+        server, {&one, &two},
+        [&] {
+            return two.playerId >= 0 && two.assignedIds.size() == static_cast<size_t>(kObjects);
+        },
+        20.0));
+    EXPECT_EQ(one.playerId, 1);
+    EXPECT_EQ(two.playerId, 2);
+    std::vector<int> ids;
+    for (int i = 1; i <= kObjects; ++i) ids.push_back(i);
+    EXPECT_EQ(one.assignedIds, ids);
+    EXPECT_EQ(two.assignedIds, ids);
+
+    // A seeded script of actions from all three, mixed kinds in bursts.
+    std::mt19937 random(20);
+    std::vector<Action> sent;
+    for (int burst = 0; burst < 20; ++burst) {
+        for (int i = 0; i < 6; ++i) {
+            const int sender = static_cast<int>(random() % 3);
+            const bool add = random() % 2 == 0;
+            const int first = 1 + static_cast<int>(random() % kObjects);
+            const int second = 1 + static_cast<int>(random() % kObjects);
+            NetworkMessageBase* message = nullptr;
+            if (add) {
+                AddCartMessage* m = server.CreateMessage<AddCartMessage>();
+                m->cartId_ = first;
+                m->trainId_ = second;
+                message = m;
+            } else {
+                SelectCartMessage* m = server.CreateMessage<SelectCartMessage>();
+                m->cartId_ = first;
+                m->selectorId_ = second;
+                message = m;
+            }
+            sent.push_back(ActionOf(*message));
+            if (sender == 0) {
+                router.RouteMessage(NetworkMessageBundleConst{message, -1});
+            } else {
+                ThreadClient& client = sender == 1 ? one : two;
+                client.queues.send.push(NetworkMessageBundleConst{message, -1});
+            }
+        }
+        RunUntil(
+            server, {&one, &two}, [] { return false; }, 0.03);
+    }
+    ASSERT_TRUE(RunUntil(
+        server, {&one, &two},
+        [&] { return one.actions.size() == sent.size() && two.actions.size() == sent.size(); },
+        20.0));
+    EXPECT_EQ(appliedOnServer.size(), sent.size());
+    EXPECT_EQ(one.actions, appliedOnServer);
+    EXPECT_EQ(two.actions, appliedOnServer);
+
+    one.Stop();
+    two.Stop();
+}
+
+TEST_F(NetworkThreadTest, AnIdleThreadStopsAtOnceAndAServerWithoutClientsHandsMessagesBack) {
+    NetworkOptions options;
+    options.server = true;
+    {
+        Network server(options);
+        MessageRouter router;
+        GameObject* object = factory_.CreateObject("Objects/Crate.kvd").Get();
+        ASSERT_NE(object, nullptr);
+        const int engineBefore = EngineMemory().GetLiveCount();
+        for (int i = 0; i < 10; ++i) {
+            AddCartMessage* m = server.CreateMessage<AddCartMessage>();
+            m->cartId_ = 1;
+            m->trainId_ = 1;
+            router.RouteMessage(NetworkMessageBundleConst{m, -1});
+        }
+        // Nobody to send to: every message (and the id assignment) comes back.
+        RunUntil(
+            server, {}, [] { return false; }, 0.5);
+        EXPECT_EQ(server.GetCounters().applied, 10);
+        EXPECT_LE(EngineMemory().GetLiveCount(), engineBefore);
+        factory_.DestroyAll();
+    }
+
+    ThreadClient idle;
+    idle.thread.Start(idle.queues);
+    idle.Stop();
+
+    // Role changes and a stop that arrive together: each command is taken
+    // in turn, the stop is not lost behind them.
+    ThreadClient hurried;
+    for (int code : {NetworkSystemMessage::RunClient, NetworkSystemMessage::RunIdle,
+                     NetworkSystemMessage::RunServer, NetworkSystemMessage::RunClient}) {
+        NetworkSystemMessage command;
+        command.code = code;
+        hurried.queues.commands.push(command);
+    }
+    hurried.thread.Start(hurried.queues);
+    NetworkSystemMessage stop;
+    stop.code = NetworkSystemMessage::Stop;
+    hurried.queues.commands.push(stop);
+    bool stopped = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!stopped && std::chrono::steady_clock::now() < end) {
+        NetworkSystemMessage status;
+        while (hurried.queues.status.try_pop(status))
+            stopped = stopped || status.code == NetworkSystemMessage::Stopped;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(stopped);
+    hurried.thread.Join();
+}
+
+}  // namespace
+}  // namespace Vantorin
