@@ -1,5 +1,6 @@
 // The combine pass: the scene's colour (or the post effects' result) times
-// the light that reached each pixel, drawn to the back buffer.
+// the light that reached each pixel, drawn to the back buffer. Pixels whose
+// colour alpha is 0 are no surface (the sky): they show their own colour.
 // HalfVector: see edgeShader.fx; not used here.
 // Formats and conventions of effect files: see Source/platform/EffectSource.h.
 
@@ -23,7 +24,8 @@ layout(location = TARGET0) out vec4 result;
 void main() {
     vec4 colour = texture(ColorTex, texCoord);
     vec4 light = texture(LightMapTex, texCoord);
-    result = vec4(colour.rgb * light.rgb, colour.a);
+    vec3 lit = colour.a > 0.0 ? colour.rgb * light.rgb : colour.rgb;
+    result = vec4(lit, 1.0);
 }
 
 @sampler ColorTex filter=point mipfilter=none address=clamp

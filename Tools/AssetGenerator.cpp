@@ -253,19 +253,27 @@ ModelWriter::Bytes Sphere(int rings, int segments) {
         {ModelWriter::Chunk(ModelWriter::meshTag, ModelWriter::MeshData(indices, vertices))});
 }
 
-// A cone with its tip at the origin opening along +z, length and base radius
-// 1: the volume of spot lights, scaled to their reach.
+// A cone with its tip at the origin opening along +z, length 1: the volume
+// of spot lights, scaled to their reach. Spotlights scale it by (250, 250,
+// 1000) and light up to 30 degrees off its axis, so its base is wide enough
+// that the faceted side still holds that angle at that scale: the flats of
+// the base polygon lie 4 tan 30 degrees from the axis.
+constexpr float coneRadiusInside = 2.30940108f;  // 4 tan 30 degrees
+
 ModelWriter::Bytes Cone(int segments) {
     std::vector<StaticVertex> vertices;
     std::vector<uint32_t> indices;
-    const float slant = 1.0f / std::sqrt(2.0f);
+    const float radius = coneRadiusInside / std::cos(pi / float(segments));
+    const float side = 1.0f / std::sqrt(1.0f + radius * radius);
     for (int s = 0; s <= segments; ++s) {
         float azimuth = 2.0f * pi * float(s) / float(segments);
         float c = std::cos(azimuth), n = std::sin(azimuth);
         float u = float(s) / float(segments);
-        vertices.push_back({{0, 0, 0}, {c * slant, n * slant, -slant}, {u, 0}});
-        vertices.push_back({{c, n, 1}, {c * slant, n * slant, -slant}, {u, 1}});
-        vertices.push_back({{c, n, 1}, {0, 0, 1}, {u, 1}});
+        const float normal[3] = {c * side, n * side, -radius * side};
+        vertices.push_back({{0, 0, 0}, {normal[0], normal[1], normal[2]}, {u, 0}});
+        vertices.push_back(
+            {{c * radius, n * radius, 1}, {normal[0], normal[1], normal[2]}, {u, 1}});
+        vertices.push_back({{c * radius, n * radius, 1}, {0, 0, 1}, {u, 1}});
     }
     const uint32_t centre = uint32_t(vertices.size());
     vertices.push_back({{0, 0, 1}, {0, 0, 1}, {0.5f, 0.5f}});
@@ -338,6 +346,68 @@ ModelWriter::Bytes Worm() {
          ModelWriter::Chunk(ModelWriter::animationTag, ModelWriter::AnimationData(sway))});
 }
 
+// A box from -1 to 1 on every axis with a flat normal per face: crates and
+// buildings of the showcase level.
+ModelWriter::Bytes Crate() {
+    std::vector<StaticVertex> vertices;
+    std::vector<uint32_t> indices;
+    const float axes[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const auto& n : axes) {
+        // Two directions along the face; swapped until v x u is the normal
+        // (left-handed cross product), so the corners run clockwise outside.
+        float u[3] = {n[1] != 0 ? 1.0f : 0.0f, n[1] != 0 ? 0.0f : 1.0f, 0.0f};
+        float v[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2],
+                      n[0] * u[1] - n[1] * u[0]};
+        const float c[3] = {v[1] * u[2] - v[2] * u[1], v[2] * u[0] - v[0] * u[2],
+                            v[0] * u[1] - v[1] * u[0]};
+        if (c[0] * n[0] + c[1] * n[1] + c[2] * n[2] < 0)
+            for (int k = 0; k < 3; ++k) std::swap(u[k], v[k]);
+        const uint32_t first = uint32_t(vertices.size());
+        const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+        for (const auto& corner : corners) {
+            StaticVertex vertex = {{n[0] + u[0] * corner[0] + v[0] * corner[1],
+                                    n[1] + u[1] * corner[0] + v[1] * corner[1],
+                                    n[2] + u[2] * corner[0] + v[2] * corner[1]},
+                                   {n[0], n[1], n[2]},
+                                   {(corner[0] + 1) / 2, (corner[1] + 1) / 2}};
+            vertices.push_back(vertex);
+        }
+        indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+    return ModelWriter::File(
+        {ModelWriter::Chunk(ModelWriter::meshTag, ModelWriter::MeshData(indices, vertices))});
+}
+
+// Stone with glowing veins: the veins are hot (red above green and blue
+// together), which the geometry pass makes pulse.
+Pixels Rock(uint32_t size) {
+    Pixels pixels(size_t(size) * size * 4);
+    const Colour stone = {0.45f, 0.42f, 0.40f, 1}, dark = {0.25f, 0.23f, 0.22f, 1},
+                 lava = {1.0f, 0.35f, 0.05f, 1};
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            float fx = float(x) / float(size) * 8.0f, fy = float(y) / float(size) * 8.0f;
+            float grain = Noise(fx, fy, 8, 11) * 0.6f + Noise(fx * 2, fy * 2, 16, 12) * 0.4f;
+            float vein = std::fabs(Noise(fx * 0.5f, fy * 0.5f, 4, 13) - 0.5f);
+            Colour c = Mix(dark, stone, grain);
+            Put(pixels, size, x, y, vein < 0.03f ? lava : c);
+        }
+    return pixels;
+}
+
+// A soft green skin with darker rings.
+Pixels Skin(uint32_t size) {
+    Pixels pixels(size_t(size) * size * 4);
+    const Colour light = {0.55f, 0.80f, 0.40f, 1}, ring = {0.30f, 0.55f, 0.25f, 1};
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            float t = 0.5f + 0.5f * std::sin(float(y) / float(size) * 2.0f * pi * 6.0f);
+            float speckle = Noise(float(x) / 8.0f, float(y) / 8.0f, int(size / 8), 21) * 0.2f;
+            Put(pixels, size, x, y, Mix(light, ring, t * 0.6f + speckle));
+        }
+    return pixels;
+}
+
 bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
     if (DdsWriter::Save(path, bytes)) return true;
     std::fprintf(stderr, "asset_generator: cannot write %s\n", path.c_str());
@@ -379,5 +449,12 @@ int main(int argc, char** argv) {
     ok = Write(models + "Sphere.bin", Sphere(12, 24)) && ok;
     ok = Write(models + "Cone.bin", Cone(24)) && ok;
     ok = Write(models + "Worm.bin", Worm()) && ok;
+    ok = Write(models + "Crate.bin", Crate()) && ok;
+    ok = Write(textures + "rock.dds",
+               DdsWriter::Build(DdsWriter::Format::Argb32, 128, 128, {Rock(128)}, true)) &&
+         ok;
+    ok = Write(textures + "skin.dds",
+               DdsWriter::Build(DdsWriter::Format::Argb32, 64, 64, {Skin(64)}, true)) &&
+         ok;
     return ok ? 0 : 1;
 }

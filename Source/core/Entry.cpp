@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/Core.h"
 #include "core/CoreTweakEntries.h"
@@ -19,6 +20,7 @@
 #include "core/TweakBar.h"
 #include "flow/GameLogic.h"
 #include "flow/MusicPlaylist.h"
+#include "flow/ShowcaseState.h"
 #include "flow/TestScreen.h"
 #include "network/BaseSocket.h"
 #include "network/MessageRouter.h"
@@ -186,9 +188,16 @@ int RunEngine(int argc, char** argv) {
     core.AddSystem(&factory);
     core.AddSystem(&network);
 
-    // Until the introduction exists the program opens on the test screen.
+    // Until the introduction exists the program opens on the showcase
+    // level of lit models, or with VANTORIN_START=TestScreen on the screen
+    // of sprites and text.
+    ShowcaseState showcase;
     TestScreen testScreen;
-    gameLogic.RequestPushState(&testScreen);
+    const char* opening = std::getenv("VANTORIN_START");
+    if (opening != nullptr && std::string(opening) == "TestScreen")
+        gameLogic.RequestPushState(&testScreen);
+    else
+        gameLogic.PushState(&showcase);
 
     // 18. The main loop.
     core.Run();

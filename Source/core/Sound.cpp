@@ -183,7 +183,7 @@ void Sound::Update() {
 
 void Sound::Update(float frameTime) {
     if (Graphics::Exists()) {
-        const Camera* camera = Graphics::Instance()->activeCamera_;
+        const Camera* camera = Graphics::Instance()->GetActiveCamera();
         if (camera != nullptr && camera->GetTransform() != nullptr)
             device_->SetListener(camera->GetTransform()->position_, camera->forward_, camera->up_);
     }

@@ -12,6 +12,7 @@
 #include "physics/Body.h"
 #include "physics/CollisionList.h"
 #include "rendering/SpaceDust.h"
+#include "rendering/Spotlight.h"
 #include "rendering/TV.h"
 
 namespace Vantorin {
@@ -30,6 +31,7 @@ GameLogic::GameLogic() {
         factory->AddCreator("CollisionList", new ComponentTypeCreator<CollisionList>);
         // A second body, for the objects that are clicked on.
         factory->AddCreator("ClickBody", new ComponentTypeCreator<Body>);
+        factory->AddCreator("Spotlight", new ComponentTypeCreator<Spotlight>);
     }
 
 #if VANTORIN_DEVELOPMENT

@@ -8,6 +8,7 @@
 
 #include "core/Matrix.h"
 #include "platform/BaseTexture.h"
+#include "platform/DeviceRecording.h"
 #include "platform/EffectSource.h"
 #include "platform/RenderDevice.h"
 
@@ -351,6 +352,13 @@ unsigned Effect::Begin(uint32_t flags) {
     restoreStates_ = (flags & EffectDoNotSaveState) == 0;
     savedStates_.clear();
     const Technique& technique = techniques_[size_t(current_)];
+    if (GetDevice() != nullptr && GetDevice()->GetRecording() != nullptr) {
+        DeviceEvent event;
+        event.kind = DeviceEvent::Kind::Technique;
+        event.object = this;
+        event.name = technique.name;
+        GetDevice()->Record(event);
+    }
     if (restoreStates_ && GetDevice() != nullptr) {
         for (const Pass& pass : technique.passes) {
             for (const auto& setting : pass.states) {
@@ -371,6 +379,14 @@ bool Effect::BeginPass(unsigned index) {
     Technique& technique = techniques_[size_t(current_)];
     if (!begun_ || device == nullptr || index >= technique.passes.size()) return false;
     Pass& pass = technique.passes[index];
+    if (device->GetRecording() != nullptr) {
+        DeviceEvent event;
+        event.kind = DeviceEvent::Kind::Pass;
+        event.object = this;
+        event.index = index;
+        event.name = technique.name;
+        device->Record(event);
+    }
     for (const auto& setting : pass.states) device->SetRenderState(setting.first, setting.second);
     activePass_ = int(index);
     device->BeginEffectPass(this, pass.program);
@@ -480,8 +496,17 @@ bool Effect::SetMatrixArray(const char* name, const float* matrices, unsigned co
     return true;
 }
 
+unsigned Effect::GetArrayLength(const char* name) const {
+    const Parameter* parameter = Find(name);
+    return parameter != nullptr ? unsigned(parameter->count) : 0u;
+}
+
 bool Effect::SetMatrix(const char* name, const float* matrix) {
     return SetMatrixArray(name, matrix, 1);
+}
+
+bool Effect::SetMatrix(const char* name, const Matrix& matrix) {
+    return SetMatrixArray(name, &matrix.m[0][0], 1);
 }
 
 bool Effect::SetValue(const char* name, const void* data, unsigned bytes) {

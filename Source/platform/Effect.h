@@ -71,6 +71,8 @@ public:
     bool SetValue(const char* name, const void* data, unsigned bytes);
     bool SetTexture(const char* name, const BaseTexture* texture);
     bool HasParameter(const char* name) const;
+    // Elements of an array parameter (1 for a single value, 0 when none).
+    unsigned GetArrayLength(const char* name) const;
 
     // The driver keeps every effect object across a reset: nothing to do.
     void OnLostDevice() {}

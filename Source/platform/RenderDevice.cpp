@@ -11,6 +11,7 @@
 #include "core/Assert.h"
 #include "platform/CubeTexture.h"
 #include "platform/DdsFile.h"
+#include "platform/DeviceRecording.h"
 #include "platform/Effect.h"
 #include "platform/EffectSource.h"
 #include "platform/GpuBuffer.h"
@@ -388,6 +389,13 @@ void RenderDevice::Clear(uint32_t flags, PackedColor color, float depth, uint32_
 
 void RenderDevice::ColorFill(RenderSurface* surface, PackedColor color) {
     if (context_ == nullptr || surface == nullptr) return;
+    if (recording_ != nullptr) {
+        DeviceEvent event;
+        event.kind = DeviceEvent::Kind::Fill;
+        event.object = surface;
+        event.value = color;
+        Record(event);
+    }
     BindFramebuffer(FramebufferFor(TargetSet{surface, nullptr, nullptr, nullptr}));
     float values[4];
     Unpack(color, values);
@@ -404,7 +412,18 @@ void RenderDevice::SetRenderState(RenderState state, uint32_t value) {
     if (states_[index] != value) {
         states_[index] = value;
         statesDirty_ = true;
+        if (recording_ != nullptr) {
+            DeviceEvent event;
+            event.kind = DeviceEvent::Kind::State;
+            event.index = unsigned(index);
+            event.value = value;
+            Record(event);
+        }
     }
+}
+
+void RenderDevice::Record(const DeviceEvent& event) {
+    if (recording_ != nullptr) recording_->Add(event);
 }
 
 uint32_t RenderDevice::GetRenderState(RenderState state) const {
@@ -423,6 +442,13 @@ bool RenderDevice::SetRenderTarget(unsigned index, RenderSurface* surface) {
         return false;
     targets_[index] = surface;
     targetsDirty_ = true;
+    if (recording_ != nullptr) {
+        DeviceEvent event;
+        event.kind = DeviceEvent::Kind::Target;
+        event.index = index;
+        event.object = surface;
+        Record(event);
+    }
     if (index == 0) {
         viewport_ = Viewport{0, 0, surface->GetWidth(), surface->GetHeight(), 0.0f, 1.0f};
         viewportDirty_ = true;
@@ -698,6 +724,20 @@ void RenderDevice::ApplyVertexInput() {
     vertexInputDirty_ = false;
 }
 
+void RenderDevice::RecordDraw(PrimitiveKind kind, uint32_t primitives, uint32_t instances,
+                              uint32_t vertices, bool indexed, bool fromMemory) {
+    if (recording_ == nullptr) return;
+    DeviceEvent event;
+    event.kind = DeviceEvent::Kind::Draw;
+    event.primitive = kind;
+    event.primitives = primitives;
+    event.instances = instances;
+    event.vertices = vertices;
+    event.indexed = indexed;
+    event.fromMemory = fromMemory;
+    Record(event);
+}
+
 bool RenderDevice::PrepareDraw() {
     if (context_ == nullptr) return false;
     if (activeEffect_ == nullptr) {
@@ -714,6 +754,7 @@ bool RenderDevice::PrepareDraw() {
 void RenderDevice::DrawPrimitive(PrimitiveKind kind, uint32_t startVertex,
                                  uint32_t primitiveCount) {
     if (primitiveCount == 0 || !PrepareDraw()) return;
+    RecordDraw(kind, primitiveCount, 1, VertexCountOf(kind, primitiveCount), false, false);
     glDrawArrays(PrimitiveOf(kind), GLint(startVertex),
                  GLsizei(VertexCountOf(kind, primitiveCount)));
 }
@@ -736,9 +777,11 @@ void RenderDevice::DrawIndexedPrimitive(PrimitiveKind kind, int32_t baseVertex, 
     if (frequency & StreamIndexedData) {
         GLsizei instances = GLsizei(frequency & ~(StreamIndexedData | StreamInstanceData));
         if (instances == 0) return;
+        RecordDraw(kind, primitiveCount, uint32_t(instances), vertexCount, true, false);
         glDrawElementsInstancedBaseVertex(PrimitiveOf(kind), count, type, offset, instances,
                                           baseVertex);
     } else {
+        RecordDraw(kind, primitiveCount, 1, vertexCount, true, false);
         glDrawElementsBaseVertex(PrimitiveOf(kind), count, type, offset, baseVertex);
     }
 }
@@ -756,7 +799,10 @@ void RenderDevice::DrawPrimitiveFromMemory(PrimitiveKind kind, uint32_t primitiv
     drawingFromMemory_ = true;
     memoryStride_ = stride;
     vertexInputDirty_ = true;
-    if (PrepareDraw()) glDrawArrays(PrimitiveOf(kind), 0, GLsizei(vertexCount));
+    if (PrepareDraw()) {
+        RecordDraw(kind, primitiveCount, 1, vertexCount, false, true);
+        glDrawArrays(PrimitiveOf(kind), 0, GLsizei(vertexCount));
+    }
     drawingFromMemory_ = false;
     streams_[0] = Stream();
     vertexInputDirty_ = true;

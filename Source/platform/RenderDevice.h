@@ -17,6 +17,8 @@ namespace Vantorin {
 
 class BaseTexture;
 class CubeTexture;
+class DeviceRecording;
+struct DeviceEvent;
 struct DecodedImage;
 class Effect;
 class GpuBuffer;
@@ -166,6 +168,13 @@ public:
 
     SDL_Window* GetWindow() const { return window_; }
 
+    // For tests: every target binding, fill, technique and pass begun,
+    // render-state change and draw from now on is added to `recording`
+    // (null stops recording).
+    void SetRecording(DeviceRecording* recording) { recording_ = recording; }
+    DeviceRecording* GetRecording() const { return recording_; }
+    void Record(const DeviceEvent& event);
+
     static constexpr unsigned MaxRenderTargets = 4;
 
 private:
@@ -203,6 +212,8 @@ private:
     void ApplyStates();
     void ApplyVertexInput();
     bool PrepareDraw();
+    void RecordDraw(PrimitiveKind kind, uint32_t primitives, uint32_t instances, uint32_t vertices,
+                    bool indexed, bool fromMemory);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -243,6 +254,7 @@ private:
     uint32_t skippedDraws_ = 0;
 
     std::unordered_set<GpuResource*> resources_;
+    DeviceRecording* recording_ = nullptr;
 };
 
 }  // namespace Vantorin

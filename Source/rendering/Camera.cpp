@@ -53,10 +53,7 @@ int WrittenSize(uint32_t value) {
 
 Camera::~Camera() {
     if (!Graphics::Exists()) return;
-    Graphics* graphics = Graphics::Instance();
-    if (graphics->activeCamera_ == this) graphics->activeCamera_ = nullptr;
-    auto& cameras = graphics->cameras_;
-    cameras.erase(std::remove(cameras.begin(), cameras.end(), this), cameras.end());
+    Graphics::Instance()->RemoveCamera(this);
 }
 
 const char* Camera::MapName(int32_t map) {
@@ -171,18 +168,12 @@ void Camera::Initialize() {
     viewport_.minZ = 0.0f;
     viewport_.maxZ = 1.0f;
     if (Graphics::Exists()) {
-        Graphics* graphics = Graphics::Instance();
-        if (graphics->activeCamera_ == nullptr) {
-            graphics->activeCamera_ = this;
-            if (Settings::Exists()) {
-                const Settings* settings = Settings::Instance();
-                viewport_.width = uint32_t(std::max(settings->GetWindowWidth(), 0));
-                viewport_.height = uint32_t(std::max(settings->GetWindowHeight(), 0));
-            }
+        // The active camera takes the window's size.
+        if (Graphics::Instance()->AddCamera(this) && Settings::Exists()) {
+            const Settings* settings = Settings::Instance();
+            SetViewportSize(uint32_t(std::max(settings->GetWindowWidth(), 0)),
+                            uint32_t(std::max(settings->GetWindowHeight(), 0)));
         }
-        auto& cameras = graphics->cameras_;
-        if (std::find(cameras.begin(), cameras.end(), this) == cameras.end())
-            cameras.push_back(this);
     }
     MakePerspective();
     if (transform_ != nullptr)

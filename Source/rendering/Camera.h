@@ -61,6 +61,11 @@ public:
     bool GetFreeLook() const { return freeLook_; }
 
     Transform* GetTransform() const { return transform_; }
+    // The viewport's size in pixels; its position stays.
+    void SetViewportSize(uint32_t width, uint32_t height) {
+        viewport_.width = width;
+        viewport_.height = height;
+    }
 
     // The word of a map id ("Error" for an id that names no target), and the
     // id of a word (Color for any word that names none).

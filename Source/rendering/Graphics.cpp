@@ -15,6 +15,7 @@
 #include "core/Transform.h"
 #include "core/TweakBar.h"
 #include "platform/Display.h"
+#include "platform/Effect.h"
 #include "platform/FileSearch.h"
 #include "platform/FrameCapture.h"
 #include "platform/GpuBuffer.h"
@@ -25,9 +26,13 @@
 #include "platform/Window.h"
 #include "rendering/Animation2D.h"
 #include "rendering/Camera.h"
+#include "rendering/DebugDraw.h"
 #include "rendering/Explosion.h"
+#include "rendering/GraphicsTweakEntries.h"
+#include "rendering/Light.h"
 #include "rendering/ListSort.h"
 #include "rendering/Mesh.h"
+#include "rendering/Model.h"
 #include "rendering/ModelData.h"
 #include "rendering/ModelFile.h"
 #include "rendering/ParticleManager.h"
@@ -87,11 +92,18 @@ void Fill(VertexBuffer* buffer, const T* vertices, size_t count) {
 Surface::~Surface() = default;
 
 Graphics::Graphics() {
+    sky_.fileName_ = skyFileName;
     Initialize();
     RegisterCreators();
+    // The default white light.
+    AddDirectionalLight(Vector3(0.0f, 0.0f, 1.0f), Vector3(1.0f, 1.0f, 1.0f));
+    previousPhysicsLines_ = PhysicsDebugDraw::Set(&physicsLines_);
+    DebugDraw::SetSwitch(&debugDraw_);
 }
 
 Graphics::~Graphics() {
+    if (PhysicsDebugDraw::Get() == &physicsLines_) PhysicsDebugDraw::Set(previousPhysicsLines_);
+    if (DebugDraw::GetSwitch() == &debugDraw_) DebugDraw::SetSwitch(nullptr);
     // A test run or a person may ask for the last frame as a picture.
     if (const char* path = std::getenv("VANTORIN_SCREENSHOT")) {
         if (*path != '\0' && !FrameCapture::SaveBackBuffer(*device_, path))
@@ -103,6 +115,10 @@ Graphics::~Graphics() {
     tweakBar_ = nullptr;
     TwTerminate();
 #endif
+    // The lights Graphics made have no object to free them.
+    for (std::unique_ptr<Light>& light : ownLights_) RemoveLight(light.get());
+    ownLights_.clear();
+    sky_.fileName_.clear();
     // Its buffers go before the device.
     particles_.reset();
     TextManager::Instance().Release();
@@ -132,7 +148,9 @@ void Graphics::RegisterCreators() {
     factory->AddCreator("Text", new ComponentTypeCreator<Text>);
     factory->AddCreator("Sprite", new ComponentTypeCreator<Sprite>);
     factory->AddCreator("Animation2D", new ComponentTypeCreator<Animation2D>);
+    factory->AddCreator("Model", new ComponentTypeCreator<Model>);
     factory->AddCreator("Sparkle", new ComponentTypeCreator<Sparkle>);
+    factory->AddCreator("Light", new ComponentTypeCreator<Light>);
     factory->AddCreator("Camera", new ComponentTypeCreator<Camera>);
     factory->AddCreator("RtModel", new ComponentTypeCreator<RtModel>);
 }
@@ -175,6 +193,7 @@ void Graphics::Initialize() {
     CreateUnitQuadAndInstanceBuffer();
     fallbackTexture_ = device_->CreateFallbackTexture();
     TextManager::Instance().Initialize(device_.get());
+    if (device_->IsCreated()) sky_.Create(*device_);
     particles_ = std::make_unique<ParticleManager>();
     particles_->Initialize(device_.get());
     Explosion::SetSpriteAccess(&ReachSprite);
@@ -188,7 +207,7 @@ void Graphics::Initialize() {
     TwDefine((name + " color='26 160 193' alpha=220").c_str());
     TwDefine((name + " size='240 640'").c_str());
     TwDefine((name + " refresh=0.25").c_str());
-    AddTweakEntries();
+    AddGraphicsTweakEntries(*this, *tweakBar_);
 #endif
 }
 
@@ -247,72 +266,167 @@ void Graphics::CreateUnitQuadAndInstanceBuffer() {
     instanceBuffer_ = device_->CreateVertexBuffer(instanceRecordSize * instanceCapacity);
 }
 
-#if VANTORIN_DEVELOPMENT
-void Graphics::AddTweakEntries() {
-    TweakBar& bar = *tweakBar_;
-    const int rw = TweakBar::ReadWrite, ro = TweakBar::ReadOnly;
-    bar.SetGroup("GRAPHICS");
-    bar.AddButton(
-        "Reload Shaders", [this] { shaderManager_.ReloadShaders(); }, "label='Reload Shaders'");
-    bar.AddButton(
-        "Reload Textures", [this] { ReloadTextures(); }, "label='Reload Textures'");
-    bar.AddVar(rw, "Debug Draw", TW_TYPE_BOOLCPP, &debugDraw_, "");
-    bar.AddVar(rw, "Toon Shader", TW_TYPE_BOOLCPP, &shaderManager_.toonShader_, "");
-    bar.AddVar(rw, "Animate Models", TW_TYPE_BOOLCPP, &animateModels_, "");
-    bar.AddVar(ro, "Draw Prims", TW_TYPE_INT32, &drawCalls_, "");
-    bar.AddVar(ro, "Culled Objs", TW_TYPE_INT32, &culledObjects_, "");
-    bar.AddVar(ro, "NonCulled Objs", TW_TYPE_INT32, &drawnObjects_, "");
-    bar.AddVar(rw, "Num Models", TW_TYPE_UINT32, &modelCount_, "");
-    bar.AddVar(rw, "Num Sprites", TW_TYPE_UINT32, &spriteCount_, "");
-    bar.AddVar(rw, "Post Process", TW_TYPE_UINT32, &shaderManager_.postProcess_, "");
-    bar.SetGroup("LIGHTING");
-    bar.AddVar(ro, "Lights", TW_TYPE_UINT32, &lightCount_, "");
-    bar.AddVar(ro, "Point Lights", TW_TYPE_UINT32, &pointLightCount_, "");
-    bar.AddVar(ro, "Dir Lights", TW_TYPE_UINT32, &dirLightCount_, "");
-    bar.AddVar(rw, "Point Light", TW_TYPE_BOOLCPP, &pointLightsOn_, "");
-    bar.AddVar(rw, "Dir Light", TW_TYPE_BOOLCPP, &dirLightsOn_, "");
-    bar.AddVar(rw, "Debug Draw Lights", TW_TYPE_BOOLCPP, &debugDrawLights_, "");
-    bar.AddVar(rw, "Max Num Point Lights", TW_TYPE_UINT32, &maxPointLights_, "");
-    bar.SetGroup("POSTPROCESS");
-    bar.AddVar(rw, "Screen Quad Scale", TW_TYPE_FLOAT, &shaderManager_.screenQuadScale_, "");
-    bar.AddVar(rw, "Edge Thinkness", TW_TYPE_FLOAT, &shaderManager_.edgeThickness_, "step=0.01");
-    bar.AddVar(rw, "Edge Color", TW_TYPE_DIR3F, shaderManager_.edgeColour_, "");
-    bar.AddVar(rw, "Cross Hatch", TW_TYPE_BOOLCPP, &shaderManager_.crossHatch_, "");
-
-    const std::string& name = bar.GetName();
-    TwDefine((name + "/LIGHTING group=GRAPHICS").c_str());
-    TwDefine((name + "/POSTPROCESS group=GRAPHICS").c_str());
-    for (const char* group : {"GRAPHICS", "LIGHTING", "POSTPROCESS"}) {
-        bar.SetGroup(group);
-        bar.CloseGroup();
-    }
-}
-#endif
-
+// The frame, from the active camera: the scene into the geometry targets,
+// the lights into the light map, the post effects, the combine pass onto the
+// back buffer, then the overlays. Render states a pass leaves behind carry
+// into the next passes and frames.
 void Graphics::Update() {
+    // 1. The first frame after a camera registers only chooses it.
     if (activeCamera_ == nullptr) {
-        // The first frame after a camera registers only chooses it.
         if (!cameras_.empty()) activeCamera_ = cameras_.front();
         return;
     }
+    // 2. This frame's counters.
     drawCalls_ = pointLightCount_ = dirLightCount_ = culledObjects_ = drawnObjects_ = 0;
+    // 3. Particles move before anything is drawn.
+    UpdateParticles();
+    // 4. Every model's own skeleton.
+    AnimateModels();
+    // 5. A device that cannot draw skips the frame.
     if (CheckDevice()) return;
+    // 6. Only depth is cleared: the combine pass covers the whole picture.
     device_->BeginScene();
     device_->Clear(ClearDepth, PackColor(255, 0, 0, 0), 1.0f, 0);
+    // 7. The back buffer, to come back to after the off-screen passes.
     RenderSurface* backBuffer = device_->GetRenderTarget(0);
-    if (!cameras_.empty()) CopyActiveCamera();
-    // The scene's passes (geometry, lights, post effects, combine) come
-    // here, drawn from the active camera; then the overlays.
-    device_->SetRenderState(RenderState::DepthEnable, 0);
-    DrawSprites();
-    TextManager::Instance().DrawAll();
-    device_->SetRenderTarget(0, backBuffer);
-    DrawTweakBars();
-    DrawOverlay();
-    device_->SetRenderState(RenderState::DepthEnable, 1);
+    // 8. Nothing to draw from without a camera.
+    if (!cameras_.empty()) {
+        // 9. The active camera's matrices for this frame.
+        CopyActiveCamera();
+        // 10. Colour, normal and depth at once.
+        device_->SetRenderTarget(0, TargetSurface(TargetColor));
+        device_->SetRenderTarget(1, TargetSurface(TargetNormal));
+        device_->SetRenderTarget(2, TargetSurface(TargetDepth));
+        // 11.
+        shaderManager_.ClearTargets();
+        // 12.
+        GeometryPass();
+        // 13.
+        device_->SetRenderTarget(1, nullptr);
+        device_->SetRenderTarget(2, nullptr);
+        // 14.
+        LightPass();
+        // 15.
+        shaderManager_.RunPostEffects();
+        // 16.
+        device_->SetRenderTarget(0, backBuffer);
+        // 17. The active camera's viewport is the whole back buffer.
+        activeCamera_->SetViewportSize(presentParams_.backBufferWidth,
+                                       presentParams_.backBufferHeight);
+        CombinePass(activeCamera_->viewport_);
+        // 18. Overlays only over the finished picture; a camera showing one
+        // of the other targets shows it bare.
+        if (activeCamera_->map_ == Camera::Color) {
+            device_->SetRenderState(RenderState::DepthEnable, 0);
+            DrawParticles();
+            DrawSprites();
+            DrawText();
+            device_->SetRenderTarget(0, backBuffer);
+            FlushDebugLines();
+            DrawTweakBars();
+            DrawOverlay();
+            device_->SetRenderState(RenderState::DepthEnable, 1);
+        } else {
+            DebugDraw::Clear();
+        }
+    }
+    // 19.
     device_->EndScene();
     device_->Present();
 }
+
+RenderSurface* Graphics::TargetSurface(int id) const {
+    RenderTarget* target = shaderManager_.GetTarget(id);
+    return target != nullptr ? target->surface : nullptr;
+}
+
+Texture* Graphics::TargetTexture(int id) const {
+    RenderTarget* target = shaderManager_.GetTarget(id);
+    return target != nullptr ? target->texture.get() : nullptr;
+}
+
+Effect* Graphics::FindEffect(const char* name) {
+    Effect* effect = shaderManager_.GetEffect(name);
+    if (effect == nullptr && reportedMissing_.insert(std::string("effect ") + name).second)
+        LogError("The effect \"%s\" is not loaded: the passes that use it are skipped.", name);
+    return effect;
+}
+
+ModelData* Graphics::FindModel(const char* name) {
+    ModelData* record = GetModel(name);
+    if ((record == nullptr || record->mesh_ == nullptr) &&
+        reportedMissing_.insert(std::string("model ") + name).second)
+        LogError("The model \"%s\" is not loaded: the passes that use it are skipped.", name);
+    return record != nullptr && record->mesh_ != nullptr ? record : nullptr;
+}
+
+bool Graphics::AddCamera(Camera* camera) {
+    if (camera == nullptr) return false;
+    if (std::find(cameras_.begin(), cameras_.end(), camera) == cameras_.end())
+        cameras_.push_back(camera);
+    if (activeCamera_ != nullptr) return false;
+    activeCamera_ = camera;
+    return true;
+}
+
+void Graphics::RemoveCamera(Camera* camera) {
+    if (activeCamera_ == camera) activeCamera_ = nullptr;
+    cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), camera), cameras_.end());
+}
+
+void Graphics::AddModel(Model* model) {
+    if (model != nullptr && model->GetList() == nullptr) models_.PushBack(model);
+}
+
+void Graphics::RemoveModel(Model* model) {
+    if (model != nullptr && model->GetList() == &models_) models_.Remove(model);
+}
+
+IntrusiveList<Light>* Graphics::ListOfKind(int32_t kind) {
+    switch (kind) {
+        case Light::Point:
+            return &pointLights_;
+        case Light::Directional:
+            return &directionalLights_;
+        case Light::Spot:
+            return &spotLights_;
+        default:
+            return nullptr;
+    }
+}
+
+void Graphics::AddLight(Light* light) {
+    if (light == nullptr || light->GetList() != nullptr) return;
+    if (IntrusiveList<Light>* list = ListOfKind(light->kind_)) list->PushBack(light);
+}
+
+void Graphics::RemoveLight(Light* light) {
+    if (light == nullptr) return;
+    IntrusiveList<Light>* list = static_cast<IntrusiveList<Light>*>(light->GetList());
+    if (list == &pointLights_ || list == &directionalLights_ || list == &spotLights_)
+        list->Remove(light);
+}
+
+void Graphics::RelistLights() {
+    std::vector<Light*> moved;
+    for (IntrusiveList<Light>* list : {&directionalLights_, &pointLights_, &spotLights_})
+        for (Light& light : *list) {
+            IntrusiveList<Light>* wanted = ListOfKind(light.kind_);
+            if (wanted != nullptr && wanted != list) moved.push_back(&light);
+        }
+    for (Light* light : moved) {
+        RemoveLight(light);
+        AddLight(light);
+    }
+}
+
+Light* Graphics::AddDirectionalLight(const Vector3& direction, const Vector3& colour) {
+    ownLights_.push_back(std::make_unique<Light>(direction, colour, Light::Directional));
+    Light* light = ownLights_.back().get();
+    light->Initialize();
+    return light;
+}
+
 
 // The frame is drawn with the view of this moment and the projection the
 // camera has just made, so viewProjection_ is built here rather than taken
@@ -628,10 +742,7 @@ bool Graphics::ChangeResolution(float width, float height, bool fullScreen) {
     OnResetDevice();
     // The active camera's viewport follows the back buffer; its aspect ratio
     // follows by itself with its next projection.
-    if (reset && activeCamera_ != nullptr) {
-        activeCamera_->viewport_.width = newWidth;
-        activeCamera_->viewport_.height = newHeight;
-    }
+    if (reset && activeCamera_ != nullptr) activeCamera_->SetViewportSize(newWidth, newHeight);
     if (reset) VANTORIN_LOG("Resolution Change Successful.");
     return reset;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,19 +18,25 @@
 #include "platform/Display.h"
 #include "platform/RenderTypes.h"
 #include "rendering/Bounds.h"
+#include "rendering/DebugDraw.h"
 #include "rendering/DisplayMode.h"
+#include "rendering/Light.h"
+#include "rendering/Model.h"
 #include "rendering/ShaderManager.h"
+#include "rendering/Sky.h"
 #include "rendering/Sprite.h"
 
 namespace Vantorin {
 
 class Camera;
+class Effect;
 class GameObject;
 class Message;
 class ModelData;
 class ParticleManager;
 class RenderDevice;
 class RenderSurface;
+class Sprite;
 class Texture;
 class TweakBar;
 class VertexBuffer;
@@ -58,7 +65,35 @@ public:
     const char* GetName() const override { return "Graphics"; }
     // Passed on to every camera (which ignore messages).
     void HandleMessage(Message* message) override;
+    // Draws one frame from the active camera; the steps are listed in
+    // Graphics.cpp and each pass lives in a file of its own.
     void Update() override;
+
+    // The lists of what is drawn. Drawables join when they initialize and
+    // leave in their destructors; Graphics never frees them.
+    // A camera joins once; the first to join while none is active becomes
+    // the active camera, which the return value tells.
+    bool AddCamera(Camera* camera);
+    // Leaves the list and, when it was the active camera, the active slot.
+    void RemoveCamera(Camera* camera);
+    const std::vector<Camera*>& GetCameras() const { return cameras_; }
+    Camera* GetActiveCamera() const { return activeCamera_; }
+    // Models; the geometry pass draws them in list order.
+    void AddModel(Model* model);
+    void RemoveModel(Model* model);
+    const IntrusiveList<Model>& GetModels() const { return models_; }
+    // Lights, each in the list of its kind (point, directional, spot; a
+    // kind outside those joins no list). RemoveLight takes a light out of
+    // whichever list holds it.
+    void AddLight(Light* light);
+    void RemoveLight(Light* light);
+    // Moves every light whose kind changed to its kind's list.
+    void RelistLights();
+    const IntrusiveList<Light>& GetPointLights() const { return pointLights_; }
+    const IntrusiveList<Light>& GetDirectionalLights() const { return directionalLights_; }
+    const IntrusiveList<Light>& GetSpotLights() const { return spotLights_; }
+    // A free directional light Graphics owns (and deletes when it goes).
+    Light* AddDirectionalLight(const Vector3& direction, const Vector3& colour);
 
     // Creates the device and everything that depends on it; run once by the
     // constructor.
@@ -136,6 +171,14 @@ public:
     void DrawOverlay();
 
     RenderDevice* GetDevice() const { return device_.get(); }
+    // The effect or the registered model of the name; null, reported once
+    // per name, when there is none (the pass that needs it is skipped).
+    Effect* FindEffect(const char* name);
+    ModelData* FindModel(const char* name);
+    // The surface and the texture of the shader manager's target of the id;
+    // null when there is none.
+    RenderSurface* TargetSurface(int id) const;
+    Texture* TargetTexture(int id) const;
     // Every particle system, the explosions and the particle buffer.
     ParticleManager* GetParticles() const { return particles_.get(); }
     const VertexLayout* GetQuadLayout() const { return quadDeclaration_.get(); }
@@ -147,9 +190,9 @@ public:
     void SetTextureFolder(const std::string& folder) { textureFolder_ = folder; }
     // The folder the asset models come from ("Assets/Models/").
     void SetModelFolder(const std::string& folder) { modelFolder_ = folder; }
+    const std::string& GetModelFolder() const { return modelFolder_; }
 
     // What other rendering code reads and writes.
-    std::vector<Camera*> cameras_;
     std::vector<Surface*> surfaces_;
     std::list<DisplayMode> displayModes_;
     DisplayMode* currentMode_ = nullptr;
@@ -186,8 +229,8 @@ public:
     Vector3 cameraPosition_;
 
     ShaderManager shaderManager_;
+    Sky sky_;
     PresentParameters presentParams_;
-    Camera* activeCamera_ = nullptr;
     Bounds quadBounds_ = Bounds::Empty();
     // Owned by the current game state; its "Sprite" is drawn last in a frame.
     Handle<GameObject>* overlay_ = nullptr;
@@ -196,9 +239,30 @@ public:
     std::unique_ptr<VertexBuffer> screenQuad_;
     std::unique_ptr<VertexBuffer> unitQuad_;
 
+    // Bytes a vertex of the full-screen quad.
+    static constexpr uint32_t quadStride = 48;
+
     static constexpr const char* skyFileName = "Assets/Textures/grassenvmap1024.dds";
 
 private:
+    // Hands a light of the directional or spot list what its pass reads.
+    void PrepareLight(Light& light);
+    // Draws a light of the directional or spot list by its kind.
+    void DrawLightByKind(Light& light);
+    IntrusiveList<Light>* ListOfKind(int32_t kind);
+    // The steps of the frame, each in the file of its pass.
+    void UpdateParticles();
+    void AnimateModels();
+    void GeometryPass();
+    void LightPass();
+    void DrawLights();
+    void CombinePass(const Viewport& viewport);
+    void DrawOverlays();
+    void DrawParticles();
+    void DrawText();
+    void FlushDebugLines();
+    void DrawDebugLines();
+
     void RegisterCreators();
     // The active camera's new matrices, planes and position for this frame.
     void CopyActiveCamera();
@@ -215,9 +279,20 @@ private:
     void ReleaseTexture(const std::string& name);
     // Loads every model of the model folder into the table.
     void LoadModels();
-#if VANTORIN_DEVELOPMENT
-    void AddTweakEntries();
-#endif
+    // Each list reports, when it goes, any drawable still in it.
+    IntrusiveList<Model> models_;
+    IntrusiveList<Light> directionalLights_;
+    IntrusiveList<Light> pointLights_;
+    IntrusiveList<Light> spotLights_;
+    // The lights Graphics made; deleted before the lists are checked.
+    std::vector<std::unique_ptr<Light>> ownLights_;
+    std::vector<Camera*> cameras_;
+    Camera* activeCamera_ = nullptr;
+    // The bodies draw their shapes into the debug lines through it.
+    DebugDrawAdapter physicsLines_;
+    PhysicsDebugDraw* previousPhysicsLines_ = nullptr;
+    // Names of the missing effects and models already reported.
+    std::set<std::string> reportedMissing_;
 
     std::unique_ptr<RenderDevice> device_;
     std::unique_ptr<ParticleManager> particles_;

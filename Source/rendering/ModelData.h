@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Vantorin {
@@ -23,6 +24,11 @@ public:
     // nothing for a record without an animator.
     void Animate(float frameTime, bool advance);
 
+    // A record like one read from the same file: the same mesh, skeleton and
+    // animations by reference count, an animator of its own (at time 0,
+    // playing the last animation); no name.
+    std::unique_ptr<ModelData> ShareCopy() const;
+
     // Null when the file has no mesh chunk.
     Mesh* mesh_ = nullptr;
     // Null when the file has no skeleton.
@@ -32,6 +38,8 @@ public:
     // The file name without folder and extension; set only for the records
     // of Graphics' model table.
     std::string name_;
+    // Set once a draw reported more bones than the effect holds.
+    bool bonesReported_ = false;
 };
 
 }  // namespace Vantorin

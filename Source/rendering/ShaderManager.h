@@ -51,6 +51,9 @@ public:
     bool ReloadShaders();
     // The effect of that name, or null when none was loaded.
     Effect* GetEffect(const std::string& name) const;
+    // Forgets the effect of the name, as if its file were missing (the
+    // effect itself lives on until the manager goes).
+    void RemoveEffect(const std::string& name) { effects_.erase(name); }
 
     // Fills every target with its clear value; the Light target alone.
     void ClearTargets();

@@ -74,7 +74,7 @@ TEST(EntryTest, ProgramEndsCleanlyOnInterrupt) {
     ASSERT_EQ(kill(child, SIGINT), 0);
 
     // Generous: a sanitizer build on a loaded machine starts and stops slowly.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     pid_t waited = 0;
     while ((waited = waitpid(child, &status, WNOHANG)) == 0 &&
            std::chrono::steady_clock::now() < deadline)

@@ -216,7 +216,7 @@ TEST_F(CameraTest, FrustumPlanesOfAKnownViewAndTheViewTest) {
 
     // The frame copies the camera's planes and matrices into Graphics.
     graphics_->Update();
-    EXPECT_EQ(graphics_->activeCamera_, camera);
+    EXPECT_EQ(graphics_->GetActiveCamera(), camera);
     EXPECT_EQ(graphics_->view_, camera->view_);
     EXPECT_EQ(graphics_->projection_, camera->projection_);
     EXPECT_EQ(graphics_->viewProjection_, camera->view_ * camera->projection_);
@@ -341,8 +341,8 @@ TEST_F(CameraTest, TheTransformsRotationTurnsTheViewWhenItInitializes) {
 TEST_F(CameraTest, RegistersAndLeavesGraphicsAndFollowsAResolutionChange) {
     Camera* first = MakeCamera();
     Camera* second = MakeCamera();
-    ASSERT_EQ(graphics_->cameras_.size(), 2u);
-    EXPECT_EQ(graphics_->activeCamera_, first);
+    ASSERT_EQ(graphics_->GetCameras().size(), 2u);
+    EXPECT_EQ(graphics_->GetActiveCamera(), first);
     // The active camera takes the window's size from the settings.
     EXPECT_EQ(first->viewport_.width, uint32_t(kWidth));
     EXPECT_EQ(first->viewport_.height, uint32_t(kHeight));
@@ -357,11 +357,11 @@ TEST_F(CameraTest, RegistersAndLeavesGraphicsAndFollowsAResolutionChange) {
     EXPECT_FLOAT_EQ(first->projection_(1, 1) / first->projection_(0, 0), 4.0f);
 
     DeleteCameraObject(first);
-    EXPECT_EQ(graphics_->activeCamera_, nullptr);
-    ASSERT_EQ(graphics_->cameras_.size(), 1u);
+    EXPECT_EQ(graphics_->GetActiveCamera(), nullptr);
+    ASSERT_EQ(graphics_->GetCameras().size(), 1u);
     // The next frame only picks the first remaining camera.
     graphics_->Update();
-    EXPECT_EQ(graphics_->activeCamera_, second);
+    EXPECT_EQ(graphics_->GetActiveCamera(), second);
 }
 
 TEST_F(CameraTest, TheMouseRayMeetsTheGamePlaneThroughTheActiveCamera) {
@@ -407,7 +407,7 @@ TEST_F(CameraTest, TheMainCameraLoadsThroughTheFactoryAndKeepsItsFile) {
 
     Camera* camera = LoadCamera("Objects/MainCamera.kvd");
     ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(graphics_->activeCamera_, camera);
+    EXPECT_EQ(graphics_->GetActiveCamera(), camera);
     EXPECT_EQ(Position(camera), Vector3(0.0f, 0.0f, -1500.0f));
     EXPECT_EQ(camera->map_, Camera::Color);
     EXPECT_TRUE(camera->isActive_);
@@ -424,7 +424,7 @@ TEST_F(CameraTest, TheMainCameraLoadsThroughTheFactoryAndKeepsItsFile) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(recorder.Count(), 0u);
     EXPECT_EQ(second->maxZ_, camera->maxZ_);
-    EXPECT_EQ(graphics_->activeCamera_, camera);
+    EXPECT_EQ(graphics_->GetActiveCamera(), camera);
     EXPECT_EQ(folder.Read(files[2]), ReadText((source / files[2]).string()));
 }
 
@@ -557,9 +557,9 @@ TEST_F(CameraTest, LevelOverridesStayOutOfTheCamerasOwnFile) {
         "[ViewportHeight] 6 [MaxSpeed] 50 [MaxZSpeed] 9 [MinZ] 500 [MaxZ] 1900\n"
         "[Overwrite] 0\n");
     ASSERT_TRUE(factory_->LoadLevel("Levels/Test/GameObjects.kvd"));
-    ASSERT_EQ(graphics_->cameras_.size(), 1u);
-    EXPECT_EQ(graphics_->cameras_[0]->map_, Camera::Normal);
-    EXPECT_EQ(graphics_->cameras_[0]->maxZ_, 1900.0f);
+    ASSERT_EQ(graphics_->GetCameras().size(), 1u);
+    EXPECT_EQ(graphics_->GetCameras()[0]->map_, Camera::Normal);
+    EXPECT_EQ(graphics_->GetCameras()[0]->maxZ_, 1900.0f);
     EXPECT_EQ(folder.Read("Components/Cameras/Eye.kvd"), file);
 }
 
@@ -587,9 +587,9 @@ TEST_F(CameraTest, ALevelSavedWithACameraLoadsBackWhole) {
     ASSERT_TRUE(factory_->LoadLevel("Level.kvd"));
     EXPECT_EQ(recorder.Count(), 0u);
     ASSERT_EQ(factory_->GetObjects().size(), 2u);
-    ASSERT_EQ(graphics_->cameras_.size(), 1u);
-    EXPECT_EQ(graphics_->cameras_[0]->map_, Camera::Normal);
-    EXPECT_EQ(graphics_->cameras_[0]->maxZ_, 1900.0f);
+    ASSERT_EQ(graphics_->GetCameras().size(), 1u);
+    EXPECT_EQ(graphics_->GetCameras()[0]->map_, Camera::Normal);
+    EXPECT_EQ(graphics_->GetCameras()[0]->maxZ_, 1900.0f);
     GameObject* loadedMarker = factory_->GetObjects().rbegin()->second;
     EXPECT_EQ(loadedMarker->GetComponent<Transform>("Transform")->position_.x, 42.0f);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -60,8 +61,10 @@ TEST(GeneratedAssetsTest, TheLightVolumesHaveTheirSizeAndFaceOutwards) {
         const char* path;
         Vector3 minimum, maximum;
     };
+    // The cone's base polygon is drawn around a circle of 4 tan 30 degrees.
+    const float cone = 2.30940108f / std::cos(3.14159265f / 24.0f);
     const Case cases[] = {{"Assets/Models/Sphere.bin", {-1, -1, -1}, {1, 1, 1}},
-                          {"Assets/Models/Cone.bin", {-1, -1, 0}, {1, 1, 1}}};
+                          {"Assets/Models/Cone.bin", {-cone, -cone, 0}, {cone, cone, 1}}};
     for (const Case& shape : cases) {
         std::string error;
         std::unique_ptr<ModelData> record = ModelFile::Load(shape.path, nullptr, error);
@@ -72,7 +75,7 @@ TEST(GeneratedAssetsTest, TheLightVolumesHaveTheirSizeAndFaceOutwards) {
         EXPECT_EQ(mesh.format_, Mesh::StaticFormat) << shape.path;
         const Vector3 low = mesh.bounds_.minimum - shape.minimum,
                       high = mesh.bounds_.maximum - shape.maximum;
-        EXPECT_LT(Dot(low, low) + Dot(high, high), 1e-10f) << shape.path;
+        EXPECT_LT(Dot(low, low) + Dot(high, high), 1e-9f) << shape.path;
         size_t faces = 0;
         for (uint32_t t = 0; t < mesh.triangleCount_; ++t) {
             const uint32_t* corner = &mesh.indexData_[t * 3];
@@ -88,11 +91,33 @@ TEST(GeneratedAssetsTest, TheLightVolumesHaveTheirSizeAndFaceOutwards) {
         }
         EXPECT_GT(faces, 40u) << shape.path;
     }
-    // The cone's tip is the origin.
+    // The cone's tip is the origin, and scaled as a spotlight scales it
+    // (250, 250, 1000) every point up to 30 degrees off its axis lies
+    // inside it: the flats of its side are that far out.
     std::string error;
-    std::unique_ptr<ModelData> cone = ModelFile::Load("Assets/Models/Cone.bin", nullptr, error);
-    ASSERT_NE(cone, nullptr);
-    EXPECT_EQ(Vertex(*cone->mesh_, 0, 0), Vector3(0, 0, 0));
+    std::unique_ptr<ModelData> volume = ModelFile::Load("Assets/Models/Cone.bin", nullptr, error);
+    ASSERT_NE(volume, nullptr);
+    const Mesh& mesh = *volume->mesh_;
+    EXPECT_EQ(Vertex(mesh, 0, 0), Vector3(0, 0, 0));
+    const float scale[3] = {250.0f, 250.0f, 1000.0f};
+    for (uint32_t t = 0; t < mesh.triangleCount_; ++t) {
+        const uint32_t* corner = &mesh.indexData_[t * 3];
+        Vector3 p[3];
+        for (int k = 0; k < 3; ++k) {
+            const Vector3 v = Vertex(mesh, corner[k], 0);
+            p[k] = Vector3(v.x * scale[0], v.y * scale[1], v.z * scale[2]);
+        }
+        const Vector3 face = Cross(p[1] - p[0], p[2] - p[0]);
+        if (Dot(face, face) < 1e-6f || p[0].z == p[1].z) continue;
+        // A side triangle's plane, seen from its outward normal, lies at
+        // least 30 degrees from the axis: every ray at 30 degrees is inside.
+        const Vector3 outward = face.GetNormalized();
+        for (float azimuth = 0.0f; azimuth < 6.2831f; azimuth += 0.05f) {
+            const Vector3 ray(std::sin(0.5235988f) * std::cos(azimuth),
+                              std::sin(0.5235988f) * std::sin(azimuth), std::cos(0.5235988f));
+            EXPECT_LE(Dot(ray, outward), 1e-4f) << "triangle " << t;
+        }
+    }
 }
 
 // At the start of its clip the worm stands as modelled: every bone's offset

@@ -117,7 +117,7 @@ TEST_F(GraphicsTest, SetUpMakesTheSharedQuadsTargetsAndEffects) {
 
     // No camera: the frame only waits for one.
     graphics_->Update();
-    EXPECT_EQ(graphics_->activeCamera_, nullptr);
+    EXPECT_EQ(graphics_->GetActiveCamera(), nullptr);
 }
 
 TEST_F(GraphicsTest, TexturesLoadByNameAndBrokenFilesShowTheFallback) {

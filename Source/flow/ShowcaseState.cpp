@@ -1,0 +1,36 @@
+#include "flow/ShowcaseState.h"
+
+#include "core/Assert.h"
+#include "core/Factory.h"
+#include "core/GameObject.h"
+#include "rendering/Graphics.h"
+#include "rendering/Model.h"
+#include "rendering/Spotlight.h"
+
+namespace Vantorin {
+
+void ShowcaseState::Load() {
+    if (Graphics::Exists()) Graphics::Instance()->LoadAssets();
+}
+
+void ShowcaseState::Initialize() {
+    if (!Factory::Exists()) return;
+    if (!Factory::Instance()->LoadLevel(GetLevelFile()))
+        LogError("The level %s could not be loaded.", GetLevelFile().c_str());
+    // The spotlight glides in from where the level put it and looks at the
+    // middle of the scene.
+    // Its cone is seen only by its light: the model the spotlight stretches
+    // to its reach stays hidden.
+    if (Spotlight* spotlight = Spotlight::GetLatest()) {
+        spotlight->target_ = Vector3(260.0f, 140.0f, -160.0f);
+        spotlight->lookAt_ = Vector3(60.0f, -40.0f, 0.0f);
+        if (GameObject* owner = spotlight->GetOwner())
+            if (Model* cone = owner->GetComponent<Model>("Model")) cone->visible_ = false;
+    }
+}
+
+void ShowcaseState::Free() {
+    if (Factory::Exists()) Factory::Instance()->DestroyAll();
+}
+
+}  // namespace Vantorin

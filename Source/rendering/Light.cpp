@@ -1,0 +1,70 @@
+#include "rendering/Light.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/Assert.h"
+#include "core/GameObject.h"
+#include "core/Stream.h"
+#include "core/Transform.h"
+#include "rendering/Graphics.h"
+
+namespace Vantorin {
+
+Light::Light() = default;
+
+Light::Light(const Vector3& positionOrDirection, const Vector3& colour, int32_t kind)
+    : position_(positionOrDirection), colour_(colour), kind_(kind) {}
+
+Light::~Light() {
+    if (GetList() != nullptr && Graphics::Exists()) Graphics::Instance()->RemoveLight(this);
+}
+
+int32_t Light::KindFromName(const std::string& name) {
+    std::string upper = name;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    if (upper == "DIRECTIONAL") return Directional;
+    if (upper == "POINT") return Point;
+    return Spot;
+}
+
+const char* Light::KindName(int32_t kind) {
+    switch (kind) {
+        case Point:
+            return "POINT";
+        case Directional:
+            return "DIRECTIONAL";
+        default:
+            return "SPOT";
+    }
+}
+
+void Light::Serialize(Stream& stream) {
+    stream.Write(KindName(kind_)).Write(" ");
+    stream.Write(radius_).Write(" ");
+    stream.Write(intensity_).Write(" ");
+    stream.Write(colour_).Write("\n");
+}
+
+void Light::Deserialize(Stream& stream) {
+    std::string name;
+    stream.Read(name);
+    kind_ = KindFromName(name);
+    stream.Read(radius_);
+    stream.Read(intensity_);
+    stream.Read(colour_);
+}
+
+void Light::Initialize() {
+    if (owner_ != nullptr) transform_ = owner_->GetComponent<Transform>("Transform");
+    if (!Graphics::Exists()) return;
+    Graphics* graphics = Graphics::Instance();
+    const float width = float(graphics->presentParams_.backBufferWidth);
+    const float height = float(graphics->presentParams_.backBufferHeight);
+    halfPixel_[0] = width > 0.0f ? 0.5f / width : 0.0f;
+    halfPixel_[1] = height > 0.0f ? 0.5f / height : 0.0f;
+    graphics->AddLight(this);
+}
+
+}  // namespace Vantorin

@@ -1,0 +1,92 @@
+#include "rendering/Sky.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/Assert.h"
+#include "platform/CubeTexture.h"
+#include "platform/Effect.h"
+#include "platform/GpuBuffer.h"
+#include "platform/RenderDevice.h"
+
+namespace Vantorin {
+
+namespace {
+
+constexpr float pi = 3.14159265358979f;
+constexpr int slices = 5;
+constexpr int stacks = 5;
+
+}  // namespace
+
+Sky::Sky() = default;
+Sky::~Sky() = default;
+
+void Sky::Create(RenderDevice& device) {
+    // Rings from the top pole to the bottom one; the poles are rings of
+    // one repeated point, which keeps the indexing plain.
+    std::vector<float> positions;
+    for (int stack = 0; stack <= stacks; ++stack) {
+        const float polar = pi * float(stack) / float(stacks);
+        for (int slice = 0; slice <= slices; ++slice) {
+            const float azimuth = 2.0f * pi * float(slice) / float(slices);
+            positions.push_back(std::sin(polar) * std::cos(azimuth));
+            positions.push_back(std::cos(polar));
+            positions.push_back(std::sin(polar) * std::sin(azimuth));
+        }
+    }
+    std::vector<uint32_t> indices;
+    const uint32_t row = slices + 1;
+    for (uint32_t stack = 0; stack < uint32_t(stacks); ++stack)
+        for (uint32_t slice = 0; slice < uint32_t(slices); ++slice) {
+            const uint32_t a = stack * row + slice, b = a + 1, c = a + row, d = c + 1;
+            if (stack != 0) indices.insert(indices.end(), {a, b, c});
+            if (stack + 1 != uint32_t(stacks)) indices.insert(indices.end(), {b, d, c});
+        }
+    vertexCount_ = uint32_t(positions.size() / 3);
+    triangleCount_ = uint32_t(indices.size() / 3);
+    vertices_ = device.CreateVertexBuffer(uint32_t(positions.size() * sizeof(float)));
+    if (vertices_ != nullptr) {
+        if (void* target = vertices_->Lock(0, 0, LockNone))
+            std::memcpy(target, positions.data(), positions.size() * sizeof(float));
+        vertices_->Unlock();
+    }
+    indices_ =
+        device.CreateIndexBuffer(uint32_t(indices.size() * sizeof(uint32_t)), IndexFormat::Index32);
+    if (indices_ != nullptr) {
+        if (void* target = indices_->Lock(0, 0, LockNone))
+            std::memcpy(target, indices.data(), indices.size() * sizeof(uint32_t));
+        indices_->Unlock();
+    }
+
+    std::string error;
+    cubeMap_ = device.CreateCubeTextureFromFile(fileName_, &error);
+    if (cubeMap_ == nullptr) {
+        LogError("The sky's cube map %s could not be loaded: %s", fileName_.c_str(), error.c_str());
+        cubeMap_ = device.CreateFallbackCubeTexture();
+    }
+}
+
+void Sky::Draw(RenderDevice& device, Effect& effect, const Vector3& eye,
+               const Matrix& viewProjection, uint32_t& drawCalls) {
+    if (vertices_ == nullptr || indices_ == nullptr) return;
+    effect.SetTechnique("SkyTech");
+    effect.SetTexture("gEnvMap", cubeMap_.get());
+    const Matrix world = MatrixRotationY(angle_) * MatrixTranslation(eye);
+    effect.SetMatrix("gWVP", world * viewProjection);
+    device.SetFixedLayout(FixedPosition);
+    device.SetStreamSource(0, vertices_.get(), 0, 12);
+    device.SetIndices(indices_.get());
+    const unsigned passes = effect.Begin();
+    for (unsigned pass = 0; pass < passes; ++pass) {
+        effect.BeginPass(pass);
+        ++drawCalls;
+        device.DrawIndexedPrimitive(PrimitiveKind::TriangleList, 0, 0, vertexCount_, 0,
+                                    triangleCount_);
+        effect.EndPass();
+    }
+    effect.End();
+}
+
+}  // namespace Vantorin

@@ -1,0 +1,485 @@
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AssertRecorder.h"
+#include "core/ComponentCreator.h"
+#include "core/DataManager.h"
+#include "core/Factory.h"
+#include "core/GameObject.h"
+#include "core/Quaternion.h"
+#include "core/Settings.h"
+#include "core/TempFolder.h"
+#include "core/Transform.h"
+#include "core/TweakBar.h"
+#include "core/Vector4.h"
+#include "platform/BaseTexture.h"
+#include "platform/DeviceRecording.h"
+#include "platform/Effect.h"
+#include "platform/RenderDevice.h"
+#include "platform/Texture.h"
+#include "platform/TweakLibrary.h"
+#include "platform/Window.h"
+#include "rendering/Camera.h"
+#include "rendering/DebugDraw.h"
+#include "rendering/Graphics.h"
+#include "rendering/Light.h"
+#include "rendering/Model.h"
+#include "rendering/ModelData.h"
+
+namespace Vantorin {
+namespace {
+
+using Kind = DeviceEvent::Kind;
+constexpr int kWidth = 64, kHeight = 48;
+
+// A 64 x 48 window with the graphics system, its textures and models
+// loaded, and a camera at z = -600 looking along +z; the frame's device
+// calls can be recorded.
+class FrameTest : public ::testing::Test {
+protected:
+    FrameTest() {
+        setenv("HOME", home_.Path("home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", home_.Path("config").c_str(), 1);
+        setenv("XDG_DATA_HOME", home_.Path("data").c_str(), 1);
+        {
+            Settings first;
+            first.SetWindowWidth(kWidth);
+            first.SetWindowHeight(kHeight);
+            first.SetFullScreen(false);
+            first.Save();
+        }
+        settings_ = std::make_unique<Settings>();
+        factory_ = std::make_unique<Factory>();
+        factory_->AddCreator("Transform", new ComponentTypeCreator<Transform>);
+        window_ = std::make_unique<Window>(kWidth, kHeight);
+        graphics_ = std::make_unique<Graphics>();
+        graphics_->LoadAssets();
+        // The loading screen's object goes once the assets are in.
+        factory_->DestroyAll();
+        camera_ = MakeCamera(Vector3(0, 0, -600));
+    }
+    ~FrameTest() override {
+        if (graphics_ != nullptr) Device().SetRecording(nullptr);
+        for (GameObject* object : objects_) delete object;
+        for (Light* light : freeLights_) delete light;
+        graphics_.reset();
+        window_.reset();
+        factory_.reset();
+        settings_.reset();
+        DebugDraw::Clear();
+    }
+
+    RenderDevice& Device() { return *graphics_->GetDevice(); }
+    GameObject* MakeObject(const Vector3& position, const Quaternion& rotation = Quaternion()) {
+        GameObject* object = new GameObject;
+        Transform* transform = new Transform;
+        transform->position_ = position;
+        transform->rotation_ = rotation;
+        object->AddComponent("Transform", transform);
+        objects_.push_back(object);
+        return object;
+    }
+    Camera* MakeCamera(const Vector3& position) {
+        GameObject* object = MakeObject(position);
+        Camera* camera = new Camera;
+        object->AddComponent("Camera", camera);
+        object->Initialize();
+        return camera;
+    }
+    Model* MakeModel(const char* name, const char* texture, float size, const Vector3& position,
+                     const Quaternion& rotation = Quaternion()) {
+        GameObject* object = MakeObject(position, rotation);
+        Model* model = new Model;
+        model->modelName_ = name;
+        model->textureName_ = texture;
+        model->size_ = Vector3(size, size, size);
+        object->AddComponent("Model", model);
+        object->Initialize();
+        return model;
+    }
+    Light* MakeLight(int32_t kind, const Vector3& position, float radius,
+                     const Vector3& colour = Vector3(1, 1, 1)) {
+        GameObject* object = MakeObject(position);
+        Light* light = new Light(Vector3(), colour, kind);
+        light->radius_ = radius;
+        object->AddComponent("Light", light);
+        object->Initialize();
+        return light;
+    }
+    void Destroy(Component* component) {
+        GameObject* owner = component->GetOwner();
+        objects_.erase(std::remove(objects_.begin(), objects_.end(), owner), objects_.end());
+        delete owner;
+    }
+    // One frame recorded.
+    DeviceRecording& Frame() {
+        recording_.Clear();
+        Device().SetRecording(&recording_);
+        graphics_->Update();
+        Device().SetRecording(nullptr);
+        return recording_;
+    }
+    std::vector<std::string> Techniques() const {
+        std::vector<std::string> names;
+        for (const DeviceEvent& event : recording_.OfKind(Kind::Technique))
+            names.push_back(event.name);
+        return names;
+    }
+    // Draws that followed a pass of the named technique.
+    std::vector<DeviceEvent> DrawsOf(const std::string& technique) const {
+        std::vector<DeviceEvent> draws;
+        std::string current;
+        for (const DeviceEvent& event : recording_.Events()) {
+            if (event.kind == Kind::Pass) current = event.name;
+            if (event.kind == Kind::Draw && current == technique) draws.push_back(event);
+        }
+        return draws;
+    }
+    const void* Surface(int id) { return graphics_->TargetSurface(id); }
+    // The pixel a world point lands on in this frame.
+    std::pair<int, int> PixelOf(const Vector3& point) const {
+        const Vector4 clip = Vector3Transform(point, graphics_->viewProjection_);
+        const float x = clip.x / clip.w, y = clip.y / clip.w;
+        return {int((x * 0.5f + 0.5f) * kWidth), int((0.5f - y * 0.5f) * kHeight)};
+    }
+    std::vector<uint8_t> Read(int id) {
+        std::vector<uint8_t> pixels;
+        Device().ReadSurface(graphics_->TargetSurface(id), pixels);
+        return pixels;
+    }
+    static const uint8_t* At(const std::vector<uint8_t>& pixels, std::pair<int, int> pixel) {
+        return &pixels[(size_t(pixel.second) * kWidth + size_t(pixel.first)) * 4];
+    }
+
+    TempFolder home_;
+    std::unique_ptr<Settings> settings_;
+    DataManager cache_;
+    std::unique_ptr<Factory> factory_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Graphics> graphics_;
+    Camera* camera_ = nullptr;
+    std::vector<GameObject*> objects_;
+    std::vector<Light*> freeLights_;
+    DeviceRecording recording_;
+};
+
+TEST_F(FrameTest, AFrameRunsItsPassesInOrderIntoTheirTargets) {
+    MakeModel("Worm", "skin", 20, Vector3(-40, -30, 0));
+    // A static model after a skinned one: drawn with the static technique.
+    MakeModel("Crate", "rock", 20, Vector3(40, 0, 0));
+    MakeLight(Light::Point, Vector3(0, 0, -50), 120);
+    MakeLight(Light::Spot, Vector3(0, 80, -100), 400)->coneScale_ = Vector3(250, 250, 1000);
+    graphics_->debugDraw_ = true;
+    DebugDraw::SetColor(1, 0, 0, 1);
+    DebugDraw::DrawSphere(Vector3(), Vector3(), 30);
+
+    Frame();
+    const std::vector<std::string> expected = {
+        "SkyTech",         "TechniqueSkin",      "Technique", "Directional", "Instance", "Spot",
+        "ColorEdgeDetect", "SceneCombineLights", "Lines",     "Lines",       "Lines"};
+    EXPECT_EQ(Techniques(), expected);
+    EXPECT_EQ(DrawsOf("TechniqueSkin").size(), 1u);
+    ASSERT_EQ(DrawsOf("Technique").size(), 1u);
+    EXPECT_TRUE(DrawsOf("Technique")[0].indexed);
+    // A strip each, in drawing order: the red sphere drawn before the
+    // frame, then each model's green box.
+    EXPECT_EQ(DrawsOf("Lines").size(), 3u);
+
+    // The geometry targets are bound together and filled before the
+    // geometry; then the light map alone.
+    const auto& events = recording_.Events();
+    std::vector<std::pair<unsigned, const void*>> bindings;
+    for (const DeviceEvent& event : events)
+        if (event.kind == Kind::Target) bindings.push_back({event.index, event.object});
+    ASSERT_GE(bindings.size(), 6u);
+    EXPECT_EQ(bindings[0], std::make_pair(0u, Surface(TargetColor)));
+    EXPECT_EQ(bindings[1], std::make_pair(1u, Surface(TargetNormal)));
+    EXPECT_EQ(bindings[2], std::make_pair(2u, Surface(TargetDepth)));
+    EXPECT_EQ(bindings[3], std::make_pair(1u, static_cast<const void*>(nullptr)));
+    EXPECT_EQ(bindings[4], std::make_pair(2u, static_cast<const void*>(nullptr)));
+    EXPECT_EQ(bindings[5], std::make_pair(0u, Surface(TargetLight)));
+    size_t fills = 0, firstTechnique = events.size();
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (events[i].kind == Kind::Technique && firstTechnique == events.size())
+            firstTechnique = i;
+        if (events[i].kind == Kind::Fill && i < firstTechnique) ++fills;
+    }
+    EXPECT_EQ(fills, 5u);
+
+    // Counters of the frame.
+    EXPECT_EQ(graphics_->modelCount_, 2u);
+    EXPECT_EQ(graphics_->drawnObjects_, 2u);
+    EXPECT_EQ(graphics_->culledObjects_, 0u);
+    EXPECT_EQ(graphics_->dirLightCount_, 1u);
+    EXPECT_EQ(graphics_->pointLightCount_, 1u);
+    // Sky, two models, the point lights, the cone and three strips.
+    EXPECT_EQ(graphics_->drawCalls_, 8u);
+}
+
+TEST_F(FrameTest, NothingIsDrawnTheFrameACameraIsChosen) {
+    Camera* second = MakeCamera(Vector3(0, 0, -700));
+    Destroy(camera_);
+    EXPECT_EQ(graphics_->GetActiveCamera(), nullptr);
+    Frame();
+    EXPECT_EQ(graphics_->GetActiveCamera(), second);
+    EXPECT_EQ(recording_.Count(Kind::Draw), 0u);
+    EXPECT_EQ(recording_.Count(Kind::Technique), 0u);
+    Frame();
+    EXPECT_GT(recording_.Count(Kind::Draw), 0u);
+
+    // A camera showing the normal target shows it bare: no debug lines.
+    second->map_ = Camera::Normal;
+    graphics_->debugDraw_ = true;
+    DebugDraw::DrawLine(Vector3(), Vector3(10, 0, 0));
+    Frame();
+    EXPECT_TRUE(DrawsOf("Lines").empty());
+    EXPECT_EQ(DebugDraw::GetSegments().size(), 0u);
+}
+
+TEST_F(FrameTest, PointLightsAreDrawnInOneInstancedDrawUpToTheCap) {
+    struct Case {
+        uint32_t cap;
+        int lights;
+        uint32_t instances;  // 0: no instanced draw
+    };
+    const Case cases[] = {{2, 5, 2}, {0, 1200, 1000}, {150, 0, 0}, {150, 3, 3}};
+    for (const Case& c : cases) {
+        graphics_->maxPointLights_ = c.cap;
+        std::vector<Light*> lights;
+        for (int i = 0; i < c.lights; ++i) {
+            Light* light = new Light(Vector3(float(i % 40), 0, 0), Vector3(1, 1, 1), Light::Point);
+            light->Initialize();
+            lights.push_back(light);
+        }
+        Frame();
+        const std::vector<DeviceEvent> draws = DrawsOf("Instance");
+        if (c.instances == 0) {
+            EXPECT_TRUE(draws.empty()) << c.lights;
+        } else {
+            ASSERT_EQ(draws.size(), 1u) << c.lights;
+            EXPECT_EQ(draws[0].instances, c.instances) << c.lights;
+        }
+        EXPECT_EQ(graphics_->pointLightCount_, c.instances) << c.lights;
+        for (Light* light : lights) delete light;
+        EXPECT_EQ(graphics_->GetPointLights().Size(), 0);
+    }
+}
+
+TEST_F(FrameTest, AMissingEffectOrVolumeSkipsItsPassReportedOnce) {
+    struct Case {
+        const char* missing;
+        bool effect;
+        const char* skipped;
+    };
+    const Case cases[] = {{"PointLight", true, "Instance"},
+                          {"Sphere", false, "Instance"},
+                          {"Cone", false, "Spot"},
+                          {"SpotLight", true, "Spot"},
+                          {"GPass", true, "Technique"},
+                          {"Sky", true, "SkyTech"},
+                          {"DirectionalLight", true, "Directional"}};
+    MakeModel("Crate", "rock", 20, Vector3());
+    MakeLight(Light::Point, Vector3(0, 0, -50), 120);
+    MakeLight(Light::Spot, Vector3(0, 80, -100), 400)->coneScale_ = Vector3(250, 250, 1000);
+    for (const Case& c : cases) {
+        std::unique_ptr<ModelData> kept;
+        Effect* effect = graphics_->shaderManager_.GetEffect(c.missing);
+        if (c.effect) {
+            graphics_->shaderManager_.RemoveEffect(c.missing);
+        } else {
+            kept = std::move(graphics_->modelTable_[c.missing]);
+            graphics_->modelTable_.erase(c.missing);
+        }
+        AssertRecorder recorder;
+        Frame();
+        Frame();
+        const auto techniques = Techniques();
+        EXPECT_EQ(std::count(techniques.begin(), techniques.end(), c.skipped), 0) << c.missing;
+        EXPECT_EQ(recorder.Count(), 1u) << c.missing;
+        EXPECT_TRUE(recorder.Saw(c.missing)) << c.missing;
+        // The rest of the frame still reaches the screen.
+        EXPECT_EQ(std::count(techniques.begin(), techniques.end(), "SceneCombineLights"), 1);
+        if (c.effect)
+            ASSERT_TRUE(graphics_->shaderManager_.ReloadShaders()) << c.missing;
+        else
+            graphics_->modelTable_[c.missing] = std::move(kept);
+        (void)effect;
+    }
+}
+
+TEST_F(FrameTest, TheTargetsHoldNormalsLinearDepthAndTheLightsReach) {
+    graphics_->dirLightsOn_ = false;
+    MakeModel("Crate", "rock", 100, Vector3());  // its front face at z = -100
+    MakeLight(Light::Point, Vector3(0, 0, -110), 60);
+    Frame();
+    const auto centre = PixelOf(Vector3(0, 0, -100));
+    const auto edge = PixelOf(Vector3(70, 0, -100));  // 70.7 from the light
+    const auto outside = std::make_pair(1, 1);        // the sky
+
+    std::vector<float> depth;
+    Device().ReadSurfaceFloats(graphics_->TargetSurface(TargetDepth), depth);
+    EXPECT_NEAR(depth[size_t(centre.second) * kWidth + size_t(centre.first)], 500.0f, 0.5f);
+    EXPECT_EQ(depth[size_t(outside.second) * kWidth + size_t(outside.first)], 0.0f);
+
+    const std::vector<uint8_t> normals = Read(TargetNormal);
+    const uint8_t* facing = At(normals, centre);
+    EXPECT_NEAR(facing[0], 128, 1);
+    EXPECT_NEAR(facing[1], 128, 1);
+    EXPECT_EQ(facing[2], 0);  // (0, 0, -1): towards the camera
+    EXPECT_EQ(facing[3], 255);
+    EXPECT_EQ(At(normals, outside)[3], 0);
+
+    const std::vector<uint8_t> light = Read(TargetLight);
+    EXPECT_GT(At(light, centre)[0], 100);  // 10 from the light, radius 60
+    EXPECT_EQ(At(light, edge)[0], 0);
+    EXPECT_EQ(At(light, outside)[0], 0);
+
+    // The sky reaches the screen at its own colour, not darkened by the
+    // empty light map.
+    graphics_->shaderManager_.postProcess_ = 0;
+    Frame();
+    std::vector<uint8_t> screen;
+    Device().ReadSurface(Device().GetBackBuffer(), screen);
+    const uint8_t* sky = At(screen, outside);
+    const std::vector<uint8_t> colours = Read(TargetColor);
+    const uint8_t* colour = At(colours, outside);
+    EXPECT_GT(int(sky[0]) + sky[1] + sky[2], 60);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(sky[c], colour[c], 1) << c;
+}
+
+TEST_F(FrameTest, ModelsThatCannotBeDrawnAreReportedOnceAndSkipped) {
+    AssertRecorder recorder;
+    MakeModel("NoSuchModel", "rock", 20, Vector3());
+    EXPECT_TRUE(recorder.Saw("NoSuchModel"));
+    GameObject* bare = new GameObject;
+    objects_.push_back(bare);
+    Model* loose = new Model;
+    loose->modelName_ = "Crate";
+    bare->AddComponent("Model", loose);
+    bare->Initialize();
+    EXPECT_TRUE(recorder.Saw("Transform"));
+    const size_t reports = recorder.Count();
+    Frame();
+    Frame();
+    EXPECT_EQ(recorder.Count(), reports);
+    EXPECT_TRUE(DrawsOf("Technique").empty());
+    EXPECT_EQ(graphics_->modelCount_, 2u);
+}
+
+TEST_F(FrameTest, ALightWhoseKindChangesMovesListsAndLeavesCleanly) {
+    Light* light = MakeLight(Light::Point, Vector3(), 50);
+    ASSERT_EQ(graphics_->GetPointLights().Size(), 1);
+    light->kind_ = Light::Spot;  // as the level editor writes it
+    Frame();
+    EXPECT_EQ(graphics_->GetPointLights().Size(), 0);
+    EXPECT_EQ(graphics_->GetSpotLights().Size(), 1);
+    light->kind_ = 7;  // no kind: it stays where it is
+    Frame();
+    EXPECT_EQ(graphics_->GetSpotLights().Size(), 1);
+    AssertRecorder recorder;
+    Destroy(light);
+    EXPECT_EQ(graphics_->GetSpotLights().Size(), 0);
+    EXPECT_EQ(graphics_->GetPointLights().Size(), 0);
+    EXPECT_EQ(graphics_->GetDirectionalLights().Size(), 1);  // the default light
+    // The default light goes with Graphics without a report.
+    for (GameObject* object : objects_) delete object;
+    objects_.clear();
+    graphics_.reset();
+    EXPECT_EQ(recorder.Count(), 0u) << recorder.Reports()[0].message;
+}
+
+// Golden pictures: a small fixed scene drawn by Mesa's software renderer
+// against reference pictures in Tests/rendering/Golden/. A pixel may differ
+// by a little in any channel (rasterizers round differently); a failure
+// writes the picture drawn and a picture of the differences next to the
+// test program. VANTORIN_UPDATE_GOLDEN=1 writes the references anew.
+class GoldenFrameTest : public FrameTest {
+protected:
+    void Scene() {
+#if VANTORIN_DEVELOPMENT
+        // The same picture in both configurations: no tweak bar.
+        TwDefine((TweakBar::GetMainBar()->GetName() + " visible=false").c_str());
+#endif
+        MakeModel("Crate", "rock", 24, Vector3(-60, 20, 0),
+                  QuaternionRotationAxis(Vector3(1, 1, 0).GetNormalized(), 0.6f));
+        MakeModel("Worm", "skin", 25, Vector3(50, -70, 0),
+                  QuaternionRotationAxis(Vector3(0, 0, 1), 0.4f));
+        MakeModel("Sphere", "rock", 30, Vector3(60, 40, 20));
+        MakeLight(Light::Point, Vector3(-30, -20, -60), 120, Vector3(1, 0.5f, 0.2f));
+        Light* spot = MakeLight(Light::Spot, Vector3(0, 0, -200), 700, Vector3(0.3f, 0.6f, 1));
+        spot->coneScale_ = Vector3(250, 250, 1000);
+        spot->spotDirection_[2] = 1.0f;
+        spot->spotDirection_[0] = 0.0f;
+        graphics_->debugDraw_ = true;
+        graphics_->animateModels_ = false;
+        DebugDraw::SetColor(1, 1, 0, 1);
+        DebugDraw::DrawSphere(Vector3(), Vector3(-60, -60, 0), 20);
+    }
+    void Compare(const std::string& name) {
+        std::vector<uint8_t> actual;
+        ASSERT_TRUE(Device().ReadSurface(Device().GetBackBuffer(), actual));
+        const std::string reference =
+            std::string(VANTORIN_SOURCE_DIR) + "/Tests/rendering/Golden/" + name + ".png";
+        const char* update = std::getenv("VANTORIN_UPDATE_GOLDEN");
+        if (update != nullptr && std::string(update) == "1") {
+            std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
+            ASSERT_NE(
+                stbi_write_png(reference.c_str(), kWidth, kHeight, 4, actual.data(), kWidth * 4),
+                0);
+            return;
+        }
+        int width = 0, height = 0, channels = 0;
+        stbi_uc* expected = stbi_load(reference.c_str(), &width, &height, &channels, 4);
+        ASSERT_NE(expected, nullptr)
+            << "no reference " << reference << " (VANTORIN_UPDATE_GOLDEN=1 writes it)";
+        ASSERT_EQ(width, kWidth);
+        ASSERT_EQ(height, kHeight);
+        std::vector<uint8_t> difference(actual.size(), 255);
+        int worst = 0, differing = 0;
+        for (size_t i = 0; i < actual.size(); i += 4) {
+            int pixel = 0;
+            for (int c = 0; c < 3; ++c)
+                pixel = std::max(pixel, std::abs(actual[i + c] - expected[i + c]));
+            worst = std::max(worst, pixel);
+            if (pixel > 12) ++differing;
+            for (int c = 0; c < 3; ++c) difference[i + c] = uint8_t(std::min(255, pixel * 4));
+        }
+        stbi_image_free(expected);
+        // A few pixels along edges may land either way.
+        const bool same = differing <= kWidth * kHeight / 100;
+        if (!same) {
+            const std::string actualPath = name + ".actual.png",
+                              differencePath = name + ".diff.png";
+            stbi_write_png(actualPath.c_str(), kWidth, kHeight, 4, actual.data(), kWidth * 4);
+            stbi_write_png(differencePath.c_str(), kWidth, kHeight, 4, difference.data(),
+                           kWidth * 4);
+            ADD_FAILURE() << name << ": " << differing << " pixels differ (worst by " << worst
+                          << "); wrote " << std::filesystem::absolute(actualPath) << " and "
+                          << std::filesystem::absolute(differencePath);
+        }
+    }
+};
+
+TEST_F(GoldenFrameTest, TheSceneLooksAsItDid) {
+    Scene();
+    graphics_->Update();
+    Compare("frame");
+    graphics_->shaderManager_.toonShader_ = true;
+    DebugDraw::SetColor(0, 1, 1, 1);
+    DebugDraw::DrawBox(Vector3(0.3f, 0.2f, 0), Vector3(60, 40, 20), Vector3(50, 50, 50));
+    graphics_->Update();
+    Compare("frame_toon");
+}
+
+}  // namespace
+}  // namespace Vantorin
