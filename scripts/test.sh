@@ -1,32 +1,93 @@
 #!/usr/bin/env bash
 # Builds both configurations and runs every test headless: the development
 # configuration under AddressSanitizer and UBSan, then the final one, then the
-# fuzz targets for a bounded time when clang is available.
+# fuzz targets within a shared time budget when clang is available. Prints the
+# time of each stage and the total at the end, also when a stage fails.
+#
+# VANTORIN_JOBS         parallel compilations, test runs and fuzz runs (nproc)
+# VANTORIN_FUZZ_BUDGET  seconds for the whole fuzz stage, shared among the
+#                       targets (180; 0 skips the fuzz stage)
+# VANTORIN_FUZZ_FLOOR   seconds every target runs at least (15), so a new
+#                       target is exercised however many there are
+# VANTORIN_FUZZ_RUNS    most inputs a target runs (500000)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
 
+run_start=$SECONDS
+stage_names=()
+stage_seconds=()
+stage=""
+stage_start=0
+
+stage_cpu=()
+stage_cpu_start=0
+
+minutes() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
+# Whole seconds of processor time (user and system) the finished child
+# processes have used: on a busy machine it tells a slow stage from a slow
+# machine.
+cpu_seconds() {
+    local fields
+    read -r -a fields < <(sed 's/.*) //' /proc/$$/stat)
+    # cutime and cstime, the 16th and 17th fields, counted after the name.
+    echo $(((fields[13] + fields[14]) / $(getconf CLK_TCK)))
+}
+begin_stage() {
+    stage=$1
+    stage_start=$SECONDS
+    stage_cpu_start=$(cpu_seconds)
+    echo "=== $stage"
+}
+end_stage() {
+    local took=$((SECONDS - stage_start)) cpu=$(($(cpu_seconds) - stage_cpu_start))
+    stage_names+=("$stage")
+    stage_seconds+=("$took")
+    stage_cpu+=("$cpu")
+    echo "=== $stage: $(minutes "$took") (processor $(minutes "$cpu"))"
+    stage=""
+}
+print_times() {
+    # A stage cut short by a failure is listed with the time it had taken.
+    [ -z "$stage" ] || end_stage
+    echo "--- Stage times (wall, processor)"
+    local i cpu=0
+    for i in "${!stage_names[@]}"; do
+        printf '%-12s %7s %7s\n' "${stage_names[$i]}" "$(minutes "${stage_seconds[$i]}")" \
+            "$(minutes "${stage_cpu[$i]}")"
+        cpu=$((cpu + stage_cpu[i]))
+    done
+    printf '%-12s %7s %7s\n' "total" "$(minutes $((SECONDS - run_start)))" "$(minutes "$cpu")"
+}
+trap print_times EXIT
+
+begin_stage "set-up"
+scripts/setup.sh
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 export SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1 VANTORIN_ASSERT=continue
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-jobs=$(nproc)
-fuzz_seconds=${VANTORIN_FUZZ_SECONDS:-60}
-# A fixed seed and a cap on the runs keep a fuzz stage repeatable: a slower
+jobs=${VANTORIN_JOBS:-$(nproc)}
+fuzz_budget=${VANTORIN_FUZZ_BUDGET:-180}
+fuzz_floor=${VANTORIN_FUZZ_FLOOR:-15}
+# A fixed seed and a cap on the runs keep a fuzz run repeatable: a slower
 # machine runs a prefix of the same inputs.
 fuzz_runs=${VANTORIN_FUZZ_RUNS:-500000}
+mkdir -p build
+end_stage
 
 status=0
 passed=0
 failed=0
-mkdir -p build
 for preset in dev final; do
-    echo "=== $preset: build"
+    begin_stage "$preset build"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j"$jobs"
-    echo "=== $preset: test"
+    end_stage
+
+    begin_stage "$preset tests"
     ctest --preset "$preset" -j"$jobs" 2>&1 | tee "build/ctest-$preset.log" || true
+    end_stage
     summary=$(grep -E "tests passed, [0-9]+ tests? failed out of [0-9]+" "build/ctest-$preset.log" | tail -1)
     if [ -z "$summary" ]; then
         echo "$preset: no test summary"
@@ -40,26 +101,51 @@ for preset in dev final; do
     [ "$f" -eq 0 ] || status=1
 done
 
-if command -v clang++ >/dev/null && [ "$fuzz_seconds" -gt 0 ] && ls Fuzz/*.cpp >/dev/null 2>&1; then
-    echo "=== fuzz: build"
+if command -v clang++ >/dev/null && [ "$fuzz_budget" -gt 0 ] && ls Fuzz/*.cpp >/dev/null 2>&1; then
+    begin_stage "fuzz build"
     cmake --preset fuzz >/dev/null
     cmake --build --preset fuzz -j"$jobs"
+    end_stage
+
+    begin_stage "fuzz runs"
+    targets=()
     for target in build/fuzz/fuzz_*; do
-        [ -x "$target" ] || continue
-        name=$(basename "$target")
-        # Absolute: a target may change its working directory.
-        corpus=$PWD/build/fuzz/corpus/$name
-        mkdir -p "$corpus"
-        echo "=== fuzz: $name for ${fuzz_seconds}s"
-        if ! "$target" -seed=1 -runs="$fuzz_runs" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" > "$PWD/build/fuzz/$name.log" 2>&1; then
-            tail -40 "build/fuzz/$name.log"
-            echo "$name: FAILED"
-            status=1
-        else
-            grep -E "stat::number_of_executed_units" "build/fuzz/$name.log" || true
-            echo "$name: passed"
-        fi
+        [ -f "$target" ] && [ -x "$target" ] && targets+=("$target")
     done
+    count=${#targets[@]}
+    if [ "$count" -gt 0 ]; then
+        # The targets run side by side, one a core, and share the budget.
+        slots=$((jobs < count ? jobs : count))
+        seconds=$((fuzz_budget * slots / count))
+        [ "$seconds" -ge "$fuzz_floor" ] || seconds=$fuzz_floor
+        echo "$count targets, $slots at a time, ${seconds}s each (at most $fuzz_runs inputs)"
+        declare -A pids=()
+        for target in "${targets[@]}"; do
+            while [ "$(jobs -rp | wc -l)" -ge "$slots" ]; do sleep 1; done
+            name=$(basename "$target")
+            # Absolute: a target may change its working directory.
+            corpus=$PWD/build/fuzz/corpus/$name
+            mkdir -p "$corpus"
+            # Each target has a seed of its own, the same on every run.
+            seed=$(($(printf '%s' "$name" | cksum | cut -d' ' -f1) % 1000000 + 1))
+            "$target" -seed="$seed" -runs="$fuzz_runs" -max_total_time="$seconds" \
+                -print_final_stats=1 "$corpus" >"$PWD/build/fuzz/$name.log" 2>&1 &
+            pids[$name]=$!
+        done
+        for target in "${targets[@]}"; do
+            name=$(basename "$target")
+            if wait "${pids[$name]}"; then
+                executed=$(grep -oE "stat::number_of_executed_units: *[0-9]+" "build/fuzz/$name.log" |
+                           grep -oE "[0-9]+$" || echo "?")
+                echo "$name: passed ($executed inputs)"
+            else
+                tail -40 "build/fuzz/$name.log"
+                echo "$name: FAILED"
+                status=1
+            fi
+        done
+    fi
+    end_stage
 fi
 echo "Total: $passed passed, $failed failed"
 exit $status

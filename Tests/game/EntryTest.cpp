@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "TestPaths.h"
+
 extern char** environ;
 
 namespace {
@@ -36,7 +38,7 @@ std::vector<std::string> ChildEnvironment(const std::string& home) {
 // exit. The child starts with SIGINT blocked, so an interrupt that arrives
 // before the program's handler is in place waits instead of killing it.
 TEST(EntryTest, ProgramEndsCleanlyOnInterrupt) {
-    const char* program = VANTORIN_PROGRAM;
+    const char* program = Vantorin::TestPaths::kProgram;
     ASSERT_EQ(access(program, X_OK), 0) << program;
 
     posix_spawnattr_t attributes;

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "TestPaths.h"
 #include "network/BroadcastSocket.h"
 
 extern char** environ;
@@ -29,7 +30,7 @@ class Program {
 public:
     Program(const std::string& home, const std::string& name, std::vector<std::string> args)
         : output_(home + "/" + name + ".out") {
-        const char* program = VANTORIN_PROGRAM;
+        const char* program = Vantorin::TestPaths::kProgram;
         std::vector<std::string> variables;
         for (char** entry = environ; *entry; ++entry) {
             if (std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) == 0 ||

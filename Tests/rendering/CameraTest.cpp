@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "AssertRecorder.h"
+#include "TestPaths.h"
 #include "core/ComponentCreator.h"
 #include "core/Core.h"
 #include "core/DataManager.h"
@@ -406,7 +407,7 @@ TEST_F(CameraTest, TheMouseRayMeetsTheGamePlaneThroughTheActiveCamera) {
 }
 
 TEST_F(CameraTest, TheMainCameraLoadsThroughTheFactoryAndKeepsItsFile) {
-    const std::filesystem::path source(VANTORIN_SOURCE_DIR);
+    const std::filesystem::path source(TestPaths::kSourceFolder);
     TempFolder& folder = DataFolder();
     const char* files[] = {"Objects/MainCamera.kvd", "Components/Transforms/MainCamera.kvd",
                            "Components/Cameras/MainCamera.kvd"};

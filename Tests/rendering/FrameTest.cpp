@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "AssertRecorder.h"
 #include "core/ComponentCreator.h"
 #include "core/DataManager.h"
@@ -429,7 +430,7 @@ protected:
         std::vector<uint8_t> actual;
         ASSERT_TRUE(Device().ReadSurface(Device().GetBackBuffer(), actual));
         const std::string reference =
-            std::string(VANTORIN_SOURCE_DIR) + "/Tests/rendering/Golden/" + name + ".png";
+            std::string(TestPaths::kSourceFolder) + "/Tests/rendering/Golden/" + name + ".png";
         const char* update = std::getenv("VANTORIN_UPDATE_GOLDEN");
         if (update != nullptr && std::string(update) == "1") {
             std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
