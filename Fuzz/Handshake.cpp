@@ -28,7 +28,11 @@ int64_t now = 1000;
 struct Setup {
     Setup() {
         SetAssertListener([](const AssertInfo& info) {
-            if (info.message.find("does not decode") == std::string::npos) abort();
+            // Undecodable datagrams are expected, and so is a peer restarted by the
+            // script while its discovery port is still held: both are reports, not faults.
+            if (info.message.find("does not decode") == std::string::npos &&
+                info.message.find("could not open the discovery port") == std::string::npos)
+                abort();
         });
         serializer.Initialize();
         Listener::Initialize(5000);
