@@ -101,7 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 setup.network.sockets.incoming.push_back(bytes);
                 setup.network.sockets.senders.push_back(Sender(op));
             } else if (op < 248 && kind == 0) {
-                client.BroadcastHello();
+                // Broadcasting from a stopped client is the caller's fault and
+                // reported as such; the script only broadcasts from a running one.
+                if (client.GetState() != ClientListener::Stopped) client.BroadcastHello();
                 if (client.GetState() == ClientListener::Searching)
                     client.ConnectTo(BaseSocket::Remote(BaseSocket::Remote::Localhost, 5001),
                                      ListenerPacket(kRoleServer, kKindHello));
