@@ -1,5 +1,10 @@
 #include "flow/GameLogic.h"
 
+#include <algorithm>
+
+#include "combat/Followable.h"
+#include "combat/Health.h"
+#include "combat/Selector.h"
 #include "core/Assert.h"
 #include "core/ComponentCreator.h"
 #include "core/Connector.h"
@@ -14,6 +19,8 @@
 #include "rendering/SpaceDust.h"
 #include "rendering/Spotlight.h"
 #include "rendering/TV.h"
+#include "world/SpawnPoint.h"
+#include "world/ViewCircle.h"
 
 namespace Vantorin {
 
@@ -27,11 +34,16 @@ GameLogic::GameLogic() {
         factory->AddCreator("StateMachine", new ComponentTypeCreator<StateMachine>);
         factory->AddCreator("ShootingStateMachine", new ComponentTypeCreator<StateMachine>);
         factory->AddCreator("TV", new ComponentTypeCreator<TV>);
+        factory->AddCreator("Spotlight", new ComponentTypeCreator<Spotlight>);
+        factory->AddCreator<SpawnPoint>();
+        factory->AddCreator<Health>();
         factory->AddCreator("SpaceDust", new ComponentTypeCreator<SpaceDust>);
         factory->AddCreator("CollisionList", new ComponentTypeCreator<CollisionList>);
+        factory->AddCreator<Selector>();
         // A second body, for the objects that are clicked on.
         factory->AddCreator("ClickBody", new ComponentTypeCreator<Body>);
-        factory->AddCreator("Spotlight", new ComponentTypeCreator<Spotlight>);
+        factory->AddCreator<Followable>();
+        factory->AddCreator<ViewCircle>();
     }
 
 #if VANTORIN_DEVELOPMENT
@@ -52,6 +64,25 @@ void GameLogic::Update() {
     UpdateObjects();
     states_.UpdateTop();
     states_.RunRequests();
+}
+
+void GameLogic::AddViewCircle(ViewCircle* circle) {
+    viewCircles_.push_back(circle);
+}
+
+void GameLogic::RemoveViewCircle(ViewCircle* circle) {
+    auto found = std::find(viewCircles_.begin(), viewCircles_.end(), circle);
+    if (found == viewCircles_.end()) {
+        VANTORIN_ASSERT(AssertError, true,
+                        "ViewCircle \"%s\" not found when trying to remove it from list.",
+                        circle != nullptr ? circle->GetDataFile().c_str() : "");
+        return;
+    }
+    viewCircles_.erase(found);
+}
+
+void GameLogic::ForgetViewCircleCells() {
+    for (ViewCircle* circle : viewCircles_) circle->cell_ = nullptr;
 }
 
 void GameLogic::UpdateObjects() {

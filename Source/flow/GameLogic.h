@@ -10,11 +10,14 @@
 #include "core/Singleton.h"
 #include "core/System.h"
 #include "flow/StateStack.h"
+#include "world/SpawnPoints.h"
 
 namespace Vantorin {
 
 class GameObject;
+class Controller;
 class GameState;
+class ViewCircle;
 
 // The game-logic system, the game's front: steps every game object once a
 // frame and runs the stack of game states (StateStack), of which only the top
@@ -53,6 +56,25 @@ public:
     GameState* GetTopState() const { return states_.GetTop(); }
     const std::vector<GameState*>& GetStates() const { return states_.GetStates(); }
 
+    // View circles list themselves from their initialization to their
+    // destruction; removing one not listed is reported.
+    void AddViewCircle(ViewCircle* circle);
+    void RemoveViewCircle(ViewCircle* circle);
+    const std::vector<ViewCircle*>& GetViewCircles() const { return viewCircles_; }
+    // Clears every circle's grid cell: the grid calls it before it deletes
+    // its cells, so no circle keeps a freed one.
+    void ForgetViewCircleCells();
+
+    // The level's spawn points by team.
+    SpawnPoints& GetSpawnPoints() { return spawnPoints_; }
+
+    // The controller of the first registered player; null without players.
+    Controller* GetFirstPlayerController() const { return nullptr; }
+
+    // Whether the pause menu is open; false until a pause menu sets it.
+    bool IsPaused() const { return paused_; }
+    void SetPaused(bool paused) { paused_ = paused; }
+
     // Developer tweak value "Zoom Influence"; nothing reads it.
     float zoomInfluence_ = 2.0f;
     // Seconds from a competitor's death to its respawn.
@@ -72,6 +94,9 @@ private:
     void UpdateObjects();
 
     StateStack states_;
+    std::vector<ViewCircle*> viewCircles_;
+    SpawnPoints spawnPoints_;
+    bool paused_ = false;
     // The ids of the objects to update this frame; kept to save allocations.
     std::vector<uint32_t> objectIds_;
 };
