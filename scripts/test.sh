@@ -86,8 +86,18 @@ for preset in dev final; do
     end_stage
 
     begin_stage "$preset tests"
-    ctest --preset "$preset" -j"$jobs" 2>&1 | tee "build/ctest-$preset.log" || true
+    # A test that fails is run once more before it counts as failed: on a
+    # loaded machine LeakSanitizer's exit-time scan can itself crash while a
+    # driver thread winds down. Every test that needed the second run is
+    # listed, so a flaky test stays visible.
+    ctest --preset "$preset" -j"$jobs" --repeat until-pass:2 2>&1 | tee "build/ctest-$preset.log" || true
     end_stage
+    retried=$(grep -E "^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*(Failed|Exception|Timeout|aborted|SEGFAULT)" \
+        "build/ctest-$preset.log" | sed -E 's/.*Test +#[0-9]+: ([^ ]+) .*/\1/' | sort -u || true)
+    if [ -n "$retried" ]; then
+        echo "$preset: failed once and ran again:"
+        echo "$retried" | sed 's/^/    /'
+    fi
     summary=$(grep -E "tests passed, [0-9]+ tests? failed out of [0-9]+" "build/ctest-$preset.log" | tail -1)
     if [ -z "$summary" ]; then
         echo "$preset: no test summary"

@@ -1,5 +1,6 @@
 #include "combat/Followable.h"
 
+#include "combat/Player.h"
 #include "combat/Selector.h"
 #include "core/Controller.h"
 #include "core/GameObject.h"
@@ -14,9 +15,11 @@ void Followable::HandleMessage(Message* message) {
     const GameObject* other = static_cast<CollisionMessage*>(message)->handles_[1].Get();
     if (other == nullptr || other->GetComponent<Selector>() == nullptr) return;
     if (!GameLogic::Exists()) return;
-    Controller* controller = GameLogic::Instance()->GetFirstPlayerController();
+    Player* player = GameLogic::Instance()->GetFirstPlayer();
+    Controller* controller = player != nullptr ? player->GetController() : nullptr;
     if (controller == nullptr || !controller->IsTriggered(Controller::PadX)) return;
-    // PLAYER: followed_ = owner handle; following_ = true
+    player->followed_ = owner_->GetHandle();
+    player->following_ = true;
 }
 
 }  // namespace Vantorin

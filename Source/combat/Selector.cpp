@@ -23,18 +23,20 @@ void Selector::HandleMessage(Message* message) {
 }
 
 void Selector::Update() {
+    // Without the input system the mouse never moves.
+    if (!Input::Exists()) return Step(lastMouse_, 0.0f);
+    const Input* input = Input::Instance();
+    Step(input->GetMousePoint(), input->GetMouseRayOrigin().z);
+}
+
+void Selector::Step(const Vector3& mouse, float rayOriginZ) {
     Controller* controller =
         GameLogic::Exists() ? GameLogic::Instance()->GetFirstPlayerController() : nullptr;
     if (controller != nullptr && controller->IsTriggered(Controller::LeftTrigger)) ClearSelection();
-    if (!Input::Exists()) return;
-    if (GameLogic::Exists() && GameLogic::Instance()->IsPaused()) return;
-    const Input* input = Input::Instance();
-    FollowMouse(input->GetMousePoint(), input->GetMouseRayOrigin().z);
-}
 
-void Selector::FollowMouse(const Vector3& mouse, float rayOriginZ) {
     // A still mouse leaves the body where physics put it.
     if (mouse == lastMouse_) return;
+    if (GameLogic::Exists() && GameLogic::Instance()->IsPaused()) return;
     Body* body = owner_ != nullptr ? owner_->GetComponent<Body>() : nullptr;
     if (body == nullptr) return;
     body->fixedZ_ = kCursorZ;

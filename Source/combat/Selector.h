@@ -25,8 +25,12 @@ public:
     void Initialize() override {}
     // A collision with a followable object while the select control goes down.
     void HandleMessage(Message* message) override;
-    // Clears on a right click, then follows the mouse.
+    // Step with the input system's mouse.
     void Update() override;
+    // One frame with the mouse at `mouse` on the game plane, its ray starting
+    // at z `rayOriginZ`: a right click clears the selection, then the body is
+    // placed under a mouse that moved, unless the game is paused.
+    void Step(const Vector3& mouse, float rayOriginZ);
 
     // Stops the glow of the object selected so far and makes `object` the
     // selection, glowing until it is cleared or replaced.
@@ -41,10 +45,6 @@ public:
 
     Handle<GameObject> selected_;
     Vector3 lastMouse_;
-
-private:
-    // Places the body at the mouse point seen from a ray starting at `rayOriginZ`.
-    void FollowMouse(const Vector3& mouse, float rayOriginZ);
 };
 
 }  // namespace Vantorin

@@ -5,11 +5,14 @@
 #include <list>
 #include <vector>
 
+#include "combat/Competitor.h"
 #include "core/Handle.h"
+#include "core/IntrusiveList.h"
 #include "core/MemoryAllocator.h"
 #include "core/Singleton.h"
 #include "core/System.h"
 #include "flow/StateStack.h"
+#include "flow/Team.h"
 #include "world/SpawnPoints.h"
 
 namespace Vantorin {
@@ -18,6 +21,7 @@ class GameObject;
 class Controller;
 class GameState;
 class ViewCircle;
+class Player;
 
 // The game-logic system, the game's front: steps every game object once a
 // frame and runs the stack of game states (StateStack), of which only the top
@@ -25,6 +29,11 @@ class ViewCircle;
 // after the top state's update, so no state is replaced in the middle of its
 // own update. The work lives in small modules over plain data beside it;
 // this class holds the game-wide values and calls them in order.
+//
+// It is also where gameplay components find each other: players and
+// competitors register themselves when they initialize and leave in their
+// destructors; the registries do not own them. The three team records are
+// indexed by a competitor's team number.
 class GameLogic : public Singleton<GameLogic>, public System {
 public:
     using Command = std::function<void()>;
@@ -68,12 +77,39 @@ public:
     // The level's spawn points by team.
     SpawnPoints& GetSpawnPoints() { return spawnPoints_; }
 
-    // The controller of the first registered player; null without players.
-    Controller* GetFirstPlayerController() const { return nullptr; }
-
     // Whether the pause menu is open; false until a pause menu sets it.
     bool IsPaused() const { return paused_; }
     void SetPaused(bool paused) { paused_ = paused; }
+    // Players in registration order; the first one's controller is the one
+    // gameplay reads.
+    void AddPlayer(Player* player);
+    // Removes the first equal entry, keeping the order; one not listed is reported.
+    void RemovePlayer(Player* player);
+    const std::vector<Player*>& GetPlayers() const { return players_; }
+    // The first registered player, or null.
+    Player* GetFirstPlayer() const { return players_.empty() ? nullptr : players_.front(); }
+    // The first player's controller: null without a player or a controller.
+    Controller* GetFirstPlayerController() const;
+
+    // Links the competitor at the back of the list and into its team's
+    // members. A team number outside 0 to 2 is reported and joins no team.
+    void AddCompetitor(Competitor* competitor);
+    // Unlinks it and takes it out of its team; one missing from its team is reported.
+    void RemoveCompetitor(Competitor* competitor);
+    const IntrusiveList<Competitor>& GetCompetitors() const { return competitors_; }
+    static constexpr int kTeamCount = 3;
+    Team& GetTeam(int index) { return teams_[index]; }
+
+    // Hands a newly made object to the first player's PlayerHud as waiting
+    // to be placed, and halves its model's size. With no player, or a first
+    // player without a PlayerHud, it is reported and nothing changes.
+    void AddToPlayerHud(Handle<GameObject> object);
+
+    // What a level leaves behind, from the level's Free after every object
+    // was destroyed and the events were cleared: the match rules, the
+    // competitor links, the players, the pop-ups, and the teams' scores,
+    // deaths and members (leaders are kept).
+    void ClearLevelRegistries();
 
     // Developer tweak value "Zoom Influence"; nothing reads it.
     float zoomInfluence_ = 2.0f;
@@ -93,6 +129,9 @@ public:
 private:
     void UpdateObjects();
 
+    std::vector<Player*> players_;
+    IntrusiveList<Competitor> competitors_;
+    Team teams_[kTeamCount];
     StateStack states_;
     std::vector<ViewCircle*> viewCircles_;
     SpawnPoints spawnPoints_;

@@ -123,8 +123,9 @@ TEST_F(SpawnPointTest, DestroyedAndClearedPointsLeaveTheRegistry) {
     EXPECT_TRUE(points.GetTeam(1).empty());
     points.Remove(moved);  // not listed: nothing changes
 
+    // A level's clean-up empties the registry.
     points.Add(moved);
-    points.Clear();
+    logic_.ClearLevelRegistries();
     EXPECT_TRUE(points.GetAll().empty() && points.GetTeam(1).empty() && points.GetTeam(2).empty());
     // Its destruction after the clear finds nothing to remove.
     other->Destroy();
