@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds both configurations and runs every test headless: the development
+# Builds the configurations and runs every test headless: the development
 # configuration under AddressSanitizer and UBSan, then the final one, then the
-# fuzz targets within a shared time budget when clang is available. Prints the
-# time of each stage and the total at the end, also when a stage fails.
+# network tests under ThreadSanitizer, then the fuzz targets within a shared
+# time budget when clang is available. Prints the time of each stage and the
+# total at the end, also when a stage fails.
 #
 # VANTORIN_JOBS         parallel compilations, test runs and fuzz runs (nproc)
 # VANTORIN_FUZZ_BUDGET  seconds for the whole fuzz stage, shared among the
@@ -67,6 +68,7 @@ export SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1 VANTORIN_ASSERT=continue
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$PWD/scripts/tsan.supp:second_deadlock_stack=1}
 jobs=${VANTORIN_JOBS:-$(nproc)}
 fuzz_budget=${VANTORIN_FUZZ_BUDGET:-180}
 fuzz_floor=${VANTORIN_FUZZ_FLOOR:-15}
@@ -79,7 +81,7 @@ end_stage
 status=0
 passed=0
 failed=0
-for preset in dev final; do
+for preset in dev final tsan; do
     begin_stage "$preset build"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j"$jobs"
