@@ -34,8 +34,10 @@
 #include "rendering/DebugDraw.h"
 #include "rendering/Graphics.h"
 #include "rendering/Light.h"
+#include "rendering/Mesh.h"
 #include "rendering/Model.h"
 #include "rendering/ModelData.h"
+#include "rendering/SkeletonAnimator.h"
 
 namespace Vantorin {
 namespace {
@@ -356,6 +358,53 @@ TEST_F(FrameTest, TheTargetsHoldNormalsLinearDepthAndTheLightsReach) {
     const uint8_t* colour = At(colours, outside);
     EXPECT_GT(int(sky[0]) + sky[1] + sky[2], 60);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(sky[c], colour[c], 1) << c;
+}
+
+// Light volumes are drawn from inside too: a sphere or cone around the
+// camera still lights what it reaches.
+TEST_F(FrameTest, ALightWhoseVolumeHoldsTheCameraStillLights) {
+    graphics_->dirLightsOn_ = false;
+    MakeModel("Crate", "rock", 100, Vector3());
+    for (int32_t kind : {Light::Point, Light::Spot}) {
+        Light* light = MakeLight(kind, Vector3(0, 0, -650), 800);
+        light->coneScale_ = Vector3(250, 250, 1000);
+        light->spotDirection_[0] = 0.0f;
+        light->spotDirection_[2] = 1.0f;
+        Frame();
+        const std::vector<uint8_t> map = Read(TargetLight);
+        EXPECT_GT(At(map, PixelOf(Vector3(0, 0, -100)))[0], 0) << Light::KindName(kind);
+        Destroy(light);
+    }
+}
+
+// A skeleton of more bones than the skinning effect holds draws with the
+// ones it holds, reported once, never written past the array.
+TEST_F(FrameTest, BonesBeyondTheSkinningArrayAreLeftOutReportedOnce) {
+    std::string messages;
+    std::unique_ptr<Effect> small = Device().CreateEffectFromText(
+        "@common\nuniform mat4 WorldMatrixArray[2];\n"
+        "@vertex V\nlayout(location = POSITION0) in vec3 p;\n"
+        "void main() { gl_Position = WorldMatrixArray[1] * vec4(p, 1.0); }\n"
+        "@fragment F\nlayout(location = TARGET0) out vec4 c;\nvoid main() { c = vec4(1.0); }\n"
+        "@technique Technique\n@pass vertex=V fragment=F\n"
+        "@technique TechniqueSkin\n@pass vertex=V fragment=F\n",
+        "small.fx", &messages);
+    ASSERT_NE(small, nullptr) << messages;
+    EXPECT_EQ(small->GetArrayLength("WorldMatrixArray"), 2u);
+    Model* worm = MakeModel("Worm", "skin", 10, Vector3());
+    ModelData& record = *worm->GetOwnRecord();
+    ASSERT_EQ(record.animator_->boneMatrices_.size(), 3u);
+    graphics_->AnimateModel(record);
+    AssertRecorder recorder;
+    uint32_t draws = 0;
+    Device().SetVertexLayout(record.mesh_->declaration_);
+    Device().SetStreamSource(0, record.mesh_->vertexBuffer_.get(), 0, record.mesh_->stride_);
+    small->SetTechnique("Technique");
+    DrawModelData(record, *small, Device(), draws);
+    DrawModelData(record, *small, Device(), draws);
+    EXPECT_EQ(draws, 2u);
+    EXPECT_EQ(recorder.Count(), 1u);
+    EXPECT_EQ(small->GetTechnique(), "TechniqueSkin");
 }
 
 TEST_F(FrameTest, ModelsThatCannotBeDrawnAreReportedOnceAndSkipped) {
