@@ -10,7 +10,11 @@
 namespace Vantorin {
 
 void ShowcaseState::Load() {
-    if (Graphics::Exists()) Graphics::Instance()->LoadAssets();
+    if (!Graphics::Exists()) return;
+    Graphics* graphics = Graphics::Instance();
+    graphics->LoadAssets();
+    // The loading picture has done its work once everything is in.
+    if (GameObject* loading = graphics->loadingObject_.Get()) loading->Destroy();
 }
 
 void ShowcaseState::Initialize() {

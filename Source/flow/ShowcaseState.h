@@ -12,7 +12,8 @@ class ShowcaseState : public GameState {
 public:
     ShowcaseState() : GameState("Showcase") {}
 
-    // Loads the textures and models, as the introduction does.
+    // Loads the textures and models, as the introduction does, then
+    // destroys the loading picture's object.
     void Load() override;
     void Initialize() override;
     void Update() override {}
