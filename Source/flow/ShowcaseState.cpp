@@ -9,6 +9,12 @@
 
 namespace Vantorin {
 
+namespace {
+
+constexpr float dimmedLight = 0.55f;
+
+}  // namespace
+
 void ShowcaseState::Load() {
     if (!Graphics::Exists()) return;
     Graphics* graphics = Graphics::Instance();
@@ -18,6 +24,11 @@ void ShowcaseState::Load() {
 }
 
 void ShowcaseState::Initialize() {
+    // The white light from the camera fills the light map almost to full
+    // light on every face the camera sees: dimmed, the level's point light
+    // and spotlight have room to show their colours.
+    if (Graphics::Exists())
+        if (Light* light = Graphics::Instance()->GetDefaultLight()) light->intensity_ = dimmedLight;
     if (!Factory::Exists()) return;
     if (!Factory::Instance()->LoadLevel(GetLevelFile()))
         LogError("The level %s could not be loaded.", GetLevelFile().c_str());
@@ -35,6 +46,8 @@ void ShowcaseState::Initialize() {
 
 void ShowcaseState::Free() {
     if (Factory::Exists()) Factory::Instance()->DestroyAll();
+    if (Graphics::Exists())
+        if (Light* light = Graphics::Instance()->GetDefaultLight()) light->intensity_ = 1.0f;
 }
 
 }  // namespace Vantorin
