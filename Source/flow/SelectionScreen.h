@@ -11,10 +11,12 @@ class GameObject;
 
 // A screen of targets for the cursor, opened with VANTORIN_START=Selection
 // until the main level exists: crates that can be selected and damaged, the
-// cursor following the mouse, and spawn points. It plays a short script so
-// the effects show without a player: the first crate is selected and glows,
-// the others take a hit each second and flash red, and a crate that is
-// destroyed comes back at a random spawn point.
+// cursor following the mouse, a player whose left click selects the crate
+// under the cursor and whose right click clears the selection, and spawn
+// points. It plays a short script so the effects show without anyone at the
+// mouse: the first crate is selected and glows, the others take a hit each
+// second and flash red, and a crate that is destroyed comes back at a random
+// spawn point.
 //
 // Level file "Levels/Selection/GameObjects.kvd".
 class SelectionScreen : public GameState {

@@ -9,9 +9,11 @@
 #include "combat/Health.h"
 #include "combat/Selector.h"
 #include "core/ComponentCreator.h"
+#include "core/Controller.h"
 #include "core/DataManager.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
+#include "core/Input.h"
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
 #include "flow/SelectionScreen.h"
@@ -42,6 +44,13 @@ protected:
     DataManager cache_;
     Factory factory_;
     PhysicsWorld physics_;
+    // Its gamepad service logs its mappings: kept out of the output.
+    std::unique_ptr<Input> input_ = [] {
+        testing::internal::CaptureStdout();
+        auto input = std::make_unique<Input>();
+        testing::internal::GetCapturedStdout();
+        return input;
+    }();
     GameLogic logic_;
     SelectionScreen screen_;
 };
@@ -53,6 +62,9 @@ TEST_F(SelectionScreenTest, SelectsHitsAndBringsBackDestroyedTargets) {
     ASSERT_TRUE(screen_.GetCursor().IsValid());
     ASSERT_EQ(screen_.GetTargets().size(), 4u);
     EXPECT_EQ(logic_.GetSpawnPoints().GetAll().size(), 3u);
+    EXPECT_EQ(logic_.GetPlayers().size(), 1u);
+    EXPECT_NE(logic_.GetFirstPlayerController(), nullptr);
+    EXPECT_EQ(logic_.GetViewCircles().size(), 1u);
     Selector* selector = screen_.GetCursor()->GetComponent<Selector>();
 
     screen_.Step(0.4f);
@@ -84,6 +96,38 @@ TEST_F(SelectionScreenTest, SelectsHitsAndBringsBackDestroyedTargets) {
     screen_.Free();
     EXPECT_TRUE(factory_.GetObjects().empty());
     EXPECT_TRUE(logic_.GetSpawnPoints().GetAll().empty());
+    EXPECT_TRUE(logic_.GetPlayers().empty());
+    EXPECT_TRUE(logic_.GetViewCircles().empty());
+}
+
+TEST_F(SelectionScreenTest, AClickOverACrateSelectsItThroughThePhysicsStep) {
+    screen_.Initialize();
+    Selector* selector = screen_.GetCursor()->GetComponent<Selector>();
+    Controller* controller = logic_.GetFirstPlayerController();
+    ASSERT_NE(controller, nullptr);
+    GameObject* crate = screen_.GetTargets()[1].Get();
+
+    // The cursor over the crate, the left button going down in this frame.
+    selector->Step(Vector3(-80, 10, 0), -1500.0f);
+    controller->SetControl(Controller::RightTrigger, 1.0f);
+    controller->StepFrame();
+    physics_.Step(0.0f);
+    EXPECT_EQ(selector->selected_.GetId(), crate->GetId());
+    EXPECT_TRUE(Glows(crate));
+
+    // Away from every crate a click selects nothing new; the right button clears.
+    controller->SetControl(Controller::RightTrigger, 0.0f);
+    controller->StepFrame();
+    selector->Step(Vector3(0, 300, 0), -1500.0f);
+    controller->SetControl(Controller::RightTrigger, 1.0f);
+    controller->StepFrame();
+    physics_.Step(0.0f);
+    EXPECT_EQ(selector->selected_.GetId(), crate->GetId());
+    controller->SetControl(Controller::LeftTrigger, 1.0f);
+    controller->StepFrame();
+    selector->Step(Vector3(0, 300, 0), -1500.0f);
+    EXPECT_FALSE(selector->selected_.IsValid());
+    EXPECT_FALSE(Glows(crate));
 }
 
 }  // namespace
