@@ -28,11 +28,8 @@ int64_t now = 1000;
 struct Setup {
     Setup() {
         SetAssertListener([](const AssertInfo& info) {
-            // Undecodable datagrams are expected, and so is a peer restarted by the
-            // script while its discovery port is still held: both are reports, not faults.
-            if (info.message.find("does not decode") == std::string::npos &&
-                info.message.find("could not open the discovery port") == std::string::npos)
-                abort();
+            // Undecodable datagrams are expected reports, not faults.
+            if (info.message.find("does not decode") == std::string::npos) abort();
         });
         serializer.Initialize();
         Listener::Initialize(5000);
@@ -114,8 +111,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     client.Stop();
                     client.Start(found, KeepListenerMessage);
                 }
-                if (kind == 2 && peer.GetState() == PeerListener::Stopped)
+                if (kind == 2 && peer.GetState() == PeerListener::Stopped) {
+                    // A session the peer handed out holds the discovery port:
+                    // its owner closes it before looking for another peer.
+                    for (Session*& session : sessions) Release(session);
+                    sessions.clear();
                     peer.Start(KeepListenerMessage);
+                }
             }
             Session* slot = nullptr;
             for (int step = 0; step < 3; ++step) {

@@ -30,6 +30,11 @@ int PeerListener::Start(MessageSentCallback messageSent) {
 
 int PeerListener::Restart() {
     if (state_ != Stopped) return AlreadyStarted;
+    // A stop without closing may have left this listener's own socket open
+    // or its half-built session (which holds the discovery port): both go
+    // before the port is opened again. A session already handed out is its
+    // owner's; while it lives the port stays taken and the start fails.
+    CloseOwned();
     const SocketResult opened = socket_.Open(GetBroadcastPort());
     if (!opened.IsOk()) {
         LogError("The peer could not open the discovery port %d (code %d, error %d).",
@@ -38,20 +43,23 @@ int PeerListener::Restart() {
     }
     receiveTimer_.Start();
     broadcastTimer_.Start();
-    session_ = nullptr;
     state_ = Listening;
     return Ok;
+}
+
+void PeerListener::CloseOwned() {
+    if (session_ != nullptr) {
+        session_->Close();
+        delete session_;
+        session_ = nullptr;
+    }
+    if (socket_.IsOpen()) (void)socket_.Close();
 }
 
 int PeerListener::Stop(bool close) {
     if (state_ == Stopped) return NotStarted;
     if (close) {
-        if (session_ != nullptr) {
-            session_->Close();
-            delete session_;
-            session_ = nullptr;
-        }
-        if (socket_.IsOpen()) socket_.Close();
+        CloseOwned();
     } else {
         VANTORIN_ASSERT(AssertError, socket_.IsOpen() || session_ != nullptr);
     }

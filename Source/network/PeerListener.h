@@ -29,7 +29,11 @@ public:
     PeerListener(const PeerListener&) = delete;
     PeerListener& operator=(const PeerListener&) = delete;
 
+    // Starts listening; NotStarted when the discovery port cannot be opened
+    // (a session this listener handed out still holds it, say).
     int Start(MessageSentCallback messageSent);
+    // Without closing, the socket and a half-built session stay (a caller's
+    // slip when either exists, reported); the next Start closes them.
     int Stop(bool close = true);
     int Update(Session*& slot);
 
@@ -39,6 +43,8 @@ public:
 
 private:
     int Restart();
+    // Closes the session being built and the discovery socket, if open.
+    void CloseOwned();
     int StopAndRestart();
     int Listen(Session*& slot);
     int Offer(Session*& slot);

@@ -563,6 +563,55 @@ TEST_F(ListenerTest, APeerThatHearsNoOneKeepsListening) {
     EXPECT_EQ(slot, nullptr);
 }
 
+// A peer stopped without closing (a caller's slip, reported) starts again:
+// what it still held, its socket or its half-built session, is closed first.
+// One whose session went to its owner starts again once that session, which
+// holds the discovery port, is closed.
+TEST_F(ListenerTest, AStoppedPeerStartsAgain) {
+    const int live = memory_.GetLiveCount();
+    AssertRecorder recorder;
+    PeerListener peer;
+    ASSERT_EQ(peer.Start(KeepListenerMessage), Listener::Ok);
+    Session* slot = nullptr;
+    Run(0.2, [&] { peer.Update(slot); });
+    EXPECT_EQ(peer.Stop(false), Listener::Ok);
+    ASSERT_EQ(peer.Start(KeepListenerMessage), Listener::Ok);
+    EXPECT_EQ(peer.GetState(), PeerListener::Listening);
+
+    // Offering to a stranger that never answers: the half-built session
+    // holds the discovery port.
+    BroadcastSocket stranger;
+    ASSERT_TRUE(stranger.Open(0).IsOk());
+    SendRaw(Packet(kRolePeer, kKindHello), kDiscoveryPort, stranger);
+    Run(
+        0.5, [&] { peer.Update(slot); }, [&] { return peer.GetState() == PeerListener::Offering; });
+    ASSERT_EQ(peer.GetState(), PeerListener::Offering);
+    EXPECT_EQ(peer.Stop(false), Listener::Ok);
+    ASSERT_EQ(peer.Start(KeepListenerMessage), Listener::Ok);
+    EXPECT_EQ(peer.GetState(), PeerListener::Listening);
+    EXPECT_EQ(peer.GetSession(), nullptr);
+    EXPECT_EQ(memory_.GetLiveCount(), live);
+    if (VANTORIN_DEVELOPMENT) EXPECT_EQ(recorder.Count(), 2u);  // the two slips
+    recorder.Clear();
+
+    PeerListener other;
+    ASSERT_EQ(other.Start(KeepListenerMessage), Listener::Ok);
+    Session* sessionOther = nullptr;
+    std::vector<PeerListener::State> statesPeer, statesOther;
+    Pair(peer, other, slot, sessionOther, statesPeer, statesOther);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_NE(sessionOther, nullptr);
+    ExpectConnected(slot, sessionOther, clock_);
+    for (Session* session : {slot, sessionOther}) {
+        session->Close();
+        delete session;
+    }
+    EXPECT_EQ(peer.GetState(), PeerListener::Stopped);
+    ASSERT_EQ(peer.Start(KeepListenerMessage), Listener::Ok);
+    EXPECT_EQ(peer.GetState(), PeerListener::Listening);
+    EXPECT_EQ(recorder.Count(), 0u);
+}
+
 // Hostile traffic at each stage of a peer's pairing, from a stranger's own
 // socket: nothing is handed out, the peer listens again within the stage's
 // time limit without a report beyond undecodable data, and a real peer then
