@@ -19,6 +19,7 @@
 #include "core/Stopwatch.h"
 #include "core/TweakBar.h"
 #include "flow/GameLogic.h"
+#include "flow/MatchScreen.h"
 #include "flow/MusicPlaylist.h"
 #include "flow/ShowcaseState.h"
 #include "flow/TestScreen.h"
@@ -197,15 +198,25 @@ int RunEngine(int argc, char** argv) {
     core.AddSystem(&network);
 
     // Until the introduction exists the program opens on the showcase
-    // level of lit models, or with VANTORIN_START=TestScreen on the screen
-    // of sprites and text.
+    // level of lit models, with VANTORIN_START=TestScreen on the screen of
+    // sprites and text, or with VANTORIN_START=MatchScreen on a match that
+    // plays itself. Until the main menu exists, the opening state stands in
+    // for it: a won match returns there.
     ShowcaseState showcase;
     TestScreen testScreen;
+    MatchScreen matchScreen;
     const char* opening = std::getenv("VANTORIN_START");
-    if (opening != nullptr && std::string(opening) == "TestScreen")
+    const std::string openingName = opening != nullptr ? opening : "";
+    if (openingName == "TestScreen") {
         gameLogic.RequestPushState(&testScreen);
-    else
+        gameLogic.SetMainMenu(&testScreen);
+    } else if (openingName == "MatchScreen") {
+        gameLogic.RequestPushState(&matchScreen);
+        gameLogic.SetMainMenu(&matchScreen);
+    } else {
         gameLogic.PushState(&showcase);
+        gameLogic.SetMainMenu(&showcase);
+    }
 
     // 18. The main loop.
     core.Run();
