@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "combat/Competitor.h"
+#include "combat/Followable.h"
+#include "combat/Health.h"
 #include "combat/Player.h"
 #include "combat/PlayerHud.h"
+#include "combat/Selector.h"
 #include "core/Assert.h"
 #include "core/ComponentCreator.h"
 #include "core/Connector.h"
@@ -20,6 +23,8 @@
 #include "rendering/SpaceDust.h"
 #include "rendering/Spotlight.h"
 #include "rendering/TV.h"
+#include "world/SpawnPoint.h"
+#include "world/ViewCircle.h"
 
 namespace Vantorin {
 
@@ -35,12 +40,17 @@ GameLogic::GameLogic() {
         factory->AddCreator<Competitor>();
         factory->AddCreator("TV", new ComponentTypeCreator<TV>);
         factory->AddCreator("Spotlight", new ComponentTypeCreator<Spotlight>);
+        factory->AddCreator<SpawnPoint>();
+        factory->AddCreator<Health>();
         factory->AddCreator("SpaceDust", new ComponentTypeCreator<SpaceDust>);
         factory->AddCreator("CollisionList", new ComponentTypeCreator<CollisionList>);
+        factory->AddCreator<Selector>();
         // A second body, for the objects that are clicked on.
         factory->AddCreator("ClickBody", new ComponentTypeCreator<Body>);
+        factory->AddCreator<Followable>();
         factory->AddCreator<PlayerHud>();
         factory->AddCreator<Player>();
+        factory->AddCreator<ViewCircle>();
     }
 
 #if VANTORIN_DEVELOPMENT
@@ -65,6 +75,25 @@ void GameLogic::Update() {
     UpdateObjects();
     states_.UpdateTop();
     states_.RunRequests();
+}
+
+void GameLogic::AddViewCircle(ViewCircle* circle) {
+    viewCircles_.push_back(circle);
+}
+
+void GameLogic::RemoveViewCircle(ViewCircle* circle) {
+    auto found = std::find(viewCircles_.begin(), viewCircles_.end(), circle);
+    if (found == viewCircles_.end()) {
+        VANTORIN_ASSERT(AssertError, true,
+                        "ViewCircle \"%s\" not found when trying to remove it from list.",
+                        circle != nullptr ? circle->GetDataFile().c_str() : "");
+        return;
+    }
+    viewCircles_.erase(found);
+}
+
+void GameLogic::ForgetViewCircleCells() {
+    for (ViewCircle* circle : viewCircles_) circle->cell_ = nullptr;
 }
 
 void GameLogic::UpdateObjects() {
@@ -114,11 +143,17 @@ void GameLogic::RemoveCompetitor(Competitor* competitor) {
 void GameLogic::ClearLevelRegistries() {
     competitors_.Clear();
     players_.clear();
+    spawnPoints_.Clear();
     for (Team& team : teams_) {
         team.score_ = 0;
         team.deaths_ = 0;
         team.members_.clear();
     }
+}
+
+Controller* GameLogic::GetFirstPlayerController() const {
+    Player* player = GetFirstPlayer();
+    return player != nullptr ? player->GetController() : nullptr;
 }
 
 void GameLogic::AddToPlayerHud(Handle<GameObject> object) {
