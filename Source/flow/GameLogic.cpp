@@ -1,5 +1,8 @@
 #include "flow/GameLogic.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "core/Assert.h"
 #include "core/ComponentCreator.h"
 #include "core/Connector.h"
@@ -14,6 +17,9 @@
 #include "rendering/SpaceDust.h"
 #include "rendering/Spotlight.h"
 #include "rendering/TV.h"
+#include "world/Planet.h"
+#include "world/Region.h"
+#include "world/RegionGeometry.h"
 
 namespace Vantorin {
 
@@ -32,7 +38,12 @@ GameLogic::GameLogic() {
         // A second body, for the objects that are clicked on.
         factory->AddCreator("ClickBody", new ComponentTypeCreator<Body>);
         factory->AddCreator("Spotlight", new ComponentTypeCreator<Spotlight>);
+        factory->AddCreator<Region>();
     }
+
+    for (PlanetType type : {REGULAR, SAND, ICE, ABANDONED}) planetTypes_.Add(type);
+    const float planetWeights[] = {0.6f, 0.1f, 0.1f, 0.2f};
+    planetTypes_.SetWeights(planetWeights);
 
 #if VANTORIN_DEVELOPMENT
     if (TweakBar* bar = TweakBar::GetMainBar()) {
@@ -64,6 +75,72 @@ void GameLogic::UpdateObjects() {
     for (uint32_t id : objectIds_) {
         if (GameObject* object = factory->Find(id)) object->Update();
     }
+}
+
+void GameLogic::AddPlanet(Planet* planet) {
+    planets_[planet->GetId()] = planet;
+}
+
+void GameLogic::RemovePlanet(Planet* planet) {
+    auto found = planets_.find(planet->GetId());
+    if (found != planets_.end() && found->second == planet) planets_.erase(found);
+}
+
+Planet* GameLogic::FindPlanet(int id) const {
+    auto found = planets_.find(id);
+    return found != planets_.end() ? found->second : nullptr;
+}
+
+void GameLogic::AddRegion(Region* region) {
+    regions_.push_back(region);
+    ComputeRegionDistances();
+}
+
+void GameLogic::RemoveRegion(Region* region) {
+    regions_.erase(std::remove(regions_.begin(), regions_.end(), region), regions_.end());
+    for (Region* other : regions_) other->RemoveLinksTo(region);
+}
+
+void GameLogic::ComputeRegionDistances() {
+    for (Region* region : regions_) region->GetNeighbours().clear();
+    for (size_t i = 0; i < regions_.size(); ++i) {
+        const Circle a = CircleOf(*regions_[i]);
+        for (size_t j = i + 1; j < regions_.size(); ++j) {
+            const Circle b = CircleOf(*regions_[j]);
+            const float gap = CircleGap(a, b);
+            regions_[i]->GetNeighbours().emplace(gap, RegionTarget{regions_[j], FacingPoint(a, b)});
+            regions_[j]->GetNeighbours().emplace(gap, RegionTarget{regions_[i], FacingPoint(b, a)});
+        }
+    }
+}
+
+Region* GameLogic::FindNearestRegion(const Vector3& position) const {
+    if (VANTORIN_FAILED(regions_.empty(), "There is no region to be near to.")) return nullptr;
+    Region* nearest = nullptr;
+    float best = std::numeric_limits<float>::infinity();
+    for (Region* region : regions_) {
+        const Transform* transform = region->GetTransform();
+        const Vector3 centre = transform != nullptr ? transform->position_ : Vector3();
+        const Vector3 offset = centre - position;
+        const float squared = offset.x * offset.x + offset.y * offset.y + offset.z * offset.z;
+        if (nearest == nullptr || squared < best) {
+            nearest = region;
+            best = squared;
+        }
+    }
+    return nearest;
+}
+
+float GameLogic::DistanceToNearestRegion(const Vector3& position, float radius) const {
+    const Circle probe{position.x, position.y, radius};
+    float best = std::numeric_limits<float>::infinity();
+    for (Region* region : regions_) best = std::min(best, CircleGap(probe, CircleOf(*region)));
+    return best;
+}
+
+void GameLogic::ClearLevelRegistries() {
+    regions_.clear();
+    planets_.clear();
 }
 
 }  // namespace Vantorin

@@ -3,18 +3,24 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Handle.h"
 #include "core/MemoryAllocator.h"
 #include "core/Singleton.h"
 #include "core/System.h"
+#include "core/Vector3.h"
 #include "flow/StateStack.h"
+#include "world/PlanetType.h"
+#include "world/WeightedTable.h"
 
 namespace Vantorin {
 
 class GameObject;
 class GameState;
+class Planet;
+class Region;
 
 // The game-logic system, the game's front: steps every game object once a
 // frame and runs the stack of game states (StateStack), of which only the top
@@ -53,6 +59,37 @@ public:
     GameState* GetTopState() const { return states_.GetTop(); }
     const std::vector<GameState*>& GetStates() const { return states_.GetStates(); }
 
+    // Planets register by their number at initialization and leave when
+    // they are destroyed.
+    void AddPlanet(Planet* planet);
+    void RemovePlanet(Planet* planet);
+    // The live planet with that number, or null.
+    Planet* FindPlanet(int id) const;
+    const std::unordered_map<int, Planet*>& GetPlanets() const { return planets_; }
+
+    // Regions register at initialization, which refreshes every region's
+    // neighbour links; a destroyed region leaves the list and every other
+    // region's links.
+    void AddRegion(Region* region);
+    void RemoveRegion(Region* region);
+    const std::vector<Region*>& GetRegions() const { return regions_; }
+    // Empties every region's neighbour links and links every pair again by
+    // the gap between their rims.
+    void ComputeRegionDistances();
+    // The region whose centre is nearest `position` (the first on ties); null,
+    // with a report, when none is registered.
+    Region* FindNearestRegion(const Vector3& position) const;
+    // The smallest gap between the circle (position, radius) and a region's
+    // circle, in x and y; +infinity when no region is registered.
+    float DistanceToNearestRegion(const Vector3& position, float radius) const;
+
+    // Lets go of what a level registered, once its objects are gone.
+    void ClearLevelRegistries();
+
+    // The kinds of the planets the world generator makes: filled once here
+    // and shifted by every pick, never reset while the program runs.
+    WeightedTable<PlanetType>& GetPlanetTypes() { return planetTypes_; }
+
     // Developer tweak value "Zoom Influence"; nothing reads it.
     float zoomInfluence_ = 2.0f;
     // Seconds from a competitor's death to its respawn.
@@ -72,6 +109,9 @@ private:
     void UpdateObjects();
 
     StateStack states_;
+    std::unordered_map<int, Planet*> planets_;
+    std::vector<Region*> regions_;
+    WeightedTable<PlanetType> planetTypes_;
     // The ids of the objects to update this frame; kept to save allocations.
     std::vector<uint32_t> objectIds_;
 };
