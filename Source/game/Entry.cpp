@@ -20,6 +20,7 @@
 #include "core/TweakBar.h"
 #include "flow/GameLogic.h"
 #include "flow/MusicPlaylist.h"
+#include "flow/PlanetsState.h"
 #include "flow/ShowcaseState.h"
 #include "flow/TestScreen.h"
 #include "network/BaseSocket.h"
@@ -197,13 +198,17 @@ int RunEngine(int argc, char** argv) {
     core.AddSystem(&network);
 
     // Until the introduction exists the program opens on the showcase
-    // level of lit models, or with VANTORIN_START=TestScreen on the screen
-    // of sprites and text.
+    // level of lit models, with VANTORIN_START=TestScreen on the screen of
+    // sprites and text, or with VANTORIN_START=Planets on two planets joined
+    // by a pathway.
     ShowcaseState showcase;
     TestScreen testScreen;
+    PlanetsState planets;
     const char* opening = std::getenv("VANTORIN_START");
     if (opening != nullptr && std::string(opening) == "TestScreen")
         gameLogic.RequestPushState(&testScreen);
+    else if (opening != nullptr && std::string(opening) == "Planets")
+        gameLogic.PushState(&planets);
     else
         gameLogic.PushState(&showcase);
 
