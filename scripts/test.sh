@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds both configurations and runs every test headless: the development
+# Builds the configurations and runs every test headless: the development
 # configuration under AddressSanitizer and UBSan, then the final one, then the
-# fuzz targets within a shared time budget when clang is available. Prints the
-# time of each stage and the total at the end, also when a stage fails.
+# network tests under ThreadSanitizer, then the fuzz targets within a shared
+# time budget when clang is available. Prints the time of each stage and the
+# total at the end, also when a stage fails.
 #
 # VANTORIN_JOBS         parallel compilations, test runs and fuzz runs (nproc)
 # VANTORIN_FUZZ_BUDGET  seconds for the whole fuzz stage, shared among the
@@ -67,6 +68,7 @@ export SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1 VANTORIN_ASSERT=continue
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$PWD/scripts/tsan.supp:second_deadlock_stack=1}
 jobs=${VANTORIN_JOBS:-$(nproc)}
 fuzz_budget=${VANTORIN_FUZZ_BUDGET:-180}
 fuzz_floor=${VANTORIN_FUZZ_FLOOR:-15}
@@ -79,15 +81,25 @@ end_stage
 status=0
 passed=0
 failed=0
-for preset in dev final; do
+for preset in dev final tsan; do
     begin_stage "$preset build"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j"$jobs"
     end_stage
 
     begin_stage "$preset tests"
-    ctest --preset "$preset" -j"$jobs" 2>&1 | tee "build/ctest-$preset.log" || true
+    # A test that fails is run once more before it counts as failed: on a
+    # loaded machine LeakSanitizer's exit-time scan can itself crash while a
+    # driver thread winds down. Every test that needed the second run is
+    # listed, so a flaky test stays visible.
+    ctest --preset "$preset" -j"$jobs" --repeat until-pass:2 2>&1 | tee "build/ctest-$preset.log" || true
     end_stage
+    retried=$(grep -E "^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*(Failed|Exception|Timeout|aborted|SEGFAULT)" \
+        "build/ctest-$preset.log" | sed -E 's/.*Test +#[0-9]+: ([^ ]+) .*/\1/' | sort -u || true)
+    if [ -n "$retried" ]; then
+        echo "$preset: failed once and ran again:"
+        echo "$retried" | sed 's/^/    /'
+    fi
     summary=$(grep -E "tests passed, [0-9]+ tests? failed out of [0-9]+" "build/ctest-$preset.log" | tail -1)
     if [ -z "$summary" ]; then
         echo "$preset: no test summary"

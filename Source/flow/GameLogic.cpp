@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "combat/Competitor.h"
+#include "combat/Player.h"
+#include "combat/PlayerHud.h"
 #include "core/Assert.h"
 #include "core/ComponentCreator.h"
 #include "core/Connector.h"
@@ -14,6 +17,7 @@
 #include "flow/GameState.h"
 #include "physics/Body.h"
 #include "physics/CollisionList.h"
+#include "rendering/Model.h"
 #include "rendering/SpaceDust.h"
 #include "rendering/Spotlight.h"
 #include "rendering/TV.h"
@@ -32,13 +36,16 @@ GameLogic::GameLogic() {
         factory->AddCreator("Connector", new ComponentTypeCreator<Connector>);
         factory->AddCreator("StateMachine", new ComponentTypeCreator<StateMachine>);
         factory->AddCreator("ShootingStateMachine", new ComponentTypeCreator<StateMachine>);
+        factory->AddCreator<Competitor>();
         factory->AddCreator("TV", new ComponentTypeCreator<TV>);
+        factory->AddCreator("Spotlight", new ComponentTypeCreator<Spotlight>);
         factory->AddCreator("SpaceDust", new ComponentTypeCreator<SpaceDust>);
         factory->AddCreator("CollisionList", new ComponentTypeCreator<CollisionList>);
         // A second body, for the objects that are clicked on.
         factory->AddCreator("ClickBody", new ComponentTypeCreator<Body>);
-        factory->AddCreator("Spotlight", new ComponentTypeCreator<Spotlight>);
         factory->AddCreator<Region>();
+        factory->AddCreator<PlayerHud>();
+        factory->AddCreator<Player>();
     }
 
     for (PlanetType type : {REGULAR, SAND, ICE, ABANDONED}) planetTypes_.Add(type);
@@ -57,7 +64,11 @@ GameLogic::GameLogic() {
 }
 
 // The states belong to their owners: none is freed or unloaded here.
-GameLogic::~GameLogic() = default;
+GameLogic::~GameLogic() {
+    // Competitors still alive (objects outliving game logic) leave the list
+    // rather than keep links into it.
+    competitors_.Clear();
+}
 
 void GameLogic::Update() {
     UpdateObjects();
@@ -138,9 +149,61 @@ float GameLogic::DistanceToNearestRegion(const Vector3& position, float radius) 
     return best;
 }
 
+void GameLogic::AddPlayer(Player* player) {
+    players_.push_back(player);
+}
+
+void GameLogic::RemovePlayer(Player* player) {
+    auto found = std::find(players_.begin(), players_.end(), player);
+    VANTORIN_FAIL_RETURN(found == players_.end(),
+                         "Player \"%s\" not found when trying to remove it from list.",
+                         player ? player->GetDataFile().c_str() : "");
+    players_.erase(found);
+}
+
+void GameLogic::AddCompetitor(Competitor* competitor) {
+    competitors_.PushBack(competitor);
+    VANTORIN_FAIL_RETURN(competitor->team_ < 0 || competitor->team_ >= kTeamCount,
+                         "Competitor \"%s\" has team %d; teams are 0 to 2.",
+                         competitor->GetDataFile().c_str(), competitor->team_);
+    teams_[competitor->team_].members_.push_back(competitor);
+}
+
+void GameLogic::RemoveCompetitor(Competitor* competitor) {
+    if (competitor->GetList() == &competitors_) competitors_.Remove(competitor);
+    // A competitor with a team number out of range never joined a team.
+    if (competitor->team_ < 0 || competitor->team_ >= kTeamCount) return;
+    std::vector<Competitor*>& members = teams_[competitor->team_].members_;
+    auto found = std::find(members.begin(), members.end(), competitor);
+    VANTORIN_FAIL_RETURN(found == members.end(),
+                         "Competitor \"%s\" not found in its own team list.",
+                         competitor->GetDataFile().c_str());
+    members.erase(found);
+}
+
 void GameLogic::ClearLevelRegistries() {
+    competitors_.Clear();
+    players_.clear();
     regions_.clear();
     planets_.clear();
+    for (Team& team : teams_) {
+        team.score_ = 0;
+        team.deaths_ = 0;
+        team.members_.clear();
+    }
+}
+
+void GameLogic::AddToPlayerHud(Handle<GameObject> object) {
+    Player* player = GetFirstPlayer();
+    VANTORIN_FAIL_RETURN(player == nullptr, "No player to hand object %u to.", object.GetId());
+    GameObject* owner = player->GetOwner();
+    PlayerHud* hud = owner ? owner->GetComponent<PlayerHud>() : nullptr;
+    VANTORIN_FAIL_RETURN(hud == nullptr, "The first player has no PlayerHud to hand object %u to.",
+                         object.GetId());
+    hud->AddItem(object);
+    GameObject* target = object.Get();
+    VANTORIN_FAIL_RETURN(target == nullptr, "Cannot dereference handle, invalid data.");
+    if (Model* model = dynamic_cast<Model*>(target->GetComponent("Model"))) model->size_ *= 0.5f;
 }
 
 }  // namespace Vantorin

@@ -6,12 +6,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "combat/Competitor.h"
 #include "core/Handle.h"
+#include "core/IntrusiveList.h"
 #include "core/MemoryAllocator.h"
 #include "core/Singleton.h"
 #include "core/System.h"
 #include "core/Vector3.h"
 #include "flow/StateStack.h"
+#include "flow/Team.h"
 #include "world/PlanetType.h"
 #include "world/WeightedTable.h"
 
@@ -21,6 +24,7 @@ class GameObject;
 class GameState;
 class Planet;
 class Region;
+class Player;
 
 // The game-logic system, the game's front: steps every game object once a
 // frame and runs the stack of game states (StateStack), of which only the top
@@ -28,6 +32,11 @@ class Region;
 // after the top state's update, so no state is replaced in the middle of its
 // own update. The work lives in small modules over plain data beside it;
 // this class holds the game-wide values and calls them in order.
+//
+// It is also where gameplay components find each other: players and
+// competitors register themselves when they initialize and leave in their
+// destructors; the registries do not own them. The three team records are
+// indexed by a competitor's team number.
 class GameLogic : public Singleton<GameLogic>, public System {
 public:
     using Command = std::function<void()>;
@@ -83,12 +92,38 @@ public:
     // circle, in x and y; +infinity when no region is registered.
     float DistanceToNearestRegion(const Vector3& position, float radius) const;
 
-    // Lets go of what a level registered, once its objects are gone.
-    void ClearLevelRegistries();
-
     // The kinds of the planets the world generator makes: filled once here
     // and shifted by every pick, never reset while the program runs.
     WeightedTable<PlanetType>& GetPlanetTypes() { return planetTypes_; }
+
+    // Players in registration order; the first one's controller is the one
+    // gameplay reads.
+    void AddPlayer(Player* player);
+    // Removes the first equal entry, keeping the order; one not listed is reported.
+    void RemovePlayer(Player* player);
+    const std::vector<Player*>& GetPlayers() const { return players_; }
+    // The first registered player, or null.
+    Player* GetFirstPlayer() const { return players_.empty() ? nullptr : players_.front(); }
+
+    // Links the competitor at the back of the list and into its team's
+    // members. A team number outside 0 to 2 is reported and joins no team.
+    void AddCompetitor(Competitor* competitor);
+    // Unlinks it and takes it out of its team; one missing from its team is reported.
+    void RemoveCompetitor(Competitor* competitor);
+    const IntrusiveList<Competitor>& GetCompetitors() const { return competitors_; }
+    static constexpr int kTeamCount = 3;
+    Team& GetTeam(int index) { return teams_[index]; }
+
+    // Hands a newly made object to the first player's PlayerHud as waiting
+    // to be placed, and halves its model's size. With no player, or a first
+    // player without a PlayerHud, it is reported and nothing changes.
+    void AddToPlayerHud(Handle<GameObject> object);
+
+    // What a level leaves behind, from the level's Free after every object
+    // was destroyed and the events were cleared: the match rules, the
+    // competitor links, the players, the regions, the planets, the pop-ups,
+    // and the teams' scores, deaths and members (leaders are kept).
+    void ClearLevelRegistries();
 
     // Developer tweak value "Zoom Influence"; nothing reads it.
     float zoomInfluence_ = 2.0f;
@@ -108,6 +143,9 @@ public:
 private:
     void UpdateObjects();
 
+    std::vector<Player*> players_;
+    IntrusiveList<Competitor> competitors_;
+    Team teams_[kTeamCount];
     StateStack states_;
     std::unordered_map<int, Planet*> planets_;
     std::vector<Region*> regions_;

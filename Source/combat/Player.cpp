@@ -1,0 +1,115 @@
+#include "combat/Player.h"
+
+#include <vector>
+
+#include "core/Controller.h"
+#include "core/GameObject.h"
+#include "core/Gamepad.h"
+#include "core/Input.h"
+#include "core/KeyCodes.h"
+#include "core/Stream.h"
+#include "flow/GameLogic.h"
+
+namespace Vantorin {
+
+namespace {
+
+// Gamepad button masks of the bindings.
+constexpr uint16_t kButtonA = 0x1000;
+constexpr uint16_t kButtonB = 0x2000;
+constexpr uint16_t kButtonX = 0x4000;
+constexpr uint16_t kButtonY = 0x8000;
+constexpr uint16_t kButtonStart = 0x0010;
+
+// The pad on the port when one answers now, else null.
+Gamepad* ConnectedPad(int32_t port) {
+    if (port < 0 || !Input::Exists()) return nullptr;
+    const std::vector<Gamepad*>& pads = Input::Instance()->GetGamepads();
+    if (static_cast<size_t>(port) >= pads.size() || pads[port] == nullptr) return nullptr;
+    return pads[port]->Poll() ? pads[port] : nullptr;
+}
+
+}  // namespace
+
+Player::~Player() {
+    if (registered_ && GameLogic::Exists()) GameLogic::Instance()->RemovePlayer(this);
+}
+
+void Player::Serialize(Stream& stream) {
+    stream.Write("[MoveForce]").Write(moveForce_).Write("\n");
+    stream.Write("[ZoomForce]").Write(zoomForce_).Write("\n");
+}
+
+void Player::Deserialize(Stream& stream) {
+    stream.Read(moveForce_).Read(zoomForce_);
+}
+
+void Player::Initialize() {
+    GameLogic* logic = GameLogic::Exists() ? GameLogic::Instance() : nullptr;
+    playerIndex_ = logic ? static_cast<int32_t>(logic->GetPlayers().size()) : 0;
+    gamepadPort_ = playerIndex_ - 1;
+    controller_ = owner_ ? owner_->GetComponent<Controller>() : nullptr;
+
+    if (controller_) {
+        if (ConnectedPad(gamepadPort_)) {
+            BindGamepad();
+        } else if (gamepadPort_ == -1) {
+            BindKeyboardAndMouse();
+        }
+        // A later player without a pad gets no bindings.
+    }
+
+    if (logic) {
+        logic->AddPlayer(this);
+        registered_ = true;
+    }
+}
+
+void Player::BindGamepad() {
+    controller_->gamepadIndex_ = gamepadPort_;
+    controller_->BindGamepadButton(Controller::PadA, kButtonA);
+    controller_->BindGamepadButton(Controller::PadX, kButtonX);
+    controller_->BindGamepadButton(Controller::PadB, kButtonB);
+    controller_->BindGamepadButton(Controller::PadY, kButtonY);
+    controller_->BindGamepadButton(Controller::Start, kButtonStart);
+    struct AxisBinding {
+        int control;
+        int axis;
+    };
+    const AxisBinding axes[] = {
+        {Controller::LeftStickUp, Controller::AxisLeftStickUp},
+        {Controller::LeftStickLeft, Controller::AxisLeftStickLeft},
+        {Controller::LeftStickDown, Controller::AxisLeftStickDown},
+        {Controller::LeftStickRight, Controller::AxisLeftStickRight},
+        {Controller::RightStickUp, Controller::AxisRightStickUp},
+        {Controller::RightStickLeft, Controller::AxisRightStickLeft},
+        {Controller::RightStickDown, Controller::AxisRightStickDown},
+        {Controller::RightStickRight, Controller::AxisRightStickRight},
+        {Controller::LeftTrigger, Controller::AxisLeftTrigger},
+        {Controller::RightTrigger, Controller::AxisRightTrigger},
+    };
+    for (const AxisBinding& binding : axes)
+        controller_->BindGamepadAxis(binding.control, binding.axis);
+}
+
+void Player::BindKeyboardAndMouse() {
+    std::unordered_map<uint8_t, int>& keys = controller_->keyBindings_;
+    keys[KeyCode::Space] = Controller::PadA;
+    keys[KeyCode::Letter('F')] = Controller::PadX;
+    keys[KeyCode::Tab] = Controller::PadB;
+    keys[KeyCode::Digit(3)] = Controller::PadB;
+    keys[KeyCode::Digit(4)] = Controller::PadY;
+    keys[KeyCode::Escape] = Controller::Start;
+    keys[KeyCode::Letter('W')] = Controller::LeftStickUp;
+    keys[KeyCode::Letter('S')] = Controller::LeftStickDown;
+    keys[KeyCode::Letter('A')] = Controller::LeftStickLeft;
+    keys[KeyCode::Letter('D')] = Controller::LeftStickRight;
+    keys[KeyCode::Up] = Controller::RightStickUp;
+    keys[KeyCode::Down] = Controller::RightStickDown;
+    controller_->mouseButtonControls_[0] = Controller::RightTrigger;
+    controller_->mouseButtonControls_[1] = Controller::LeftTrigger;
+    controller_->wheelUpControl_ = Controller::RightStickUp;
+    controller_->wheelDownControl_ = Controller::RightStickDown;
+}
+
+}  // namespace Vantorin

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/DataManager.h"
+#include "core/Factory.h"
+#include "core/GameObject.h"
+#include "core/Input.h"
+#include "core/TempFolder.h"
+#include "flow/GameLogic.h"
+
+namespace Vantorin {
+
+// Game logic with the factory and the input system below it, in a fresh
+// working folder holding a player object ("Objects/Hero.kvd": Controller,
+// Player, PlayerHud, Competitor) and a bare fighter ("Objects/Fighter.kvd":
+// a Competitor only).
+class CombatFixture : public ::testing::Test {
+protected:
+    CombatFixture() : folder_(true) {
+        folder_.Write("Objects/Hero.kvd",
+                      "Controller Hero.kvd\n"
+                      "Player Hero.kvd\n"
+                      "PlayerHud Hero.kvd\n"
+                      "Competitor Hero.kvd\n");
+        folder_.Write("Objects/Fighter.kvd", "Competitor Hero.kvd\n");
+        folder_.Write("Components/Controllers/Hero.kvd", "[MouseWheelSensitivity] 1.5\n");
+        folder_.Write("Components/Players/Hero.kvd", "[MoveForce] 1500\n[ZoomForce] 10000\n");
+        folder_.Write("Components/PlayerHuds/Hero.kvd", "");
+        folder_.Write("Components/Competitors/Hero.kvd",
+                      "[MaxHealth] 100\n[MoveForce] 1000\n[JumpForce] 27000\n"
+                      "[MaxJumpTime] 0.2\n[AirSlowdown] 0.1\n[MaxAirSlowdown] 0.8\n");
+        // The gamepad service logs its mappings: keep that out of the output.
+        testing::internal::CaptureStdout();
+        input_ = std::make_unique<Input>();
+        testing::internal::GetCapturedStdout();
+        logic_ = std::make_unique<GameLogic>();
+    }
+    ~CombatFixture() override {
+        factory_.DestroyAll();
+        logic_.reset();
+        input_.reset();
+    }
+
+    GameObject* Make(const std::string& file) { return factory_.CreateObject(file).Get(); }
+    // Has the factory delete the object now, as at the end of a frame.
+    void Kill(GameObject* object) {
+        factory_.Destroy(object);
+        factory_.Update();
+    }
+
+    TempFolder folder_;
+    DataManager cache_;
+    Factory factory_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<GameLogic> logic_;
+};
+
+}  // namespace Vantorin

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "AssertRecorder.h"
+#include "CombatFixture.h"
+#include "combat/Competitor.h"
+#include "combat/Player.h"
+#include "combat/PlayerHud.h"
+#include "core/Controller.h"
+#include "core/KeyCodes.h"
+
+namespace Vantorin {
+namespace {
+
+using PlayerTest = CombatFixture;
+
+TEST_F(PlayerTest, TheFirstPlayerTakesKeyboardAndMouseAndALaterOneWithoutAPadNothing) {
+    GameObject* first = Make("Objects/Hero.kvd");
+    GameObject* second = Make("Objects/Hero.kvd");
+    Player* one = first->GetComponent<Player>();
+    Player* two = second->GetComponent<Player>();
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(logic_->GetPlayers(), (std::vector<Player*>{one, two}));
+    EXPECT_EQ(one->playerIndex_, 0);
+    EXPECT_EQ(one->gamepadPort_, -1);
+    EXPECT_EQ(two->playerIndex_, 1);
+    EXPECT_EQ(two->gamepadPort_, 0);
+    EXPECT_FALSE(one->following_);
+    EXPECT_EQ(one->followed_.GetId(), 0u);
+
+    Controller* keyboard = one->GetController();
+    ASSERT_EQ(keyboard, first->GetComponent<Controller>());
+    struct Binding {
+        uint8_t key;
+        int control;
+    };
+    const Binding keys[] = {
+        {KeyCode::Space, 0},        {KeyCode::Letter('F'), 1},  {KeyCode::Tab, 2},
+        {KeyCode::Digit(3), 2},     {KeyCode::Digit(4), 3},     {KeyCode::Escape, 9},
+        {KeyCode::Letter('W'), 12}, {KeyCode::Letter('S'), 13}, {KeyCode::Letter('A'), 14},
+        {KeyCode::Letter('D'), 15}, {KeyCode::Up, 16},          {KeyCode::Down, 17},
+    };
+    EXPECT_EQ(keyboard->keyBindings_.size(), std::size(keys));
+    for (const Binding& b : keys) EXPECT_EQ(keyboard->keyBindings_[b.key], b.control) << int(b.key);
+    EXPECT_EQ(keyboard->mouseButtonControls_[0], 10);
+    EXPECT_EQ(keyboard->mouseButtonControls_[1], 11);
+    EXPECT_EQ(keyboard->wheelUpControl_, 16);
+    EXPECT_EQ(keyboard->wheelDownControl_, 17);
+
+    Controller* unbound = two->GetController();
+    EXPECT_TRUE(unbound->keyBindings_.empty());
+    EXPECT_EQ(unbound->mouseButtonControls_[0], Controller::None);
+    EXPECT_EQ(unbound->gamepadIndex_, -1);
+}
+
+TEST_F(PlayerTest, ADestroyedPlayerLeavesTheListAndTheOthersKeepTheirOrder) {
+    GameObject* a = Make("Objects/Hero.kvd");
+    GameObject* b = Make("Objects/Hero.kvd");
+    GameObject* c = Make("Objects/Hero.kvd");
+    Player* pb = b->GetComponent<Player>();
+    Player* pc = c->GetComponent<Player>();
+    Kill(a);
+    EXPECT_EQ(logic_->GetPlayers(), (std::vector<Player*>{pb, pc}));
+    EXPECT_EQ(logic_->GetFirstPlayer(), pb);
+}
+
+TEST_F(PlayerTest, RemovingAPlayerThatIsNotListedIsReported) {
+    REQUIRE_ASSERTIONS();
+    AssertRecorder recorder;
+    Player stranger;
+    stranger.SetDataFile("Components/Players/Stranger.kvd");
+    logic_->RemovePlayer(&stranger);
+    EXPECT_TRUE(
+        recorder.Saw("Player \"Components/Players/Stranger.kvd\" not found when trying to remove "
+                     "it from list."));
+}
+
+TEST_F(PlayerTest, CompetitorsJoinTheListAndTheirTeamAndLeaveBoth) {
+    GameObject* a = Make("Objects/Fighter.kvd");
+    Competitor* ca = a->GetComponent<Competitor>();
+    // Team numbers are set by code, not data: move one over before it registers.
+    factory_.CreateObject("Objects/Fighter.kvd", false);
+    GameObject* b = factory_.Find(factory_.GetLastId());
+    Competitor* cb = b->GetComponent<Competitor>();
+    cb->team_ = 2;
+    b->Initialize();
+
+    std::vector<Competitor*> listed;
+    for (Competitor& c : logic_->GetCompetitors()) listed.push_back(&c);
+    EXPECT_EQ(listed, (std::vector<Competitor*>{ca, cb}));
+    EXPECT_EQ(logic_->GetTeam(0).members_, std::vector<Competitor*>{ca});
+    EXPECT_TRUE(logic_->GetTeam(1).members_.empty());
+    EXPECT_EQ(logic_->GetTeam(2).members_, std::vector<Competitor*>{cb});
+
+    Kill(b);
+    EXPECT_EQ(logic_->GetCompetitors().Size(), 1);
+    EXPECT_TRUE(logic_->GetTeam(2).members_.empty());
+
+    if (!VANTORIN_DEVELOPMENT) return;
+    AssertRecorder recorder;
+    logic_->RemoveCompetitor(ca);
+    EXPECT_EQ(recorder.Count(), 0u);
+    logic_->RemoveCompetitor(ca);  // a second time
+    EXPECT_TRUE(recorder.Saw(
+        "Competitor \"Components/Competitors/Hero.kvd\" not found in its own team list."));
+    EXPECT_TRUE(logic_->GetCompetitors().Empty());
+    logic_->AddCompetitor(ca);  // back, so its destructor finds it
+}
+
+TEST_F(PlayerTest, ACompetitorOfNoTeamIsListedReportedAndJoinsNoTeam) {
+    AssertRecorder recorder;
+    factory_.CreateObject("Objects/Fighter.kvd", false);
+    GameObject* object = factory_.Find(factory_.GetLastId());
+    object->GetComponent<Competitor>()->team_ = 3;
+    object->Initialize();
+    if (VANTORIN_DEVELOPMENT) {
+        EXPECT_TRUE(recorder.Saw("has team 3; teams are 0 to 2."));
+    }
+    EXPECT_EQ(logic_->GetCompetitors().Size(), 1);
+    for (int t = 0; t < GameLogic::kTeamCount; ++t)
+        EXPECT_TRUE(logic_->GetTeam(t).members_.empty());
+    recorder.Clear();
+    Kill(object);
+    EXPECT_EQ(recorder.Count(), 0u);
+    EXPECT_TRUE(logic_->GetCompetitors().Empty());
+}
+
+TEST_F(PlayerTest, RemoveItemTakesTheFirstEntryOfThatObjectOnly) {
+    struct Case {
+        std::vector<uint32_t> before;
+        uint32_t removed;
+        std::vector<uint32_t> after;
+    };
+    const Case cases[] = {
+        {{}, 4, {}},
+        {{4}, 4, {}},
+        {{1, 4, 2, 4}, 4, {1, 2, 4}},
+        {{1, 2}, 9, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        PlayerHud hud;
+        for (uint32_t id : c.before) hud.AddItem(Handle<GameObject>(id, nullptr));
+        hud.RemoveItem(c.removed);
+        std::vector<uint32_t> ids;
+        for (const Handle<GameObject>& item : hud.GetItems()) ids.push_back(item.GetId());
+        EXPECT_EQ(ids, c.after) << c.removed;
+    }
+}
+
+TEST_F(PlayerTest, AddToPlayerHudNeedsAPlayerAndQueuesAtTheBackOfTheFirstOnesHud) {
+    GameObject* crate = Make("Objects/Fighter.kvd");
+    {
+        AssertRecorder recorder;
+        logic_->AddToPlayerHud(crate->GetHandle());
+        if (VANTORIN_DEVELOPMENT) {
+            EXPECT_TRUE(recorder.Saw("No player to hand object"));
+        }
+    }
+    GameObject* hero = Make("Objects/Hero.kvd");
+    Make("Objects/Hero.kvd");
+    PlayerHud* hud = hero->GetComponent<PlayerHud>();
+    EXPECT_EQ(hud->GetPlayer(), hero->GetComponent<Player>());
+    EXPECT_EQ(hud->GetCompetitor(), hero->GetComponent<Competitor>());
+    hud->AddItem(Handle<GameObject>(77, nullptr));
+    logic_->AddToPlayerHud(crate->GetHandle());
+    ASSERT_EQ(hud->GetItems().size(), 2u);
+    EXPECT_EQ(hud->GetItems().back().GetId(), crate->GetId());
+}
+
+}  // namespace
+}  // namespace Vantorin
