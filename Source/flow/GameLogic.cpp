@@ -4,8 +4,11 @@
 #include <limits>
 
 #include "combat/Competitor.h"
+#include "combat/Followable.h"
+#include "combat/Health.h"
 #include "combat/Player.h"
 #include "combat/PlayerHud.h"
+#include "combat/Selector.h"
 #include "core/Assert.h"
 #include "core/ComponentCreator.h"
 #include "core/Connector.h"
@@ -24,6 +27,8 @@
 #include "world/Planet.h"
 #include "world/Region.h"
 #include "world/RegionGeometry.h"
+#include "world/SpawnPoint.h"
+#include "world/ViewCircle.h"
 
 namespace Vantorin {
 
@@ -39,13 +44,18 @@ GameLogic::GameLogic() {
         factory->AddCreator<Competitor>();
         factory->AddCreator("TV", new ComponentTypeCreator<TV>);
         factory->AddCreator("Spotlight", new ComponentTypeCreator<Spotlight>);
+        factory->AddCreator<SpawnPoint>();
+        factory->AddCreator<Health>();
         factory->AddCreator("SpaceDust", new ComponentTypeCreator<SpaceDust>);
         factory->AddCreator("CollisionList", new ComponentTypeCreator<CollisionList>);
+        factory->AddCreator<Selector>();
         // A second body, for the objects that are clicked on.
         factory->AddCreator("ClickBody", new ComponentTypeCreator<Body>);
         factory->AddCreator<Region>();
+        factory->AddCreator<Followable>();
         factory->AddCreator<PlayerHud>();
         factory->AddCreator<Player>();
+        factory->AddCreator<ViewCircle>();
     }
 
     for (PlanetType type : {REGULAR, SAND, ICE, ABANDONED}) planetTypes_.Add(type);
@@ -74,6 +84,25 @@ void GameLogic::Update() {
     UpdateObjects();
     states_.UpdateTop();
     states_.RunRequests();
+}
+
+void GameLogic::AddViewCircle(ViewCircle* circle) {
+    viewCircles_.push_back(circle);
+}
+
+void GameLogic::RemoveViewCircle(ViewCircle* circle) {
+    auto found = std::find(viewCircles_.begin(), viewCircles_.end(), circle);
+    if (found == viewCircles_.end()) {
+        VANTORIN_ASSERT(AssertError, true,
+                        "ViewCircle \"%s\" not found when trying to remove it from list.",
+                        circle != nullptr ? circle->GetDataFile().c_str() : "");
+        return;
+    }
+    viewCircles_.erase(found);
+}
+
+void GameLogic::ForgetViewCircleCells() {
+    for (ViewCircle* circle : viewCircles_) circle->cell_ = nullptr;
 }
 
 void GameLogic::UpdateObjects() {
@@ -186,11 +215,17 @@ void GameLogic::ClearLevelRegistries() {
     players_.clear();
     regions_.clear();
     planets_.clear();
+    spawnPoints_.Clear();
     for (Team& team : teams_) {
         team.score_ = 0;
         team.deaths_ = 0;
         team.members_.clear();
     }
+}
+
+Controller* GameLogic::GetFirstPlayerController() const {
+    Player* player = GetFirstPlayer();
+    return player != nullptr ? player->GetController() : nullptr;
 }
 
 void GameLogic::AddToPlayerHud(Handle<GameObject> object) {

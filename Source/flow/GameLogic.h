@@ -16,14 +16,17 @@
 #include "flow/StateStack.h"
 #include "flow/Team.h"
 #include "world/PlanetType.h"
+#include "world/SpawnPoints.h"
 #include "world/WeightedTable.h"
 
 namespace Vantorin {
 
 class GameObject;
+class Controller;
 class GameState;
 class Planet;
 class Region;
+class ViewCircle;
 class Player;
 
 // The game-logic system, the game's front: steps every game object once a
@@ -96,6 +99,21 @@ public:
     // and shifted by every pick, never reset while the program runs.
     WeightedTable<PlanetType>& GetPlanetTypes() { return planetTypes_; }
 
+    // View circles list themselves from their initialization to their
+    // destruction; removing one not listed is reported.
+    void AddViewCircle(ViewCircle* circle);
+    void RemoveViewCircle(ViewCircle* circle);
+    const std::vector<ViewCircle*>& GetViewCircles() const { return viewCircles_; }
+    // Clears every circle's grid cell: the grid calls it before it deletes
+    // its cells, so no circle keeps a freed one.
+    void ForgetViewCircleCells();
+
+    // The level's spawn points by team.
+    SpawnPoints& GetSpawnPoints() { return spawnPoints_; }
+
+    // Whether the pause menu is open; false until a pause menu sets it.
+    bool IsPaused() const { return paused_; }
+    void SetPaused(bool paused) { paused_ = paused; }
     // Players in registration order; the first one's controller is the one
     // gameplay reads.
     void AddPlayer(Player* player);
@@ -104,6 +122,8 @@ public:
     const std::vector<Player*>& GetPlayers() const { return players_; }
     // The first registered player, or null.
     Player* GetFirstPlayer() const { return players_.empty() ? nullptr : players_.front(); }
+    // The first player's controller: null without a player or a controller.
+    Controller* GetFirstPlayerController() const;
 
     // Links the competitor at the back of the list and into its team's
     // members. A team number outside 0 to 2 is reported and joins no team.
@@ -150,6 +170,9 @@ private:
     std::unordered_map<int, Planet*> planets_;
     std::vector<Region*> regions_;
     WeightedTable<PlanetType> planetTypes_;
+    std::vector<ViewCircle*> viewCircles_;
+    SpawnPoints spawnPoints_;
+    bool paused_ = false;
     // The ids of the objects to update this frame; kept to save allocations.
     std::vector<uint32_t> objectIds_;
 };

@@ -21,6 +21,7 @@
 #include "flow/GameLogic.h"
 #include "flow/MusicPlaylist.h"
 #include "flow/PlanetsState.h"
+#include "flow/SelectionScreen.h"
 #include "flow/ShowcaseState.h"
 #include "flow/TestScreen.h"
 #include "network/BaseSocket.h"
@@ -199,14 +200,18 @@ int RunEngine(int argc, char** argv) {
 
     // Until the introduction exists the program opens on the showcase
     // level of lit models, with VANTORIN_START=TestScreen on the screen of
-    // sprites and text, or with VANTORIN_START=Planets on two planets joined
-    // by a pathway.
+    // sprites and text, with VANTORIN_START=Selection on the cursor's
+    // targets, or with VANTORIN_START=Planets on two planets joined by a
+    // pathway.
     ShowcaseState showcase;
     TestScreen testScreen;
+    SelectionScreen selectionScreen;
     PlanetsState planets;
     const char* opening = std::getenv("VANTORIN_START");
     if (opening != nullptr && std::string(opening) == "TestScreen")
         gameLogic.RequestPushState(&testScreen);
+    else if (opening != nullptr && std::string(opening) == "Selection")
+        gameLogic.RequestPushState(&selectionScreen);
     else if (opening != nullptr && std::string(opening) == "Planets")
         gameLogic.PushState(&planets);
     else

@@ -36,6 +36,7 @@ class VertexBuffer;
 // once and never drawn.
 class Model : public Renderable, public IntrusiveList<Model>::Node {
 public:
+    static constexpr const char* kTypeName = "Model";
     Model();
     ~Model() override;
 

@@ -1,0 +1,25 @@
+#include "combat/Followable.h"
+
+#include "combat/Player.h"
+#include "combat/Selector.h"
+#include "core/Controller.h"
+#include "core/GameObject.h"
+#include "core/Message.h"
+#include "flow/GameLogic.h"
+#include "physics/CollisionMessage.h"
+
+namespace Vantorin {
+
+void Followable::HandleMessage(Message* message) {
+    if (message == nullptr || message->type_ != MessageType::Collision || owner_ == nullptr) return;
+    const GameObject* other = static_cast<CollisionMessage*>(message)->handles_[1].Get();
+    if (other == nullptr || other->GetComponent<Selector>() == nullptr) return;
+    if (!GameLogic::Exists()) return;
+    Player* player = GameLogic::Instance()->GetFirstPlayer();
+    Controller* controller = player != nullptr ? player->GetController() : nullptr;
+    if (controller == nullptr || !controller->IsTriggered(Controller::PadX)) return;
+    player->followed_ = owner_->GetHandle();
+    player->following_ = true;
+}
+
+}  // namespace Vantorin

@@ -1,0 +1,53 @@
+#include "combat/Health.h"
+
+#include "core/Core.h"
+#include "core/GameObject.h"
+#include "core/Stream.h"
+#include "rendering/Model.h"
+
+namespace Vantorin {
+
+namespace {
+
+// A hit turns the model towards red and back within the second.
+constexpr float kFlashColour[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+constexpr float kFlashSeconds = 1.0f;
+
+}  // namespace
+
+void Health::Serialize(Stream& stream) {
+    stream.Write("[Health] ").Write(static_cast<int>(startHealth_)).Write("\n");
+    stream.Write("[InvulnTime] ").Write(invulnTime_);
+}
+
+void Health::Deserialize(Stream& stream) {
+    int health = 0;
+    stream.Read(health).Read(invulnTime_);
+    health_ = health;
+    // Until it initializes, the component writes back what it read.
+    startHealth_ = health_;
+}
+
+void Health::Initialize() {
+    model_ = owner_ != nullptr ? owner_->GetComponent<Model>() : nullptr;
+    startHealth_ = health_;
+}
+
+void Health::Update() {
+    Step(Core::Exists() ? Core::Instance()->GetDt() : 0.0f);
+}
+
+void Health::Step(float frameTime) {
+    if (invulnTimer_ > 0.0f) invulnTimer_ -= frameTime;
+    if (health_ <= 0 && owner_ != nullptr) owner_->Destroy();
+}
+
+void Health::TakeDamage(int amount) {
+    if (invulnTimer_ > 0.0f) return;
+    health_ -= amount;
+    invulnTimer_ += invulnTime_;
+    // Starting a glow first sets the colour back to the base colour.
+    if (model_ != nullptr) model_->StartColorGlow(kFlashColour, kFlashSeconds);
+}
+
+}  // namespace Vantorin

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/Component.h"
+
+namespace Vantorin {
+
+class Model;
+
+// Hit points for objects that are not competitors (buildings, bots, alien
+// ships). Each hit that lands makes the object invulnerable for a while and
+// flashes its model red; an object at or below 0 hit points is queued for
+// destruction in every update until the factory deletes it.
+//
+// Data file: "[Health] " int, then "[InvulnTime] " float (seconds). Writing
+// gives the starting hit points, not the current ones, so a damaged object
+// saved into a level keeps its full health.
+class Health : public Component {
+public:
+    static constexpr const char* kTypeName = "Health";
+
+    void Serialize(Stream& stream) override;
+    void Deserialize(Stream& stream) override;
+    // Finds the owner's model and takes the current hit points as the start.
+    void Initialize() override;
+    void HandleMessage(Message*) override {}
+    // Step with the core's frame time.
+    void Update() override;
+
+    // One frame of `frameTime` seconds: the invulnerability runs down, and
+    // an object without hit points is queued for destruction.
+    void Step(float frameTime);
+    // Ignored while invulnerable; otherwise takes the hit points off,
+    // starts the invulnerability (added to what is left of the last one,
+    // which is at most one frame below 0) and flashes the model.
+    void TakeDamage(int amount);
+
+    bool IsInvulnerable() const { return invulnTimer_ > 0.0f; }
+
+    Model* model_ = nullptr;
+    int32_t startHealth_ = 0;
+    int32_t health_ = 0;
+    float invulnTime_ = 0.0f;
+    float invulnTimer_ = 0.0f;
+};
+
+}  // namespace Vantorin

@@ -1,0 +1,67 @@
+#include "combat/Selector.h"
+
+#include "combat/Followable.h"
+#include "core/Controller.h"
+#include "core/Input.h"
+#include "core/Message.h"
+#include "flow/GameLogic.h"
+#include "physics/Body.h"
+#include "physics/CollisionMessage.h"
+#include "physics/Shape.h"
+#include "rendering/Model.h"
+
+namespace Vantorin {
+
+void Selector::HandleMessage(Message* message) {
+    if (message == nullptr || message->type_ != MessageType::Collision) return;
+    Controller* controller =
+        GameLogic::Exists() ? GameLogic::Instance()->GetFirstPlayerController() : nullptr;
+    if (controller == nullptr || !controller->IsTriggered(Controller::RightTrigger)) return;
+    const Handle<GameObject>& other = static_cast<CollisionMessage*>(message)->handles_[1];
+    GameObject* object = other.Get();
+    if (object != nullptr && object->GetComponent<Followable>() != nullptr) Select(other);
+}
+
+void Selector::Update() {
+    // Without the input system the mouse never moves.
+    if (!Input::Exists()) return Step(lastMouse_, 0.0f);
+    const Input* input = Input::Instance();
+    Step(input->GetMousePoint(), input->GetMouseRayOrigin().z);
+}
+
+void Selector::Step(const Vector3& mouse, float rayOriginZ) {
+    Controller* controller =
+        GameLogic::Exists() ? GameLogic::Instance()->GetFirstPlayerController() : nullptr;
+    if (controller != nullptr && controller->IsTriggered(Controller::LeftTrigger)) ClearSelection();
+
+    // A still mouse leaves the body where physics put it.
+    if (mouse == lastMouse_) return;
+    if (GameLogic::Exists() && GameLogic::Instance()->IsPaused()) return;
+    Body* body = owner_ != nullptr ? owner_->GetComponent<Body>() : nullptr;
+    if (body == nullptr) return;
+    body->fixedZ_ = kCursorZ;
+    body->SetPosition(mouse);
+    lastMouse_ = mouse;
+    if (Shape* shape = body->GetShape()) {
+        const float size = CursorSize(rayOriginZ);
+        shape->SetSize(0, size);
+        shape->SetSize(1, size);
+    }
+}
+
+float Selector::CursorSize(float rayOriginZ) {
+    return 3.88f - 0.00222f * rayOriginZ;
+}
+
+void Selector::Select(Handle<GameObject> object) {
+    Model::StopObjectGlow(selected_);
+    selected_ = object;
+    Model::StartObjectGlow(selected_);
+}
+
+void Selector::ClearSelection() {
+    Model::StopObjectGlow(selected_);
+    selected_ = Handle<GameObject>();
+}
+
+}  // namespace Vantorin

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/Component.h"
+#include "core/GameObject.h"
+#include "core/Handle.h"
+#include "core/Vector3.h"
+
+namespace Vantorin {
+
+// The cursor: moves its object's body under the mouse and keeps the object
+// last clicked. A left click (the first player's control 10) while the
+// cursor touches an object with a Followable selects that object and makes
+// its model glow; a right click (control 11) clears the selection. Other
+// components react to the cursor by finding a Selector on the other object
+// of a collision.
+//
+// Without a registered player clicks are ignored. While the game is paused
+// the cursor does not follow the mouse. No data-file values.
+class Selector : public Component {
+public:
+    static constexpr const char* kTypeName = "Selector";
+
+    void Serialize(Stream&) override {}
+    void Deserialize(Stream&) override {}
+    void Initialize() override {}
+    // A collision with a followable object while the select control goes down.
+    void HandleMessage(Message* message) override;
+    // Step with the input system's mouse.
+    void Update() override;
+    // One frame with the mouse at `mouse` on the game plane, its ray starting
+    // at z `rayOriginZ`: a right click clears the selection, then the body is
+    // placed under a mouse that moved, unless the game is paused.
+    void Step(const Vector3& mouse, float rayOriginZ);
+
+    // Stops the glow of the object selected so far and makes `object` the
+    // selection, glowing until it is cleared or replaced.
+    void Select(Handle<GameObject> object);
+    void ClearSelection();
+
+    // The cursor's size on the plane for a mouse ray starting at z: it grows
+    // as the camera moves away.
+    static float CursorSize(float rayOriginZ);
+    // The depth the cursor's body is held at.
+    static constexpr float kCursorZ = -70.0f;
+
+    Handle<GameObject> selected_;
+    Vector3 lastMouse_;
+};
+
+}  // namespace Vantorin

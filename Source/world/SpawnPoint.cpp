@@ -1,0 +1,34 @@
+#include "world/SpawnPoint.h"
+
+#include "core/Assert.h"
+#include "core/Stream.h"
+#include "flow/GameLogic.h"
+#include "world/SpawnPoints.h"
+
+namespace Vantorin {
+
+SpawnPoint::~SpawnPoint() {
+    if (registered_ && GameLogic::Exists()) GameLogic::Instance()->GetSpawnPoints().Remove(this);
+}
+
+void SpawnPoint::Serialize(Stream& stream) {
+    stream.Write("[Team] ").Write(team_).Write("\n");
+}
+
+void SpawnPoint::Deserialize(Stream& stream) {
+    int team = 0;
+    stream.Read(team);
+    if (team < 0 || team > 2) {
+        LogError("A spawn point names team %d; only 0, 1 and 2 exist: it serves team 0.", team);
+        team = 0;
+    }
+    team_ = team;
+}
+
+void SpawnPoint::Initialize() {
+    if (registered_ || !GameLogic::Exists()) return;
+    GameLogic::Instance()->GetSpawnPoints().Add(this);
+    registered_ = true;
+}
+
+}  // namespace Vantorin

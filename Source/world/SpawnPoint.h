@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/Component.h"
+
+namespace Vantorin {
+
+// Marks a place where competitors of a team come back to life: team 0 is a
+// general point, 1 and 2 the two player teams. The point joins game logic's
+// spawn registry when it initializes and leaves it when it is destroyed.
+//
+// Data file: "[Team] " and the team number (0, 1 or 2). Any other number is
+// reported and the point serves team 0.
+class SpawnPoint : public Component {
+public:
+    static constexpr const char* kTypeName = "SpawnPoint";
+
+    SpawnPoint() = default;
+    ~SpawnPoint() override;
+
+    void Serialize(Stream& stream) override;
+    void Deserialize(Stream& stream) override;
+    void Initialize() override;
+    void HandleMessage(Message*) override {}
+
+    int team_ = 0;
+
+private:
+    bool registered_ = false;
+};
+
+}  // namespace Vantorin

@@ -1,0 +1,51 @@
+#include "world/ViewCircle.h"
+
+#include "core/Assert.h"
+#include "core/GameObject.h"
+#include "core/Stream.h"
+#include "core/Transform.h"
+#include "flow/GameLogic.h"
+
+namespace Vantorin {
+
+ViewCircle::~ViewCircle() {
+    // A circle that never initialized was never listed.
+    if (registered_ && GameLogic::Exists()) GameLogic::Instance()->RemoveViewCircle(this);
+}
+
+void ViewCircle::Serialize(Stream& stream) {
+    stream.Write("[ViewSize] ").Write(viewSize_).Write("\n");
+}
+
+void ViewCircle::Deserialize(Stream& stream) {
+    stream.Read(viewSize_);
+}
+
+void ViewCircle::Initialize() {
+    transform_ = owner_ != nullptr ? owner_->GetComponent<Transform>() : nullptr;
+    if (transform_ == nullptr)
+        LogError("The view circle of \"%s\" has no \"Transform\" on its object: it stays put.",
+                 dataFile_.c_str());
+    if (!registered_ && GameLogic::Exists()) {
+        GameLogic::Instance()->AddViewCircle(this);
+        registered_ = true;
+    }
+}
+
+int ViewCircle::StepSlot(const Vector3& position, const Vector3& cellCentre) {
+    auto step = [](float value, float centre) {
+        if (value > centre + CellSlots::kHalfCell) return 1;
+        if (value < centre - CellSlots::kHalfCell) return -1;
+        return 0;
+    };
+    return CellSlots::SlotOfStep(step(position.x, cellCentre.x), step(position.y, cellCentre.y));
+}
+
+void ViewCircle::Update() {
+    if (cell_ == nullptr || transform_ == nullptr) return;
+    const int slot = StepSlot(transform_->position_, cell_->position_);
+    // An empty slot leaves no cell: the next reveal walks from the origin.
+    if (slot >= 0) cell_ = cell_->neighbours_[slot];
+}
+
+}  // namespace Vantorin

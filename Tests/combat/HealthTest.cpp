@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "combat/Health.h"
+#include "core/DataManager.h"
+#include "core/Factory.h"
+#include "core/GameObject.h"
+#include "core/TempFolder.h"
+#include "core/TextStream.h"
+#include "flow/GameLogic.h"
+#include "rendering/Model.h"
+
+namespace Vantorin {
+namespace {
+
+class HealthTest : public ::testing::Test {
+protected:
+    HealthTest() : folder_(true) {
+        factory_.AddCreator<Model>();
+        folder_.Write("Components/Transforms/Target.kvd",
+                      "[Position] 0 , 0 , 0 [Rotation] 0 , 0 , 0");
+        folder_.Write("Components/Healths/Target.kvd", "[Health] 10 [InvulnTime] 0.5");
+        folder_.Write("Components/Models/Target.kvd",
+                      "[ModelName] Sphere [TextureName] None [Size] 1 1 1 "
+                      "[Color] 0.2 , 0.3 , 0.4 , 1 [GlowColor] 3 , 3 , 3 , 1 "
+                      "[GlowFrequency] 2 [Deformable] 0");
+        folder_.Write("Objects/Target.kvd",
+                      "Transform Target.kvd\nHealth Target.kvd\nModel Target.kvd\n");
+        folder_.Write("Objects/Bare.kvd", "Transform Target.kvd\nHealth Target.kvd\n");
+    }
+    ~HealthTest() override { factory_.DestroyAll(); }
+
+    GameObject* Make(const char* file) { return factory_.CreateObject(file).Get(); }
+
+    TempFolder folder_;
+    DataManager cache_;
+    Factory factory_;
+    GameLogic logic_;
+};
+
+TEST_F(HealthTest, HitsLandOnlyOnceTheInvulnerabilityHasRunOut) {
+    // Frames of `step` seconds between the first hit and the second.
+    struct Case {
+        float step;
+        int frames;
+        int healthAfter;
+        float timerAfter;
+    };
+    const Case cases[] = {
+        {0.1f, 3, 7, 0.2f},   // 0.3 s later: still invulnerable
+        {0.2f, 3, 4, 0.4f},   // 0.6 s later: counts, the 0.1 s overrun comes off
+        {0.25f, 2, 4, 0.5f},  // the timer at exactly 0 lets the hit in
+        {0.5f, 1, 4, 0.5f},  {0.0f, 10, 7, 0.5f},  // frozen time never ends it
+    };
+    for (const Case& c : cases) {
+        Health* health = Make("Objects/Target.kvd")->GetComponent<Health>();
+        ASSERT_NE(health, nullptr);
+        health->TakeDamage(3);
+        EXPECT_EQ(health->health_, 7);
+        EXPECT_FLOAT_EQ(health->invulnTimer_, 0.5f);
+        for (int i = 0; i < c.frames; ++i) health->Step(c.step);
+        health->TakeDamage(3);
+        EXPECT_EQ(health->health_, c.healthAfter) << c.step << " x " << c.frames;
+        EXPECT_NEAR(health->invulnTimer_, c.timerAfter, 1e-5f) << c.step << " x " << c.frames;
+    }
+}
+
+TEST_F(HealthTest, AnObjectAtOrBelowZeroGoesAtTheNextUpdate) {
+    GameObject* object = Make("Objects/Bare.kvd");
+    Health* health = object->GetComponent<Health>();
+    const uint32_t id = object->GetId();
+    health->TakeDamage(25);
+    EXPECT_EQ(health->health_, -15);
+    factory_.Update();
+    EXPECT_NE(factory_.Find(id), nullptr);  // the hit alone destroys nothing
+    health->Step(0.016f);
+    health->Step(0.016f);  // queued again: deleted once
+    factory_.Update();
+    EXPECT_EQ(factory_.Find(id), nullptr);
+}
+
+TEST_F(HealthTest, WritesTheStartingHitPoints) {
+    Health* health = Make("Objects/Bare.kvd")->GetComponent<Health>();
+    EXPECT_EQ(health->startHealth_, 10);
+    EXPECT_EQ(health->model_, nullptr);
+    health->TakeDamage(4);  // no model: no flash, nothing else
+    {
+        TextStream out;
+        ASSERT_TRUE(out.Open(Stream::CREATE, "Written.kvd"));
+        health->Serialize(out);
+    }
+    Health copy;
+    TextStream in;
+    ASSERT_TRUE(in.Open(Stream::READ, "Written.kvd"));
+    copy.Deserialize(in);
+    EXPECT_EQ(copy.health_, 10);
+    EXPECT_EQ(copy.invulnTime_, 0.5f);
+    EXPECT_NE(folder_.Read("Written.kvd").find("[InvulnTime] "), std::string::npos);
+}
+
+TEST_F(HealthTest, AHitFlashesTheModelRedForASecond) {
+    GameObject* object = Make("Objects/Target.kvd");
+    Health* health = object->GetComponent<Health>();
+    Model* model = object->GetComponent<Model>();
+    ASSERT_EQ(health->model_, model);
+    model->StartGlow(0.0f);  // some other glow under way
+    health->TakeDamage(1);
+    EXPECT_FALSE(model->endlessGlow_);
+    EXPECT_FLOAT_EQ(model->glowRemaining_, 1.0f);
+    EXPECT_FLOAT_EQ(model->glowSpeed_, 1.0f);
+    EXPECT_EQ(std::vector<float>(model->glowTarget_, model->glowTarget_ + 4),
+              (std::vector<float>{1, 0, 0, 1}));
+    EXPECT_EQ(std::vector<float>(model->colour_, model->colour_ + 4),
+              std::vector<float>(model->restColour_, model->restColour_ + 4));
+    // An ignored hit starts no flash.
+    model->StopGlow();
+    health->TakeDamage(1);
+    EXPECT_FLOAT_EQ(model->glowRemaining_, 0.0f);
+}
+
+}  // namespace
+}  // namespace Vantorin
