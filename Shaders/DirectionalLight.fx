@@ -6,6 +6,8 @@
 // clip position of that depth, InvertViewProjection takes it back to the
 // world. "Directional" is a soft diffuse light with a highlight and a little
 // ambient light; "DirectionalToon" reads its steps from the ToonTex ramp.
+// A white light of intensity 1 stays below full white, so point and spot
+// lights still show on the surfaces it lights.
 // Formats and conventions of effect files: see Source/platform/EffectSource.h.
 
 @common
@@ -50,7 +52,7 @@ void main() {
     vec3 position = WorldPosition(texCoord, texture(DepthTex, texCoord).r);
     vec3 toEye = normalize(CameraPosition - position);
     float highlight = diffuse > 0.0 ? pow(max(dot(n, normalize(toEye + l)), 0.0), 24.0) : 0.0;
-    result = vec4(Color * Intensity * (0.2 + 0.8 * diffuse + 0.3 * highlight), 1.0);
+    result = vec4(Color * Intensity * (0.15 + 0.6 * diffuse + 0.25 * highlight), 1.0);
 }
 
 @fragment DirectionalToon
@@ -62,7 +64,7 @@ void main() {
     vec3 n = normalize(normal.xyz * 2.0 - 1.0);
     float diffuse = max(dot(n, -normalize(LightDirection)), 0.0);
     float step = texture(ToonTex, vec2(clamp(diffuse, 0.02, 0.98), 0.5)).r;
-    result = vec4(Color * Intensity * (0.2 + 0.8 * step), 1.0);
+    result = vec4(Color * Intensity * (0.15 + 0.65 * step), 1.0);
 }
 
 @sampler NormalTex filter=point mipfilter=none address=clamp

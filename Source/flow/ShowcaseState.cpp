@@ -9,11 +9,26 @@
 
 namespace Vantorin {
 
+namespace {
+
+constexpr float dimmedLight = 0.55f;
+
+}  // namespace
+
 void ShowcaseState::Load() {
-    if (Graphics::Exists()) Graphics::Instance()->LoadAssets();
+    if (!Graphics::Exists()) return;
+    Graphics* graphics = Graphics::Instance();
+    graphics->LoadAssets();
+    // The loading picture has done its work once everything is in.
+    if (GameObject* loading = graphics->loadingObject_.Get()) loading->Destroy();
 }
 
 void ShowcaseState::Initialize() {
+    // The white light from the camera fills the light map almost to full
+    // light on every face the camera sees: dimmed, the level's point light
+    // and spotlight have room to show their colours.
+    if (Graphics::Exists())
+        if (Light* light = Graphics::Instance()->GetDefaultLight()) light->intensity_ = dimmedLight;
     if (!Factory::Exists()) return;
     if (!Factory::Instance()->LoadLevel(GetLevelFile()))
         LogError("The level %s could not be loaded.", GetLevelFile().c_str());
@@ -31,6 +46,8 @@ void ShowcaseState::Initialize() {
 
 void ShowcaseState::Free() {
     if (Factory::Exists()) Factory::Instance()->DestroyAll();
+    if (Graphics::Exists())
+        if (Light* light = Graphics::Instance()->GetDefaultLight()) light->intensity_ = 1.0f;
 }
 
 }  // namespace Vantorin

@@ -12,11 +12,15 @@ class ShowcaseState : public GameState {
 public:
     ShowcaseState() : GameState("Showcase") {}
 
-    // Loads the textures and models, as the introduction does.
+    // Loads the textures and models, as the introduction does, then
+    // destroys the loading picture's object.
     void Load() override;
+    // Loads the level, points the spotlight at the scene and dims the
+    // default light so the level's lights show.
     void Initialize() override;
     void Update() override {}
-    // Destroys every object of the level.
+    // Destroys every object of the level and gives the default light its
+    // full intensity back.
     void Free() override;
     void Unload() override {}
 };

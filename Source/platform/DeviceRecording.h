@@ -16,7 +16,8 @@ struct DeviceEvent {
         Technique,  // an effect begun (object: effect; name: technique)
         Pass,       // a pass of it begun (object: effect; index: pass; name: technique)
         State,      // a render state changed (index: the state; value: its new value)
-        Draw        // a draw that reached the driver (below)
+        Draw,       // a draw that reached the driver (below)
+        Lock        // a buffer locked (object: buffer; value: bytes locked)
     };
     Kind kind = Kind::Draw;
     unsigned index = 0;

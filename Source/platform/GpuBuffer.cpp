@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "core/Assert.h"
+#include "platform/DeviceRecording.h"
 #include "platform/RenderDevice.h"
 
 namespace Vantorin {
@@ -41,6 +42,14 @@ void* GpuBuffer::Lock(uint32_t offset, uint32_t size, uint32_t flags) {
     discard_ = (flags & LockDiscard) != 0;
     lockOffset_ = offset;
     lockSize_ = size;
+    if (RenderDevice* device = GetDevice();
+        device != nullptr && device->GetRecording() != nullptr) {
+        DeviceEvent event;
+        event.kind = DeviceEvent::Kind::Lock;
+        event.object = this;
+        event.value = size;
+        device->Record(event);
+    }
     return contents_.data() + offset;
 }
 

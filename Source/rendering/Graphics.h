@@ -94,6 +94,10 @@ public:
     const IntrusiveList<Light>& GetSpotLights() const { return spotLights_; }
     // A free directional light Graphics owns (and deletes when it goes).
     Light* AddDirectionalLight(const Vector3& direction, const Vector3& colour);
+    // The default white light Graphics makes at start.
+    Light* GetDefaultLight() const {
+        return ownLights_.empty() ? nullptr : ownLights_.front().get();
+    }
 
     // Creates the device and everything that depends on it; run once by the
     // constructor.

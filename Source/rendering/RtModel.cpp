@@ -5,14 +5,17 @@
 #include "core/Assert.h"
 #include "core/GameObject.h"
 #include "core/Matrix.h"
+#include "core/Quaternion.h"
 #include "core/Stream.h"
 #include "core/Transform.h"
 #include "platform/Effect.h"
 #include "platform/RenderDevice.h"
 #include "platform/Texture.h"
 #include "rendering/DataString.h"
+#include "rendering/GeometryPass.h"
 #include "rendering/Graphics.h"
 #include "rendering/Mesh.h"
+#include "rendering/Model.h"
 #include "rendering/ModelData.h"
 
 namespace Vantorin {
@@ -88,8 +91,7 @@ void RtModel::Draw() {
     Graphics* graphics = Graphics::Instance();
     Texture* texture = GetSurfaceTexture();
     if (texture == nullptr) return;
-    const ModelData* record = graphics->GetModel(modelName_);
-    Effect* effect = graphics->shaderManager_.GetEffect("GPass");
+    ModelData* record = graphics->GetModel(modelName_);
     if (record == nullptr || record->mesh_ == nullptr || transform_ == nullptr) {
         if (!reportedDraw_) {
             reportedDraw_ = true;
@@ -100,30 +102,28 @@ void RtModel::Draw() {
         return;
     }
     const Vector3& position = transform_->position_;
-    const Matrix world = MatrixScaling(size_, size_, size_) *
-                         MatrixRotationQuaternion(transform_->rotation_) *
-                         MatrixTranslation(position);
+    const Matrix rotation = MatrixRotationQuaternion(QuaternionNormalize(transform_->rotation_));
+    const Matrix world =
+        MatrixScaling(size_, size_, size_) * rotation * MatrixTranslation(position);
     const Mesh& mesh = *record->mesh_;
     Bounds box{mesh.bounds_.minimum * size_ + position, mesh.bounds_.maximum * size_ + position};
     if (size_ < 0.0f) std::swap(box.minimum, box.maximum);
     if (!graphics->IsInViewCounted(box)) return;
 
     RenderDevice* device = graphics->GetDevice();
-    if (effect != nullptr) {
-        const Matrix worldViewProj = world * graphics->viewProjection_;
-        effect->SetMatrix("worldViewProj", &worldViewProj.m[0][0]);
-        effect->SetMatrix("world", &world.m[0][0]);
-        effect->SetValue("color", &color_.x, sizeof(float) * 4);
+    if (Effect* effect = graphics->FindEffect("GPass")) {
+        effect->SetMatrix("worldViewProj", world * graphics->viewProjection_);
+        effect->SetMatrix("world", world);
+        effect->SetMatrix("worldView", world * graphics->view_);
+        effect->SetMatrix("View", graphics->view_);
+        effect->SetMatrix("normalWorld", NormalMatrix(Vector3(size_, size_, size_), rotation));
+        effect->SetVector("color", &color_.x);
         effect->SetTexture("texture0", texture);
         device->SetVertexLayout(mesh.declaration_);
         device->SetStreamSource(0, mesh.vertexBuffer_.get(), 0, mesh.stride_);
-        const unsigned passes = effect->Begin(0);
-        for (unsigned pass = 0; pass < passes; ++pass) {
-            effect->BeginPass(pass);
-            mesh.Draw(*device, graphics->drawCalls_);
-            effect->EndPass();
-        }
-        effect->End();
+        // A skinned draw before this one leaves its technique set.
+        if (record->skinned_ == 0) effect->SetTechnique("Technique");
+        DrawModelData(*record, *effect);
     }
     RenderSurface* surface = graphics->surfaces_[size_t(surfaceId_)]->surface;
     device->ColorFill(surface, PackColor(255, ClearByte(clearColor_.x), ClearByte(clearColor_.y),

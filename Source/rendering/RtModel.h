@@ -4,10 +4,10 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/Component.h"
 #include "core/Vector2.h"
 #include "core/Vector3.h"
 #include "core/Vector4.h"
+#include "rendering/Renderable.h"
 
 namespace Vantorin {
 
@@ -25,7 +25,7 @@ class Transform;
 // Data: "[ModelName]" name, "[RenderTargetName]" name, "[Size]" s,
 // "[Color]" r , g , b , a, "[TexSize]" width , height. An empty name is
 // written as "".
-class RtModel : public Component {
+class RtModel : public Renderable {
 public:
     using Table = std::unordered_map<std::string, RtModel*>;
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/Component.h"
 #include "core/IntrusiveList.h"
 #include "core/Matrix.h"
 #include "core/Vector2.h"
 #include "core/Vector4.h"
+#include "rendering/Renderable.h"
 
 namespace Vantorin {
 
@@ -24,7 +24,7 @@ class Transform;
 //
 // Data values, in order: texture name, width , height, colour r , g , b , a,
 // screen space (an integer; non-zero is true).
-class Sprite : public Component, public IntrusiveList<Sprite>::Node {
+class Sprite : public Renderable, public IntrusiveList<Sprite>::Node {
 public:
     Sprite() = default;
     ~Sprite() override;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Component.h"
 #include "core/Vector4.h"
+#include "rendering/Renderable.h"
 #include "rendering/TextLayout.h"
 
 namespace Vantorin {
@@ -20,7 +20,7 @@ class Transform;
 // Data values, in order: text, font name (a texture), size, spacing, colour
 // r , g , b , a. The text colour multiplies the letters' colours: unmarked
 // letters show it as it is, and its alpha fades the whole text.
-class Text : public Component {
+class Text : public Renderable {
 public:
     Text() = default;
     ~Text() override;

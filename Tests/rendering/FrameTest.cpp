@@ -1,18 +1,15 @@
 #include <gtest/gtest.h>
-#include <stb_image.h>
-#include <stb_image_write.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "TestPaths.h"
 #include "AssertRecorder.h"
+#include "GoldenImage.h"
 #include "core/ComponentCreator.h"
 #include "core/DataManager.h"
 #include "core/Factory.h"
@@ -34,8 +31,13 @@
 #include "rendering/DebugDraw.h"
 #include "rendering/Graphics.h"
 #include "rendering/Light.h"
+#include "rendering/Mesh.h"
 #include "rendering/Model.h"
 #include "rendering/ModelData.h"
+#include "rendering/ParticleManager.h"
+#include "rendering/SkeletonAnimator.h"
+#include "rendering/Sprite.h"
+#include "rendering/Text.h"
 
 namespace Vantorin {
 namespace {
@@ -227,6 +229,68 @@ TEST_F(FrameTest, AFrameRunsItsPassesInOrderIntoTheirTargets) {
     EXPECT_EQ(graphics_->drawCalls_, 8u);
 }
 
+// Over the finished picture, with depth testing off: particles, world
+// sprites, texts, then (after the debug lines) the overlay sprite.
+TEST_F(FrameTest, TheOverlaysFollowTheCombinePassInTheirOrder) {
+    ASSERT_NE(graphics_->GetParticles()->CreateExplosion(0, 0), nullptr);
+    graphics_->GetParticles()->Update(1.0f / 60.0f);
+    Sprite* sprite = new Sprite;
+    sprite->textureName_ = "sheet";
+    sprite->size_ = Vector2(40, 40);
+    GameObject* spriteObject = MakeObject(Vector3(20, 0, 0));
+    spriteObject->AddComponent("Sprite", sprite);
+    spriteObject->Initialize();
+    Text* text = new Text;
+    text->fontName_ = "font";
+    text->size_ = 20.0f;
+    text->worldSpace_ = true;
+    GameObject* textObject = MakeObject(Vector3(-20, 0, 0));
+    textObject->AddComponent("Text", text);
+    textObject->Initialize();
+    text->SetText("ab");
+    // The overlay is drawn only as the overlay, not from the sprite list.
+    Handle<GameObject> overlayHandle = factory_->CreateObject("Objects/TestSprite.kvd");
+    ASSERT_NE(overlayHandle.Get(), nullptr);
+    Sprite* overlay = overlayHandle->GetComponent<Sprite>("Sprite");
+    ASSERT_NE(overlay, nullptr);
+    overlay->effectName_ = "SpriteWrap";
+    graphics_->RemoveSprite(overlay);
+    graphics_->overlay_ = &overlayHandle;
+    graphics_->debugDraw_ = true;
+    DebugDraw::DrawLine(Vector3(), Vector3(10, 0, 0));
+
+    Frame();
+    graphics_->overlay_ = nullptr;
+    const std::vector<std::string> techniques = Techniques();
+    const auto combine = std::find(techniques.begin(), techniques.end(), "SceneCombineLights");
+    ASSERT_NE(combine, techniques.end());
+    EXPECT_EQ(std::vector<std::string>(combine + 1, techniques.end()),
+              (std::vector<std::string>{"Explode", "Cheap", "Text", "Lines", "Cheap"}));
+    // The overlay's pass is the last, with the wrapping sprite effect.
+    const std::vector<DeviceEvent> passes = recording_.OfKind(Kind::Pass);
+    EXPECT_EQ(passes.back().object, graphics_->shaderManager_.GetEffect("SpriteWrap"));
+    for (const char* technique : {"Explode", "Cheap", "Text"})
+        EXPECT_FALSE(DrawsOf(technique).empty()) << technique;
+
+    // Depth testing goes off after the combine pass's draw, before the
+    // particles' pass, and comes back after the overlay's draw.
+    const auto& events = recording_.Events();
+    size_t combineDraw = 0, particles = 0, off = 0, on = 0, lastDraw = 0;
+    std::string current;
+    for (size_t i = 0; i < events.size(); ++i) {
+        const DeviceEvent& event = events[i];
+        if (event.kind == Kind::Pass) current = event.name;
+        if (event.kind == Kind::Pass && current == "Explode" && particles == 0) particles = i;
+        if (event.kind == Kind::Draw) lastDraw = i;
+        if (event.kind == Kind::Draw && current == "SceneCombineLights") combineDraw = i;
+        if (event.kind == Kind::State && event.index == unsigned(RenderState::DepthEnable))
+            (event.value == 0 ? off : on) = i;
+    }
+    EXPECT_GT(off, combineDraw);
+    EXPECT_LT(off, particles);
+    EXPECT_GT(on, lastDraw);
+}
+
 TEST_F(FrameTest, NothingIsDrawnTheFrameACameraIsChosen) {
     Camera* second = MakeCamera(Vector3(0, 0, -700));
     Destroy(camera_);
@@ -358,6 +422,53 @@ TEST_F(FrameTest, TheTargetsHoldNormalsLinearDepthAndTheLightsReach) {
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(sky[c], colour[c], 1) << c;
 }
 
+// Light volumes are drawn from inside too: a sphere or cone around the
+// camera still lights what it reaches.
+TEST_F(FrameTest, ALightWhoseVolumeHoldsTheCameraStillLights) {
+    graphics_->dirLightsOn_ = false;
+    MakeModel("Crate", "rock", 100, Vector3());
+    for (int32_t kind : {Light::Point, Light::Spot}) {
+        Light* light = MakeLight(kind, Vector3(0, 0, -650), 800);
+        light->coneScale_ = Vector3(250, 250, 1000);
+        light->spotDirection_[0] = 0.0f;
+        light->spotDirection_[2] = 1.0f;
+        Frame();
+        const std::vector<uint8_t> map = Read(TargetLight);
+        EXPECT_GT(At(map, PixelOf(Vector3(0, 0, -100)))[0], 0) << Light::KindName(kind);
+        Destroy(light);
+    }
+}
+
+// A skeleton of more bones than the skinning effect holds draws with the
+// ones it holds, reported once, never written past the array.
+TEST_F(FrameTest, BonesBeyondTheSkinningArrayAreLeftOutReportedOnce) {
+    std::string messages;
+    std::unique_ptr<Effect> small = Device().CreateEffectFromText(
+        "@common\nuniform mat4 WorldMatrixArray[2];\n"
+        "@vertex V\nlayout(location = POSITION0) in vec3 p;\n"
+        "void main() { gl_Position = WorldMatrixArray[1] * vec4(p, 1.0); }\n"
+        "@fragment F\nlayout(location = TARGET0) out vec4 c;\nvoid main() { c = vec4(1.0); }\n"
+        "@technique Technique\n@pass vertex=V fragment=F\n"
+        "@technique TechniqueSkin\n@pass vertex=V fragment=F\n",
+        "small.fx", &messages);
+    ASSERT_NE(small, nullptr) << messages;
+    EXPECT_EQ(small->GetArrayLength("WorldMatrixArray"), 2u);
+    Model* worm = MakeModel("Worm", "skin", 10, Vector3());
+    ModelData& record = *worm->GetOwnRecord();
+    ASSERT_EQ(record.animator_->boneMatrices_.size(), 3u);
+    graphics_->AnimateModel(record);
+    AssertRecorder recorder;
+    uint32_t draws = 0;
+    Device().SetVertexLayout(record.mesh_->declaration_);
+    Device().SetStreamSource(0, record.mesh_->vertexBuffer_.get(), 0, record.mesh_->stride_);
+    small->SetTechnique("Technique");
+    DrawModelData(record, *small, Device(), draws);
+    DrawModelData(record, *small, Device(), draws);
+    EXPECT_EQ(draws, 2u);
+    EXPECT_EQ(recorder.Count(), 1u);
+    EXPECT_EQ(small->GetTechnique(), "TechniqueSkin");
+}
+
 TEST_F(FrameTest, ModelsThatCannotBeDrawnAreReportedOnceAndSkipped) {
     AssertRecorder recorder;
     MakeModel("NoSuchModel", "rock", 20, Vector3());
@@ -400,10 +511,7 @@ TEST_F(FrameTest, ALightWhoseKindChangesMovesListsAndLeavesCleanly) {
 }
 
 // Golden pictures: a small fixed scene drawn by Mesa's software renderer
-// against reference pictures in Tests/rendering/Golden/. A pixel may differ
-// by a little in any channel (rasterizers round differently); a failure
-// writes the picture drawn and a picture of the differences next to the
-// test program. VANTORIN_UPDATE_GOLDEN=1 writes the references anew.
+// against reference pictures (see GoldenImage.h).
 class GoldenFrameTest : public FrameTest {
 protected:
     void Scene() {
@@ -429,45 +537,7 @@ protected:
     void Compare(const std::string& name) {
         std::vector<uint8_t> actual;
         ASSERT_TRUE(Device().ReadSurface(Device().GetBackBuffer(), actual));
-        const std::string reference =
-            std::string(TestPaths::kSourceFolder) + "/Tests/rendering/Golden/" + name + ".png";
-        const char* update = std::getenv("VANTORIN_UPDATE_GOLDEN");
-        if (update != nullptr && std::string(update) == "1") {
-            std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
-            ASSERT_NE(
-                stbi_write_png(reference.c_str(), kWidth, kHeight, 4, actual.data(), kWidth * 4),
-                0);
-            return;
-        }
-        int width = 0, height = 0, channels = 0;
-        stbi_uc* expected = stbi_load(reference.c_str(), &width, &height, &channels, 4);
-        ASSERT_NE(expected, nullptr)
-            << "no reference " << reference << " (VANTORIN_UPDATE_GOLDEN=1 writes it)";
-        ASSERT_EQ(width, kWidth);
-        ASSERT_EQ(height, kHeight);
-        std::vector<uint8_t> difference(actual.size(), 255);
-        int worst = 0, differing = 0;
-        for (size_t i = 0; i < actual.size(); i += 4) {
-            int pixel = 0;
-            for (int c = 0; c < 3; ++c)
-                pixel = std::max(pixel, std::abs(actual[i + c] - expected[i + c]));
-            worst = std::max(worst, pixel);
-            if (pixel > 12) ++differing;
-            for (int c = 0; c < 3; ++c) difference[i + c] = uint8_t(std::min(255, pixel * 4));
-        }
-        stbi_image_free(expected);
-        // A few pixels along edges may land either way.
-        const bool same = differing <= kWidth * kHeight / 100;
-        if (!same) {
-            const std::string actualPath = name + ".actual.png",
-                              differencePath = name + ".diff.png";
-            stbi_write_png(actualPath.c_str(), kWidth, kHeight, 4, actual.data(), kWidth * 4);
-            stbi_write_png(differencePath.c_str(), kWidth, kHeight, 4, difference.data(),
-                           kWidth * 4);
-            ADD_FAILURE() << name << ": " << differing << " pixels differ (worst by " << worst
-                          << "); wrote " << std::filesystem::absolute(actualPath) << " and "
-                          << std::filesystem::absolute(differencePath);
-        }
+        ExpectMatchesGolden(name, actual, kWidth, kHeight);
     }
 };
 

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "AssertRecorder.h"
+#include "GoldenImage.h"
+#include "core/ComponentCreator.h"
+#include "core/DataManager.h"
+#include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/Matrix.h"
 #include "core/Random.h"
@@ -13,16 +17,18 @@
 #include "core/TempFolder.h"
 #include "core/TextStream.h"
 #include "core/Transform.h"
+#include "platform/DeviceRecording.h"
 #include "platform/Effect.h"
-#include "platform/FrameCapture.h"
 #include "platform/GpuBuffer.h"
 #include "platform/RenderDevice.h"
 #include "platform/Texture.h"
 #include "platform/Window.h"
 #include "rendering/Explosion.h"
 #include "rendering/Graphics.h"
+#include "rendering/ParticleDrawing.h"
 #include "rendering/ParticleManager.h"
 #include "rendering/Sparkle.h"
+#include "rendering/Sprite.h"
 
 namespace Vantorin {
 namespace {
@@ -47,6 +53,9 @@ protected:
             first.Save();
         }
         settings_ = std::make_unique<Settings>();
+        // The game's data files: the shockwave's object comes from them.
+        factory_ = std::make_unique<Factory>();
+        factory_->AddCreator("Transform", new ComponentTypeCreator<Transform>);
         window_ = std::make_unique<Window>(windowWidth, windowHeight);
         graphics_ = std::make_unique<Graphics>();
         ASSERT_TRUE(graphics_->GetDevice()->IsCreated());
@@ -64,8 +73,11 @@ protected:
     void TearDown() override {
         graphics_->textures_.erase("smoke");
         white_.reset();
+        graphics_->GetDevice()->SetRecording(nullptr);
+        factory_->DestroyAll();
         graphics_.reset();
         window_.reset();
+        factory_.reset();
         settings_.reset();
     }
 
@@ -87,6 +99,8 @@ protected:
 
     TempFolder folder_;
     std::unique_ptr<Settings> settings_;
+    DataManager cache_;
+    std::unique_ptr<Factory> factory_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<Graphics> graphics_;
     std::unique_ptr<Texture> white_;
@@ -162,7 +176,7 @@ TEST_F(ParticleDrawTest, OnlyTheTableIsDrawn) {
 
 // A blast, a smoke puff and a sparkle with the generated textures, seen
 // through a camera like the game's (20 degrees, 1,500 units away) after a
-// third of a second. VANTORIN_PARTICLE_PICTURE names a PNG to look at.
+// third of a second, against its golden picture.
 TEST_F(ParticleDrawTest, BlastPuffAndSparkleThroughTheGameCamera) {
     graphics_->textures_.erase("smoke");
     graphics_->LoadTextureFolder("Assets/Textures/");
@@ -195,8 +209,7 @@ TEST_F(ParticleDrawTest, BlastPuffAndSparkleThroughTheGameCamera) {
         sparkle->Update(1.0f / 60.0f);
     }
     const std::vector<uint8_t> pixels = DrawParticles();
-    if (const char* picture = std::getenv("VANTORIN_PARTICLE_PICTURE"))
-        FrameCapture::SaveBackBuffer(*graphics_->GetDevice(), picture);
+    ExpectMatchesGolden("particles", pixels, windowWidth, windowHeight);
     EXPECT_EQ(particles->GetDrawTable().size(), 4u);
     // World x 200 is 200 / (1500 tan 10 degrees x 2) of the half width from the centre.
     const float unitsToPixels = windowHeight / (2 * 1500 * std::tan(10.0f * 3.14159265f / 180));
@@ -207,6 +220,101 @@ TEST_F(ParticleDrawTest, BlastPuffAndSparkleThroughTheGameCamera) {
     EXPECT_FALSE(Lit(pixels, 2, 2));
     EXPECT_FALSE(Lit(pixels, windowWidth - 3, windowHeight - 3));
     particles->RemoveSystem(sparkle);
+}
+
+// A system whose particles are all alive at once, drawn as smoke.
+class FullSystem : public ParticleSystem {
+public:
+    explicit FullSystem(int count) {
+        SetParticleCount(count);
+        for (Particle& particle : particles_) {
+            particle.birthTime = 0.0f;
+            particle.lifeTime = 100.0f;
+            particle.size = 0.01f;
+        }
+        SplitByClock();
+    }
+    void Initialize() override {}
+    void InitParticle(Particle&) override {}
+    void Draw(uint32_t firstVertex, uint32_t count) override {
+        ParticleDrawing drawing;
+        drawing.effect = "Explode";
+        drawing.texture = "smoke";
+        drawing.hasLifeTime = true;
+        DrawParticles(drawing, firstVertex, count);
+    }
+};
+
+// More live particles than the buffer holds, then more systems than the
+// table holds: the device sees whole systems in list order, every draw
+// inside the buffer and one lock no larger than it (the sanitizers watch
+// the writes).
+TEST_F(ParticleDrawTest, OverflowDrawsWholeSystemsInsideTheBuffer) {
+    AssertRecorder recorder;
+    ParticleManager* particles = graphics_->GetParticles();
+    struct Case {
+        std::vector<int> counts;
+        std::vector<uint32_t> drawn;  // instances of each draw, in order
+    };
+    const Case cases[] = {{{30000, 30000, 30000, 5000}, {30000, 30000, 5000}},
+                          {std::vector<int>(1100, 1), std::vector<uint32_t>(1023, 1)}};
+    for (const Case& c : cases) {
+        std::vector<std::unique_ptr<FullSystem>> systems;
+        for (int count : c.counts) {
+            systems.push_back(std::make_unique<FullSystem>(count));
+            particles->AddSystem(systems.back().get());
+        }
+        DeviceRecording recording;
+        graphics_->GetDevice()->SetRecording(&recording);
+        DrawParticles();
+        graphics_->GetDevice()->SetRecording(nullptr);
+        std::vector<uint32_t> drawn;
+        for (const DeviceEvent& draw : recording.OfKind(DeviceEvent::Kind::Draw))
+            drawn.push_back(draw.instances);
+        EXPECT_EQ(drawn, c.drawn);
+        const std::vector<DeviceEvent> locks = recording.OfKind(DeviceEvent::Kind::Lock);
+        ASSERT_EQ(locks.size(), 1u);
+        EXPECT_LE(locks[0].value, ParticleManager::TotalParticles * sizeof(Particle));
+        for (auto& system : systems) particles->RemoveSystem(system.get());
+    }
+    EXPECT_GE(recorder.Count(), 1u);
+}
+
+// The shockwave of a shockwave explosion is the game's own sprite object:
+// Graphics hands explosions its size and opacity, so it grows to 45 x 45,
+// is drawn while it shows and fades out in half a second.
+TEST_F(ParticleDrawTest, TheShockwaveIsARealSprite) {
+    graphics_->LoadTextureFolder("Assets/Textures/");
+    ParticleManager* particles = graphics_->GetParticles();
+    particles->CreateShockwaveExplosion(0, 0, 0, 1, 1, 1, 1);
+    ASSERT_FALSE(particles->GetExplosions().empty());
+    const Handle<GameObject> shockwave = particles->GetExplosions()[0]->GetShockwave();
+    ASSERT_NE(shockwave.Get(), nullptr);
+    Sprite* sprite = shockwave->GetComponent<Sprite>("Sprite");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->textureName_, "shockwave");
+    EXPECT_EQ(sprite->size_, Vector2(5, 5));
+    EXPECT_EQ(graphics_->GetSprites().Size(), 1);
+    auto drawsOfSprites = [&] {
+        DeviceRecording recording;
+        RenderDevice& device = *graphics_->GetDevice();
+        device.BeginScene();
+        device.SetRecording(&recording);
+        graphics_->DrawSprites();
+        device.SetRecording(nullptr);
+        device.EndScene();
+        return recording.Count(DeviceEvent::Kind::Draw);
+    };
+    particles->Update(1.0f / 60.0f);
+    EXPECT_GT(sprite->size_.x, 5.0f);
+    EXPECT_EQ(sprite->size_.x, sprite->size_.y);
+    EXPECT_LT(sprite->color_.w, 1.0f);
+    EXPECT_GT(sprite->color_.w, 0.0f);
+    EXPECT_EQ(drawsOfSprites(), 1u);
+    for (int i = 0; i < 59; ++i) particles->Update(1.0f / 60.0f);
+    EXPECT_EQ(sprite->size_, Vector2(45, 45));
+    EXPECT_EQ(sprite->color_.w, 0.0f);
+    EXPECT_EQ(drawsOfSprites(), 0u);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "core/Settings.h"
 #include "core/TempFolder.h"
 #include "core/Transform.h"
+#include "platform/DeviceRecording.h"
+#include "platform/Effect.h"
 #include "platform/RenderDevice.h"
 #include "platform/Texture.h"
 #include "platform/Window.h"
@@ -111,6 +113,17 @@ protected:
         device.SetRenderState(RenderState::DepthEnable, 0);
     }
     void EndFrame() { graphics_->GetDevice()->EndScene(); }
+    // What the device was asked while `draw` ran, inside a frame.
+    template <class Draw>
+    const DeviceRecording& Record(Draw draw) {
+        recording_.Clear();
+        BeginFrame();
+        graphics_->GetDevice()->SetRecording(&recording_);
+        draw();
+        graphics_->GetDevice()->SetRecording(nullptr);
+        EndFrame();
+        return recording_;
+    }
 
     TempFolder home_;
     std::unique_ptr<Settings> settings_;
@@ -119,6 +132,7 @@ protected:
     std::unique_ptr<Window> window_;
     std::unique_ptr<Graphics> graphics_;
     std::vector<GameObject*> objects_;
+    DeviceRecording recording_;
 };
 
 TEST_F(SpriteTextDrawTest, SpritesSortByDepthKeepingEqualDepthsInOrder) {
@@ -134,6 +148,33 @@ TEST_F(SpriteTextDrawTest, SpritesSortByDepthKeepingEqualDepthsInOrder) {
     graphics_->DrawSprites();
     EndFrame();
     EXPECT_EQ(graphics_->spriteCount_, 4u);
+}
+
+// The draws as the device sees them: two effects tell the sprites apart.
+TEST_F(SpriteTextDrawTest, WorldSpritesDrawByDepthThenScreenSprites) {
+    Sprite* screen = MakeSprite({0, 0, -10}, "sheet", {1, 1}, true);
+    Sprite* far = MakeSprite({0, 0, 5}, "sheet", {1, 1}, false);
+    Sprite* near = MakeSprite({0, 0, -3}, "sheet", {1, 1}, false);
+    Sprite* alsoFar = MakeSprite({0, 0, 5}, "sheet", {1, 1}, false);
+    near->effectName_ = alsoFar->effectName_ = "SpriteWrap";
+    const Effect* plain = graphics_->shaderManager_.GetEffect("Sprite");
+    const Effect* wrap = graphics_->shaderManager_.GetEffect("SpriteWrap");
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(wrap, nullptr);
+    const DeviceRecording& recording = Record([&] { graphics_->DrawSprites(); });
+    // near (z -3), far (z 5), alsoFar (z 5, after far), then the screen sprite.
+    std::vector<const void*> effects;
+    const void* current = nullptr;
+    for (const DeviceEvent& event : recording.Events()) {
+        if (event.kind == DeviceEvent::Kind::Pass) current = event.object;
+        if (event.kind == DeviceEvent::Kind::Draw) effects.push_back(current);
+    }
+    EXPECT_EQ(effects, (std::vector<const void*>{wrap, plain, wrap, plain}));
+    for (const DeviceEvent& draw : recording.OfKind(DeviceEvent::Kind::Draw)) {
+        EXPECT_EQ(draw.primitive, PrimitiveKind::TriangleStrip);
+        EXPECT_EQ(draw.primitives, 2u);
+    }
+    EXPECT_TRUE(screen->inView_ && far->inView_ && near->inView_ && alsoFar->inView_);
 }
 
 TEST_F(SpriteTextDrawTest, ScreenSpritesDrawOverWorldSpritesAndMirror) {
@@ -177,8 +218,9 @@ TEST_F(SpriteTextDrawTest, CullingAlphaZeroAndAMissingTransform) {
     culled->ApplyExtraTransform(MatrixScaling(2, 2, 2));
     BeginFrame();
     graphics_->DrawSprites();
-    graphics_->DrawSprites();
     EndFrame();
+    // Only the sprite in view and the screen sprite reach the device.
+    EXPECT_EQ(Record([&] { graphics_->DrawSprites(); }).Count(DeviceEvent::Kind::Draw), 2u);
     EXPECT_FALSE(culled->inView_);
     EXPECT_TRUE(seen->inView_);
     EXPECT_TRUE(screen->inView_);     // never culled
@@ -221,12 +263,16 @@ TEST_F(SpriteTextDrawTest, TextsShareOneLockAndDrawOncePerVisibleText) {
     TextManager& manager = TextManager::Instance();
     const uint32_t locks = manager.GetLockCount();
     graphics_->drawCalls_ = 0;
-    BeginFrame();
-    manager.DrawAll();
-    EndFrame();
+    const DeviceRecording& recording = Record([&] { manager.DrawAll(); });
     EXPECT_EQ(manager.GetLockCount(), locks + 1);
     ASSERT_EQ(manager.GetBatches().size(), 70u);
     EXPECT_EQ(graphics_->drawCalls_, 69u);
+    // One lock of the letter buffer, then a draw of 12 letters (two
+    // triangles each) for every visible text.
+    EXPECT_EQ(recording.Count(DeviceEvent::Kind::Lock), 1u);
+    const std::vector<DeviceEvent> draws = recording.OfKind(DeviceEvent::Kind::Draw);
+    ASSERT_EQ(draws.size(), 69u);
+    for (const DeviceEvent& draw : draws) EXPECT_EQ(draw.primitives, 24u);
     EXPECT_EQ(manager.GetBatches().back().firstVertex, 69u * 72u);
     // 70 x 12 letters do not fit the first 682: the buffer grew.
     EXPECT_GE(manager.GetBufferVertices(), 70u * 72u);
@@ -327,7 +373,17 @@ TEST_F(SpriteTextDrawTest, RenderTargetModelsGetASurfaceOnlyForARealSize) {
     graphics_->modelTable_["Sphere"] = graphics_->LoadModel("Assets/Models/Sphere.bin");
     model->modelName_ = "Sphere";
     model->size_ = 1.0f;
-    model->Draw();
+    // The sphere is drawn once with the static technique, even after a
+    // skinned draw left "TechniqueSkin" set, then the surface is filled.
+    graphics_->shaderManager_.GetEffect("GPass")->SetTechnique("TechniqueSkin");
+    const DeviceRecording& recording = Record([&] { model->Draw(); });
+    const std::vector<DeviceEvent> techniques = recording.OfKind(DeviceEvent::Kind::Technique);
+    ASSERT_EQ(techniques.size(), 1u);
+    EXPECT_EQ(techniques[0].name, "Technique");
+    ASSERT_EQ(recording.Count(DeviceEvent::Kind::Draw), 1u);
+    EXPECT_TRUE(recording.OfKind(DeviceEvent::Kind::Draw)[0].indexed);
+    ASSERT_FALSE(recording.Events().empty());
+    EXPECT_EQ(recording.Events().back().kind, DeviceEvent::Kind::Fill);
     std::vector<uint8_t> pixels;
     RenderDevice& device = *graphics_->GetDevice();
     ASSERT_TRUE(

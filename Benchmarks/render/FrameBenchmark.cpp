@@ -1,0 +1,602 @@
+// The whole frame of the renderer on a scene the size of the main level at
+// 1280 x 720: about 400 models (a tenth of them skinned), 150 point lights,
+// three spot lights, the default directional light and the sky.
+//
+// BM_Frame draws it through Graphics. BM_BareFrame issues the same draws
+// with OpenGL calls alone: the same effect files' shaders, meshes, textures
+// and samplers, targets and passes. The ratio is what the engine's frame
+// costs above the driver's work (under a software rasterizer the fragment
+// work of the passes is most of both).
+// BM_PointLights/<n> draws a frame of n point lights with the instanced
+// pass, against BM_PointLightsSingle/<n>, a frame without them followed by
+// one single-light pass per light into the same light map.
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/ComponentCreator.h"
+#include "core/DataManager.h"
+#include "core/Factory.h"
+#include "core/GameObject.h"
+#include "core/Quaternion.h"
+#include "core/Settings.h"
+#include "core/TempFolder.h"
+#include "core/Transform.h"
+#include "platform/CubeTexture.h"
+#include "platform/EffectSource.h"
+#include "platform/RenderDevice.h"
+#include "platform/Texture.h"
+#include "platform/VertexLayout.h"
+#include "platform/Window.h"
+#include "rendering/Camera.h"
+#include "rendering/Graphics.h"
+#include "rendering/Light.h"
+#include "rendering/Mesh.h"
+#include "rendering/Model.h"
+#include "rendering/ModelData.h"
+#include "rendering/ModelFile.h"
+#include "rendering/Skel.h"
+#include "rendering/SkeletonAnimator.h"
+
+namespace {
+
+using namespace Vantorin;
+
+constexpr int width = 1280;
+constexpr int height = 720;
+constexpr int models = 400;
+constexpr int pointLights = 150;
+
+// Where the scene's things go: a grid filling the view of a camera at
+// z = -1500.
+Vector3 Spot(int i, int count) {
+    const int columns = int(std::ceil(std::sqrt(float(count) * 16.0f / 9.0f)));
+    const int row = i / columns, column = i % columns;
+    const int rows = (count + columns - 1) / columns;
+    return Vector3((float(column) - float(columns - 1) / 2.0f) * 480.0f / float(columns) * 1.9f,
+                   (float(row) - float(rows - 1) / 2.0f) * 270.0f / float(rows) * 1.9f,
+                   float((i * 37) % 60));
+}
+
+// The engine at 1280 x 720 with its assets, a camera and the scene.
+struct Engine {
+    Engine(int modelCount, int lightCount, int spotCount) {
+        setenv("HOME", home.Path("home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", home.Path("config").c_str(), 1);
+        setenv("XDG_DATA_HOME", home.Path("data").c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        {
+            Settings first;
+            first.SetWindowWidth(width);
+            first.SetWindowHeight(height);
+            first.SetFullScreen(false);
+            first.Save();
+        }
+        settings = std::make_unique<Settings>();
+        factory = std::make_unique<Factory>();
+        factory->AddCreator("Transform", new ComponentTypeCreator<Transform>);
+        window = std::make_unique<Window>(width, height);
+        graphics = std::make_unique<Graphics>();
+        graphics->presentParams_.interval = PresentInterval::Immediate;
+        graphics->LoadAssets();
+        Add(Vector3(0, 0, -1500))->AddComponent("Camera", new Camera);
+        for (int i = 0; i < modelCount; ++i) {
+            GameObject* object =
+                Add(Spot(i, modelCount),
+                    QuaternionRotationAxis(Vector3(1, 1, 0).GetNormalized(), 0.1f * float(i)));
+            Model* model = new Model;
+            const bool skinned = i % 10 == 0;
+            model->modelName_ = skinned ? "Worm" : (i % 2 ? "Crate" : "Sphere");
+            model->textureName_ = skinned ? "skin" : "rock";
+            const float size = skinned ? 6.0f : 9.0f;
+            model->size_ = Vector3(size, size, size);
+            object->AddComponent("Model", model);
+        }
+        for (int i = 0; i < lightCount; ++i) {
+            Light* light = new Light(Vector3(), Vector3(1.0f, 0.6f, 0.3f), Light::Point);
+            light->radius_ = 60.0f;
+            Add(Spot(i, lightCount) + Vector3(0, 0, -40))->AddComponent("Light", light);
+        }
+        for (int i = 0; i < spotCount; ++i) {
+            Light* light = new Light(Vector3(), Vector3(0.4f, 0.6f, 1.0f), Light::Spot);
+            light->radius_ = 900.0f;
+            light->coneScale_ = Vector3(250, 250, 1000);
+            light->spotDirection_[0] = 0.0f;
+            light->spotDirection_[2] = 1.0f;
+            Add(Vector3(-300.0f + 300.0f * float(i), 0, -600))->AddComponent("Light", light);
+        }
+        for (GameObject* object : objects) object->Initialize();
+        graphics->Update();
+    }
+    ~Engine() {
+        for (GameObject* object : objects) delete object;
+        graphics.reset();
+        window.reset();
+        factory.reset();
+        settings.reset();
+    }
+    GameObject* Add(const Vector3& position, const Quaternion& rotation = Quaternion()) {
+        GameObject* object = new GameObject;
+        Transform* transform = new Transform;
+        transform->position_ = position;
+        transform->rotation_ = rotation;
+        object->AddComponent("Transform", transform);
+        objects.push_back(object);
+        return object;
+    }
+
+    TempFolder home;
+    std::unique_ptr<Settings> settings;
+    DataManager cache;
+    std::unique_ptr<Factory> factory;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Graphics> graphics;
+    std::vector<GameObject*> objects;
+};
+
+void BM_Frame(benchmark::State& state) {
+    Engine engine(models, pointLights, 3);
+    for (auto _ : state) {
+        engine.graphics->Update();
+        glFinish();
+    }
+    state.counters["draws"] = double(engine.graphics->drawCalls_);
+}
+
+// One program of an effect file's functions, compiled with OpenGL alone.
+struct BareProgram {
+    GLuint program = 0;
+    GLint Uniform(const char* name) const { return glGetUniformLocation(program, name); }
+};
+
+BareProgram Compile(const std::string& file, const std::string& vertex,
+                    const std::string& fragment) {
+    std::ifstream in("Shaders/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EffectSource source;
+    std::string error;
+    BareProgram result;
+    if (!EffectSource::Parse(text.str(), file, source, error)) return result;
+    const ShaderFunction* v = source.FindFunction(ShaderStage::Vertex, vertex);
+    const ShaderFunction* f = source.FindFunction(ShaderStage::Fragment, fragment);
+    if (v == nullptr || f == nullptr) return result;
+    auto stage = [&](GLenum kind, const ShaderFunction& function) {
+        const std::string code = source.ShaderText(function);
+        const char* pointer = code.c_str();
+        GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &pointer, nullptr);
+        glCompileShader(shader);
+        return shader;
+    };
+    result.program = glCreateProgram();
+    glAttachShader(result.program, stage(GL_VERTEX_SHADER, *v));
+    glAttachShader(result.program, stage(GL_FRAGMENT_SHADER, *f));
+    glLinkProgram(result.program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(result.program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        char log[1024] = {};
+        glGetProgramInfoLog(result.program, sizeof(log), nullptr, log);
+        fprintf(stderr, "%s %s/%s: %s\n", file.c_str(), vertex.c_str(), fragment.c_str(), log);
+        glDeleteProgram(result.program);
+        result.program = 0;
+    }
+    return result;
+}
+
+GLuint Texture2D(GLint format, GLenum layout, GLenum type) {
+    GLuint texture;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, layout, type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    return texture;
+}
+
+// A mesh in a vertex array of its own: the static or skinned layout.
+struct BareMesh {
+    GLuint array = 0;
+    GLsizei indices = 0;
+    bool skinned = false;
+};
+
+BareMesh Upload(const Mesh& mesh) {
+    BareMesh bare;
+    bare.indices = GLsizei(mesh.indexCount_);
+    bare.skinned = mesh.format_ == Mesh::SkinnedFormat;
+    GLuint buffers[2];
+    glGenVertexArrays(1, &bare.array);
+    glBindVertexArray(bare.array);
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertexData_.size()), mesh.vertexData_.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indexData_.size() * 4),
+                 mesh.indexData_.data(), GL_STATIC_DRAW);
+    const GLsizei stride = GLsizei(mesh.stride_);
+    auto attribute = [&](VertexUsage usage, int components, GLenum type, bool normalized,
+                         size_t offset) {
+        const GLuint slot = GLuint(VertexLayout::AttributeSlot(usage, 0));
+        glEnableVertexAttribArray(slot);
+        glVertexAttribPointer(slot, components, type, normalized, stride,
+                              reinterpret_cast<void*>(offset));
+    };
+    attribute(VertexUsage::Position, 3, GL_FLOAT, false, 0);
+    attribute(VertexUsage::Normal, 3, GL_FLOAT, false, 12);
+    attribute(VertexUsage::TexCoord, 2, GL_FLOAT, false, 24);
+    if (bare.skinned) {
+        attribute(VertexUsage::BlendWeight, 4, GL_FLOAT, false, 32);
+        attribute(VertexUsage::BlendIndices, 4, GL_UNSIGNED_BYTE, false, 48);
+    }
+    return bare;
+}
+
+void SetMatrix(GLint location, const Matrix& matrix) {
+    glUniformMatrix4fv(location, 1, GL_FALSE, &matrix.m[0][0]);
+}
+
+// The frame of BM_Frame with OpenGL calls: the same effect code, meshes,
+// targets, passes and draws (every model is in view), without the device,
+// the effects' parameter tables or the engine's lists.
+void BM_BareFrame(benchmark::State& state) {
+    // The engine makes the window, the context and the scene's records; the
+    // loop below talks to OpenGL only.
+    Engine engine(models, pointLights, 3);
+    Graphics& graphics = *engine.graphics;
+    graphics.GetDevice()->InvalidateDriverState();
+    glBindVertexArray(0);
+
+    const BareProgram sky = Compile("Sky.fx", "Sphere", "Sky");
+    const BareProgram flat = Compile("GPass.fx", "Static", "Surface");
+    const BareProgram skin = Compile("GPass.fx", "Skinned", "Surface");
+    const BareProgram directional = Compile("DirectionalLight.fx", "ScreenQuad", "Directional");
+    const BareProgram points = Compile("PointLight.fx", "Instanced", "Instanced");
+    const BareProgram spot = Compile("SpotLight.fx", "Cone", "Spot");
+    const BareProgram edge = Compile("edgeShader.fx", "ScreenQuad", "ColorEdgeDetect");
+    const BareProgram combine = Compile("MPass.fx", "ScreenQuad", "Combine");
+    if (sky.program == 0 || flat.program == 0 || skin.program == 0 || points.program == 0) {
+        state.SkipWithError("an effect did not compile");
+        return;
+    }
+
+    std::map<std::string, BareMesh> meshes;
+    for (const char* name : {"Crate", "Sphere", "Worm", "Cone"})
+        meshes[name] = Upload(*graphics.GetModel(name)->mesh_);
+    const BareMesh& sphere = meshes["Sphere"];
+
+    // Targets: colour, normal, depth, light, combine, the picture; one depth buffer.
+    GLuint colour = Texture2D(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE),
+           normal = Texture2D(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE),
+           depth = Texture2D(GL_R32F, GL_RED, GL_FLOAT),
+           light = Texture2D(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE),
+           edged = Texture2D(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE),
+           picture = Texture2D(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+    GLuint depthBuffer;
+    glGenRenderbuffers(1, &depthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    auto framebuffer = [&](std::vector<GLuint> textures) {
+        GLuint name;
+        glGenFramebuffers(1, &name);
+        glBindFramebuffer(GL_FRAMEBUFFER, name);
+        std::vector<GLenum> attachments;
+        for (size_t i = 0; i < textures.size(); ++i) {
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GLenum(GL_COLOR_ATTACHMENT0 + i), GL_TEXTURE_2D,
+                                   textures[i], 0);
+            attachments.push_back(GLenum(GL_COLOR_ATTACHMENT0 + i));
+        }
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  depthBuffer);
+        glDrawBuffers(GLsizei(attachments.size()), attachments.data());
+        return name;
+    };
+    const GLuint geometryTargets = framebuffer({colour, normal, depth});
+    const GLuint lightTarget = framebuffer({light});
+    const GLuint edgeTarget = framebuffer({edged});
+    const GLuint pictureTarget = framebuffer({picture});
+
+    // The full-screen quad and the instance records.
+    GLuint quadArray, quadBuffer, instanceBuffer;
+    glGenVertexArrays(1, &quadArray);
+    glBindVertexArray(quadArray);
+    const float quad[4][5] = {
+        {-1, 1, 0, 0, 0}, {-1, -1, 0, 0, 1}, {1, -1, 0, 1, 1}, {1, 1, 0, 1, 0}};
+    glGenBuffers(1, &quadBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    const GLuint positionSlot = GLuint(VertexLayout::AttributeSlot(VertexUsage::Position, 0));
+    const GLuint uvSlot = GLuint(VertexLayout::AttributeSlot(VertexUsage::TexCoord, 1));
+    glEnableVertexAttribArray(positionSlot);
+    glVertexAttribPointer(positionSlot, 3, GL_FLOAT, GL_FALSE, 20, nullptr);
+    glEnableVertexAttribArray(uvSlot);
+    glVertexAttribPointer(uvSlot, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<void*>(12));
+    glBindVertexArray(sphere.array);
+    glGenBuffers(1, &instanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, 40 * pointLights, nullptr, GL_STREAM_DRAW);
+    const struct {
+        VertexUsage usage;
+        unsigned index;
+        int components;
+        size_t offset;
+    } instanceElements[] = {{VertexUsage::Position, 1, 3, 0},
+                            {VertexUsage::TexCoord, 1, 1, 12},
+                            {VertexUsage::TexCoord, 2, 1, 16},
+                            {VertexUsage::TexCoord, 3, 2, 20},
+                            {VertexUsage::TexCoord, 4, 3, 28}};
+    for (const auto& element : instanceElements) {
+        const GLuint slot = GLuint(VertexLayout::AttributeSlot(element.usage, element.index));
+        glEnableVertexAttribArray(slot);
+        glVertexAttribPointer(slot, element.components, GL_FLOAT, GL_FALSE, 40,
+                              reinterpret_cast<void*>(element.offset));
+        glVertexAttribDivisor(slot, 1);
+    }
+    glBindVertexArray(0);
+
+    // The scene as the engine holds it.
+    struct Drawn {
+        const BareMesh* mesh;
+        Matrix world, normal;
+        float colour[4];
+        std::vector<Matrix> bones;
+    };
+    std::vector<Drawn> drawn;
+    for (const Model& model : graphics.GetModels()) {
+        Drawn d;
+        d.mesh = &meshes[model.modelName_];
+        const Matrix rotation =
+            MatrixRotationQuaternion(QuaternionNormalize(model.GetTransform()->rotation_));
+        d.world = MatrixScaling(model.size_) * rotation *
+                  MatrixTranslation(model.GetTransform()->position_);
+        d.normal = MatrixScaling(1.0f / model.size_.x, 1.0f / model.size_.y, 1.0f / model.size_.z) *
+                   rotation;
+        std::memcpy(d.colour, model.colour_, sizeof(d.colour));
+        if (const SkeletonAnimator* animator = model.GetAnimator())
+            for (size_t b = 0; b < animator->boneMatrices_.size(); ++b)
+                d.bones.push_back(animator->skeleton_->bones_[b].offsetMatrix *
+                                  animator->boneMatrices_[b]);
+        drawn.push_back(d);
+    }
+    std::vector<float> records;
+    for (const Light& l : graphics.GetPointLights())
+        records.insert(records.end(),
+                       {l.position_.x, l.position_.y, l.position_.z, l.radius_, l.intensity_,
+                        0.5f / width, 0.5f / height, l.colour_.x, l.colour_.y, l.colour_.z});
+    std::vector<const Light*> spots;
+    for (const Light& l : graphics.GetSpotLights()) spots.push_back(&l);
+
+    const Matrix view = graphics.view_, projection = graphics.projection_;
+    const Matrix viewProjection = view * projection, inverse = MatrixInverse(viewProjection);
+    const Vector3 eye(0, 0, -1500);
+    // The engine's own textures, sampled as its effects sample them: the
+    // same texels reach the same pixels.
+    const GLuint rock = graphics.GetTexture("rock")->GetName(),
+                 damage = graphics.GetTexture("damage")->GetName(),
+                 skinTexture = graphics.GetTexture("skin")->GetName(),
+                 cube = graphics.sky_.GetCubeMap()->GetName();
+    GLuint wrapped, clamped;
+    glGenSamplers(1, &wrapped);
+    glSamplerParameteri(wrapped, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(wrapped, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(wrapped, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(wrapped, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glGenSamplers(1, &clamped);
+    glSamplerParameteri(clamped, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(clamped, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    for (GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+        glSamplerParameteri(clamped, axis, GL_CLAMP_TO_EDGE);
+    for (GLuint unit = 0; unit < 8; ++unit) glBindSampler(unit, 0);
+    auto bindTexture = [](const BareProgram& program, const char* name, GLenum target,
+                          GLuint texture, int unit) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glBindTexture(target, texture);
+        glUniform1i(program.Uniform(name), unit);
+    };
+    auto drawQuad = [&]() {
+        glBindVertexArray(quadArray);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    };
+    const float zero[4] = {0, 0, 0, 0}, far[4] = {1.0f / 255.0f, 0, 0, 0};
+
+    for (auto _ : state) {
+        // Geometry: the sky, then every model.
+        glBindFramebuffer(GL_FRAMEBUFFER, geometryTargets);
+        glViewport(0, 0, width, height);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glClearBufferfv(GL_COLOR, 0, zero);
+        glClearBufferfv(GL_COLOR, 1, zero);
+        glClearBufferfv(GL_COLOR, 2, far);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glUseProgram(sky.program);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        SetMatrix(sky.Uniform("gWVP"), MatrixTranslation(eye) * viewProjection);
+        bindTexture(sky, "gEnvMap", GL_TEXTURE_CUBE_MAP, cube, 0);
+        glBindSampler(0, clamped);
+        glBindVertexArray(sphere.array);
+        glDrawElements(GL_TRIANGLES, sphere.indices, GL_UNSIGNED_INT, nullptr);
+        glBindSampler(0, wrapped);
+        glBindSampler(1, wrapped);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        for (const Drawn& d : drawn) {
+            const BareProgram& program = d.mesh->skinned ? skin : flat;
+            glUseProgram(program.program);
+            SetMatrix(program.Uniform("worldViewProj"), d.world * viewProjection);
+            SetMatrix(program.Uniform("worldView"), d.world * view);
+            SetMatrix(program.Uniform("normalWorld"), d.normal);
+            glUniform4fv(program.Uniform("color"), 1, d.colour);
+            glUniform1f(program.Uniform("lavaGlow"), 1.0f);
+            bindTexture(program, "texture0", GL_TEXTURE_2D, d.mesh->skinned ? skinTexture : rock,
+                        0);
+            bindTexture(program, "damage", GL_TEXTURE_2D, damage, 1);
+            if (!d.bones.empty())
+                glUniformMatrix4fv(program.Uniform("WorldMatrixArray"), GLsizei(d.bones.size()),
+                                   GL_FALSE, &d.bones[0].m[0][0]);
+            glBindVertexArray(d.mesh->array);
+            glDrawElements(GL_TRIANGLES, d.mesh->indices, GL_UNSIGNED_INT, nullptr);
+        }
+
+        // Lights, added into the light map.
+        glBindSampler(0, 0);
+        glBindSampler(1, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, lightTarget);
+        glClearBufferfv(GL_COLOR, 0, zero);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(directional.program);
+        bindTexture(directional, "NormalTex", GL_TEXTURE_2D, normal, 0);
+        bindTexture(directional, "DepthTex", GL_TEXTURE_2D, depth, 1);
+        SetMatrix(directional.Uniform("Projection"), projection);
+        SetMatrix(directional.Uniform("InvertViewProjection"), inverse);
+        glUniform3f(directional.Uniform("LightDirection"), 0, 0, 1);
+        drawQuad();
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glUseProgram(points.program);
+        bindTexture(points, "NormalTex", GL_TEXTURE_2D, normal, 0);
+        bindTexture(points, "DepthTex", GL_TEXTURE_2D, depth, 1);
+        SetMatrix(points.Uniform("VP"), viewProjection);
+        SetMatrix(points.Uniform("Projection"), projection);
+        SetMatrix(points.Uniform("InvertViewProjection"), inverse);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(records.size() * 4), records.data(),
+                     GL_STREAM_DRAW);
+        glBindVertexArray(sphere.array);
+        glDrawElementsInstanced(GL_TRIANGLES, sphere.indices, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(records.size() / 10));
+        glUseProgram(spot.program);
+        bindTexture(spot, "NormalTex", GL_TEXTURE_2D, normal, 0);
+        bindTexture(spot, "DepthTex", GL_TEXTURE_2D, depth, 1);
+        SetMatrix(spot.Uniform("View"), view);
+        SetMatrix(spot.Uniform("Projection"), projection);
+        SetMatrix(spot.Uniform("InvertViewProjection"), inverse);
+        glUniform2f(spot.Uniform("HalfVector"), 0.5f / width, 0.5f / height);
+        for (const Light* l : spots) {
+            const Matrix world = MatrixScaling(l->coneScale_) * MatrixTranslation(l->position_);
+            SetMatrix(spot.Uniform("World"), world);
+            SetMatrix(spot.Uniform("wvp"), world * viewProjection);
+            glUniform3f(spot.Uniform("lightPosition"), l->position_.x, l->position_.y,
+                        l->position_.z);
+            glUniform1f(spot.Uniform("lightRadius"), l->radius_);
+            glUniform4f(spot.Uniform("spotDir"), 0, 0, 1, 0);
+            glBindVertexArray(meshes["Cone"].array);
+            glDrawElements(GL_TRIANGLES, meshes["Cone"].indices, GL_UNSIGNED_INT, nullptr);
+        }
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+
+        // Outlines, then colour times light onto the picture, presented.
+        glBindFramebuffer(GL_FRAMEBUFFER, edgeTarget);
+        glUseProgram(edge.program);
+        bindTexture(edge, "ColorMap", GL_TEXTURE_2D, colour, 0);
+        bindTexture(edge, "DepthMap", GL_TEXTURE_2D, depth, 1);
+        glUniform1f(edge.Uniform("width"), float(width));
+        glUniform1f(edge.Uniform("height"), float(height));
+        glUniform1f(edge.Uniform("cameraZ"), 1500.0f);
+        drawQuad();
+        glBindFramebuffer(GL_FRAMEBUFFER, pictureTarget);
+        glUseProgram(combine.program);
+        bindTexture(combine, "ColorTex", GL_TEXTURE_2D, edged, 0);
+        bindTexture(combine, "LightMapTex", GL_TEXTURE_2D, light, 1);
+        drawQuad();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureTarget);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        SDL_GL_SwapWindow(graphics.GetDevice()->GetWindow());
+        glFinish();
+        if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+            state.SkipWithError(("OpenGL error " + std::to_string(error)).c_str());
+            break;
+        }
+    }
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glUseProgram(0);
+    glDeleteSamplers(1, &wrapped);
+    glDeleteSamplers(1, &clamped);
+    graphics.GetDevice()->InvalidateDriverState();
+}
+
+// A frame with n point lights over a screen of models: drawn by the
+// instanced pass, or (single) a frame without them followed by one
+// single-light pass per light into the same light map.
+void PointLights(benchmark::State& state, bool instanced) {
+    const int count = int(state.range(0));
+    Engine engine(100, instanced ? count : 0, 0);
+    Graphics& graphics = *engine.graphics;
+    graphics.maxPointLights_ = 0;
+    std::vector<std::unique_ptr<Light>> singles;
+    if (!instanced) {
+        for (int i = 0; i < count; ++i) {
+            singles.push_back(std::make_unique<Light>(Spot(i, count) + Vector3(0, 0, -40),
+                                                      Vector3(1.0f, 0.6f, 0.3f), Light::Point));
+            Light& light = *singles.back();
+            light.radius_ = 60.0f;
+            light.halfPixel_[0] = 0.5f / float(width);
+            light.halfPixel_[1] = 0.5f / float(height);
+            light.colourTexture_ = graphics.TargetTexture(TargetColor);
+            light.normalTexture_ = graphics.TargetTexture(TargetNormal);
+            light.depthTexture_ = graphics.TargetTexture(TargetDepth);
+            light.cameraPosition_ = Vector3(0, 0, -1500);
+        }
+    }
+    RenderDevice& device = *graphics.GetDevice();
+    for (auto _ : state) {
+        graphics.Update();
+        if (!instanced) {
+            device.SetRenderTarget(0, graphics.TargetSurface(TargetLight));
+            device.SetRenderState(RenderState::AlphaBlendEnable, 1);
+            for (auto& light : singles) PointLightSinglePass(*light);
+            device.SetRenderState(RenderState::AlphaBlendEnable, 0);
+        }
+        glFinish();
+    }
+}
+
+void BM_PointLights(benchmark::State& state) {
+    PointLights(state, true);
+}
+
+void BM_PointLightsSingle(benchmark::State& state) {
+    PointLights(state, false);
+}
+
+BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PointLights)
+    ->Arg(50)
+    ->Arg(150)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_PointLightsSingle)
+    ->Arg(50)
+    ->Arg(150)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace

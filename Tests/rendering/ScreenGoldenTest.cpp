@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GoldenImage.h"
+#include "core/ComponentCreator.h"
+#include "core/DataManager.h"
+#include "core/Factory.h"
+#include "core/Random.h"
+#include "core/Settings.h"
+#include "core/TempFolder.h"
+#include "core/Transform.h"
+#include "core/TweakBar.h"
+#include "flow/TestScreen.h"
+#include "platform/RenderDevice.h"
+#include "platform/TweakLibrary.h"
+#include "platform/Window.h"
+#include "rendering/Graphics.h"
+#include "rendering/SpaceDust.h"
+
+namespace Vantorin {
+namespace {
+
+constexpr int kWidth = 160, kHeight = 120;
+
+// The program's own screens at 160 x 120 from the game's data files,
+// against reference pictures (see GoldenImage.h).
+class ScreenGoldenTest : public ::testing::Test {
+protected:
+    ScreenGoldenTest() {
+        setenv("HOME", home_.Path("home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", home_.Path("config").c_str(), 1);
+        setenv("XDG_DATA_HOME", home_.Path("data").c_str(), 1);
+        {
+            Settings first;
+            first.SetWindowWidth(kWidth);
+            first.SetWindowHeight(kHeight);
+            first.SetFullScreen(false);
+            first.Save();
+        }
+        RandomSeed(1);
+        settings_ = std::make_unique<Settings>();
+        factory_ = std::make_unique<Factory>();
+        factory_->AddCreator("Transform", new ComponentTypeCreator<Transform>);
+        factory_->AddCreator("SpaceDust", new ComponentTypeCreator<SpaceDust>);
+        window_ = std::make_unique<Window>(kWidth, kHeight);
+        graphics_ = std::make_unique<Graphics>();
+#if VANTORIN_DEVELOPMENT
+        // The same picture in both configurations: no tweak bar.
+        TwDefine((TweakBar::GetMainBar()->GetName() + " visible=false").c_str());
+#endif
+    }
+    ~ScreenGoldenTest() override {
+        factory_->DestroyAll();
+        graphics_.reset();
+        window_.reset();
+        factory_.reset();
+        settings_.reset();
+    }
+    std::vector<uint8_t> BackBuffer() {
+        RenderDevice& device = *graphics_->GetDevice();
+        std::vector<uint8_t> pixels;
+        EXPECT_TRUE(device.ReadSurface(device.GetBackBuffer(), pixels));
+        return pixels;
+    }
+
+    TempFolder home_;
+    std::unique_ptr<Settings> settings_;
+    DataManager cache_;
+    std::unique_ptr<Factory> factory_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Graphics> graphics_;
+};
+
+// The loading picture's trail after eight textures, each loading frame
+// drawn over the last.
+TEST_F(ScreenGoldenTest, TheLoadingFrames) {
+    TempFolder textures;
+    for (int i = 0; i < 8; ++i)
+        std::filesystem::copy_file("Assets/Textures/loading.dds",
+                                   textures.Path("loading" + std::to_string(i) + ".dds"));
+    graphics_->LoadTextureFolder("Assets/Textures/");
+    graphics_->SetTextureFolder(textures.Path("") + "/");
+    graphics_->SetModelFolder(textures.Path("") + "/");
+    graphics_->LoadAssets();
+    ASSERT_NE(graphics_->loadingObject_.Get(), nullptr);
+    ExpectMatchesGolden("loading", BackBuffer(), kWidth, kHeight);
+}
+
+// The test screen a moment after it opens: world and screen sprites (one
+// mirrored, one a cell of the sheet), the sheet animation, space dust and
+// coloured text in the world and on the screen.
+TEST_F(ScreenGoldenTest, TheTestScreen) {
+    TestScreen screen;
+    screen.Initialize();
+    factory_->Update();   // the loading picture's object goes
+    graphics_->Update();  // the camera becomes the active one
+    graphics_->Update();
+    ExpectMatchesGolden("test_screen", BackBuffer(), kWidth, kHeight);
+    screen.Free();
+}
+
+}  // namespace
+}  // namespace Vantorin
