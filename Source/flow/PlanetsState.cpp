@@ -5,6 +5,7 @@
 
 #include "core/Assert.h"
 #include "core/Factory.h"
+#include "core/GameObject.h"
 #include "flow/GameLogic.h"
 #include "rendering/Graphics.h"
 #include "world/Planet.h"
@@ -13,14 +14,10 @@ namespace Vantorin {
 
 void PlanetsState::Load() {
     if (!Graphics::Exists()) return;
-    // The loading picture that LoadAssets shows is of no use once loading
-    // is over: whatever it made goes.
-    const uint32_t lastId = Factory::Exists() ? Factory::Instance()->GetLastId() : 0;
-    Graphics::Instance()->LoadAssets();
-    if (!Factory::Exists()) return;
-    Factory* factory = Factory::Instance();
-    for (const Factory::ObjectPair& entry : factory->GetObjects())
-        if (entry.first > lastId) factory->Destroy(entry.second);
+    Graphics* graphics = Graphics::Instance();
+    graphics->LoadAssets();
+    // The loading picture has done its work once everything is in.
+    if (GameObject* loading = graphics->loadingObject_.Get()) loading->Destroy();
 }
 
 void PlanetsState::Initialize() {
