@@ -12,6 +12,9 @@
 
 namespace Vantorin {
 
+// The controls are named after their pad bindings: the left mouse button
+// drives RightTrigger (10), the right one LeftTrigger (11).
+
 void Selector::HandleMessage(Message* message) {
     if (message == nullptr || message->type_ != MessageType::Collision) return;
     Controller* controller =

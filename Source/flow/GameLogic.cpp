@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "combat/AnnouncerList.h"
 #include "combat/Competitor.h"
 #include "combat/Followable.h"
 #include "combat/Health.h"
@@ -11,18 +12,27 @@
 #include "core/Assert.h"
 #include "core/ComponentCreator.h"
 #include "core/Connector.h"
+#include "core/Core.h"
+#include "core/Events.h"
 #include "core/Factory.h"
+#include "core/FilePath.h"
+#include "core/FrameTime.h"
 #include "core/GameObject.h"
 #include "core/StateMachine.h"
+#include "core/Timer.h"
 #include "core/Transform.h"
 #include "core/TweakBar.h"
+#include "flow/AnimatedPopup.h"
 #include "flow/GameState.h"
+#include "flow/Slider.h"
 #include "physics/Body.h"
 #include "physics/CollisionList.h"
 #include "rendering/Model.h"
 #include "rendering/SpaceDust.h"
 #include "rendering/Spotlight.h"
+#include "rendering/Sprite.h"
 #include "rendering/TV.h"
+#include "rendering/Text.h"
 #include "world/SpawnPoint.h"
 #include "world/ViewCircle.h"
 
@@ -41,8 +51,10 @@ GameLogic::GameLogic() {
         factory->AddCreator("TV", new ComponentTypeCreator<TV>);
         factory->AddCreator("Spotlight", new ComponentTypeCreator<Spotlight>);
         factory->AddCreator<SpawnPoint>();
+        factory->AddCreator<AnnouncerList>();
         factory->AddCreator<Health>();
         factory->AddCreator("SpaceDust", new ComponentTypeCreator<SpaceDust>);
+        factory->AddCreator<Slider>();
         factory->AddCreator("CollisionList", new ComponentTypeCreator<CollisionList>);
         factory->AddCreator<Selector>();
         // A second body, for the objects that are clicked on.
@@ -66,6 +78,7 @@ GameLogic::GameLogic() {
 
 // The states belong to their owners: none is freed or unloaded here.
 GameLogic::~GameLogic() {
+    ClearPopups();
     // Competitors still alive (objects outliving game logic) leave the list
     // rather than keep links into it.
     competitors_.Clear();
@@ -75,6 +88,7 @@ void GameLogic::Update() {
     UpdateObjects();
     states_.UpdateTop();
     states_.RunRequests();
+    UpdatePopups(Core::Exists() ? Core::Instance()->GetDt() : 0.0f);
 }
 
 void GameLogic::AddViewCircle(ViewCircle* circle) {
@@ -140,10 +154,113 @@ void GameLogic::RemoveCompetitor(Competitor* competitor) {
     members.erase(found);
 }
 
+void GameLogic::AddPopup(AnimatedPopup* popup) {
+    if (popup != nullptr) popups_.push_back(popup);
+}
+
+void GameLogic::UpdatePopups(float dt) {
+    // A pop-up's deletion only queues its object's destruction, so nothing
+    // here can add or remove other pop-ups.
+    size_t kept = 0;
+    for (AnimatedPopup* popup : popups_) {
+        popup->Update(dt);
+        if (popup->IsFinished())
+            delete popup;
+        else
+            popups_[kept++] = popup;
+    }
+    popups_.resize(kept);
+}
+
+void GameLogic::ClearPopups() {
+    std::vector<AnimatedPopup*> popups;
+    popups.swap(popups_);
+    for (AnimatedPopup* popup : popups) delete popup;
+}
+
+void GameLogic::CreateMatchEvents() {
+    if (VANTORIN_FAILED(!Events::Exists(), "Match rules need the events system.")) return;
+    Events* events = Events::Instance();
+    matchEvents_.push_back(events->Create([this] { return teams_[0].score_ >= scoreLimit_; },
+                                          [this] { StartWin(); }, false, true, false));
+    matchEvents_.push_back(events->Create(
+        [this] { return teams_[1].score_ >= scoreLimit_ || teams_[2].score_ >= scoreLimit_; },
+        [this] {
+            // Restart the level being played.
+            if (GameState* top = GetTopState()) RequestChangeState(top);
+        },
+        false, true, false));
+}
+
+void GameLogic::EnableMatchEvents() {
+    for (const Handle<Event>& rule : matchEvents_)
+        if (Event* event = rule.Get()) event->Disable();
+    if (!matchEvents_.empty())
+        if (Event* win = matchEvents_.front().Get()) win->Enable();
+}
+
+std::string GameLogic::WinText(const Handle<GameObject>& leader, int team) {
+    if (GameObject* object = leader.Get())
+        return FilePath(object->GetArchetypeFile()).name_ + " Wins!";
+    return "Team " + std::to_string(team) + " Wins!";
+}
+
+void GameLogic::StartWin() {
+    Factory* factory = Factory::Exists() ? Factory::Instance() : nullptr;
+    if (factory != nullptr) {
+        GameObject* announcement = factory->CreateObject("Objects/TestText.kvd").Get();
+        Text* text =
+            announcement ? dynamic_cast<Text*>(announcement->GetComponent("Text")) : nullptr;
+        VANTORIN_ASSERT(AssertError, text == nullptr, "\"Objects/TestText.kvd\" has no Text.");
+        // A leader who has left (the object destroyed) still gets the win,
+        // in the team's name.
+        VANTORIN_ASSERT(AssertWarning, !teams_[0].leader_.IsValid(),
+                        "The winning team's leader is gone; the team is named instead.");
+        if (text != nullptr) {
+            text->size_ = 25.0f;
+            text->SetText(WinText(teams_[0].leader_, 0));
+        }
+    }
+    Events* events = Events::Instance();
+    const Handle<Event> fade =
+        events->Create([] { return true; }, [this] { FadeStep(); }, false, false, false);
+    winEvents_.push_back(fade);
+    winEvents_.push_back(Timer::CallAfter(kFadeEnd, false, [fade] {
+        if (Event* event = fade.Get()) event->Destroy();
+    }));
+    winEvents_.push_back(Timer::CallAfter(kMenuDelay, false, [this] {
+        if (VANTORIN_FAILED(mainMenu_ == nullptr, "No main menu to return to after the win."))
+            return;
+        RequestChangeState(mainMenu_);
+    }));
+}
+
+void GameLogic::FadeStep() {
+    if (!fadeSprite_.IsValid() && Factory::Exists())
+        fadeSprite_ = Factory::Instance()->CreateObject("Objects/BlackSprite.kvd");
+    GameObject* object = fadeSprite_.Get();
+    Sprite* sprite = object ? dynamic_cast<Sprite*>(object->GetComponent("Sprite")) : nullptr;
+    if (sprite == nullptr) return;
+    float& alpha = sprite->color_.w;
+    if (alpha < 1.0f)
+        IncreaseTowards(&alpha, 1.0f, 0.3f);
+    else if (alpha > 1.0f)
+        DecreaseTowards(&alpha, 1.0f, 0.3f);
+}
+
 void GameLogic::ClearLevelRegistries() {
+    if (Events::Exists()) {
+        for (const Handle<Event>& rule : matchEvents_)
+            if (rule.IsValid()) Events::Instance()->Remove(rule);
+        for (const Handle<Event>& step : winEvents_)
+            if (step.IsValid()) Events::Instance()->Remove(step);
+    }
+    matchEvents_.clear();
+    winEvents_.clear();
     competitors_.Clear();
     players_.clear();
     spawnPoints_.Clear();
+    ClearPopups();
     for (Team& team : teams_) {
         team.score_ = 0;
         team.deaths_ = 0;

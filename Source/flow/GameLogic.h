@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <string>
 #include <vector>
 
 #include "combat/Competitor.h"
@@ -17,6 +18,8 @@
 
 namespace Vantorin {
 
+class AnimatedPopup;
+class Event;
 class GameObject;
 class Controller;
 class GameState;
@@ -44,7 +47,8 @@ public:
 
     const char* GetName() const override { return "GameLogic"; }
     void HandleMessage(Message*) override {}
-    // Every game object, then the top state, then the queued requests.
+    // Every game object, then the top state, then the queued requests, then
+    // the pop-ups.
     void Update() override;
 
     // At once: push and load and initialize the state.
@@ -105,6 +109,33 @@ public:
     // player without a PlayerHud, it is reported and nothing changes.
     void AddToPlayerHud(Handle<GameObject> object);
 
+    // Takes ownership of the pop-up; it is advanced every frame and deleted
+    // once it has finished.
+    void AddPopup(AnimatedPopup* popup);
+    // Advances every pop-up once, deleting (and so destroying the object of)
+    // the finished ones.
+    void UpdatePopups(float dt);
+    // Deletes every pop-up.
+    void ClearPopups();
+    const std::vector<AnimatedPopup*>& GetPopups() const { return popups_; }
+
+    // The match rules, registered by a level as one-shot events: rule 0, team
+    // 0 reaching the score limit, runs the win sequence; rule 1, team 1 or 2
+    // reaching it, restarts the level. EnableMatchEvents leaves only rule 0
+    // active.
+    void CreateMatchEvents();
+    void EnableMatchEvents();
+    const std::vector<Handle<Event>>& GetMatchEvents() const { return matchEvents_; }
+    // The state a won match changes to after its fade (the main menu).
+    // Without one the win fades out and stays.
+    void SetMainMenu(GameState* state) { mainMenu_ = state; }
+    // The announcement of a win: the leader's file name and " Wins!", or,
+    // when the leader is gone, the team's name ("Team 0 Wins!").
+    static std::string WinText(const Handle<GameObject>& leader, int team);
+    // Seconds of the win sequence: the fade ends, then the menu follows.
+    static constexpr float kFadeEnd = 4.9f;
+    static constexpr float kMenuDelay = 5.0f;
+
     // What a level leaves behind, from the level's Free after every object
     // was destroyed and the events were cleared: the match rules, the
     // competitor links, the players, the pop-ups, and the teams' scores,
@@ -128,10 +159,19 @@ public:
 
 private:
     void UpdateObjects();
+    // The action of the win rule, and its fade's step once a frame.
+    void StartWin();
+    void FadeStep();
 
     std::vector<Player*> players_;
     IntrusiveList<Competitor> competitors_;
     Team teams_[kTeamCount];
+    std::vector<Handle<Event>> matchEvents_;
+    // The running win sequence's fade and timers, so a level left before
+    // they ran takes them along.
+    std::vector<Handle<Event>> winEvents_;
+    std::vector<AnimatedPopup*> popups_;
+    GameState* mainMenu_ = nullptr;
     StateStack states_;
     std::vector<ViewCircle*> viewCircles_;
     SpawnPoints spawnPoints_;

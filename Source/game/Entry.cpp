@@ -19,6 +19,7 @@
 #include "core/Stopwatch.h"
 #include "core/TweakBar.h"
 #include "flow/GameLogic.h"
+#include "flow/MatchScreen.h"
 #include "flow/MusicPlaylist.h"
 #include "flow/SelectionScreen.h"
 #include "flow/ShowcaseState.h"
@@ -199,18 +200,29 @@ int RunEngine(int argc, char** argv) {
 
     // Until the introduction exists the program opens on the showcase
     // level of lit models, with VANTORIN_START=TestScreen on the screen of
-    // sprites and text, or with VANTORIN_START=Selection on the cursor's
-    // targets.
+    // sprites and text, with VANTORIN_START=Selection on the cursor's
+    // targets, or with VANTORIN_START=MatchScreen on a match that plays
+    // itself. Until the main menu exists, the opening state stands in for
+    // it: a won match returns there.
     ShowcaseState showcase;
     TestScreen testScreen;
     SelectionScreen selectionScreen;
+    MatchScreen matchScreen;
     const char* opening = std::getenv("VANTORIN_START");
-    if (opening != nullptr && std::string(opening) == "TestScreen")
+    const std::string openingName = opening != nullptr ? opening : "";
+    if (openingName == "TestScreen") {
         gameLogic.RequestPushState(&testScreen);
-    else if (opening != nullptr && std::string(opening) == "Selection")
+        gameLogic.SetMainMenu(&testScreen);
+    } else if (openingName == "Selection") {
         gameLogic.RequestPushState(&selectionScreen);
-    else
+        gameLogic.SetMainMenu(&selectionScreen);
+    } else if (openingName == "MatchScreen") {
+        gameLogic.RequestPushState(&matchScreen);
+        gameLogic.SetMainMenu(&matchScreen);
+    } else {
         gameLogic.PushState(&showcase);
+        gameLogic.SetMainMenu(&showcase);
+    }
 
     // 18. The main loop.
     core.Run();

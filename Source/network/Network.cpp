@@ -272,6 +272,7 @@ void Network::Reset() {
     mode_ = None;
     registerFunction_ = &Network::AssignNewNetworkId;
     playerId_ = -1;
+    clients_.clear();
     ambiguous_.clear();
     objects_.clear();
     assigned_.clear();
@@ -325,6 +326,7 @@ void Network::HandleStatusMessages() {
         switch (status.code) {
             case NetworkSystemMessage::Connected:
                 if (mode_ == Server) {
+                    clients_.insert(status.value);
                     std::printf("Client %d joined.\n", status.value);
                     OnClientJoined(status.value);
                 } else if (mode_ == Client) {
@@ -332,10 +334,12 @@ void Network::HandleStatusMessages() {
                 }
                 break;
             case NetworkSystemMessage::Disconnected:
-                if (mode_ == Server)
+                if (mode_ == Server) {
+                    clients_.erase(status.value);
                     std::printf("Client %d left.\n", status.value);
-                else
+                } else {
                     std::printf("Connection to the server lost; looking for a server again.\n");
+                }
                 break;
             case NetworkSystemMessage::Stopped:
                 std::printf("Connection Lost!\n");
@@ -343,6 +347,7 @@ void Network::HandleStatusMessages() {
                 sendFunction_ = nullptr;
                 mode_ = None;
                 connected_ = false;
+                clients_.clear();
                 break;
             default:
                 break;

@@ -5,6 +5,7 @@
 #include <list>
 #include <map>
 #include <new>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -127,6 +128,8 @@ public:
     void SetConnected(bool connected) { connected_ = connected; }
     int GetMode() const { return mode_; }
     int GetPlayerId() const { return playerId_; }
+    // As the server: the player ids of the clients with a session now.
+    const std::set<int>& GetClients() const { return clients_; }
     int GetParkedCount() const { return static_cast<int>(pending_.size()); }
     int GetWaitingCount() const;
     const Counters& GetCounters() const { return counters_; }
@@ -194,6 +197,7 @@ private:
     PRNG::LCG random_{22695477u, 1u};
     std::map<int, Handle<GameObject>> objects_;
     std::vector<AssignedId> assigned_;
+    std::set<int> clients_;
 
     NetworkResult (Network::*sendFunction_)(const NetworkMessageBundleConst&) = nullptr;
     NetworkResult (Network::*registerFunction_)(NetworkIdComponent*, int,

@@ -13,7 +13,8 @@ PeerListener::PeerListener()
     : hello_(kRolePeer, kKindHello),
       message_(ListenerPacketHeader{kRolePeer, kKindConnect}),
       receiveTimer_(ClockSlot::Network),
-      broadcastTimer_(ClockSlot::Network) {
+      broadcastTimer_(ClockSlot::Network),
+      answerTimer_(ClockSlot::Network) {
     hello_.SetValue(0);
 }
 
@@ -88,6 +89,7 @@ int PeerListener::Listen(Session*&) {
             // to this port.
             state_ = Answering;
             receiveTimer_.Start();
+            answerTimer_.Start();
             return Ok;
         }
         if (result.IsOk()) {
@@ -133,9 +135,13 @@ int PeerListener::Offer(Session*& slot) {
 }
 
 int PeerListener::Answer(Session*&) {
-    receiveTimer_.Stop();
-    if (receiveTimer_.GetElapsedTime() > 1.0) {
+    // Measured from the sign, not from the last poll: a stray datagram (any
+    // longer than a listener packet) with nothing after it must not keep the
+    // peer answering, deaf to hellos, for as long as it is polled.
+    answerTimer_.Stop();
+    if (answerTimer_.GetElapsedTime() > kAnswerSeconds) {
         state_ = Listening;
+        receiveTimer_.Start();
         return Ok;
     }
     if (!receiveTimer_.HasElapsed(kPollSeconds)) return Ok;

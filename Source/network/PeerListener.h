@@ -14,11 +14,15 @@ namespace Listener {
 // of its listener message until acknowledged: SessionReady). The other peer
 // notices the first link datagram on its discovery port (a datagram longer
 // than a listener packet), answers with a session towards its sender and
-// waits for the offered message (Confirming: SessionReady). A stage that
-// takes more than 3 s, or a session time-out, starts the peer over.
+// waits for the offered message (Confirming: SessionReady). Answering ends
+// 1 s after the sign when no link datagram follows; a stage that takes more
+// than 3 s, or a session time-out, starts the peer over.
 class PeerListener : public NetworkMemoryObject {
 public:
     enum State { Stopped, Listening, Offering, Answering, Confirming };
+
+    // Seconds a peer waits, after the sign, for the link datagram it answers.
+    static constexpr double kAnswerSeconds = 1.0;
 
     PeerListener();
     ~PeerListener() override;
@@ -48,6 +52,7 @@ private:
     ListenerMessage message_;
     Stopwatch receiveTimer_;
     Stopwatch broadcastTimer_;
+    Stopwatch answerTimer_;
     BroadcastSocket socket_;
     BaseSocket::Remote lastSender_;
     Session* session_ = nullptr;

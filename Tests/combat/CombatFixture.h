@@ -5,19 +5,22 @@
 #include <memory>
 #include <string>
 
+#include "core/ComponentCreator.h"
 #include "core/DataManager.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/Input.h"
 #include "core/TempFolder.h"
 #include "flow/GameLogic.h"
+#include "rendering/Sprite.h"
+#include "rendering/Text.h"
 
 namespace Vantorin {
 
 // Game logic with the factory and the input system below it, in a fresh
 // working folder holding a player object ("Objects/Hero.kvd": Controller,
 // Player, PlayerHud, Competitor) and a bare fighter ("Objects/Fighter.kvd":
-// a Competitor only).
+// a Competitor only). Sprites and texts can be made, but are not drawn.
 class CombatFixture : public ::testing::Test {
 protected:
     CombatFixture() : folder_(true) {
@@ -38,6 +41,9 @@ protected:
         input_ = std::make_unique<Input>();
         testing::internal::GetCapturedStdout();
         logic_ = std::make_unique<GameLogic>();
+        // Graphics registers these; the tests draw nothing.
+        factory_.AddCreator("Sprite", new ComponentTypeCreator<Sprite>);
+        factory_.AddCreator("Text", new ComponentTypeCreator<Text>);
     }
     ~CombatFixture() override {
         factory_.DestroyAll();

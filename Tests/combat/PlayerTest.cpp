@@ -7,6 +7,7 @@
 #include "combat/PlayerHud.h"
 #include "core/Controller.h"
 #include "core/KeyCodes.h"
+#include "rendering/Model.h"
 
 namespace Vantorin {
 namespace {
@@ -162,7 +163,11 @@ TEST_F(PlayerTest, AddToPlayerHudNeedsAPlayerAndQueuesAtTheBackOfTheFirstOnesHud
     EXPECT_EQ(hud->GetPlayer(), hero->GetComponent<Player>());
     EXPECT_EQ(hud->GetCompetitor(), hero->GetComponent<Competitor>());
     hud->AddItem(Handle<GameObject>(77, nullptr));
+    Model* model = new Model;
+    model->size_ = Vector3(4, 6, 8);
+    crate->AddComponent("Model", model);
     logic_->AddToPlayerHud(crate->GetHandle());
+    EXPECT_EQ(model->size_, Vector3(2, 3, 4));
     ASSERT_EQ(hud->GetItems().size(), 2u);
     EXPECT_EQ(hud->GetItems().back().GetId(), crate->GetId());
 }

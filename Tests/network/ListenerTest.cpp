@@ -112,6 +112,42 @@ protected:
         }
     }
 
+    // Steps the client, the server and then `also` every 1/240 s until the
+    // client holds its session and the server has handed out `sessions`, or
+    // `seconds` pass. Returns the seconds it took.
+    double Handshake(Client& client, Server& server, size_t sessions = 1,
+                     const std::function<void()>& also = nullptr, double seconds = 3.0) {
+        double waited = 0.0;
+        Run(
+            seconds,
+            [&] {
+                waited += 1.0 / 240.0;
+                client.Step(1.0 / 240.0);
+                server.Step();
+                if (also) also();
+            },
+            [&] { return client.session != nullptr && server.sessions.size() >= sessions; });
+        return waited;
+    }
+
+    // Steps two peers until each holds a session or 6 s pass, recording the
+    // states each went through.
+    void Pair(PeerListener& a, PeerListener& b, Session*& sessionA, Session*& sessionB,
+              std::vector<PeerListener::State>& statesA,
+              std::vector<PeerListener::State>& statesB) {
+        Run(
+            6.0,
+            [&] {
+                if (a.GetState() != PeerListener::Stopped) a.Update(sessionA);
+                if (b.GetState() != PeerListener::Stopped) b.Update(sessionB);
+                if (statesA.empty() || statesA.back() != a.GetState())
+                    statesA.push_back(a.GetState());
+                if (statesB.empty() || statesB.back() != b.GetState())
+                    statesB.push_back(b.GetState());
+            },
+            [&] { return sessionA != nullptr && sessionB != nullptr; });
+    }
+
     // Sends a raw datagram to the discovery port from a socket of its own.
     void SendRaw(const std::vector<uint8_t>& bytes, uint16_t toPort, BroadcastSocket& from) {
         BaseSocket::Remote to(BaseSocket::Remote::Localhost, toPort);
@@ -148,7 +184,9 @@ protected:
                 Session::DeleteMessage(record->message);
                 delete record;
             });
-            session->SetMessageSentCallback(DeleteListenerMessage);
+            session->SetMessageSentCallback([](const NetworkMessageBase* message) {
+                Session::DeleteMessage(const_cast<NetworkMessageBase*>(message));
+            });
         }
         for (int side = 0; side < 2; ++side) {
             TestMessage* message =
@@ -203,13 +241,7 @@ TEST_F(ListenerTest, AClientFindsAServerAndBothGetConnectedSessions) {
     server.Start();
     Client client;
     client.Start();
-    Run(
-        3.0,
-        [&] {
-            client.Step(1.0 / 240.0);
-            server.Step();
-        },
-        [&] { return client.session != nullptr && !server.sessions.empty(); });
+    Handshake(client, server);
     ASSERT_NE(client.session, nullptr);
     ASSERT_EQ(server.sessions.size(), 1u);
     EXPECT_EQ(client.results, std::vector<int>{SessionReady});
@@ -248,13 +280,7 @@ TEST_F(ListenerTest, ADeclinedClientIsToldOnceAndSearchesAgain) {
     });
     Client client;
     client.Start();
-    Run(
-        4.0,
-        [&] {
-            client.Step(1.0 / 240.0);
-            server.Step();
-        },
-        [&] { return client.session != nullptr; });
+    Handshake(client, server, 1, nullptr, 4.0);
     ASSERT_GE(client.results.size(), 2u);
     EXPECT_EQ(client.results[0], Declined);
     EXPECT_EQ(client.results.back(), SessionReady);
@@ -349,13 +375,7 @@ TEST_F(ListenerTest, AServerAnswersRepeatsAndIgnoresStrangersAndGarbage) {
     // After all that, a real client connects.
     Client client;
     client.Start();
-    Run(
-        3.0,
-        [&] {
-            client.Step(1.0 / 240.0);
-            server.Step();
-        },
-        [&] { return client.session != nullptr && !server.sessions.empty(); });
+    Handshake(client, server);
     ASSERT_EQ(server.sessions.size(), 1u);
     ExpectConnected(Keep(client.session), Keep(server.sessions[0]), clock_);
 }
@@ -375,14 +395,7 @@ TEST_F(ListenerTest, StaleRequestsOfAConnectedClientAreIgnoredAndTheNextClientJo
     };
     Client a;
     a.Start();
-    Run(
-        3.0,
-        [&] {
-            a.Step(1.0 / 240.0);
-            server.Step();
-            updateSessions();
-        },
-        [&] { return a.session != nullptr && !server.sessions.empty(); });
+    Handshake(a, server, 1, updateSessions);
     ASSERT_NE(a.session, nullptr);
     ASSERT_EQ(server.sessions.size(), 1u);
     Keep(a.session);
@@ -403,17 +416,10 @@ TEST_F(ListenerTest, StaleRequestsOfAConnectedClientAreIgnoredAndTheNextClientJo
 
     Client b;
     b.Start();
-    double waited = 0.0;
-    Run(
-        3.0,
-        [&] {
-            waited += 1.0 / 240.0;
-            b.Step(1.0 / 240.0);
-            server.Step();
-            updateSessions();
-            a.session->Update();
-        },
-        [&] { return b.session != nullptr && server.sessions.size() == 2; });
+    const double waited = Handshake(b, server, 2, [&] {
+        updateSessions();
+        a.session->Update();
+    });
     ASSERT_NE(b.session, nullptr);
     EXPECT_LT(waited, 1.5);
     ASSERT_EQ(server.sessions.size(), 2u);
@@ -533,15 +539,7 @@ TEST_F(ListenerTest, TwoPeersOnOnePortPairWithEachOther) {
     Session* sessionA = nullptr;
     Session* sessionB = nullptr;
     std::vector<PeerListener::State> statesA, statesB;
-    Run(
-        6.0,
-        [&] {
-            if (a.GetState() != PeerListener::Stopped) a.Update(sessionA);
-            if (b.GetState() != PeerListener::Stopped) b.Update(sessionB);
-            if (statesA.empty() || statesA.back() != a.GetState()) statesA.push_back(a.GetState());
-            if (statesB.empty() || statesB.back() != b.GetState()) statesB.push_back(b.GetState());
-        },
-        [&] { return sessionA != nullptr && sessionB != nullptr; });
+    Pair(a, b, sessionA, sessionB, statesA, statesB);
     ASSERT_NE(sessionA, nullptr);
     ASSERT_NE(sessionB, nullptr);
     Keep(sessionA);
@@ -563,6 +561,155 @@ TEST_F(ListenerTest, APeerThatHearsNoOneKeepsListening) {
     Run(5.0, [&] { peer.Update(slot); });
     EXPECT_EQ(peer.GetState(), PeerListener::Listening);
     EXPECT_EQ(slot, nullptr);
+}
+
+// Hostile traffic at each stage of a peer's pairing, from a stranger's own
+// socket: nothing is handed out, the peer listens again within the stage's
+// time limit without a report beyond undecodable data, and a real peer then
+// pairs with it.
+TEST_F(ListenerTest, APeerShrugsOffHostileTrafficAtEveryStageAndStillPairs) {
+    // The stranger: raw datagrams from its socket, or a session from it (its
+    // link datagrams are the sign a peer answers) carrying `messages`.
+    struct Stranger {
+        BroadcastSocket socket;
+        Session* session = nullptr;
+        ~Stranger() {
+            if (session == nullptr) return;
+            session->Close();
+            delete session;
+        }
+    };
+    auto deleteMessage = [](const NetworkMessageBase* message) {
+        Session::DeleteMessage(const_cast<NetworkMessageBase*>(message));
+    };
+    auto listenerMessage = [](uint32_t role, uint32_t kind) {
+        NetworkMessageBase* message = MessageSerializer::Instance()->CreateMessage(22);
+        static_cast<ListenerMessage*>(message)->header_ = ListenerPacketHeader{role, kind};
+        return message;
+    };
+    std::mt19937 random(7);
+    auto randomBytes = [&](size_t size) {
+        std::vector<uint8_t> bytes(size);
+        for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+        return bytes;
+    };
+    const BaseSocket::Remote discovery(BaseSocket::Remote::Localhost, kDiscoveryPort);
+
+    struct Case {
+        const char* what;
+        std::function<void(Stranger&)> send;
+        PeerListener::State reached;  // the stage the traffic leads the peer into
+        double within;                // seconds until it listens again, at most
+        bool silent;                  // the stranger's session falls silent there
+    };
+    const Case cases[] = {
+        {"foreign and unknown words",
+         [&](Stranger& stranger) {
+             std::vector<std::vector<uint8_t>> garbage = {
+                 Packet(kRoleClient, kKindHello),          Packet(kRoleServer, kKindHello),
+                 Packet(kRolePeer, kKindConnect),          Packet(kRolePeer, 0x12345678),
+                 Packet(kRoleServer, kKindAccepted, 4000),
+             };
+             for (int i = 0; i < 20; ++i) garbage.push_back(randomBytes(ListenerPacket::kSize));
+             for (const auto& bytes : garbage) SendRaw(bytes, kDiscoveryPort, stranger.socket);
+         },
+         PeerListener::Listening, 0.0, false},
+        {"a stranger's hello that never takes the offer",
+         [&](Stranger& stranger) {
+             SendRaw(Packet(kRolePeer, kKindHello), kDiscoveryPort, stranger.socket);
+         },
+         PeerListener::Offering, 3.5, false},
+        {"lone datagrams of the wrong size, nothing after them",
+         [&](Stranger& stranger) {
+             for (size_t size : {size_t{0}, size_t{1}, size_t{139}, size_t{141}})
+                 SendRaw(randomBytes(size), kDiscoveryPort, stranger.socket);
+         },
+         PeerListener::Answering, 1.5, false},
+        {"garbage link datagrams",
+         [&](Stranger& stranger) {
+             for (int i = 0; i < 4; ++i)
+                 SendRaw(randomBytes(Link::packetSize), kDiscoveryPort, stranger.socket);
+         },
+         PeerListener::Confirming, 3.5, false},
+        {"a session that confirms as a client",
+         [&](Stranger& stranger) {
+             ASSERT_EQ(
+                 CreatePeerSession(stranger.session, deleteMessage, stranger.socket, discovery),
+                 Listener::Ok);
+             stranger.session->QueueMessage(listenerMessage(kRoleClient, kKindConnect));
+         },
+         PeerListener::Confirming, 1.0, false},
+        {"a session that sends other kinds, never a confirmation",
+         [&](Stranger& stranger) {
+             ASSERT_EQ(
+                 CreatePeerSession(stranger.session, deleteMessage, stranger.socket, discovery),
+                 Listener::Ok);
+             for (int i = 0; i < 2; ++i)
+                 stranger.session->QueueMessage(MessageSerializer::Instance()->CreateMessage(17));
+         },
+         PeerListener::Confirming, 3.5, false},
+        {"a session that falls silent before confirming",
+         [&](Stranger& stranger) {
+             ASSERT_EQ(
+                 CreatePeerSession(stranger.session, deleteMessage, stranger.socket, discovery),
+                 Listener::Ok);
+         },
+         PeerListener::Confirming, 3.5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AssertRecorder recorder;
+        PeerListener peer;
+        ASSERT_EQ(peer.Start(KeepListenerMessage), Listener::Ok);
+        Session* slot = nullptr;
+        Run(0.2, [&] { peer.Update(slot); });
+        {
+            Stranger stranger;
+            ASSERT_TRUE(stranger.socket.Open(0).IsOk());
+            c.send(stranger);
+            std::vector<PeerListener::State> states{peer.GetState()};
+            bool reached = c.reached == PeerListener::Listening;
+            bool silent = false;
+            double waited = 0.0;
+            Run(
+                5.0,
+                [&] {
+                    waited += 1.0 / 240.0;
+                    silent = silent || (c.silent && peer.GetState() == PeerListener::Confirming);
+                    if (stranger.session != nullptr && !silent) stranger.session->Update();
+                    peer.Update(slot);
+                    if (states.back() != peer.GetState()) states.push_back(peer.GetState());
+                    reached = reached || peer.GetState() == c.reached;
+                },
+                [&] {
+                    return reached && peer.GetState() == PeerListener::Listening &&
+                           c.reached != PeerListener::Listening;
+                });
+            EXPECT_TRUE(reached);
+            EXPECT_EQ(peer.GetState(), PeerListener::Listening);
+            if (c.reached == PeerListener::Listening)
+                EXPECT_EQ(states, std::vector<PeerListener::State>{PeerListener::Listening});
+            else
+                EXPECT_LE(waited, c.within);
+            EXPECT_EQ(slot, nullptr);
+        }
+        for (const AssertInfo& info : recorder.Reports())
+            EXPECT_NE(info.message.find("does not decode"), std::string::npos) << info.message;
+
+        PeerListener other;
+        ASSERT_EQ(other.Start(KeepListenerMessage), Listener::Ok);
+        Session* sessionOther = nullptr;
+        std::vector<PeerListener::State> statesPeer, statesOther;
+        Pair(peer, other, slot, sessionOther, statesPeer, statesOther);
+        ASSERT_NE(slot, nullptr);
+        ASSERT_NE(sessionOther, nullptr);
+        ExpectConnected(slot, sessionOther, clock_);
+        // Both hold the discovery port: gone before the next case.
+        for (Session* session : {slot, sessionOther}) {
+            session->Close();
+            delete session;
+        }
+    }
 }
 
 }  // namespace

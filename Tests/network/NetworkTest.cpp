@@ -116,6 +116,27 @@ TEST_F(NetworkTest, LocalIdsCountFromOneAndSeedEachObjectsGenerator) {
     EXPECT_EQ(first->NetRand(), 12345);
 }
 
+// Ids travel in 16 bits: the last one handed out is 65,535, and later
+// objects stay unidentified (reported once, counted each time).
+TEST_F(NetworkTest, NoIdAbove65535IsHandedOut) {
+    Start(false);
+    AssertRecorder recorder;
+    NetworkIdComponent component;
+    for (int i = 1; i <= Network::kMaxNetworkId; ++i)
+        network_->Register(&component, 7, Vector3(static_cast<float>(i), 0, 0));
+    EXPECT_EQ(component.GetNetworkId(), 65535);
+    EXPECT_EQ(recorder.Count(), 0u);
+    NetworkIdComponent late, later;
+    network_->Register(&late, 7, Vector3(0, 1, 0));
+    network_->Register(&later, 7, Vector3(0, 2, 0));
+    EXPECT_EQ(late.GetNetworkId(), -1);
+    EXPECT_EQ(later.GetNetworkId(), -1);
+    EXPECT_FALSE(network_->IsKnownNetworkId(65536));
+    EXPECT_EQ(network_->GetCounters().idsExhausted, 2);
+    EXPECT_EQ(recorder.Count(), 1u);
+    EXPECT_TRUE(recorder.Saw("65535"));
+}
+
 // A received id pairs with the nearest waiting object of the same file within
 // squared distance 1.0; a later one at an equal distance wins.
 TEST_F(NetworkTest, AssignmentsPairWithTheNearestObjectOfTheSameFile) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <random>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -141,6 +142,29 @@ protected:
         return false;
     }
 
+    // An AddCart (add) or SelectCart action naming two ids.
+    static NetworkMessageBase* NewAction(Network& network, bool add, int first, int second) {
+        if (add) {
+            AddCartMessage* m = network.CreateMessage<AddCartMessage>();
+            m->cartId_ = first;
+            m->trainId_ = second;
+            return m;
+        }
+        SelectCartMessage* m = network.CreateMessage<SelectCartMessage>();
+        m->cartId_ = first;
+        m->selectorId_ = second;
+        return m;
+    }
+
+    // Objects with network ids, 3 units apart.
+    void PlaceCrates(int count) {
+        for (int i = 0; i < count; ++i) {
+            GameObject* object = factory_.CreateObject("Objects/Crate.kvd", false).Get();
+            object->GetComponent<Transform>("Transform")->position_ = Vector3(3.0f * i, 0, 0);
+            object->Initialize();
+        }
+    }
+
     NetworkMemory memory_;
     MessageSerializer serializer_;
 };
@@ -159,11 +183,7 @@ TEST_F(NetworkThreadTest, ClientsJoinTakeTheServersIdsAndSeeEveryActionInTheServ
     MessageRouter::SetApplyHook(MessageType::SelectCart, record);
 
     constexpr int kObjects = 12;
-    for (int i = 0; i < kObjects; ++i) {
-        GameObject* object = factory_.CreateObject("Objects/Crate.kvd", false).Get();
-        object->GetComponent<Transform>("Transform")->position_ = Vector3(3.0f * i, 0, 0);
-        object->Initialize();
-    }
+    PlaceCrates(kObjects);
 
     ThreadClient one, two;
     one.Start();
@@ -192,18 +212,7 @@ TEST_F(NetworkThreadTest, ClientsJoinTakeTheServersIdsAndSeeEveryActionInTheServ
             const bool add = random() % 2 == 0;
             const int first = 1 + static_cast<int>(random() % kObjects);
             const int second = 1 + static_cast<int>(random() % kObjects);
-            NetworkMessageBase* message = nullptr;
-            if (add) {
-                AddCartMessage* m = server.CreateMessage<AddCartMessage>();
-                m->cartId_ = first;
-                m->trainId_ = second;
-                message = m;
-            } else {
-                SelectCartMessage* m = server.CreateMessage<SelectCartMessage>();
-                m->cartId_ = first;
-                m->selectorId_ = second;
-                message = m;
-            }
+            NetworkMessageBase* message = NewAction(server, add, first, second);
             sent.push_back(ActionOf(*message));
             if (sender == 0) {
                 router.RouteMessage(NetworkMessageBundleConst{message, -1});
@@ -225,6 +234,73 @@ TEST_F(NetworkThreadTest, ClientsJoinTakeTheServersIdsAndSeeEveryActionInTheServ
 
     one.Stop();
     two.Stop();
+}
+
+// A client that vanishes without a word (its thread ends, its port closes)
+// times out on the server while the other client goes on playing; its
+// player id is free again for the next client.
+TEST_F(NetworkThreadTest, AVanishedClientTimesOutWhileTheOtherGoesOn) {
+    NetworkOptions options;
+    options.server = true;
+    Network server(options);
+    MessageRouter router;
+    std::vector<Action> appliedOnServer;
+    auto record = [&](NetworkMessageBase& message, GameObject&, GameObject*) {
+        appliedOnServer.push_back(ActionOf(message));
+    };
+    MessageRouter::SetApplyHook(MessageType::AddCart, record);
+    MessageRouter::SetApplyHook(MessageType::SelectCart, record);
+    constexpr int kObjects = 3;
+    PlaceCrates(kObjects);
+
+    ThreadClient one, gone;
+    one.Start();
+    ASSERT_TRUE(RunUntil(
+        server, {&one}, [&] { return one.playerId >= 0; }, 20.0));
+    gone.Start();
+    ASSERT_TRUE(RunUntil(
+        server, {&one, &gone},
+        [&] { return gone.playerId >= 0 && server.GetClients().size() == 2; }, 20.0));
+    ASSERT_EQ(gone.playerId, 2);
+    gone.Stop();
+
+    // Actions from the server and the remaining client flow all along; the
+    // session's time-out is 10 s.
+    int round = 0;
+    auto act = [&] {
+        const bool add = round % 2 == 0;
+        NetworkMessageBase* fromServer = NewAction(server, add, 1 + round % kObjects, 1);
+        router.RouteMessage(NetworkMessageBundleConst{fromServer, -1});
+        NetworkMessageBase* fromOne = NewAction(server, !add, 2, 1 + round % kObjects);
+        one.queues.send.push(NetworkMessageBundleConst{fromOne, -1});
+        ++round;
+    };
+    const auto left = [&] { return server.GetClients() == std::set<int>{1}; };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (!left() && std::chrono::steady_clock::now() < end) {
+        act();
+        RunUntil(server, {&one}, left, 0.1);
+    }
+    ASSERT_TRUE(left()) << "the vanished client never timed out";
+    for (int i = 0; i < 5; ++i) act();
+    ASSERT_TRUE(RunUntil(
+        server, {&one}, [&] { return one.actions.size() == static_cast<size_t>(2 * round); },
+        20.0));
+    EXPECT_EQ(appliedOnServer.size(), static_cast<size_t>(2 * round));
+    EXPECT_EQ(one.actions, appliedOnServer);
+
+    ThreadClient next;
+    next.Start();
+    ASSERT_TRUE(RunUntil(
+        server, {&one, &next},
+        [&] {
+            return next.playerId >= 0 && next.assignedIds.size() == static_cast<size_t>(kObjects);
+        },
+        20.0));
+    EXPECT_EQ(next.playerId, 2);
+    EXPECT_EQ(server.GetClients(), (std::set<int>{1, 2}));
+    one.Stop();
+    next.Stop();
 }
 
 TEST_F(NetworkThreadTest, AnIdleThreadStopsAtOnceAndAServerWithoutClientsHandsMessagesBack) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "AssertRecorder.h"
+#include "TestPaths.h"
 #include "core/DataManager.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
@@ -130,6 +132,28 @@ TEST_F(SpawnPointTest, DestroyedAndClearedPointsLeaveTheRegistry) {
     // Its destruction after the clear finds nothing to remove.
     other->Destroy();
     factory_.Update();
+}
+
+TEST(SpawnPointArchetypeTest, TheShippedArchetypesServeTheirTeams) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(TestPaths::kSourceFolder);
+    {
+        DataManager cache;
+        Factory factory;
+        GameLogic logic;
+        AssertRecorder recorder;
+        const char* files[] = {"Objects/SpawnPoint.kvd", "Objects/SpawnPointTeam1.kvd",
+                               "Objects/SpawnPointTeam2.kvd"};
+        for (int team = 0; team < 3; ++team) {
+            GameObject* object = factory.CreateObject(files[team]).Get();
+            ASSERT_NE(object, nullptr) << files[team];
+            EXPECT_EQ(object->GetComponent<SpawnPoint>()->team_, team) << files[team];
+        }
+        EXPECT_EQ(recorder.Count(), 0u);
+        EXPECT_EQ(logic.GetSpawnPoints().GetAll().size(), 3u);
+        factory.DestroyAll();
+    }
+    std::filesystem::current_path(previous);
 }
 
 }  // namespace

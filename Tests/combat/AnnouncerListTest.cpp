@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AssertRecorder.h"
+#include "CombatFixture.h"
+#include "combat/AnnouncerList.h"
+#include "core/Transform.h"
+
+namespace Vantorin {
+namespace {
+
+class AnnouncerListTest : public CombatFixture {
+protected:
+    AnnouncerListTest() {
+        folder_.Write("Objects/TestSprite.kvd", "Transform Plain.kvd\nSprite Plain.kvd\n");
+        folder_.Write("Objects/Announcer.kvd", "Transform Plain.kvd\nSprite Figure.kvd\n");
+        folder_.Write("Objects/AnnouncerText.kvd", "Transform Plain.kvd\nText Line.kvd\n");
+        folder_.Write("Components/Transforms/Plain.kvd", "0 , 0 , 0 0 , 0 , 0\n");
+        folder_.Write("Components/Sprites/Plain.kvd", "loading\n1 , 1\n1 , 1 , 1 , 1\n0\n");
+        folder_.Write("Components/Sprites/Figure.kvd", "announcer\n0.4 , 0.6\n1 , 1 , 1 , 1\n0\n");
+        folder_.Write("Components/Texts/Line.kvd", "Announcer font 9 -0.5 1 , 1 , 1 , 1\n");
+        folder_.Write("Components/AnnouncerLists/Slow.kvd", "[DisplayTime] 2\n");
+        folder_.Write("Components/AnnouncerLists/Quick.kvd", "[DisplayTime] 0\n");
+        folder_.Write("Objects/SlowAnnouncer.kvd", "AnnouncerList Slow.kvd\n");
+        folder_.Write("Objects/QuickAnnouncer.kvd", "AnnouncerList Quick.kvd\n");
+        AnnouncerList::revealTimer_ = 0.0f;
+        AnnouncerList::revealedLetters_ = 0;
+    }
+
+    AnnouncerList* Announcer(const char* file = "Objects/SlowAnnouncer.kvd") {
+        return Make(file)->GetComponent<AnnouncerList>();
+    }
+    static Text* Line(const AnnouncerList& list, int i) {
+        return dynamic_cast<Text*>(list.GetLine(i)->GetComponent("Text"));
+    }
+    static Sprite* SpriteOf(const Handle<GameObject>& object) {
+        return dynamic_cast<Sprite*>(object->GetComponent("Sprite"));
+    }
+    static std::vector<std::string> Lines(const AnnouncerList& list) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < AnnouncerList::kLineCount; ++i)
+            lines.push_back(Line(list, i)->GetText());
+        return lines;
+    }
+};
+
+TEST_F(AnnouncerListTest, WithoutAnAnnouncerAnnouncementsAreDropped) {
+    EXPECT_EQ(AnnouncerList::GetInstance(), nullptr);
+    EXPECT_FALSE(AnnouncerList::Announce("Nobody hears this"));
+    AnnouncerList* list = Announcer();
+    EXPECT_EQ(AnnouncerList::GetInstance(), list);
+    EXPECT_TRUE(list->GetQueue().empty()) << "nothing kept from before";
+}
+
+TEST_F(AnnouncerListTest, ItMakesAHiddenBubbleAndFigureAndFiveScreenLines) {
+    AnnouncerList* list = Announcer();
+    EXPECT_EQ(list->displayTime_, 2.0f);
+    Sprite* bubble = SpriteOf(list->GetBubble());
+    EXPECT_EQ(bubble->textureName_, "announcerspeechbubble");
+    EXPECT_TRUE(bubble->screenSpace_);
+    EXPECT_EQ(bubble->size_, Vector2(1.2f, 0.4f));
+    EXPECT_EQ(bubble->color_.w, 0.0f);
+    EXPECT_EQ(list->GetBubble()->GetComponent<Transform>()->position_, Vector3(-0.04f, -0.8f, 0));
+    Sprite* figure = SpriteOf(list->GetFigure());
+    EXPECT_EQ(figure->textureName_, "announcer");
+    EXPECT_TRUE(figure->screenSpace_);
+    EXPECT_EQ(figure->color_.w, 0.0f);
+    EXPECT_EQ(list->GetFigure()->GetComponent<Transform>()->position_, Vector3(-0.75f, -0.6f, 1));
+    const float ys[] = {-0.72f, -0.68f, -0.64f, -0.60f, -0.56f};
+    for (int i = 0; i < AnnouncerList::kLineCount; ++i) {
+        EXPECT_NEAR(list->GetLine(i)->GetComponent<Transform>()->position_.y, ys[i], 1e-6f) << i;
+        EXPECT_EQ(list->GetLine(i)->GetComponent<Transform>()->position_.x, -0.5f);
+        Text* text = Line(*list, i);
+        EXPECT_EQ(text->size_, 9.0f);
+        EXPECT_EQ(text->spacing_, -0.5f);
+        EXPECT_FALSE(text->worldSpace_);
+        EXPECT_EQ(text->GetText(), "");
+    }
+}
+
+TEST_F(AnnouncerListTest, AThirdMessageDropsTheOldestAndTheNextWaitsOnTheLineAbove) {
+    AnnouncerList* list = Announcer();
+    for (const char* text : {"|0,0,0,1|one", "|0,0,0,1|two", "|0,0,0,1|three"})
+        EXPECT_TRUE(AnnouncerList::Announce(text));
+    list->Step(0.1f);
+    EXPECT_EQ(Lines(*list),
+              (std::vector<std::string>{"|0,0,0,1|two", "|0,0,0,1|three", "", "", ""}));
+    // Both age; the front leaves once its age passes the display time.
+    for (int i = 0; i < 20; ++i) list->Step(0.1f);
+    EXPECT_EQ(Lines(*list), (std::vector<std::string>{"|0,0,0,1|three", "", "", "", ""}));
+    EXPECT_EQ(AnnouncerList::revealTimer_, 0.0f);
+}
+
+TEST_F(AnnouncerListTest, WithDisplayTimeZeroAMessageLeavesAtTheUpdateAfterItAppeared) {
+    AnnouncerList* list = Announcer("Objects/QuickAnnouncer.kvd");
+    AnnouncerList::Announce("|0,0,0,1|hi");
+    list->Step(0.016f);
+    EXPECT_EQ(Line(*list, 0)->GetText(), "|0,0,0,1|hi");
+    list->Step(0.016f);
+    EXPECT_TRUE(list->GetQueue().empty());
+    EXPECT_EQ(Line(*list, 0)->GetText(), "");
+}
+
+TEST_F(AnnouncerListTest, BubbleAndFigureFadeInWhileSpeakingAndOutWhenDone) {
+    AnnouncerList* list = Announcer("Objects/QuickAnnouncer.kvd");
+    Sprite* bubble = SpriteOf(list->GetBubble());
+    Sprite* figure = SpriteOf(list->GetFigure());
+    struct Step {
+        bool announce;
+        float alpha;
+    };
+    // Display time 0: each message shows for one update; in the update that
+    // removes the last message neither fade happens.
+    const Step steps[] = {{true, 0.1f}, {false, 0.1f}, {false, 0.0f},  {true, 0.1f},
+                          {true, 0.2f}, {false, 0.2f}, {false, 0.05f}, {false, 0.0f}};
+    int i = 0;
+    for (const Step& step : steps) {
+        if (step.announce) AnnouncerList::Announce("x");
+        list->Step(0.016f);
+        EXPECT_NEAR(bubble->color_.w, step.alpha, 1e-6f) << i;
+        EXPECT_NEAR(figure->color_.w, step.alpha, 1e-6f) << i;
+        ++i;
+    }
+}
+
+TEST_F(AnnouncerListTest, LettersAppearOneAFrameAfterASecondAndMarkupKeepsItsColours) {
+    AnnouncerList* list = Announcer();
+    AnnouncerList::Announce("|1.0,0.0,0.0,1.0|Red |0.0,0.0,1.0,1.0|blue");
+    AnnouncerList::Announce("plain");
+    list->Step(0.5f);
+    Text* front = Line(*list, 0);
+    EXPECT_EQ(front->letterLimit_, 0u);
+    list->Step(0.6f);  // past a second: one letter a frame from now
+    EXPECT_EQ(front->letterLimit_, 1u);
+    for (int i = 0; i < 5; ++i) list->Step(0.01f);
+    EXPECT_EQ(front->letterLimit_, 6u);
+    ASSERT_EQ(front->GetLetters().size(), 8u) << "\"Red blue\": the markup draws nothing";
+    EXPECT_EQ(front->GetLetters()[0]->corners_[0].color, PackColor(255, 255, 0, 0));
+    EXPECT_EQ(front->GetLetters()[4]->corners_[0].color, PackColor(255, 0, 0, 255)) << "'b'";
+    for (int i = 0; i < 20; ++i) list->Step(0.01f);
+    EXPECT_EQ(front->letterLimit_, front->GetLetters().size()) << "cut to the text's letters";
+    // A text without markup of its own is written in black on the bubble.
+    EXPECT_EQ(Line(*list, 1)->GetText(), "|0.0,0.0,0.0,1.0|plain");
+    EXPECT_EQ(list->GetQueue()[1].text, "plain");
+}
+
+TEST_F(AnnouncerListTest, AfterItsObjectIsDestroyedAnnouncingIsQuietAndItsPartsGoToo) {
+    AssertRecorder recorder;
+    AnnouncerList* list = Announcer();
+    std::vector<uint32_t> parts = {list->GetBubble().GetId(), list->GetFigure().GetId()};
+    for (int i = 0; i < AnnouncerList::kLineCount; ++i) parts.push_back(list->GetLine(i).GetId());
+    Kill(list->GetOwner());
+    EXPECT_EQ(AnnouncerList::GetInstance(), nullptr);
+    EXPECT_FALSE(AnnouncerList::Announce("Anyone there?"));
+    factory_.Update();
+    for (uint32_t id : parts) EXPECT_EQ(factory_.Find(id), nullptr) << id;
+    EXPECT_EQ(recorder.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace Vantorin
