@@ -39,49 +39,52 @@ float Noise(float u, float v) {
     return s - std::floor(s);
 }
 
-Pixels Smoke(uint32_t size) {
+struct Colour {
+    float r, g, b, a;
+};
+
+// A square texture whose every texel is shade(dx, dy, r): the offsets from the
+// centre and the distance, in units of the half size.
+template <typename Shade>
+Pixels Radial(uint32_t size, Shade shade) {
     Pixels pixels(size_t(size) * size * 4);
     for (uint32_t y = 0; y < size; ++y)
         for (uint32_t x = 0; x < size; ++x) {
             float dx, dy;
             const float r = Radius(size, x, y, dx, dy);
-            const float soft = std::clamp(1.0f - r, 0.0f, 1.0f);
-            const float lumps = 0.85f + 0.15f * Noise(std::floor(dx * 6), std::floor(dy * 6));
-            const float shade = 0.55f + 0.3f * soft;
-            Put(pixels, size, x, y, shade, shade, shade, soft * soft * lumps);
+            const Colour c = shade(dx, dy, r);
+            Put(pixels, size, x, y, c.r, c.g, c.b, c.a);
         }
     return pixels;
+}
+
+Pixels Smoke(uint32_t size) {
+    return Radial(size, [](float dx, float dy, float r) {
+        const float soft = std::clamp(1.0f - r, 0.0f, 1.0f);
+        const float lumps = 0.85f + 0.15f * Noise(std::floor(dx * 6), std::floor(dy * 6));
+        const float shade = 0.55f + 0.3f * soft;
+        return Colour{shade, shade, shade, soft * soft * lumps};
+    });
 }
 
 Pixels Sparkle(uint32_t size) {
-    Pixels pixels(size_t(size) * size * 4);
-    for (uint32_t y = 0; y < size; ++y)
-        for (uint32_t x = 0; x < size; ++x) {
-            float dx, dy;
-            const float r = Radius(size, x, y, dx, dy);
-            const float glow = std::clamp(1.0f - r, 0.0f, 1.0f);
-            // Thin rays along the axes, fading to the edge.
-            const float rays =
-                std::max(std::exp(-std::fabs(dx) * 24.0f), std::exp(-std::fabs(dy) * 24.0f)) * glow;
-            const float alpha = std::clamp(glow * glow * glow + rays, 0.0f, 1.0f);
-            Put(pixels, size, x, y, 1.0f, 1.0f, 0.85f + 0.15f * glow, alpha);
-        }
-    return pixels;
+    return Radial(size, [](float dx, float dy, float r) {
+        const float glow = std::clamp(1.0f - r, 0.0f, 1.0f);
+        // Thin rays along the axes, fading to the edge.
+        const float rays =
+            std::max(std::exp(-std::fabs(dx) * 24.0f), std::exp(-std::fabs(dy) * 24.0f)) * glow;
+        const float alpha = std::clamp(glow * glow * glow + rays, 0.0f, 1.0f);
+        return Colour{1.0f, 1.0f, 0.85f + 0.15f * glow, alpha};
+    });
 }
 
 Pixels Ring(uint32_t size) {
-    Pixels pixels(size_t(size) * size * 4);
-    for (uint32_t y = 0; y < size; ++y)
-        for (uint32_t x = 0; x < size; ++x) {
-            float dx, dy;
-            const float r = Radius(size, x, y, dx, dy);
-            // Brightest at 0.85 of the radius, a sharp inner edge and a soft outer one.
-            const float offset = r - 0.85f;
-            const float band = std::exp(-offset * offset / (offset < 0 ? 0.004f : 0.0015f));
-            const float alpha = r < 1.0f ? band : 0.0f;
-            Put(pixels, size, x, y, 1.0f, 1.0f, 1.0f, alpha);
-        }
-    return pixels;
+    return Radial(size, [](float, float, float r) {
+        // Brightest at 0.85 of the radius, a sharp inner edge and a soft outer one.
+        const float offset = r - 0.85f;
+        const float band = std::exp(-offset * offset / (offset < 0 ? 0.004f : 0.0015f));
+        return Colour{1.0f, 1.0f, 1.0f, r < 1.0f ? band : 0.0f};
+    });
 }
 
 bool Write(const std::string& path, uint32_t size, const Pixels& pixels) {

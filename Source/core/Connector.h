@@ -49,6 +49,8 @@ public:
 
     const std::vector<Connection>& GetAttached() const { return attached_; }
     const std::vector<Connection>& GetOwned() const { return owned_; }
+    // The owned entries, for moving their offsets.
+    std::vector<Connection>& GetOwned() { return owned_; }
 
 private:
     struct Record {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace Vantorin {
 
 // The engine's one shared random sequence, used everywhere in place of the C
@@ -15,6 +17,12 @@ constexpr int RandomMax = 32767;
 
 int Random();
 void RandomSeed(unsigned seed);
+
+// For tests that script the draws: while a source is set, Random() returns
+// what it gives (held to 0..RandomMax) and leaves the sequence untouched.
+// Returns the source it replaces; an empty one restores the sequence.
+using RandomSource = std::function<int()>;
+RandomSource SetRandomSource(RandomSource source);
 
 // A float in [min, max], both ends reachable: min + Random() / 32767 *
 // (max - min). When min >= max (or either is not a number) returns min without

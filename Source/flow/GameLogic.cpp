@@ -1,6 +1,7 @@
 #include "flow/GameLogic.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "combat/AnnouncerList.h"
 #include "combat/Competitor.h"
@@ -33,6 +34,9 @@
 #include "rendering/Sprite.h"
 #include "rendering/TV.h"
 #include "rendering/Text.h"
+#include "world/Planet.h"
+#include "world/Region.h"
+#include "world/RegionGeometry.h"
 #include "world/SpawnPoint.h"
 #include "world/ViewCircle.h"
 
@@ -59,11 +63,16 @@ GameLogic::GameLogic() {
         factory->AddCreator<Selector>();
         // A second body, for the objects that are clicked on.
         factory->AddCreator("ClickBody", new ComponentTypeCreator<Body>);
+        factory->AddCreator<Region>();
         factory->AddCreator<Followable>();
         factory->AddCreator<PlayerHud>();
         factory->AddCreator<Player>();
         factory->AddCreator<ViewCircle>();
     }
+
+    for (PlanetType type : {REGULAR, SAND, ICE, ABANDONED}) planetTypes_.Add(type);
+    const float planetWeights[] = {0.6f, 0.1f, 0.1f, 0.2f};
+    planetTypes_.SetWeights(planetWeights);
 
 #if VANTORIN_DEVELOPMENT
     if (TweakBar* bar = TweakBar::GetMainBar()) {
@@ -120,6 +129,67 @@ void GameLogic::UpdateObjects() {
     for (uint32_t id : objectIds_) {
         if (GameObject* object = factory->Find(id)) object->Update();
     }
+}
+
+void GameLogic::AddPlanet(Planet* planet) {
+    planets_[planet->GetId()] = planet;
+}
+
+void GameLogic::RemovePlanet(Planet* planet) {
+    auto found = planets_.find(planet->GetId());
+    if (found != planets_.end() && found->second == planet) planets_.erase(found);
+}
+
+Planet* GameLogic::FindPlanet(int id) const {
+    auto found = planets_.find(id);
+    return found != planets_.end() ? found->second : nullptr;
+}
+
+void GameLogic::AddRegion(Region* region) {
+    regions_.push_back(region);
+    ComputeRegionDistances();
+}
+
+void GameLogic::RemoveRegion(Region* region) {
+    regions_.erase(std::remove(regions_.begin(), regions_.end(), region), regions_.end());
+    for (Region* other : regions_) other->RemoveLinksTo(region);
+}
+
+void GameLogic::ComputeRegionDistances() {
+    for (Region* region : regions_) region->GetNeighbours().clear();
+    for (size_t i = 0; i < regions_.size(); ++i) {
+        const Circle a = CircleOf(*regions_[i]);
+        for (size_t j = i + 1; j < regions_.size(); ++j) {
+            const Circle b = CircleOf(*regions_[j]);
+            const float gap = CircleGap(a, b);
+            regions_[i]->GetNeighbours().emplace(gap, RegionTarget{regions_[j], FacingPoint(a, b)});
+            regions_[j]->GetNeighbours().emplace(gap, RegionTarget{regions_[i], FacingPoint(b, a)});
+        }
+    }
+}
+
+Region* GameLogic::FindNearestRegion(const Vector3& position) const {
+    if (VANTORIN_FAILED(regions_.empty(), "There is no region to be near to.")) return nullptr;
+    Region* nearest = nullptr;
+    float best = std::numeric_limits<float>::infinity();
+    for (Region* region : regions_) {
+        const Transform* transform = region->GetTransform();
+        const Vector3 centre = transform != nullptr ? transform->position_ : Vector3();
+        const Vector3 offset = centre - position;
+        const float squared = offset.x * offset.x + offset.y * offset.y + offset.z * offset.z;
+        if (nearest == nullptr || squared < best) {
+            nearest = region;
+            best = squared;
+        }
+    }
+    return nearest;
+}
+
+float GameLogic::DistanceToNearestRegion(const Vector3& position, float radius) const {
+    const Circle probe{position.x, position.y, radius};
+    float best = std::numeric_limits<float>::infinity();
+    for (Region* region : regions_) best = std::min(best, CircleGap(probe, CircleOf(*region)));
+    return best;
 }
 
 void GameLogic::AddPlayer(Player* player) {
@@ -259,6 +329,8 @@ void GameLogic::ClearLevelRegistries() {
     winEvents_.clear();
     competitors_.Clear();
     players_.clear();
+    regions_.clear();
+    planets_.clear();
     spawnPoints_.Clear();
     ClearPopups();
     for (Team& team : teams_) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "combat/Competitor.h"
@@ -12,9 +13,12 @@
 #include "core/MemoryAllocator.h"
 #include "core/Singleton.h"
 #include "core/System.h"
+#include "core/Vector3.h"
 #include "flow/StateStack.h"
 #include "flow/Team.h"
+#include "world/PlanetType.h"
 #include "world/SpawnPoints.h"
+#include "world/WeightedTable.h"
 
 namespace Vantorin {
 
@@ -23,6 +27,8 @@ class Event;
 class GameObject;
 class Controller;
 class GameState;
+class Planet;
+class Region;
 class ViewCircle;
 class Player;
 
@@ -68,6 +74,34 @@ public:
     // The state on top of the stack, or null when the stack is empty.
     GameState* GetTopState() const { return states_.GetTop(); }
     const std::vector<GameState*>& GetStates() const { return states_.GetStates(); }
+
+    // Planets register by their number at initialization and leave when
+    // they are destroyed.
+    void AddPlanet(Planet* planet);
+    void RemovePlanet(Planet* planet);
+    // The live planet with that number, or null.
+    Planet* FindPlanet(int id) const;
+    const std::unordered_map<int, Planet*>& GetPlanets() const { return planets_; }
+
+    // Regions register at initialization, which refreshes every region's
+    // neighbour links; a destroyed region leaves the list and every other
+    // region's links.
+    void AddRegion(Region* region);
+    void RemoveRegion(Region* region);
+    const std::vector<Region*>& GetRegions() const { return regions_; }
+    // Empties every region's neighbour links and links every pair again by
+    // the gap between their rims.
+    void ComputeRegionDistances();
+    // The region whose centre is nearest `position` (the first on ties); null,
+    // with a report, when none is registered.
+    Region* FindNearestRegion(const Vector3& position) const;
+    // The smallest gap between the circle (position, radius) and a region's
+    // circle, in x and y; +infinity when no region is registered.
+    float DistanceToNearestRegion(const Vector3& position, float radius) const;
+
+    // The kinds of the planets the world generator makes: filled once here
+    // and shifted by every pick, never reset while the program runs.
+    WeightedTable<PlanetType>& GetPlanetTypes() { return planetTypes_; }
 
     // View circles list themselves from their initialization to their
     // destruction; removing one not listed is reported.
@@ -138,8 +172,8 @@ public:
 
     // What a level leaves behind, from the level's Free after every object
     // was destroyed and the events were cleared: the match rules, the
-    // competitor links, the players, the pop-ups, and the teams' scores,
-    // deaths and members (leaders are kept).
+    // competitor links, the players, the regions, the planets, the pop-ups,
+    // and the teams' scores, deaths and members (leaders are kept).
     void ClearLevelRegistries();
 
     // Developer tweak value "Zoom Influence"; nothing reads it.
@@ -173,6 +207,9 @@ private:
     std::vector<AnimatedPopup*> popups_;
     GameState* mainMenu_ = nullptr;
     StateStack states_;
+    std::unordered_map<int, Planet*> planets_;
+    std::vector<Region*> regions_;
+    WeightedTable<PlanetType> planetTypes_;
     std::vector<ViewCircle*> viewCircles_;
     SpawnPoints spawnPoints_;
     bool paused_ = false;

@@ -21,6 +21,7 @@
 #include "flow/GameLogic.h"
 #include "flow/MatchScreen.h"
 #include "flow/MusicPlaylist.h"
+#include "flow/PlanetsState.h"
 #include "flow/SelectionScreen.h"
 #include "flow/ShowcaseState.h"
 #include "flow/TestScreen.h"
@@ -201,13 +202,15 @@ int RunEngine(int argc, char** argv) {
     // Until the introduction exists the program opens on the showcase
     // level of lit models, with VANTORIN_START=TestScreen on the screen of
     // sprites and text, with VANTORIN_START=Selection on the cursor's
-    // targets, or with VANTORIN_START=MatchScreen on a match that plays
-    // itself. Until the main menu exists, the opening state stands in for
+    // targets, with VANTORIN_START=MatchScreen on a match that plays
+    // itself, or with VANTORIN_START=Planets on two planets joined by a
+    // pathway. Until the main menu exists, the opening state stands in for
     // it: a won match returns there.
     ShowcaseState showcase;
     TestScreen testScreen;
     SelectionScreen selectionScreen;
     MatchScreen matchScreen;
+    PlanetsState planets;
     const char* opening = std::getenv("VANTORIN_START");
     const std::string openingName = opening != nullptr ? opening : "";
     if (openingName == "TestScreen") {
@@ -219,6 +222,9 @@ int RunEngine(int argc, char** argv) {
     } else if (openingName == "MatchScreen") {
         gameLogic.RequestPushState(&matchScreen);
         gameLogic.SetMainMenu(&matchScreen);
+    } else if (openingName == "Planets") {
+        gameLogic.PushState(&planets);
+        gameLogic.SetMainMenu(&planets);
     } else {
         gameLogic.PushState(&showcase);
         gameLogic.SetMainMenu(&showcase);

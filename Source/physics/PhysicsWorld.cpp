@@ -12,6 +12,7 @@
 #include "physics/AxisAlignedBoundingBox.h"
 #include "physics/GravityZoneGenerator.h"
 #include "physics/Shape.h"
+#include "world/Planet.h"
 
 namespace Vantorin {
 
@@ -30,7 +31,7 @@ PhysicsWorld::PhysicsWorld() : gravity_(worldGravity) {
     if (Factory::Exists()) {
         Factory* factory = Factory::Instance();
         factory->AddCreator<Body>();
-        // "Planet" belongs here too, once the planet component exists.
+        factory->AddCreator<Planet>();
         factory->AddCreator<GravityZoneGenerator>();
     }
 }

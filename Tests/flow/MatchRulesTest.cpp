@@ -222,32 +222,38 @@ TEST_F(MatchRulesTest, TeamsOneAndTwoAtTheLimitDoNothingWhileOnlyTheWinRuleIsLiv
 
 TEST_F(MatchRulesTest, ClearLevelRegistriesLeavesNoRuleNoPopupAndEmptyTeamsButKeepsLeaders) {
     AssertRecorder recorder;
-    logic_.CreateMatchEvents();
-    logic_.EnableMatchEvents();
-    GameObject* leader = Leader(3);
-    const uint32_t leaderId = leader->GetId();
-    logic_.GetTeam(1).score_ = 4;
-    logic_.GetTeam(2).deaths_ = 7;
-    for (int i = 0; i < 3; ++i) logic_.AddPopup(new AnimatedPopup("Objects/Notice.kvd", Vector3()));
-    Player stray;  // registered by hand: no object to take it away
-    logic_.AddPlayer(&stray);
-    const size_t eventsBefore = events_.GetEventCount();
+    struct Case {
+        int kills;  // 15: the win sequence is running when the level goes
+    };
+    for (const Case& c : {Case{3}, Case{15}}) {
+        logic_.CreateMatchEvents();
+        logic_.EnableMatchEvents();
+        GameObject* leader = Leader(c.kills);
+        const uint32_t leaderId = leader->GetId();
+        logic_.GetTeam(1).score_ = 4;
+        logic_.GetTeam(2).deaths_ = 7;
+        for (int i = 0; i < 3; ++i)
+            logic_.AddPopup(new AnimatedPopup("Objects/Notice.kvd", Vector3()));
+        Player stray;  // registered by hand: no object to take it away
+        logic_.AddPlayer(&stray);
+        events_.Update();
 
-    // As a level's Free: the objects go first.
-    factory_.DestroyAll();
-    logic_.ClearLevelRegistries();
+        // As a level's Free: the objects go first.
+        factory_.DestroyAll();
+        logic_.ClearLevelRegistries();
 
-    EXPECT_TRUE(logic_.GetMatchEvents().empty());
-    EXPECT_EQ(events_.GetEventCount(), eventsBefore - 2);
-    EXPECT_TRUE(logic_.GetPopups().empty());
-    EXPECT_TRUE(logic_.GetPlayers().empty());
-    EXPECT_TRUE(logic_.GetCompetitors().Empty());
-    for (int t = 0; t < GameLogic::kTeamCount; ++t) {
-        EXPECT_EQ(logic_.GetTeam(t).score_, 0) << t;
-        EXPECT_EQ(logic_.GetTeam(t).deaths_, 0) << t;
-        EXPECT_TRUE(logic_.GetTeam(t).members_.empty()) << t;
+        EXPECT_TRUE(logic_.GetMatchEvents().empty());
+        EXPECT_EQ(events_.GetEventCount(), 0u) << "rules, fade and timers gone: " << c.kills;
+        EXPECT_TRUE(logic_.GetPopups().empty());
+        EXPECT_TRUE(logic_.GetPlayers().empty());
+        EXPECT_TRUE(logic_.GetCompetitors().Empty());
+        for (int t = 0; t < GameLogic::kTeamCount; ++t) {
+            EXPECT_EQ(logic_.GetTeam(t).score_, 0) << t;
+            EXPECT_EQ(logic_.GetTeam(t).deaths_, 0) << t;
+            EXPECT_TRUE(logic_.GetTeam(t).members_.empty()) << t;
+        }
+        EXPECT_EQ(logic_.GetTeam(0).leader_.GetId(), leaderId);
     }
-    EXPECT_EQ(logic_.GetTeam(0).leader_.GetId(), leaderId);
     EXPECT_EQ(recorder.Count(), 0u);
 }
 

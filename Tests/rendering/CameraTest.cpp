@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +8,9 @@
 #include <sstream>
 
 #include "AssertRecorder.h"
+#include "GraphicsHarness.h"
 #include "TestPaths.h"
-#include "core/ComponentCreator.h"
 #include "core/Core.h"
-#include "core/DataManager.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/Input.h"
@@ -21,7 +19,6 @@
 #include "core/TextStream.h"
 #include "core/Transform.h"
 #include "core/WindowMessages.h"
-#include "platform/Window.h"
 #include "rendering/Camera.h"
 #include "rendering/Graphics.h"
 
@@ -40,34 +37,12 @@ std::string ReadText(const std::string& path) {
 // Settings for a windowed 80 x 40 back buffer (aspect 2) in a folder of
 // their own, the data-file cache, the factory (with transforms), the window
 // and the graphics system, which registers the camera creator.
-class CameraTest : public ::testing::Test {
+class CameraTest : public ::testing::Test, protected GraphicsHarness {
 protected:
-    CameraTest() {
-        setenv("HOME", home_.Path("home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", home_.Path("config").c_str(), 1);
-        setenv("XDG_DATA_HOME", home_.Path("data").c_str(), 1);
-        {
-            Settings first;
-            first.SetWindowWidth(int(kWidth));
-            first.SetWindowHeight(int(kHeight));
-            first.SetFullScreen(false);
-            first.Save();
-        }
-        settings_ = std::make_unique<Settings>();
-        factory_ = std::make_unique<Factory>();
-        factory_->AddCreator<Transform>();
-        window_ =
-            std::make_unique<Window>(settings_->GetWindowWidth(), settings_->GetWindowHeight());
-        graphics_ = std::make_unique<Graphics>();
-    }
+    CameraTest() : GraphicsHarness(int(kWidth), int(kHeight)) {}
     ~CameraTest() override {
         for (GameObject* object : objects_) delete object;
         input_.reset();
-        factory_->DestroyAll();
-        graphics_.reset();
-        window_.reset();
-        factory_.reset();
-        settings_.reset();
     }
 
     // A camera on an object of its own with the eye at `position`, made and
@@ -101,12 +76,6 @@ protected:
         return made != nullptr ? made->GetComponent<Camera>() : nullptr;
     }
 
-    TempFolder home_;
-    std::unique_ptr<Settings> settings_;
-    DataManager cache_;
-    std::unique_ptr<Factory> factory_;
-    std::unique_ptr<Window> window_;
-    std::unique_ptr<Graphics> graphics_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<TempFolder> dataFolder_;
     std::vector<GameObject*> objects_;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,13 +9,10 @@
 
 #include "AssertRecorder.h"
 #include "GoldenImage.h"
-#include "core/ComponentCreator.h"
-#include "core/DataManager.h"
+#include "GraphicsHarness.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/Quaternion.h"
-#include "core/Settings.h"
-#include "core/TempFolder.h"
 #include "core/Transform.h"
 #include "core/TweakBar.h"
 #include "core/Vector4.h"
@@ -26,7 +22,6 @@
 #include "platform/RenderDevice.h"
 #include "platform/Texture.h"
 #include "platform/TweakLibrary.h"
-#include "platform/Window.h"
 #include "rendering/Camera.h"
 #include "rendering/DebugDraw.h"
 #include "rendering/Graphics.h"
@@ -48,24 +43,9 @@ constexpr int kWidth = 64, kHeight = 48;
 // A 64 x 48 window with the graphics system, its textures and models
 // loaded, and a camera at z = -600 looking along +z; the frame's device
 // calls can be recorded.
-class FrameTest : public ::testing::Test {
+class FrameTest : public ::testing::Test, protected GraphicsHarness {
 protected:
-    FrameTest() {
-        setenv("HOME", home_.Path("home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", home_.Path("config").c_str(), 1);
-        setenv("XDG_DATA_HOME", home_.Path("data").c_str(), 1);
-        {
-            Settings first;
-            first.SetWindowWidth(kWidth);
-            first.SetWindowHeight(kHeight);
-            first.SetFullScreen(false);
-            first.Save();
-        }
-        settings_ = std::make_unique<Settings>();
-        factory_ = std::make_unique<Factory>();
-        factory_->AddCreator("Transform", new ComponentTypeCreator<Transform>);
-        window_ = std::make_unique<Window>(kWidth, kHeight);
-        graphics_ = std::make_unique<Graphics>();
+    FrameTest() : GraphicsHarness(kWidth, kHeight) {
         graphics_->LoadAssets();
         // The loading screen's object goes once the assets are in.
         factory_->DestroyAll();
@@ -75,10 +55,6 @@ protected:
         if (graphics_ != nullptr) Device().SetRecording(nullptr);
         for (GameObject* object : objects_) delete object;
         for (Light* light : freeLights_) delete light;
-        graphics_.reset();
-        window_.reset();
-        factory_.reset();
-        settings_.reset();
         DebugDraw::Clear();
     }
 
@@ -164,12 +140,6 @@ protected:
         return &pixels[(size_t(pixel.second) * kWidth + size_t(pixel.first)) * 4];
     }
 
-    TempFolder home_;
-    std::unique_ptr<Settings> settings_;
-    DataManager cache_;
-    std::unique_ptr<Factory> factory_;
-    std::unique_ptr<Window> window_;
-    std::unique_ptr<Graphics> graphics_;
     Camera* camera_ = nullptr;
     std::vector<GameObject*> objects_;
     std::vector<Light*> freeLights_;

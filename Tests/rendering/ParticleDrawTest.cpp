@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <memory>
@@ -7,13 +6,11 @@
 
 #include "AssertRecorder.h"
 #include "GoldenImage.h"
-#include "core/ComponentCreator.h"
-#include "core/DataManager.h"
+#include "GraphicsHarness.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/Matrix.h"
 #include "core/Random.h"
-#include "core/Settings.h"
 #include "core/TempFolder.h"
 #include "core/TextStream.h"
 #include "core/Transform.h"
@@ -22,7 +19,6 @@
 #include "platform/GpuBuffer.h"
 #include "platform/RenderDevice.h"
 #include "platform/Texture.h"
-#include "platform/Window.h"
 #include "rendering/Explosion.h"
 #include "rendering/Graphics.h"
 #include "rendering/ParticleDrawing.h"
@@ -39,25 +35,10 @@ constexpr int windowHeight = 300;
 // Graphics on a 600 x 300 window, with a plain white texture standing in
 // for "smoke", and the frame's matrices set so that world x and y are clip
 // x and y and the camera is one unit away.
-class ParticleDrawTest : public ::testing::Test {
+class ParticleDrawTest : public ::testing::Test, protected GraphicsHarness {
 protected:
+    ParticleDrawTest() : GraphicsHarness(windowWidth, windowHeight) {}
     void SetUp() override {
-        setenv("HOME", folder_.Path("home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", folder_.Path("config").c_str(), 1);
-        setenv("XDG_DATA_HOME", folder_.Path("data").c_str(), 1);
-        {
-            Settings first;
-            first.SetWindowWidth(windowWidth);
-            first.SetWindowHeight(windowHeight);
-            first.SetFullScreen(false);
-            first.Save();
-        }
-        settings_ = std::make_unique<Settings>();
-        // The game's data files: the shockwave's object comes from them.
-        factory_ = std::make_unique<Factory>();
-        factory_->AddCreator("Transform", new ComponentTypeCreator<Transform>);
-        window_ = std::make_unique<Window>(windowWidth, windowHeight);
-        graphics_ = std::make_unique<Graphics>();
         ASSERT_TRUE(graphics_->GetDevice()->IsCreated());
         white_ = graphics_->GetDevice()->CreateTexture(4, 4, 1, TextureUsage::Static,
                                                        TextureFormat::Rgba8);
@@ -74,11 +55,6 @@ protected:
         graphics_->textures_.erase("smoke");
         white_.reset();
         graphics_->GetDevice()->SetRecording(nullptr);
-        factory_->DestroyAll();
-        graphics_.reset();
-        window_.reset();
-        factory_.reset();
-        settings_.reset();
     }
 
     // The particle step alone, onto a black back buffer; its pixels.
@@ -98,11 +74,6 @@ protected:
     }
 
     TempFolder folder_;
-    std::unique_ptr<Settings> settings_;
-    DataManager cache_;
-    std::unique_ptr<Factory> factory_;
-    std::unique_ptr<Window> window_;
-    std::unique_ptr<Graphics> graphics_;
     std::unique_ptr<Texture> white_;
 };
 

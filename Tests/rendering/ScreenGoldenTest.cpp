@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -7,18 +6,16 @@
 #include <vector>
 
 #include "GoldenImage.h"
+#include "GraphicsHarness.h"
 #include "core/ComponentCreator.h"
-#include "core/DataManager.h"
 #include "core/Factory.h"
 #include "core/Random.h"
-#include "core/Settings.h"
 #include "core/TempFolder.h"
 #include "core/Transform.h"
 #include "core/TweakBar.h"
 #include "flow/TestScreen.h"
 #include "platform/RenderDevice.h"
 #include "platform/TweakLibrary.h"
-#include "platform/Window.h"
 #include "rendering/Graphics.h"
 #include "rendering/SpaceDust.h"
 
@@ -29,37 +26,15 @@ constexpr int kWidth = 160, kHeight = 120;
 
 // The program's own screens at 160 x 120 from the game's data files,
 // against reference pictures (see GoldenImage.h).
-class ScreenGoldenTest : public ::testing::Test {
+class ScreenGoldenTest : public ::testing::Test, protected GraphicsHarness {
 protected:
-    ScreenGoldenTest() {
-        setenv("HOME", home_.Path("home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", home_.Path("config").c_str(), 1);
-        setenv("XDG_DATA_HOME", home_.Path("data").c_str(), 1);
-        {
-            Settings first;
-            first.SetWindowWidth(kWidth);
-            first.SetWindowHeight(kHeight);
-            first.SetFullScreen(false);
-            first.Save();
-        }
+    ScreenGoldenTest() : GraphicsHarness(kWidth, kHeight) {
         RandomSeed(1);
-        settings_ = std::make_unique<Settings>();
-        factory_ = std::make_unique<Factory>();
-        factory_->AddCreator("Transform", new ComponentTypeCreator<Transform>);
         factory_->AddCreator("SpaceDust", new ComponentTypeCreator<SpaceDust>);
-        window_ = std::make_unique<Window>(kWidth, kHeight);
-        graphics_ = std::make_unique<Graphics>();
 #if VANTORIN_DEVELOPMENT
         // The same picture in both configurations: no tweak bar.
         TwDefine((TweakBar::GetMainBar()->GetName() + " visible=false").c_str());
 #endif
-    }
-    ~ScreenGoldenTest() override {
-        factory_->DestroyAll();
-        graphics_.reset();
-        window_.reset();
-        factory_.reset();
-        settings_.reset();
     }
     std::vector<uint8_t> BackBuffer() {
         RenderDevice& device = *graphics_->GetDevice();
@@ -67,13 +42,6 @@ protected:
         EXPECT_TRUE(device.ReadSurface(device.GetBackBuffer(), pixels));
         return pixels;
     }
-
-    TempFolder home_;
-    std::unique_ptr<Settings> settings_;
-    DataManager cache_;
-    std::unique_ptr<Factory> factory_;
-    std::unique_ptr<Window> window_;
-    std::unique_ptr<Graphics> graphics_;
 };
 
 // The loading picture's trail after eight textures, each loading frame

@@ -1,24 +1,20 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AssertRecorder.h"
-#include "core/ComponentCreator.h"
-#include "core/DataManager.h"
+#include "GraphicsHarness.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/PlaneEquation.h"
-#include "core/Settings.h"
 #include "core/TempFolder.h"
 #include "core/Transform.h"
 #include "platform/DeviceRecording.h"
 #include "platform/Effect.h"
 #include "platform/RenderDevice.h"
 #include "platform/Texture.h"
-#include "platform/Window.h"
 #include "rendering/Animation2D.h"
 #include "rendering/Graphics.h"
 #include "rendering/ModelData.h"
@@ -36,33 +32,13 @@ constexpr int kHeight = 32;
 // A 64 x 32 back buffer, the factory with transforms and the drawables'
 // creators, the generated textures. Objects are made by hand, initialized
 // as the factory would.
-class SpriteTextDrawTest : public ::testing::Test {
+class SpriteTextDrawTest : public ::testing::Test, protected GraphicsHarness {
 protected:
-    SpriteTextDrawTest() {
-        setenv("HOME", home_.Path("home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", home_.Path("config").c_str(), 1);
-        setenv("XDG_DATA_HOME", home_.Path("data").c_str(), 1);
-        {
-            Settings first;
-            first.SetWindowWidth(kWidth);
-            first.SetWindowHeight(kHeight);
-            first.SetFullScreen(false);
-            first.Save();
-        }
-        settings_ = std::make_unique<Settings>();
-        factory_ = std::make_unique<Factory>();
-        factory_->AddCreator("Transform", new ComponentTypeCreator<Transform>);
-        window_ = std::make_unique<Window>(kWidth, kHeight);
-        graphics_ = std::make_unique<Graphics>();
+    SpriteTextDrawTest() : GraphicsHarness(kWidth, kHeight) {
         graphics_->LoadTextureFolder("Assets/Textures/");
     }
     ~SpriteTextDrawTest() override {
         for (GameObject* object : objects_) delete object;
-        factory_->DestroyAll();
-        graphics_.reset();
-        window_.reset();
-        factory_.reset();
-        settings_.reset();
     }
 
     GameObject* MakeObject(const Vector3& position, bool withTransform = true) {
@@ -125,12 +101,6 @@ protected:
         return recording_;
     }
 
-    TempFolder home_;
-    std::unique_ptr<Settings> settings_;
-    DataManager cache_;
-    std::unique_ptr<Factory> factory_;
-    std::unique_ptr<Window> window_;
-    std::unique_ptr<Graphics> graphics_;
     std::vector<GameObject*> objects_;
     DeviceRecording recording_;
 };

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <vector>
+
+#include "core/Handle.h"
+#include "core/Memory.h"
+#include "world/CircleTangentPoints.h"
+
+namespace Vantorin {
+
+class GameObject;
+
+// The track between two planets: two straight rails along the two outer
+// tangents of the planets' circles, each shown as one long bridge link
+// ("Objects/BridgeLink.kvd", its Model only) with a row of arches
+// ("Objects/BridgeArch.kvd") standing edge to edge beside it, symmetric about
+// the middle of the rail.
+//
+// Side 0 runs from planet A's circle to B's, side 1 from B's to A's; each
+// side's normal (-dy, dx) points away from the line between the centres. A
+// pathway from a planet to itself (a planet's loop path) has its sides' points
+// but no objects. The circles are taken once, at construction.
+//
+// Planets own pathways (Planet::CreatePath) and delete them; the link and
+// arch objects stay in the level and go with it.
+class Pathway : public MemoryObject {
+public:
+    struct Side {
+        float x1 = 0.0f, y1 = 0.0f;
+        float x2 = 0.0f, y2 = 0.0f;
+        float dx = 0.0f, dy = 0.0f;
+    };
+
+    // Builds both sides between the planet objects `a` and `b`.
+    Pathway(Handle<GameObject> a, Handle<GameObject> b);
+    ~Pathway() override = default;
+
+    // The side's rail points and, unless both ends are one planet, its link
+    // and arches; the link's handle (empty for a loop path).
+    Handle<GameObject> BuildSide(int side);
+    // The arches beside the side's rail: one in the middle and as many pairs
+    // as fit between the planets; none when even the middle one does not fit
+    // or an arch has no width.
+    void BuildArches(int side);
+    // One arch standing on `point`, its back to the rail, facing `normal`.
+    Handle<GameObject> AddArch(const Vector2& point, const Vector2& normal, int side);
+
+    // How many pairs of arches stand beside the middle one on a rail of
+    // `length` between planets whose radii add up to `reach`, with arches
+    // `width` wide: -1 when not even the middle arch fits (or the width is
+    // not positive), else floor(K / width) with K = (length - width - reach) / 2.
+    static int ArchPairs(float length, float width, float reach);
+
+    const Circle& GetCircleA() const { return circleA_; }
+    const Circle& GetCircleB() const { return circleB_; }
+    const Side& GetSide(int side) const { return sides_[side]; }
+    Handle<GameObject> GetPlanetA() const { return planetA_; }
+    Handle<GameObject> GetPlanetB() const { return planetB_; }
+    Handle<GameObject> GetLink(int side) const { return links_[side]; }
+    const std::vector<Handle<GameObject>>& GetArches(int side) const { return arches_[side]; }
+
+private:
+    Circle circleA_;
+    Circle circleB_;
+    Side sides_[2];
+    Handle<GameObject> planetA_;
+    Handle<GameObject> planetB_;
+    Handle<GameObject> links_[2];
+    std::vector<Handle<GameObject>> arches_[2];
+};
+
+}  // namespace Vantorin

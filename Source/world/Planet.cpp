@@ -1,0 +1,436 @@
+#include "world/Planet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/Assert.h"
+#include "core/Core.h"
+#include "core/Factory.h"
+#include "core/GameObject.h"
+#include "core/Math.h"
+#include "core/Random.h"
+#include "core/Stream.h"
+#include "core/Transform.h"
+#include "core/Vector2.h"
+#include "flow/GameLogic.h"
+#include "physics/Body.h"
+#include "rendering/Camera.h"
+#include "rendering/Graphics.h"
+#include "rendering/Model.h"
+#include "rendering/Sprite.h"
+#include "world/Pathway.h"
+#include "world/Region.h"
+
+namespace Vantorin {
+
+namespace {
+
+// Planet numbers count up over the whole run, so no two planets ever share one.
+int lastPlanetId = 0;
+
+constexpr const char* kTypeNames[] = {"REGULAR", "SAND", "ICE", "ABANDONED"};
+
+// A fresh fraction in [0, 1], both ends reachable.
+float Fraction() {
+    return static_cast<float>(Random()) * 3.0518509e-05f;
+}
+
+// Moves `value` towards `target` by `step`, landing exactly on it; nothing
+// when the target lies the other way.
+void Raise(float& value, float target, float step) {
+    if (target > value) value = target - value <= step ? target : value + step;
+}
+void Lower(float& value, float target, float step) {
+    if (target < value) value = value - target <= step ? target : value - step;
+}
+
+Quaternion TurnAboutZ(float angle) {
+    return QuaternionRotationAxis(Vector3(0.0f, 0.0f, 1.0f), angle);
+}
+
+// (d, d, z) turned by `angle` about the z axis.
+Vector3 Turned(float d, float z, float angle) {
+    const float c = std::cos(angle), s = std::sin(angle);
+    return Vector3(d * (c - s), d * (s + c), z);
+}
+
+Model* ModelOf(GameObject* object) {
+    return object != nullptr ? dynamic_cast<Model*>(object->GetComponent("Model")) : nullptr;
+}
+Sprite* SpriteOf(GameObject* object) {
+    return object != nullptr ? dynamic_cast<Sprite*>(object->GetComponent("Sprite")) : nullptr;
+}
+Transform* TransformOf(GameObject* object) {
+    return object != nullptr ? object->GetComponent<Transform>() : nullptr;
+}
+
+Handle<GameObject> Create(const char* file) {
+    if (!Factory::Exists()) return Handle<GameObject>();
+    return Factory::Instance()->CreateObject(file);
+}
+
+// Objects already gone are skipped.
+void Destroy(Handle<GameObject> object) {
+    if (GameObject* live = object.Get())
+        if (Factory::Exists()) Factory::Instance()->Destroy(live);
+}
+
+}  // namespace
+
+Planet::Planet() : id_(++lastPlanetId) {
+    spin_ = Random() % 2 == 0 ? -1.0f : 1.0f;
+    clouds_.resize(Random() % 20 + 1);
+    mountains_.resize(Random() % 20 + 1);
+}
+
+Planet::~Planet() {
+    for (PathwaysPair& entry : paths_) {
+        Pathway* pathway = entry.second.pathway;
+        if (pathway == nullptr) continue;
+        // The far planet keeps its entry for this one, without the pathway
+        // that is about to go.
+        if (entry.first != id_) {
+            GameObject* far =
+                (entry.second.reversed ? pathway->GetPlanetA() : pathway->GetPlanetB()).Get();
+            if (Planet* planet = far != nullptr ? far->GetComponent<Planet>() : nullptr) {
+                auto back = planet->paths_.find(id_);
+                if (back != planet->paths_.end() && back->second.pathway == pathway)
+                    back->second.pathway = nullptr;
+            }
+        }
+        delete pathway;
+        entry.second.pathway = nullptr;
+    }
+    paths_.clear();
+
+    Destroy(ozone_);
+    Destroy(lightning_);
+    Destroy(rain_);
+    for (const Decoration& cloud : clouds_) Destroy(cloud.object);
+    for (const Decoration& mountain : mountains_) Destroy(mountain.object);
+    if (GameLogic::Exists()) GameLogic::Instance()->RemovePlanet(this);
+}
+
+PlanetType Planet::StringToType(const std::string& word) {
+    for (int type = REGULAR; type <= ABANDONED; ++type)
+        if (word == kTypeNames[type]) return static_cast<PlanetType>(type);
+    VANTORIN_ASSERT(AssertError, true,
+                    "%s is not a planet type, or this function needs to be updated.", word.c_str());
+    return REGULAR;
+}
+
+const char* Planet::TypeToString(PlanetType type) {
+    return type >= REGULAR && type <= ABANDONED ? kTypeNames[type] : nullptr;
+}
+
+void Planet::Serialize(Stream& stream) {
+    const char* name = TypeToString(type_);
+    VANTORIN_ASSERT(AssertError, name == nullptr,
+                    "Invalid planet type, or this function needs to be updated.");
+    stream.Write("[Type]").Write(name != nullptr ? name : kTypeNames[REGULAR]).Write("\n");
+}
+
+void Planet::Deserialize(Stream& stream) {
+    std::string word;
+    stream.Read(word);
+    type_ = StringToType(word);
+}
+
+void Planet::Initialize() {
+    if (initialized_) return;
+    initialized_ = true;
+    if (owner_ != nullptr) {
+        transform_ = owner_->GetComponent<Transform>();
+        body_ = owner_->GetComponent<Body>();
+        region_ = owner_->GetComponent<Region>();
+        model_ = ModelOf(owner_);
+    }
+    FillProductionTable();
+    if (owner_ != nullptr)
+        paths_[id_] = PathInfo{0, new Pathway(owner_->GetHandle(), owner_->GetHandle())};
+    if (GameLogic::Exists()) GameLogic::Instance()->AddPlanet(this);
+
+    ozone_ = Create("Objects/Ozone.kvd");
+    lightning_ = Create("Objects/Lightning.kvd");
+    rain_ = Create("Objects/Rain.kvd");
+    if (Sprite* rain = SpriteOf(rain_.Get())) {
+        rain->effectName_ = "SpriteWrap";
+        rain->color_.w = 0.0f;
+    }
+    if (Sprite* lightning = SpriteOf(lightning_.Get())) lightning->color_.w = 0.0f;
+    if (type_ == ABANDONED) {
+        if (Model* ozone = ModelOf(ozone_.Get())) ozone->textureName_ = "dirtysky";
+        if (model_ != nullptr) model_->textureName_ = "abandoned";
+    }
+    for (Decoration& cloud : clouds_) {
+        cloud.object = Create("Objects/Cloud.kvd");
+        if (Sprite* sprite = SpriteOf(cloud.object.Get())) sprite->textureName_ = "cloud";
+    }
+    PlaceMountains();
+}
+
+void Planet::FillProductionTable() {
+    productionTable_ = WeightedTable<const char*>();
+    productionBudget_ = -1;
+    switch (type_) {
+        case SAND:
+        case ICE: {
+            productionTable_.Add("Objects/Housing.kvd");
+            productionTable_.Add("Objects/Industry.kvd");
+            const float weights[] = {0.5f, 0.5f};
+            productionTable_.SetWeights(weights);
+            break;
+        }
+        case ABANDONED: {
+            productionTable_.Add("Objects/TurretCart.kvd");
+            productionTable_.Add(nullptr);
+            productionTable_.Add("Objects/PassengerCart.kvd");
+            const float weights[] = {0.5f, 0.3f, 0.2f};
+            productionTable_.SetWeights(weights);
+            productionBudget_ = 20;
+            break;
+        }
+        default: {
+            productionTable_.Add("Objects/Housing.kvd");
+            productionTable_.Add("Objects/Industry.kvd");
+            productionTable_.Add("Objects/Bridge.kvd");
+            productionTable_.Add("Objects/Turret.kvd");
+            const float weights[] = {0.35f, 0.35f, 0.1f, 0.2f};
+            productionTable_.SetWeights(weights);
+            // Bridges and turrets start at no chance and gain it as houses
+            // and industries are produced.
+            const float start[] = {0.5f, 0.5f, 0.0f, 0.0f};
+            for (size_t i = 0; i < productionTable_.Size(); ++i)
+                productionTable_.GetEntries()[i].weight = start[i];
+            break;
+        }
+    }
+}
+
+void Planet::PlaceMountains() {
+    const int count = static_cast<int>(mountains_.size());
+    const int ranges = Random() % 3;
+    // The first index of the second and third range (count when absent).
+    int second = count, third = count;
+    if (ranges == 1) second = count / 2;
+    if (ranges == 2) {
+        second = count / 3;
+        third = static_cast<int>(0.66f * static_cast<float>(count));
+    }
+    float rangeAngle = Fraction() * 2.0f * Pi;
+    int range = 0;
+    for (int i = 0; i < count; ++i) {
+        const int group = i >= third ? 2 : (i >= second ? 1 : 0);
+        if (group != range) {
+            range = group;
+            rangeAngle = Fraction() * 2.0f * Pi;
+        }
+        Decoration& mountain = mountains_[i];
+        mountain.object = Create("Objects/Mountain.kvd");
+        mountain.angle = rangeAngle + (Fraction() * 0.4f - 0.2f);
+    }
+}
+
+Vector3 Planet::Position() const {
+    return transform_ != nullptr ? transform_->position_ : Vector3();
+}
+
+void Planet::Update() {
+    float cameraZ = 0.0f;
+    if (Graphics::Exists())
+        if (const Camera* camera = Graphics::Instance()->GetActiveCamera())
+            if (const Transform* transform = camera->GetTransform())
+                cameraZ = transform->position_.z;
+    const Core* core = Core::Exists() ? Core::Instance() : nullptr;
+    Advance(core != nullptr ? core->GetDt() : 0.0f, core != nullptr ? core->GetGameTime() : 0.0f,
+            cameraZ);
+}
+
+void Planet::Advance(float frameTime, float gameTime, float cameraZ) {
+    const Vector3 centre = Position();
+    if (GameObject* ozone = ozone_.Get()) {
+        if (Transform* transform = TransformOf(ozone)) {
+            transform->position_ = Vector3(centre.x, centre.y, 70.0f);
+            QuaternionRotateAboutAxis(transform->rotation_, Vector3(0.0f, 0.0f, 1.0f),
+                                      frameTime * 0.0125f);
+        }
+        if (Model* model = ModelOf(ozone))
+            if (model_ != nullptr) model->size_ = model_->size_ * 4.0f;
+    }
+
+    if (!decorated_) {
+        Decorate();
+        decorated_ = true;
+        return;
+    }
+
+    if (cameraZ <= -2000.0f) {
+        for (Decoration& cloud : clouds_) {
+            TurnCloud(cloud, frameTime);
+            if (Sprite* sprite = SpriteOf(cloud.object.Get()))
+                Lower(sprite->color_.w, 0.0f, 2.0f * frameTime);
+        }
+        return;
+    }
+    UpdateWeather(frameTime, gameTime);
+    for (Decoration& cloud : clouds_) {
+        TurnCloud(cloud, frameTime);
+        if (Sprite* sprite = SpriteOf(cloud.object.Get())) {
+            Raise(sprite->color_.w, 1.0f, 2.0f * frameTime);
+            Raise(sprite->color_.x, 1.0f, 0.5f * frameTime);
+            Raise(sprite->color_.y, 1.0f, 0.5f * frameTime);
+            Raise(sprite->color_.z, 1.0f, 0.5f * frameTime);
+        }
+    }
+}
+
+void Planet::Decorate() {
+    const Vector3 centre = Position();
+    const float size = model_ != nullptr ? model_->size_.x : 0.0f;
+    const float reach = 1.3f * size;
+    for (Decoration& cloud : clouds_) {
+        cloud.angle = Fraction() * 2.0f * Pi;
+        cloud.distance = (0.83f + 0.05f * Fraction()) * reach;
+        const float width = (0.01f + 0.01f * Fraction()) * reach;
+        const float height = (0.01f + 0.01f * Fraction()) * reach;
+        const bool mirrored = Random() % 2 == 1;
+        if (Sprite* sprite = SpriteOf(cloud.object.Get())) {
+            sprite->size_.x *= width;
+            sprite->size_.y *= height;
+            if (mirrored) std::swap(sprite->textureRect_.x, sprite->textureRect_.y);
+        }
+    }
+    for (size_t i = 0; i < mountains_.size(); ++i) {
+        Decoration& mountain = mountains_[i];
+        const float index = static_cast<float>(i);
+        mountain.distance = (size + 0.5f * (index - 5.0f)) * (0.71f + 0.09f * Fraction());
+        const float widthFactor = (0.003f + 0.002f * Fraction()) * size;
+        GameObject* object = mountain.object.Get();
+        if (Transform* transform = TransformOf(object)) {
+            transform->position_ =
+                centre + Turned(mountain.distance, 6.0f + 3.0f * index, mountain.angle);
+            transform->rotation_ = TurnAboutZ(mountain.angle - Pi * 0.25f);
+        }
+        if (Model* model = ModelOf(object)) {
+            model->size_.x *= widthFactor;
+            model->size_.y *= 0.004f * size;
+            if (type_ == ABANDONED) model->textureName_ = "junkmountain";
+        }
+    }
+}
+
+void Planet::TurnCloud(Decoration& cloud, float frameTime) {
+    cloud.angle += frameTime * spin_ * 0.02f;
+    if (Transform* transform = TransformOf(cloud.object.Get())) {
+        transform->position_ = Position() + Turned(cloud.distance, 0.0f, cloud.angle);
+        transform->rotation_ = TurnAboutZ(cloud.angle - Pi * 0.25f);
+    }
+}
+
+void Planet::UpdateWeather(float frameTime, float gameTime) {
+    Sprite* lightning = SpriteOf(lightning_.Get());
+    Sprite* rain = SpriteOf(rain_.Get());
+    if (lightning != nullptr) Lower(lightning->color_.w, 0.0f, frameTime);
+    if (rain != nullptr) Lower(rain->color_.w, 0.0f, frameTime);
+
+    if (gameTime - lastWeatherChange_ > 20.0f) {
+        lastWeatherChange_ = gameTime;
+        if (Random() % 3 != 0) {
+            stormCloud_ = -1;
+            return;
+        }
+        stormCloud_ = Random() % static_cast<int>(clouds_.size());
+        const Sprite* cloud = SpriteOf(clouds_[stormCloud_].object.Get());
+        if (rain != nullptr && cloud != nullptr) rain->size_.x = 0.75f * cloud->size_.x;
+    }
+
+    // The rain falls by scrolling its texture.
+    if (rain != nullptr) {
+        rain->textureRect_.z -= 0.01f;
+        rain->textureRect_.w -= 0.01f;
+    }
+    if (stormCloud_ < 0) return;
+
+    GameObject* cloudObject = clouds_[stormCloud_].object.Get();
+    const Transform* cloud = TransformOf(cloudObject);
+    const Vector3 centre = Position();
+    if (rain != nullptr) Raise(rain->color_.w, 1.0f, 2.0f * frameTime);
+    if (cloud != nullptr) {
+        const Vector3 out = cloud->position_ - centre;
+        Transform* bolt = TransformOf(lightning_.Get());
+        if (bolt != nullptr) {
+            bolt->position_ = centre + out * 0.865f;
+            bolt->rotation_ = cloud->rotation_;
+        }
+        if (Transform* drops = TransformOf(rain_.Get())) {
+            drops->position_ = centre + out * 0.75f;
+            drops->position_.z -= 1.0f;
+            drops->rotation_ = bolt != nullptr ? bolt->rotation_ : cloud->rotation_;
+        }
+    }
+
+    if (gameTime - lastFlash_ > 1.0f && Random() % 500 == 0) {
+        lastFlash_ = gameTime;
+        const bool mirrored = Random() % 2 == 1;
+        if (lightning != nullptr) {
+            lightning->color_.w = 1.0f;
+            if (mirrored) std::swap(lightning->textureRect_.x, lightning->textureRect_.y);
+        }
+    }
+
+    if (Sprite* sprite = SpriteOf(cloudObject)) {
+        Lower(sprite->color_.x, 0.5f, frameTime);
+        Lower(sprite->color_.y, 0.5f, frameTime);
+        Lower(sprite->color_.z, 0.5f, frameTime);
+    }
+}
+
+int Planet::CreatePath(Planet* other) {
+    if (VANTORIN_FAILED(other == nullptr, "There is no planet to open a path to."))
+        return PathExists;
+    // A planet that already has an entry for the other says so, rather than
+    // finding its own path to it in the way.
+    if (paths_.count(other->id_) != 0) return PathExists;
+    const Vector3 here = Position();
+    const Vector3 there = other->Position();
+    Vector2 toNew(there.x - here.x, there.y - here.y);
+    toNew.Normalize();
+    const float limit = std::cos(50.0f * Pi / 180.0f);
+    for (const PathwaysPair& entry : paths_) {
+        const Pathway* pathway = entry.second.pathway;
+        if (pathway == nullptr) continue;
+        const Circle& end = entry.second.reversed ? pathway->GetCircleA() : pathway->GetCircleB();
+        Vector2 toEnd(end.x - here.x, end.y - here.y);
+        // The loop path leads nowhere.
+        if (toEnd.x == 0.0f && toEnd.y == 0.0f) continue;
+        toEnd.Normalize();
+        if (toEnd.x * toNew.x + toEnd.y * toNew.y > limit) return PathTooClose;
+    }
+
+    auto inserted = paths_.emplace(other->id_, PathInfo{});
+    if (!inserted.second) return PathExists;
+    if (owner_ == nullptr || other->owner_ == nullptr) return PathCreated;
+    Pathway* pathway = new Pathway(owner_->GetHandle(), other->owner_->GetHandle());
+    inserted.first->second.pathway = pathway;
+    const bool linkedBack = other->paths_.insert(PathwaysPair(id_, PathInfo{1, pathway})).second;
+    VANTORIN_ASSERT(AssertError, !linkedBack, "Second planet somehow already has a path to first.");
+
+    const Vector3 gap = there - here;
+    const float distance = std::sqrt(gap.x * gap.x + gap.y * gap.y + gap.z * gap.z);
+    if (region_ != nullptr && other->region_ != nullptr) {
+        region_->GetPathways().emplace(distance, RegionTarget{other->region_, Vector3()});
+        other->region_->GetPathways().emplace(distance, RegionTarget{region_, Vector3()});
+    }
+    return PathCreated;
+}
+
+PathInfo* Planet::GetPath(Handle<GameObject> other) {
+    GameObject* object = other.Get();
+    const Planet* planet = object != nullptr ? object->GetComponent<Planet>() : nullptr;
+    auto found = planet != nullptr ? paths_.find(planet->id_) : paths_.end();
+    if (VANTORIN_FAILED(found == paths_.end(), "You got shat on.")) return nullptr;
+    return &found->second;
+}
+
+}  // namespace Vantorin

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Component.h"
+#include "core/Handle.h"
+#include "core/Vector3.h"
+#include "world/PlanetType.h"
+#include "world/WeightedTable.h"
+
+namespace Vantorin {
+
+class Body;
+class GameObject;
+class Model;
+class Pathway;
+class Region;
+class Sprite;
+class Transform;
+
+// A planet's entry for its path to another planet. `reversed` is 0 for the
+// planet that opened the path (the other planet is the pathway's second end)
+// and 1 for the other (the other planet is the first end). The pathway is
+// null once the far planet has been destroyed: the entry keeps its key.
+struct PathInfo {
+    int reversed = 0;
+    Pathway* pathway = nullptr;
+};
+using PathwaysPair = std::pair<const int, PathInfo>;
+
+// A planet: its kind, its number, the pathways that join it to other planets,
+// a weighted table of what its workers may produce, and its decorations (an
+// ozone halo, a ring of drifting clouds with an occasional storm, and ranges
+// of mountains).
+//
+// Data file: "[Type]" and the kind's name. Its creator is registered by the
+// physics world, which tells planets' bodies from the others by it.
+//
+// Every random number comes from Random(), drawn in this order:
+// - construction: the clouds' turning direction (an even draw turns them
+//   clockwise, spin -1), then the number of clouds, then of mountains (each
+//   1 to 20);
+// - initialization (placing the mountains): the number of ranges (0, 1, 2
+//   for one to three), the first range's angle, then per mountain its jitter,
+//   a new range's angle coming right before the first mountain of that range;
+// - the first update: per cloud its angle, distance, width and height
+//   factors and whether it is mirrored; then per mountain its distance and
+//   width factors;
+// - the weather, as it happens (see Advance).
+class Planet : public Component {
+public:
+    static constexpr const char* kTypeName = "Planet";
+
+    // A decoration's object and where it stands around the planet.
+    struct Decoration {
+        Handle<GameObject> object;
+        float angle = 0.0f;
+        float distance = 0.0f;
+    };
+
+    // Results of CreatePath.
+    enum PathResult { PathCreated = 0, PathExists = 1, PathTooClose = 4 };
+
+    Planet();
+    // Deletes every pathway the planet still has (the far planet's entry
+    // keeps its key without one), destroys the decorations and leaves game
+    // logic's planet map.
+    ~Planet() override;
+
+    void Serialize(Stream& stream) override;
+    void Deserialize(Stream& stream) override;
+    // Finds its siblings, fills the production table, opens the loop path,
+    // registers, and makes its ozone, weather sprites, clouds and mountains.
+    void Initialize() override;
+    // Train routing comes with the trains; until then messages are ignored.
+    void HandleMessage(Message*) override {}
+    // Advance with the core's frame time and game time and the active
+    // camera's height.
+    void Update() override;
+
+    // One frame: the ozone follows and turns; the first frame places the
+    // clouds and mountains; later frames turn the clouds, fading them out
+    // while the camera is at or beyond z -2000 and in again (with the
+    // weather) when it is nearer.
+    void Advance(float frameTime, float gameTime, float cameraZ);
+
+    // The kind a word names; another word is reported and gives REGULAR.
+    static PlanetType StringToType(const std::string& word);
+    // The kind's name; null for a value that is no kind.
+    static const char* TypeToString(PlanetType type);
+
+    // Opens a path to `other`: PathCreated, PathExists when this planet
+    // already has an entry for it (the loop path counts), PathTooClose when
+    // another path leaves within 50 degrees of the new one. Links the two
+    // regions' pathway maps by the distance between the centres.
+    int CreatePath(Planet* other);
+    // The entry for the planet on `other`; null, with a report, when there is
+    // none.
+    PathInfo* GetPath(Handle<GameObject> other);
+
+    int GetId() const { return id_; }
+    PlanetType GetType() const { return type_; }
+    void SetType(PlanetType type) { type_ = type; }
+    Region* GetRegion() const { return region_; }
+    Transform* GetTransform() const { return transform_; }
+    bool IsRevealed() const { return revealed_; }
+    void SetRevealed(bool revealed) { revealed_ = revealed; }
+    // Values are object files; a null value produces nothing.
+    WeightedTable<const char*>& GetProductionTable() { return productionTable_; }
+    // -1 for no limit.
+    int GetProductionBudget() const { return productionBudget_; }
+    void SetProductionBudget(int budget) { productionBudget_ = budget; }
+    const std::unordered_map<int, PathInfo>& GetPaths() const { return paths_; }
+
+    const std::vector<Decoration>& GetClouds() const { return clouds_; }
+    const std::vector<Decoration>& GetMountains() const { return mountains_; }
+    Handle<GameObject> GetOzone() const { return ozone_; }
+    Handle<GameObject> GetLightning() const { return lightning_; }
+    Handle<GameObject> GetRain() const { return rain_; }
+    float GetSpin() const { return spin_; }
+    bool IsDecorated() const { return decorated_; }
+    // The index of the cloud the storm is under, -1 for none.
+    int GetStormCloud() const { return stormCloud_; }
+
+private:
+    void FillProductionTable();
+    // Spreads the mountains over one to three ranges of nearby angles.
+    void PlaceMountains();
+    // The first frame: each cloud and mountain gets its place and size.
+    void Decorate();
+    void TurnCloud(Decoration& cloud, float frameTime);
+    // Storms, rain and lightning, while the clouds are shown.
+    void UpdateWeather(float frameTime, float gameTime);
+    Vector3 Position() const;
+
+    Transform* transform_ = nullptr;
+    Body* body_ = nullptr;
+    Region* region_ = nullptr;
+    Model* model_ = nullptr;
+    bool revealed_ = false;
+    WeightedTable<const char*> productionTable_;
+    Handle<GameObject> ozone_;
+    int id_ = 0;
+    PlanetType type_ = REGULAR;
+    std::unordered_map<int, PathInfo> paths_;
+    int productionBudget_ = -1;
+    std::vector<Decoration> clouds_;
+    std::vector<Decoration> mountains_;
+    bool decorated_ = false;
+    float spin_ = 1.0f;
+    int stormCloud_ = -1;
+    float lastWeatherChange_ = 0.0f;
+    Handle<GameObject> lightning_;
+    float lastFlash_ = 0.0f;
+    Handle<GameObject> rain_;
+    bool initialized_ = false;
+};
+
+}  // namespace Vantorin

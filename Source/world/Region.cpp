@@ -1,0 +1,56 @@
+#include "world/Region.h"
+
+#include "core/Connector.h"
+#include "core/GameObject.h"
+#include "core/Transform.h"
+#include "flow/GameLogic.h"
+#include "physics/Body.h"
+#include "rendering/Model.h"
+#include "world/Planet.h"
+
+namespace Vantorin {
+
+namespace {
+
+void EraseLinksTo(RegionLinkMap& links, const Region* other) {
+    for (auto it = links.begin(); it != links.end();)
+        it = it->second.region == other ? links.erase(it) : std::next(it);
+}
+
+}  // namespace
+
+Region::~Region() {
+    if (GameLogic::Exists()) GameLogic::Instance()->RemoveRegion(this);
+}
+
+void Region::Initialize() {
+    if (initialized_) return;
+    if (owner_ != nullptr) {
+        transform_ = owner_->GetComponent<Transform>();
+        connector_ = owner_->GetComponent<Connector>();
+        body_ = owner_->GetComponent<Body>();
+        planet_ = owner_->GetComponent<Planet>();
+    }
+    if (GameLogic::Exists()) GameLogic::Instance()->AddRegion(this);
+    // Whatever the planet carries sits just above its surface.
+    if (connector_ != nullptr && !connector_->GetOwned().empty()) {
+        const Model* model = owner_->GetComponent<Model>("Model");
+        const float height = model != nullptr ? model->size_.y : 0.0f;
+        connector_->GetOwned().front().offset_.position_.y = height + 5.0f;
+    }
+    initialized_ = true;
+}
+
+Vector3 Region::FindConnection(const Region* other) {
+    if (GameLogic::Exists()) GameLogic::Instance()->ComputeRegionDistances();
+    for (const RegionLink& link : neighbours_)
+        if (link.second.region == other) return link.second.point;
+    return Vector3();
+}
+
+void Region::RemoveLinksTo(const Region* other) {
+    EraseLinksTo(neighbours_, other);
+    EraseLinksTo(pathways_, other);
+}
+
+}  // namespace Vantorin

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/Component.h"
+#include "core/Vector3.h"
+#include "world/RegionLink.h"
+
+namespace Vantorin {
+
+class Body;
+class Connector;
+class Planet;
+class Transform;
+
+// The node through which path finding and the alien ships see a planet. It
+// keeps two maps of links to other regions, both ordered by distance:
+// - neighbours: every other registered region, keyed by the gap between the
+//   two planets' surfaces, with the point of this planet's surface that faces
+//   it (z 0). Game logic empties and refills them (ComputeRegionDistances)
+//   whenever a region registers or a connection is looked up.
+// - pathways: the regions a pathway leads to, keyed by the 3D distance
+//   between the two centres, the point the origin. Planets add them when they
+//   open a path.
+//
+// A region registers with game logic at its first Initialize and leaves game
+// logic's list, and every other region's maps, when it is destroyed. It has
+// no data-file values.
+class Region : public Component {
+public:
+    static constexpr const char* kTypeName = "Region";
+
+    ~Region() override;
+
+    void Serialize(Stream&) override {}
+    void Deserialize(Stream&) override {}
+    // Once: finds its siblings, registers, and lifts the first object its
+    // connector owns to just above the planet.
+    void Initialize() override;
+    void HandleMessage(Message*) override {}
+
+    // The point of this region's neighbour link to `other`, after game logic
+    // has refreshed the links; the origin when `other` is no neighbour.
+    Vector3 FindConnection(const Region* other);
+
+    // Takes every link to `other` out of both maps.
+    void RemoveLinksTo(const Region* other);
+
+    RegionLinkMap& GetNeighbours() { return neighbours_; }
+    const RegionLinkMap& GetNeighbours() const { return neighbours_; }
+    RegionLinkMap& GetPathways() { return pathways_; }
+    const RegionLinkMap& GetPathways() const { return pathways_; }
+
+    Body* GetBody() const { return body_; }
+    Connector* GetConnector() const { return connector_; }
+    Transform* GetTransform() const { return transform_; }
+    Planet* GetPlanet() const { return planet_; }
+    bool IsInitialized() const { return initialized_; }
+
+private:
+    Body* body_ = nullptr;
+    Connector* connector_ = nullptr;
+    Transform* transform_ = nullptr;
+    Planet* planet_ = nullptr;
+    bool initialized_ = false;
+    RegionLinkMap neighbours_;
+    RegionLinkMap pathways_;
+};
+
+}  // namespace Vantorin

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestPaths.h"
+
+extern char** environ;
+
+namespace Vantorin {
+
+// The game program of this build as a child process: its output in a file,
+// its per-user folders below a temporary home (so a run leaves the tester's
+// own settings alone), and SIGINT blocked until its handler is in place, so an
+// interrupt that arrives early waits instead of killing it. A child still
+// running when this ends is killed.
+class ChildProgram {
+public:
+    ChildProgram(const std::string& home, const std::string& name, std::vector<std::string> args)
+        : output_(home + "/" + name + ".out") {
+        const char* program = TestPaths::kProgram;
+        std::vector<std::string> variables;
+        for (char** entry = environ; *entry; ++entry) {
+            if (std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) == 0 ||
+                std::strncmp(*entry, "XDG_DATA_HOME=", 14) == 0)
+                continue;
+            variables.push_back(*entry);
+        }
+        variables.push_back("XDG_CONFIG_HOME=" + home + "/" + name + "/config");
+        variables.push_back("XDG_DATA_HOME=" + home + "/" + name + "/data");
+        std::vector<char*> envp;
+        for (std::string& variable : variables) envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        args.insert(args.begin(), program);
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_adddup2(&files, 1, 2);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGINT);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGINT);
+        sigaddset(&defaults, SIGTERM);
+        posix_spawnattr_setsigmask(&attributes, &blocked);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        spawned_ = posix_spawn(&pid_, program, &files, &attributes, argv.data(), envp.data()) == 0;
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&files);
+    }
+    ~ChildProgram() {
+        if (spawned_ && !ended_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+
+    bool Spawned() const { return spawned_; }
+    // Whether it is still running (false once it has ended on its own).
+    bool Running() {
+        if (spawned_ && !ended_ && waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+        return spawned_ && !ended_;
+    }
+    std::string Output() const {
+        std::ifstream file(output_);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    bool WaitForOutput(const std::string& text, double seconds) {
+        const auto end = std::chrono::steady_clock::now() +
+                         std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+        while (std::chrono::steady_clock::now() < end) {
+            if (Output().find(text) != std::string::npos) return true;
+            if (waitpid(pid_, &status_, WNOHANG) == pid_) {
+                ended_ = true;
+                return Output().find(text) != std::string::npos;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // Interrupts it and waits for its end; the exit status, or -1 when it
+    // did not end in time or ended by a signal.
+    int Interrupt(double seconds = 90.0) {
+        if (!ended_) kill(pid_, SIGINT);
+        const auto end = std::chrono::steady_clock::now() +
+                         std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+        while (!ended_ && std::chrono::steady_clock::now() < end) {
+            if (waitpid(pid_, &status_, WNOHANG) == pid_)
+                ended_ = true;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!ended_) return -1;
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+
+private:
+    std::string output_;
+    pid_t pid_ = -1;
+    bool spawned_ = false;
+    bool ended_ = false;
+    int status_ = 0;
+};
+
+}  // namespace Vantorin

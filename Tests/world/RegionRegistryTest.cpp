@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "AssertRecorder.h"
+#include "WorldFixture.h"
+#include "core/Connector.h"
+
+namespace Vantorin {
+namespace {
+
+class RegionRegistryTest : public WorldFixture {
+protected:
+    Region* Place(float x, float y, float radius) { return RegionOf(Make(x, y, radius, false)); }
+
+    static std::vector<Region*> Order(const RegionLinkMap& links) {
+        std::vector<Region*> order;
+        for (const RegionLink& link : links) order.push_back(link.second.region);
+        return order;
+    }
+};
+
+TEST_F(RegionRegistryTest, NeighboursAreOrderedByTheGapBetweenRims) {
+    Region* a = Place(0, 0, 100);
+    Region* b = Place(500, 0, 100);
+    Region* c = Place(0, 400, 50);
+    ASSERT_EQ(logic_.GetRegions(), (std::vector<Region*>{a, b, c}));
+    struct Case {
+        Region* region;
+        std::vector<Region*> order;
+        std::vector<float> gaps;
+        Vector3 firstPoint;
+    };
+    const float bc = std::sqrt(500.0f * 500.0f + 400.0f * 400.0f) - 150.0f;
+    const Case cases[] = {
+        {a, {c, b}, {250, 300}, Vector3(0, 100, 0)},
+        {b, {a, c}, {300, bc}, Vector3(400, 0, 0)},
+        {c, {a, b}, {250, bc}, Vector3(0, 350, 0)},
+    };
+    for (const Case& k : cases) {
+        const RegionLinkMap& links = k.region->GetNeighbours();
+        EXPECT_EQ(Order(links), k.order);
+        size_t i = 0;
+        for (const RegionLink& link : links) EXPECT_NEAR(link.first, k.gaps[i++], 1e-2f);
+        EXPECT_NEAR(links.begin()->second.point.x, k.firstPoint.x, 1e-3f);
+        EXPECT_NEAR(links.begin()->second.point.y, k.firstPoint.y, 1e-3f);
+        EXPECT_EQ(links.begin()->second.point.z, 0.0f);
+    }
+    EXPECT_NEAR(a->FindConnection(b).x, 100.0f, 1e-3f);
+    EXPECT_EQ(a->FindConnection(a), Vector3());
+}
+
+TEST_F(RegionRegistryTest, EqualGapsKeepTheirInsertionOrder) {
+    Region* centre = Place(0, 0, 50);
+    Region* east = Place(300, 0, 50);
+    Region* north = Place(0, 300, 50);
+    Region* west = Place(-300, 0, 50);
+    EXPECT_EQ(Order(centre->GetNeighbours()), (std::vector<Region*>{east, north, west}));
+}
+
+TEST_F(RegionRegistryTest, NearestRegionAndDistance) {
+    AssertRecorder recorder;
+    EXPECT_EQ(logic_.DistanceToNearestRegion(Vector3(), 50.0f),
+              std::numeric_limits<float>::infinity());
+    EXPECT_EQ(logic_.FindNearestRegion(Vector3()), nullptr);
+    if (VANTORIN_DEVELOPMENT) {
+        EXPECT_TRUE(recorder.Saw("no region"));
+    }
+
+    Region* first = Place(500, 0, 100);
+    EXPECT_FLOAT_EQ(logic_.DistanceToNearestRegion(Vector3(), 50.0f), 350.0f);
+    Region* tie = Place(-500, 0, 10);
+    Region* far = Place(0, 900, 10);
+    EXPECT_EQ(logic_.FindNearestRegion(Vector3()), first);  // equal: the first registered
+    EXPECT_EQ(logic_.FindNearestRegion(Vector3(0, 800, 0)), far);
+    EXPECT_FLOAT_EQ(logic_.DistanceToNearestRegion(Vector3(), 50.0f), 350.0f);
+    EXPECT_FLOAT_EQ(logic_.DistanceToNearestRegion(Vector3(-200, 0, 0), 50.0f), 240.0f);
+    (void)tie;
+}
+
+TEST_F(RegionRegistryTest, ADestroyedRegionLeavesTheListAndEveryMap) {
+    GameObject* a = Make(0, 0, 50);
+    GameObject* b = Make(1000, 0, 50);
+    GameObject* c = Make(0, 1000, 50);
+    ASSERT_EQ(PlanetOf(a)->CreatePath(PlanetOf(b)), 0);
+    Region* gone = RegionOf(b);
+    factory_.Destroy(b);
+    factory_.Update();
+    EXPECT_EQ(logic_.GetRegions(), (std::vector<Region*>{RegionOf(a), RegionOf(c)}));
+    for (GameObject* left : {a, c}) {
+        for (const RegionLink& link : RegionOf(left)->GetNeighbours())
+            EXPECT_NE(link.second.region, gone);
+        for (const RegionLink& link : RegionOf(left)->GetPathways())
+            EXPECT_NE(link.second.region, gone);
+    }
+    // Nothing left reads the freed region.
+    EXPECT_FLOAT_EQ(logic_.DistanceToNearestRegion(Vector3(1000, 0, 0), 50.0f), 900.0f);
+    EXPECT_EQ(RegionOf(a)->FindConnection(RegionOf(c)).y, 50.0f);
+}
+
+TEST_F(RegionRegistryTest, InitializeRegistersOnceAndLiftsTheCarriedObject) {
+    folder_.Write("Components/Connectors/Carry.kvd",
+                  "[NumberOfObjects] 1 [ObjectName] Place.kvd [OffsetPosition] 0 , 0 , 0 "
+                  "[OffsetRotation] 0 , 0 , 0");
+    folder_.Write("Objects/Carrier.kvd",
+                  "Transform Zero.kvd Connector Carry.kvd Model R40.kvd Region None.kvd");
+    Make(0, 0, 40, false);  // writes R40, registers one region (and Place's)
+    const size_t before = logic_.GetRegions().size();
+    GameObject* carrier = factory_.CreateObject("Objects/Carrier.kvd").Get();
+    ASSERT_NE(carrier, nullptr);
+    Region* region = RegionOf(carrier);
+    // The connector's own object has a region too.
+    EXPECT_EQ(logic_.GetRegions().size(), before + 2);
+    region->Initialize();
+    EXPECT_EQ(logic_.GetRegions().size(), before + 2);
+    EXPECT_FLOAT_EQ(carrier->GetComponent<Connector>()->GetOwned().front().offset_.position_.y,
+                    45.0f);
+
+    // A region without a connector initialises all the same.
+    EXPECT_TRUE(RegionOf(Make(0, 0, 40, false))->IsInitialized());
+}
+
+TEST_F(RegionRegistryTest, ClearLevelRegistriesLetsGoOfRegionsAndPlanets) {
+    Make(0, 0, 50);
+    Make(900, 0, 50, false);
+    ASSERT_EQ(logic_.GetRegions().size(), 2u);
+    ASSERT_EQ(logic_.GetPlanets().size(), 1u);
+    factory_.DestroyAll();
+    logic_.ClearLevelRegistries();
+    EXPECT_TRUE(logic_.GetRegions().empty());
+    EXPECT_TRUE(logic_.GetPlanets().empty());
+    // The planet kinds are never reset.
+    EXPECT_EQ(logic_.GetPlanetTypes().Size(), 4u);
+}
+
+}  // namespace
+}  // namespace Vantorin

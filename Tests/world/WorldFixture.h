@@ -1,0 +1,110 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <utility>
+
+#include "core/ComponentCreator.h"
+#include "core/DataManager.h"
+#include "core/Factory.h"
+#include "core/GameObject.h"
+#include "core/Random.h"
+#include "core/TempFolder.h"
+#include "core/Transform.h"
+#include "flow/GameLogic.h"
+#include "physics/PhysicsWorld.h"
+#include "rendering/Model.h"
+#include "rendering/Sprite.h"
+#include "world/Planet.h"
+#include "world/Region.h"
+
+namespace Vantorin {
+
+// Hands Random() the scripted values in order, then zeros, while it lives.
+class ScriptedRandom {
+public:
+    explicit ScriptedRandom(std::deque<int> values = {}) : values_(std::move(values)) {
+        previous_ = SetRandomSource([this] {
+            ++drawn_;
+            if (values_.empty()) return 0;
+            const int value = values_.front();
+            values_.pop_front();
+            return value;
+        });
+    }
+    ~ScriptedRandom() { SetRandomSource(std::move(previous_)); }
+    void Push(int value) { values_.push_back(value); }
+    int Drawn() const { return drawn_; }
+    size_t Left() const { return values_.size(); }
+
+private:
+    std::deque<int> values_;
+    int drawn_ = 0;
+    RandomSource previous_;
+};
+
+// The systems a planet needs, without a window: the factory (with the
+// drawable creators but no Graphics), physics and game logic, in a folder of
+// small archetypes. Planets are made from "Objects/TestPlanet<radius>.kvd".
+class WorldFixture : public ::testing::Test {
+protected:
+    WorldFixture() : folder_(true) {
+        factory_.AddCreator("Model", new ComponentTypeCreator<Model>);
+        factory_.AddCreator("Sprite", new ComponentTypeCreator<Sprite>);
+        folder_.Write("Components/Transforms/Zero.kvd",
+                      "[Position] 0 , 0 , 0 [Rotation] 0 , 0 , 0");
+        folder_.Write("Components/Regions/None.kvd", "");
+        folder_.Write("Components/Planets/Regular.kvd", "[Type] REGULAR");
+        folder_.Write("Components/Models/Box.kvd",
+                      "[ModelName] Crate [TextureName] rock [Size] 10 , 10 , 10 "
+                      "[Color] 1 , 1 , 1 , 1 [GlowColor] 3 , 3 , 3 , 1 [GlowFrequency] 2 "
+                      "[Deformable] 0");
+        folder_.Write("Components/Sprites/Puff.kvd", "cloud 40 , 20 1 , 1 , 1 , 1 0");
+        for (const char* name : {"Ozone", "Mountain", "BridgeArch"})
+            folder_.Write(std::string("Objects/") + name + ".kvd",
+                          "Transform Zero.kvd Model Box.kvd");
+        for (const char* name : {"Cloud", "Lightning", "Rain"})
+            folder_.Write(std::string("Objects/") + name + ".kvd",
+                          "Transform Zero.kvd Sprite Puff.kvd");
+        folder_.Write("Objects/BridgeLink.kvd", "Transform Zero.kvd Model Box.kvd Sprite Puff.kvd");
+        folder_.Write("Objects/Place.kvd", "Transform Zero.kvd Region None.kvd");
+    }
+    ~WorldFixture() override { factory_.DestroyAll(); }
+
+    // A planet (or, without `planet`, a bare region) of the radius at the
+    // position; its data files are written on first use.
+    GameObject* Make(float x, float y, float radius, bool planet = true, float z = 0.0f) {
+        const std::string r = std::to_string(static_cast<int>(radius));
+        folder_.Write("Components/Bodys/R" + r + ".kvd",
+                      "[Mass] 1 [Restitution] 0 [Friction] 0 [Resistance] 0 [IsRigid] 1 "
+                      "[IsPassable] 0 [Attenuate] 0 [ID] 0 [ShapeType] SPHERE [Radius] " +
+                          r);
+        folder_.Write("Components/Models/R" + r + ".kvd",
+                      "[ModelName] Sphere [TextureName] rock [Size] " + r + " , " + r + " , " + r +
+                          " [Color] 1 , 1 , 1 , 1 [GlowColor] 3 , 3 , 3 , 1 "
+                          "[GlowFrequency] 2 [Deformable] 0");
+        const std::string file =
+            std::string("Objects/") + (planet ? "TestPlanet" : "TestRegion") + r + ".kvd";
+        folder_.Write(file, "Transform Zero.kvd Body R" + r + ".kvd Model R" + r +
+                                ".kvd Region None.kvd" + (planet ? " Planet Regular.kvd" : ""));
+        // The transform is placed before initialization, as a level does.
+        Handle<GameObject> handle = factory_.CreateObject(file, false);
+        GameObject* object = handle.Get();
+        object->GetComponent<Transform>()->position_ = Vector3(x, y, z);
+        object->Initialize();
+        return object;
+    }
+
+    static Planet* PlanetOf(GameObject* object) { return object->GetComponent<Planet>(); }
+    static Region* RegionOf(GameObject* object) { return object->GetComponent<Region>(); }
+
+    TempFolder folder_;
+    DataManager cache_;
+    Factory factory_;
+    PhysicsWorld physics_;
+    GameLogic logic_;
+};
+
+}  // namespace Vantorin

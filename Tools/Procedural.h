@@ -1,0 +1,93 @@
+#pragma once
+
+// Helpers the asset generators share: colours written into RGBA8 pixel
+// buffers, a repeatable value noise that tiles, and the unit sphere.
+// Everything is computed from fixed seeds, so every run writes the same bytes.
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "DdsWriter.h"
+#include "ModelWriter.h"
+
+namespace Procedural {
+
+using DdsWriter::Pixels;
+
+constexpr float pi = 3.14159265358979f;
+
+struct Colour {
+    float r, g, b, a;
+};
+
+inline Colour Mix(const Colour& a, const Colour& b, float t) {
+    t = std::fmin(std::fmax(t, 0.0f), 1.0f);
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
+}
+
+inline void Put(Pixels& pixels, uint32_t width, uint32_t x, uint32_t y, const Colour& c) {
+    uint8_t* p = &pixels[(size_t(y) * width + x) * 4];
+    const float channels[4] = {c.r, c.g, c.b, c.a};
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(std::lround(std::fmin(std::fmax(channels[i], 0.0f), 1.0f) * 255.0f));
+}
+
+// A repeatable hash of a lattice point, in 0..1.
+inline float Hash(int x, int y, int seed) {
+    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + uint32_t(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return float((h ^ (h >> 16)) & 0xFFFFFF) / float(0xFFFFFF);
+}
+
+// Smooth value noise that wraps every `period` cells, so textures tile.
+inline float Noise(float x, float y, int period, int seed) {
+    int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    float fx = x - float(x0), fy = y - float(y0);
+    auto at = [&](int i, int j) {
+        return Hash(((i % period) + period) % period, ((j % period) + period) % period, seed);
+    };
+    float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
+    float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
+    return top + (bottom - top) * sy;
+}
+
+// Octaves of Noise over u, v in 0..1, tiling at 1.
+inline float Fractal(float u, float v, int octaves, int seed) {
+    float sum = 0, amplitude = 0.5f;
+    int period = 4;
+    for (int o = 0; o < octaves; ++o) {
+        sum += amplitude * Noise(u * float(period), v * float(period), period, seed + o);
+        amplitude *= 0.5f;
+        period *= 2;
+    }
+    return sum;
+}
+
+// A sphere of radius 1 around the origin, its poles on y, u around and v
+// from pole to pole.
+inline ModelWriter::Bytes Sphere(int rings, int segments) {
+    std::vector<ModelWriter::StaticVertex> vertices;
+    std::vector<uint32_t> indices;
+    for (int r = 0; r <= rings; ++r) {
+        float polar = pi * float(r) / float(rings);
+        for (int s = 0; s <= segments; ++s) {
+            float azimuth = 2.0f * pi * float(s) / float(segments);
+            float x = std::sin(polar) * std::cos(azimuth), y = std::cos(polar),
+                  z = std::sin(polar) * std::sin(azimuth);
+            vertices.push_back({{x, y, z}, {x, y, z}, {float(s) / segments, float(r) / rings}});
+        }
+    }
+    const uint32_t row = uint32_t(segments + 1);
+    for (uint32_t r = 0; r < uint32_t(rings); ++r)
+        for (uint32_t s = 0; s < uint32_t(segments); ++s) {
+            uint32_t a = r * row + s, b = a + 1, c = a + row, d = c + 1;
+            indices.insert(indices.end(), {a, b, c, b, d, c});
+        }
+    return ModelWriter::File(
+        {ModelWriter::Chunk(ModelWriter::meshTag, ModelWriter::MeshData(indices, vertices))});
+}
+
+}  // namespace Procedural
