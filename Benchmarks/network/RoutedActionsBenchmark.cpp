@@ -124,6 +124,7 @@ struct Match : FactoryFixture {
         message->trainId_ = 1 + (sequence / 8) % 8;
         routedAt.push_back(Clock::now());
         client.send.push(NetworkMessageBundleConst{message, -1});
+        client.Ring();
     }
 };
 

@@ -181,6 +181,7 @@ void Network::StartClient() {
     NetworkSystemMessage command;
     command.code = NetworkSystemMessage::RunClient;
     queues_.commands.push(command);
+    queues_.Ring();
 }
 
 void Network::StartServer() {
@@ -192,12 +193,14 @@ void Network::StartServer() {
     NetworkSystemMessage command;
     command.code = NetworkSystemMessage::RunServer;
     queues_.commands.push(command);
+    queues_.Ring();
 }
 
 void Network::GoOffline() {
     NetworkSystemMessage command;
     command.code = NetworkSystemMessage::RunIdle;
     queues_.commands.push(command);
+    queues_.Ring();
     sendFunction_ = nullptr;
     registerFunction_ = &Network::AssignNewNetworkId;
     mode_ = None;
@@ -211,6 +214,7 @@ void Network::StopThread() {
     NetworkSystemMessage command;
     command.code = NetworkSystemMessage::Stop;
     queues_.commands.push(command);
+    queues_.Ring();
     std::printf("Waiting for Network Thread to stop...\n");
     std::fflush(stdout);
     for (;;) {
@@ -381,6 +385,7 @@ void Network::SendTo(NetworkMessageBase* message, int recipient) {
     }
     message->owner_ = 1;
     queues_.send.push(NetworkMessageBundleConst{message, recipient});
+    queues_.Ring();
 }
 
 // Sending --------------------------------------------------------------------
@@ -403,6 +408,7 @@ NetworkResult Network::ClientSend(const NetworkMessageBundleConst& bundle) {
         return NetworkResult{};
     }
     queues_.send.push(NetworkMessageBundleConst{bundle.message, -1});
+    queues_.Ring();
     return NetworkResult{};
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 #include <tbb/cache_aligned_allocator.h>
 #include <tbb/concurrent_queue.h>
@@ -60,7 +63,9 @@ struct NetworkSystemMessage {
 };
 
 // The only things the main thread and the network thread share: six
-// lock-free queues. Ownership moves with each pushed pointer; each thread
+// lock-free queues, and a doorbell the main thread rings after pushing onto
+// queue 0 or 4, so that a network thread resting after an idle pass wakes
+// at once. Ownership moves with each pushed pointer; each thread
 // frees only what its own arena allocated (see Network).
 struct NetworkQueues {
     template <class T>
@@ -72,6 +77,25 @@ struct NetworkQueues {
     Queue<DeletionReceivedNetworkMessageBundle> handled;  // 3: main to thread
     Queue<NetworkSystemMessage> commands;                 // 4: main to thread
     Queue<NetworkSystemMessage> status;                   // 5: thread to main
+
+    void Ring() {
+        {
+            std::lock_guard<std::mutex> lock(bellMutex_);
+            rung_ = true;
+        }
+        bell_.notify_one();
+    }
+    // Rests until the bell rings or `most` passes; the ring is used up.
+    void WaitForRing(std::chrono::microseconds most) {
+        std::unique_lock<std::mutex> lock(bellMutex_);
+        bell_.wait_for(lock, most, [this] { return rung_; });
+        rung_ = false;
+    }
+
+private:
+    std::mutex bellMutex_;
+    std::condition_variable bell_;
+    bool rung_ = false;
 };
 
 }  // namespace Vantorin

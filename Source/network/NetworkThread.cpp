@@ -18,11 +18,16 @@ namespace {
 // Seconds between a searching client's hellos.
 constexpr double kHelloSeconds = 0.5;
 
-// After a pass with nothing to do: give the processor up briefly, so an idle
-// network thread costs next to nothing. A session ticks every 1/60 s, far
-// coarser than this.
-void IdlePause() {
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
+// After a pass with nothing to do the thread rests until the main thread
+// rings (a message or a command queued) or the rest is over, so an idle
+// network thread costs next to nothing. With sessions the rest is short: a
+// session ticks every 1/60 s and reads its datagrams then, so a tick is late
+// by at most this. Without any (the idle role) only a command can arrive.
+constexpr std::chrono::microseconds kSessionRest{2000};
+constexpr std::chrono::microseconds kIdleRest{20000};
+
+void IdlePause(NetworkQueues& queues, std::chrono::microseconds rest = kSessionRest) {
+    queues.WaitForRing(rest);
 }
 
 bool HasQueued(const Session* session) {
@@ -117,7 +122,7 @@ RoleResult RunIdle(NetworkQueues& queues) {
             PopCommands(queues, {NetworkSystemMessage::RunClient, NetworkSystemMessage::RunServer,
                                  NetworkSystemMessage::Stop});
         if (code != NetworkSystemMessage::None) return RoleResult{1, code};
-        IdlePause();
+        IdlePause(queues, kIdleRest);
     }
 }
 
@@ -181,7 +186,7 @@ RoleResult Client::Connect() {
             listener.Stop();
             start();
         }
-        IdlePause();
+        IdlePause(queues_);
     }
     PushStatus(queues_, NetworkSystemMessage::Connected);
     session_->SetDeliverCallback(received_);
@@ -209,7 +214,7 @@ RoleResult Client::Pump() {
             PushStatus(queues_, NetworkSystemMessage::Disconnected);
             return RoleResult{0, NetworkSystemMessage::None};
         }
-        if (!busy && !HasQueued(session_)) IdlePause();
+        if (!busy && !HasQueued(session_)) IdlePause(queues_);
     }
 }
 
@@ -300,7 +305,7 @@ RoleResult Server::Run() {
             busy = true;
             SendToAll(bundle);
         }
-        if (!busy) IdlePause();
+        if (!busy) IdlePause(queues_);
     }
 }
 
