@@ -94,7 +94,9 @@ for preset in dev final tsan; do
     # listed, so a flaky test stays visible.
     ctest --preset "$preset" -j"$jobs" --repeat until-pass:2 2>&1 | tee "build/ctest-$preset.log" || true
     end_stage
-    retried=$(grep -E "^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*(Failed|Exception|Timeout|aborted|SEGFAULT)" \
+    # A failed run's status follows the dots after "***" (a test's own
+    # name may well contain "Failed").
+    retried=$(grep -E "^ *[0-9]+/[0-9]+ Test +#[0-9]+: [^ ]+ \.+.*\*\*\*(Failed|Exception|Timeout)" \
         "build/ctest-$preset.log" | sed -E 's/.*Test +#[0-9]+: ([^ ]+) .*/\1/' | sort -u || true)
     if [ -n "$retried" ]; then
         echo "$preset: failed once and ran again:"
