@@ -203,6 +203,23 @@ protected:
         EXPECT_EQ(got, (std::vector<int>{1, 2}));
     }
 
+    // Pairs `peer` with a fresh peer, checks that both directions carry a
+    // message, then closes both sessions: they hold the discovery port.
+    void PairWithAFreshPeer(PeerListener& peer, Session*& slot) {
+        PeerListener other;
+        ASSERT_EQ(other.Start(KeepListenerMessage), Listener::Ok);
+        Session* sessionOther = nullptr;
+        std::vector<PeerListener::State> statesPeer, statesOther;
+        Pair(peer, other, slot, sessionOther, statesPeer, statesOther);
+        ASSERT_NE(slot, nullptr);
+        ASSERT_NE(sessionOther, nullptr);
+        ExpectConnected(slot, sessionOther, clock_);
+        for (Session* session : {slot, sessionOther}) {
+            session->Close();
+            delete session;
+        }
+    }
+
     FakeClock clock_;
     NetworkMemory memory_;
     MessageSerializer serializer_;
@@ -594,18 +611,8 @@ TEST_F(ListenerTest, AStoppedPeerStartsAgain) {
     if (VANTORIN_DEVELOPMENT) EXPECT_EQ(recorder.Count(), 2u);  // the two slips
     recorder.Clear();
 
-    PeerListener other;
-    ASSERT_EQ(other.Start(KeepListenerMessage), Listener::Ok);
-    Session* sessionOther = nullptr;
-    std::vector<PeerListener::State> statesPeer, statesOther;
-    Pair(peer, other, slot, sessionOther, statesPeer, statesOther);
-    ASSERT_NE(slot, nullptr);
-    ASSERT_NE(sessionOther, nullptr);
-    ExpectConnected(slot, sessionOther, clock_);
-    for (Session* session : {slot, sessionOther}) {
-        session->Close();
-        delete session;
-    }
+    PairWithAFreshPeer(peer, slot);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(peer.GetState(), PeerListener::Stopped);
     ASSERT_EQ(peer.Start(KeepListenerMessage), Listener::Ok);
     EXPECT_EQ(peer.GetState(), PeerListener::Listening);
@@ -745,19 +752,8 @@ TEST_F(ListenerTest, APeerShrugsOffHostileTrafficAtEveryStageAndStillPairs) {
         for (const AssertInfo& info : recorder.Reports())
             EXPECT_NE(info.message.find("does not decode"), std::string::npos) << info.message;
 
-        PeerListener other;
-        ASSERT_EQ(other.Start(KeepListenerMessage), Listener::Ok);
-        Session* sessionOther = nullptr;
-        std::vector<PeerListener::State> statesPeer, statesOther;
-        Pair(peer, other, slot, sessionOther, statesPeer, statesOther);
-        ASSERT_NE(slot, nullptr);
-        ASSERT_NE(sessionOther, nullptr);
-        ExpectConnected(slot, sessionOther, clock_);
-        // Both hold the discovery port: gone before the next case.
-        for (Session* session : {slot, sessionOther}) {
-            session->Close();
-            delete session;
-        }
+        PairWithAFreshPeer(peer, slot);
+        ASSERT_FALSE(HasFatalFailure());
     }
 }
 
