@@ -4,6 +4,7 @@
 
 #include "AssertRecorder.h"
 #include "PhysicsScene.h"
+#include "WriteAndReadBack.h"
 #include "core/Core.h"
 #include "core/DataStream.h"
 #include "core/Math.h"
@@ -173,15 +174,7 @@ protected:
     }
     // Writes the body into the cache and reads it back into a fresh one.
     void RoundTrip(Body& from, Body& to) {
-        const std::string name = "Components/Bodys/Written" + std::to_string(files_++) + ".kvd";
-        {
-            DataStream out;
-            ASSERT_TRUE(out.Open(Stream::CREATE, name));
-            from.Serialize(out);
-        }
-        DataStream in;
-        ASSERT_TRUE(in.Open(Stream::READ, name));
-        to.Deserialize(in);
+        WriteAndReadBack(from, to, "Components/Bodys/Written" + std::to_string(files_++) + ".kvd");
     }
     int files_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "WriteAndReadBack.h"
 #include "core/DataManager.h"
 #include "core/DataStream.h"
 #include "core/GameObject.h"
@@ -24,15 +25,7 @@ class DrawablesTest : public ::testing::Test {
 protected:
     template <class T>
     void RoundTrip(T& from, T& to) {
-        const std::string name = "Components/Written" + std::to_string(files_++) + ".kvd";
-        {
-            DataStream out;
-            ASSERT_TRUE(out.Open(Stream::CREATE, name));
-            from.Serialize(out);
-        }
-        DataStream in;
-        ASSERT_TRUE(in.Open(Stream::READ, name));
-        to.Deserialize(in);
+        WriteAndReadBack(from, to, "Components/Written" + std::to_string(files_++) + ".kvd");
     }
     DataFile* File(const std::vector<int>& ints, const std::vector<float>& floats,
                    const std::vector<std::string>& strings, std::string& name) {

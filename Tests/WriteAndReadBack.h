@@ -1,0 +1,25 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/DataStream.h"
+
+namespace Vantorin {
+
+// Writes a component into the data-file cache under `name` and reads it back
+// into another, as a level save and load would.
+template <class T>
+void WriteAndReadBack(T& from, T& to, const std::string& name) {
+    {
+        DataStream out;
+        ASSERT_TRUE(out.Open(Stream::CREATE, name));
+        from.Serialize(out);
+    }
+    DataStream in;
+    ASSERT_TRUE(in.Open(Stream::READ, name));
+    to.Deserialize(in);
+}
+
+}  // namespace Vantorin
