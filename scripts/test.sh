@@ -81,6 +81,9 @@ end_stage
 status=0
 passed=0
 failed=0
+# The failed tests of every configuration, listed again at the very end, where
+# a reader of a long log looks first.
+failed_names=()
 for preset in dev final tsan; do
     begin_stage "$preset build"
     cmake --preset "$preset" >/dev/null
@@ -112,7 +115,13 @@ for preset in dev final tsan; do
     t=$(echo "$summary" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/')
     passed=$((passed + t - f))
     failed=$((failed + f))
-    [ "$f" -eq 0 ] || status=1
+    if [ "$f" -ne 0 ]; then
+        status=1
+        while IFS= read -r line; do
+            failed_names+=("$preset: $line")
+        done < <(sed -n '/The following tests FAILED:/,$p' "build/ctest-$preset.log" |
+                 grep -E '^[[:space:]]+[0-9]+ - ' | sed -E 's/^[[:space:]]+//')
+    fi
 done
 
 if command -v clang++ >/dev/null && [ "$fuzz_budget" -gt 0 ] && ls Fuzz/*.cpp >/dev/null 2>&1; then
@@ -160,6 +169,10 @@ if command -v clang++ >/dev/null && [ "$fuzz_budget" -gt 0 ] && ls Fuzz/*.cpp >/
         done
     fi
     end_stage
+fi
+if [ ${#failed_names[@]} -gt 0 ]; then
+    echo "Failed tests:"
+    printf '    %s\n' "${failed_names[@]}"
 fi
 echo "Total: $passed passed, $failed failed"
 exit $status

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/Handle.h"
+#include "core/Singleton.h"
+#include "core/Vector3.h"
+#include "flow/GameState.h"
+#include "world/WorldGrid.h"
+
+namespace Vantorin {
+
+class GameObject;
+
+// The main level, "MainLevel1": the explored world. It owns the world grid
+// and installs the fog-of-war hooks in it: every cell gets a fog object,
+// frontier cells may get a planet generated under their fog, the fog of each
+// frontier cell takes the shape of the revealed cells around it, the view
+// circles reveal cells around their owners, and a revealed cell fades its fog
+// and announces its planets.
+//
+// The level's set-up (the level file's objects, the players) and its grid
+// step live in MainLevel1.cpp; the hooks in MainLevel1Fog.cpp.
+class MainLevel1 : public Singleton<MainLevel1>, public GameState {
+public:
+    // Builds the grid with the six hooks; the path counter starts at 1.
+    MainLevel1();
+    ~MainLevel1() override;
+
+    void Load() override;
+    void Initialize() override;
+    // The level's own step, then WorldGrid::Update.
+    void Update() override;
+    // Destroys every object (Factory::DestroyAll), then resets the grid.
+    void Free() override;
+    void Unload() override;
+
+    WorldGrid& GetWorldGrid() { return worldGrid_; }
+    // Numbers the paths made in the level: 1 at construction, never reset.
+    int NextPathNumber() { return pathCounter_++; }
+    int GetPathCounter() const { return pathCounter_; }
+
+    // The hooks (see WorldGrid::Hooks).
+    // Cell created: makes the cell's fog object ("Objects/Fog.kvd") at its
+    // centre, alpha 1.
+    void CreateFog(WorldCell* cell, const Vector3& centre, int slot);
+    // New frontier cell: one attempt at a planet under its fog.
+    void GeneratePlanet(WorldCell* cell, int);
+    // Changed cell: its first tile code.
+    void InitFogTile(WorldCell* cell);
+    // Just before a cell is revealed: its fog starts fading, its planets are
+    // revealed and pop up.
+    void RevealCell(WorldCell* cell);
+    // Every frame: shapes every frontier cell's fog, then reveals around
+    // every view circle.
+    void PlaceFogTiles();
+    // Every frame for every revealed cell: the fog sinks and fades.
+    void FadeRevealedFog(Handle<GameObject>& fog);
+
+    // The fog tile code of a cell from the pattern of revealed neighbours:
+    // 0-15 side bits (8 +y, 4 -x, 2 +x, 1 -y), 100-109 special shapes.
+    static int ComputeFogTileCode(const WorldCell* cell);
+
+private:
+    static WorldGrid::Hooks MakeHooks();
+
+    WorldGrid worldGrid_;
+    int pathCounter_ = 1;
+};
+
+}  // namespace Vantorin
