@@ -9,6 +9,7 @@
 
 #include "ScriptedSockets.h"
 #include "core/Assert.h"
+#include "core/Clock.h"
 #include "network/ClientListener.h"
 #include "network/Link.h"
 #include "network/Listener.h"
@@ -16,7 +17,6 @@
 #include "network/PeerListener.h"
 #include "network/ServerListener.h"
 #include "network/Session.h"
-#include "platform/Clock.h"
 
 using namespace Vantorin;
 using namespace Vantorin::Listener;

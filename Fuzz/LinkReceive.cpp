@@ -10,11 +10,11 @@
 
 #include "ScriptedSockets.h"
 #include "core/Assert.h"
+#include "core/Clock.h"
 #include "core/NetworkMemory.h"
 #include "network/BaseSocket.h"
 #include "network/Link.h"
 #include "network/Socket.h"
-#include "platform/Clock.h"
 #include "platform/SocketSystem.h"
 
 using namespace Vantorin;

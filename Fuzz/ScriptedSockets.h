@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/Assert.h"
+#include "core/Clock.h"
 #include "core/NetworkMemory.h"
 #include "network/BaseSocket.h"
-#include "platform/Clock.h"
 #include "platform/SocketSystem.h"
 
 namespace Vantorin {

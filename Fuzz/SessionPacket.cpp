@@ -9,6 +9,7 @@
 
 #include "ScriptedSockets.h"
 #include "core/Assert.h"
+#include "core/Clock.h"
 #include "core/NetworkMemory.h"
 #include "network/BaseSocket.h"
 #include "network/Link.h"
@@ -17,7 +18,6 @@
 #include "network/Socket.h"
 #include "network/TestMessage.h"
 #include "network/TestMessageNoAck.h"
-#include "platform/Clock.h"
 
 using namespace Vantorin;
 

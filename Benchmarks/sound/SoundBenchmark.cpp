@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "SoundFiles.h"
-#include "core/Audio.h"
 #include "core/DataManager.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
-#include "core/Sound.h"
 #include "core/TempFolder.h"
 #include "core/Transform.h"
 #include "platform/OggReader.h"
+#include "sound/Audio.h"
+#include "sound/Sound.h"
 
 namespace Vantorin {
 namespace {

@@ -2,10 +2,10 @@
 
 #include "combat/Player.h"
 #include "combat/Selector.h"
-#include "core/Controller.h"
 #include "core/GameObject.h"
 #include "core/Message.h"
 #include "flow/GameLogic.h"
+#include "input/Controller.h"
 #include "physics/CollisionMessage.h"
 
 namespace Vantorin {

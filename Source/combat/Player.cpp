@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "core/Controller.h"
 #include "core/GameObject.h"
-#include "core/Gamepad.h"
-#include "core/Input.h"
 #include "core/KeyCodes.h"
 #include "core/Stream.h"
 #include "flow/GameLogic.h"
+#include "input/Controller.h"
+#include "input/Gamepad.h"
+#include "input/Input.h"
 
 namespace Vantorin {
 

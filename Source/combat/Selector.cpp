@@ -1,10 +1,10 @@
 #include "combat/Selector.h"
 
 #include "combat/Followable.h"
-#include "core/Controller.h"
-#include "core/Input.h"
 #include "core/Message.h"
 #include "flow/GameLogic.h"
+#include "input/Controller.h"
+#include "input/Input.h"
 #include "physics/Body.h"
 #include "physics/CollisionMessage.h"
 #include "physics/Shape.h"

@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
+#include <string>
 
 #include "core/Console.h"
 #include "core/FilePath.h"
-#include "platform/MessageBox.h"
 
 namespace Vantorin {
 
@@ -36,19 +37,39 @@ AssertAsker& Asker() {
     return asker;
 }
 
-MessageBoxChoice Ask(const char* title, const char* text) {
+AssertAsker& Dialog() {
+    static AssertAsker dialog;
+    return dialog;
+}
+
+// The answer of the stand-in asker, else of the dialog (0 abort, 1 retry,
+// 2 ignore); -1 when there is neither.
+int Ask(const char* title, const char* text) {
     AssertAsker asker;
     {
         std::lock_guard<std::mutex> lock(ReportMutex());
-        asker = Asker();
+        asker = Asker() ? Asker() : Dialog();
     }
-    if (!asker) return ShowAbortRetryIgnore(title, text);
-    switch (asker(title, text)) {
-        case 0: return MessageBoxChoice::Abort;
-        case 1: return MessageBoxChoice::Retry;
-        case 2: return MessageBoxChoice::Ignore;
-        default: return MessageBoxChoice::Failed;
+    return asker ? asker(title, text) : -1;
+}
+
+// True when a window system is reachable, so a dialog can be shown.
+bool HasDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+        return false;
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+bool IsDebuggerAttached() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("TracerPid:", 0) == 0) return std::atoi(line.c_str() + 10) != 0;
     }
+    return false;
 }
 
 AssertPolicy PolicyFromEnvironment() {
@@ -106,6 +127,11 @@ AssertListener SetAssertListener(AssertListener listener) {
     return previous;
 }
 
+void SetAssertDialog(AssertAsker dialog) {
+    std::lock_guard<std::mutex> lock(ReportMutex());
+    Dialog() = std::move(dialog);
+}
+
 AssertAsker SetAssertAsker(AssertAsker asker) {
     std::lock_guard<std::mutex> lock(ReportMutex());
     AssertAsker previous = std::move(Asker());
@@ -154,8 +180,8 @@ bool AssertReportV(int line, int level, const char* condition, const char* sourc
         case AssertPolicy::Dialog: break;
     }
     switch (Ask("Vantorin Uh-oh...", text.c_str())) {
-        case MessageBoxChoice::Abort: std::exit(1);
-        case MessageBoxChoice::Retry: return IsDebuggerAttached();
+        case 0: std::exit(1);
+        case 1: return IsDebuggerAttached();
         default: return false;
     }
 }

@@ -36,9 +36,13 @@ void SetAssertPolicy(AssertPolicy policy);
 
 // Asks the Abort/Retry/Ignore question of a report under the Dialog policy
 // (0 abort, 1 retry, 2 ignore, anything else: no answer). Replaceable so
-// tests can stand in for the dialog; empty restores the message box.
+// tests can stand in for the dialog; empty restores the dialog.
 using AssertAsker = std::function<int(const char* title, const char* text)>;
 AssertAsker SetAssertAsker(AssertAsker asker);
+// The dialog itself: the platform's message box, installed by the entry
+// point, since the base layer cannot show one. Without it a report that
+// would ask is ignored, as when no box can be shown.
+void SetAssertDialog(AssertAsker dialog);
 
 // A report as seen by a listener (tests record reports through it).
 struct AssertInfo {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/Clock.h"
+#include "core/Clock.h"
 
 namespace Vantorin {
 

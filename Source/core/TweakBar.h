@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/Memory.h"
-#include "platform/TweakLibrary.h"
+#include "core/TweakLibrary.h"
 
 namespace Vantorin {
 

@@ -1,7 +1,7 @@
 #include "flow/MusicPlaylist.h"
 
 #include "core/Assert.h"
-#include "core/Sound.h"
+#include "sound/Sound.h"
 
 namespace Vantorin {
 

@@ -1,11 +1,11 @@
 #include "flow/Slider.h"
 
 #include "combat/Player.h"
-#include "core/Controller.h"
 #include "core/GameObject.h"
 #include "core/Stream.h"
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
+#include "input/Controller.h"
 
 namespace Vantorin {
 

@@ -6,16 +6,15 @@
 #include <cstring>
 #include <string>
 
+#include "core/Assert.h"
 #include "core/Core.h"
 #include "core/CoreTweakEntries.h"
 #include "core/DataManager.h"
 #include "core/Events.h"
 #include "core/Factory.h"
-#include "core/Input.h"
 #include "core/NetworkMemory.h"
 #include "core/PRNG.h"
 #include "core/Settings.h"
-#include "core/Sound.h"
 #include "core/Stopwatch.h"
 #include "core/TweakBar.h"
 #include "flow/GameLogic.h"
@@ -25,13 +24,16 @@
 #include "flow/SelectionScreen.h"
 #include "flow/ShowcaseState.h"
 #include "flow/TestScreen.h"
+#include "input/Input.h"
 #include "network/BaseSocket.h"
 #include "network/MessageRouter.h"
 #include "network/MessageSerializer.h"
 #include "network/Network.h"
 #include "physics/PhysicsWorld.h"
+#include "platform/MessageBox.h"
 #include "platform/Window.h"
 #include "rendering/Graphics.h"
+#include "sound/Sound.h"
 
 namespace Vantorin {
 
@@ -115,6 +117,10 @@ bool ParseStartOptions(int argc, char** argv, StartOptions& options) {
 int RunEngine(int argc, char** argv) {
     StartOptions start;
     if (!ParseStartOptions(argc, argv, start)) return 2;
+    // Assertion reports ask through the platform's message box.
+    SetAssertDialog([](const char* title, const char* text) {
+        return static_cast<int>(ShowAbortRetryIgnore(title, text));
+    });
     // 1. The settings file is read (or written with the defaults).
     Settings settings;
     // 2. The cache of data files.

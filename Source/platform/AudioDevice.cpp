@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "core/Assert.h"
-#include "platform/Clock.h"
+#include "core/Clock.h"
 #include "platform/OggReader.h"
 
 namespace Vantorin {

@@ -2,11 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <string>
-
 namespace Vantorin {
 
 MessageBoxChoice ShowAbortRetryIgnore(const char* title, const char* text) {
@@ -28,24 +23,6 @@ MessageBoxChoice ShowAbortRetryIgnore(const char* title, const char* text) {
         case 1: return MessageBoxChoice::Retry;
         default: return MessageBoxChoice::Ignore;
     }
-}
-
-bool HasDisplay() {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
-        return false;
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
-}
-
-bool IsDebuggerAttached() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("TracerPid:", 0) == 0) return std::atoi(line.c_str() + 10) != 0;
-    }
-    return false;
 }
 
 }  // namespace Vantorin

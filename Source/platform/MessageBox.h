@@ -2,16 +2,11 @@
 
 namespace Vantorin {
 
-enum class MessageBoxChoice { Abort, Retry, Ignore, Failed };
+// The answers have the numbers an assertion asker gives (core/Assert.h).
+enum class MessageBoxChoice { Abort = 0, Retry = 1, Ignore = 2, Failed = 3 };
 
 // Shows a modal Abort/Retry/Ignore box (Retry the default). Returns Failed
 // when no box could be shown (no display).
 MessageBoxChoice ShowAbortRetryIgnore(const char* title, const char* text);
-
-// True when a window system is reachable (a display for SDL).
-bool HasDisplay();
-
-// True when a debugger is attached to this process.
-bool IsDebuggerAttached();
 
 }  // namespace Vantorin

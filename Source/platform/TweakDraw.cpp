@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Clock.h"
 #include "core/KeyCodes.h"
-#include "platform/Clock.h"
-#include "platform/TwBar.h"
+#include "core/TwBar.h"
 
 namespace Vantorin {
 

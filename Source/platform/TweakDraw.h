@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TweakLibrary.h"
+#include "platform/TweakScreen.h"
 
 namespace Vantorin {
 

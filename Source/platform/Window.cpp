@@ -16,7 +16,7 @@
 #include "core/WindowMessages.h"
 #include "platform/KeyMapping.h"
 #include "platform/QuitSignals.h"
-#include "platform/TweakLibrary.h"
+#include "platform/TweakScreen.h"
 
 namespace Vantorin {
 

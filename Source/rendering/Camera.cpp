@@ -8,10 +8,10 @@
 #include "core/Core.h"
 #include "core/DataManager.h"
 #include "core/GameObject.h"
-#include "core/Input.h"
 #include "core/Settings.h"
 #include "core/TextStream.h"
 #include "core/Transform.h"
+#include "input/Input.h"
 #include "rendering/Graphics.h"
 
 namespace Vantorin {

@@ -17,7 +17,7 @@
 #include "platform/GpuBuffer.h"
 #include "platform/RenderDevice.h"
 #include "platform/Texture.h"
-#include "platform/TweakLibrary.h"
+#include "platform/TweakScreen.h"
 #include "platform/VertexLayout.h"
 #include "platform/Window.h"
 #include "rendering/Animation2D.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/TweakBar.h"
-#include "platform/TweakLibrary.h"
+#include "core/TweakLibrary.h"
 #include "rendering/Graphics.h"
 
 namespace Vantorin {

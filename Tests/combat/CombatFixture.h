@@ -9,9 +9,9 @@
 #include "core/DataManager.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
-#include "core/Input.h"
 #include "core/TempFolder.h"
 #include "flow/GameLogic.h"
+#include "input/Input.h"
 #include "rendering/Sprite.h"
 #include "rendering/Text.h"
 

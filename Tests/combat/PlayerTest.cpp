@@ -5,8 +5,8 @@
 #include "combat/Competitor.h"
 #include "combat/Player.h"
 #include "combat/PlayerHud.h"
-#include "core/Controller.h"
 #include "core/KeyCodes.h"
+#include "input/Controller.h"
 #include "rendering/Model.h"
 
 namespace Vantorin {

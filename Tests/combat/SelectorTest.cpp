@@ -6,7 +6,7 @@
 #include "combat/Followable.h"
 #include "combat/Player.h"
 #include "combat/Selector.h"
-#include "core/Controller.h"
+#include "input/Controller.h"
 #include "physics/Body.h"
 #include "physics/CollisionMessage.h"
 #include "physics/PhysicsWorld.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "InputFixture.h"
-#include "platform/TwBar.h"
+#include "core/TwBar.h"
+#include "input/InputFixture.h"
 
 namespace Vantorin {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "AssertRecorder.h"
 #include "FakeClock.h"
+#include "core/Clock.h"
 #include "core/Stopwatch.h"
-#include "platform/Clock.h"
 
 namespace Vantorin {
 namespace {

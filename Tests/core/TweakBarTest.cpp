@@ -5,8 +5,9 @@
 #include "core/CoreTweakEntries.h"
 #include "core/KeyCodes.h"
 #include "core/Message.h"
+#include "core/TwBar.h"
 #include "core/TweakBar.h"
-#include "platform/TwBar.h"
+#include "platform/TweakScreen.h"
 
 namespace Vantorin {
 namespace {

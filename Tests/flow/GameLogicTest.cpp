@@ -11,10 +11,11 @@
 #include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/TempFolder.h"
+#include "core/TwBar.h"
 #include "core/TweakBar.h"
 #include "flow/GameLogic.h"
 #include "flow/GameState.h"
-#include "platform/TwBar.h"
+#include "platform/TweakScreen.h"
 
 namespace Vantorin {
 namespace {

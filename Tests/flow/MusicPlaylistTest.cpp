@@ -2,9 +2,9 @@
 
 #include "FakeClock.h"
 #include "SoundFiles.h"
-#include "core/Sound.h"
 #include "core/TempFolder.h"
 #include "flow/MusicPlaylist.h"
+#include "sound/Sound.h"
 
 namespace Vantorin {
 namespace {

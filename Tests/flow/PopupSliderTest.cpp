@@ -7,10 +7,10 @@
 #include "AssertRecorder.h"
 #include "combat/CombatFixture.h"
 #include "combat/Player.h"
-#include "core/Controller.h"
 #include "core/Transform.h"
 #include "flow/AnimatedPopup.h"
 #include "flow/Slider.h"
+#include "input/Controller.h"
 
 namespace Vantorin {
 namespace {

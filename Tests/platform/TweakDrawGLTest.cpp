@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "KeepDriversLoaded.h"
-#include "platform/TweakLibrary.h"
+#include "platform/TweakScreen.h"
 
 namespace Vantorin {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "core/KeyCodes.h"
-#include "platform/TwBar.h"
-#include "platform/TweakLibrary.h"
+#include "core/TwBar.h"
+#include "platform/TweakScreen.h"
 
 namespace Vantorin {
 namespace {

@@ -11,7 +11,7 @@
 #include "core/WindowMessages.h"
 #include "platform/KeyMapping.h"
 #include "platform/NativeWindow.h"
-#include "platform/TweakLibrary.h"
+#include "platform/TweakScreen.h"
 
 namespace Vantorin {
 namespace {

@@ -13,12 +13,12 @@
 #include "core/Core.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
-#include "core/Input.h"
 #include "core/Settings.h"
 #include "core/TempFolder.h"
 #include "core/TextStream.h"
 #include "core/Transform.h"
 #include "core/WindowMessages.h"
+#include "input/Input.h"
 #include "rendering/Camera.h"
 #include "rendering/Graphics.h"
 

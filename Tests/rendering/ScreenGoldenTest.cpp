@@ -13,9 +13,9 @@
 #include "core/TempFolder.h"
 #include "core/Transform.h"
 #include "core/TweakBar.h"
+#include "core/TweakLibrary.h"
 #include "flow/TestScreen.h"
 #include "platform/RenderDevice.h"
-#include "platform/TweakLibrary.h"
 #include "rendering/Graphics.h"
 #include "rendering/SpaceDust.h"
 

@@ -6,11 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/PlayingSound.h"
 #include "core/Singleton.h"
-#include "core/SoundEntry.h"
 #include "core/System.h"
 #include "platform/AudioDevice.h"
+#include "sound/PlayingSound.h"
+#include "sound/SoundEntry.h"
 
 namespace Vantorin {
 

@@ -1,12 +1,11 @@
-#include "platform/TweakLibrary.h"
+#include "core/TweakLibrary.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <string>
 
-#include "platform/TwBar.h"
-#include "platform/TweakDraw.h"
+#include "core/TwBar.h"
 
 namespace Vantorin {
 
@@ -108,29 +107,12 @@ const TwEnumValues* TwGetEnumValues(TwType type) {
     return &types[static_cast<size_t>(type - kFirstEnumType)].values;
 }
 
-int TwInit(TwGraphAPI graphAPI, void* device) {
-    return TweakDraw::Initialize(graphAPI) ? 1 : 0;
-}
-
-int TwTerminate() {
-    TweakDraw::Shutdown();
+void TwDeleteAllBars() {
     Bars().clear();
     std::fill(std::begin(swallowedKeys), std::end(swallowedKeys), false);
-    return 1;
 }
 
-int TwWindowSize(int width, int height) {
-    if (width < 0 || height < 0) return 0;
-    TweakDraw::SetWindowSize(width, height);
-    return 1;
-}
-
-int TwDraw() {
-    return TweakDraw::Draw() ? 1 : 0;
-}
-
-int TwEventInput(const TwInputEvent& event) {
-    const bool usedByDrawing = TweakDraw::HandleEvent(event);
+int TwHandleEvent(const TwInputEvent& event, bool usedByDrawing) {
     if (event.kind == TwInputEvent::KeyUp && event.key >= 0 && event.key < 256 &&
         swallowedKeys[event.key]) {
         swallowedKeys[event.key] = false;

@@ -7,8 +7,9 @@ namespace Vantorin {
 // The engine's tweak-bar library: bars of named entries (values, buttons,
 // separators) in collapsible groups, configured by definition strings such as
 // "group=GENERAL precision=2 step=0.25 min=0.0 keyincr=F4". The bars, their
-// entries and key shortcuts work without any drawing (TwInit is optional);
-// TwInit/TwDraw show them with Dear ImGui. Main thread only.
+// entries and key shortcuts are this model alone and work without any
+// drawing; the platform's TwInit/TwDraw (platform/TweakScreen.h) show them
+// with Dear ImGui and TwEventInput hands them input. Main thread only.
 
 class TwBar;
 
@@ -40,10 +41,6 @@ using TwButtonCallback = void (*)(void* clientData);
 
 enum TwParamValueType { TW_PARAM_INT32, TW_PARAM_FLOAT, TW_PARAM_CSTRING };
 
-// TW_OPENGL_CORE draws into the current OpenGL 3.3 core context; TW_NO_RENDERER
-// builds the user interface every TwDraw without drawing it (tests).
-enum TwGraphAPI { TW_NO_RENDERER = 0, TW_OPENGL_CORE = 1 };
-
 // Modifier bits of TwInputEvent.
 enum TwModifier { TW_KMOD_NONE = 0, TW_KMOD_SHIFT = 1, TW_KMOD_CTRL = 2, TW_KMOD_ALT = 4 };
 
@@ -59,18 +56,12 @@ struct TwInputEvent {
     const char* text = nullptr;  // Text: UTF-8 characters typed
 };
 
-// Starts the drawing; bars may exist before. Returns 1 on success.
-int TwInit(TwGraphAPI graphAPI, void* device);
-// Stops the drawing and deletes every bar.
-int TwTerminate();
-// The size of the area drawn into, in pixels; 0, 0 releases the drawing's
-// device objects until the next non-zero size.
-int TwWindowSize(int width, int height);
-// Draws every visible bar (after TwInit); returns 1 when it drew.
-int TwDraw();
-// Offers an event to the bars; returns 1 when they used it (a key shortcut,
-// a click or typing on a bar), in which case the game must not see it.
-int TwEventInput(const TwInputEvent& event);
+// Deletes every bar and forgets the keys held by shortcuts (TwTerminate).
+void TwDeleteAllBars();
+// Offers an event the drawing has seen to the key shortcuts; `usedByDrawing`
+// says whether the drawing kept it. Returns 1 when the bars used it (the
+// drawing's, a shortcut's press, or the release of a key a shortcut used).
+int TwHandleEvent(const TwInputEvent& event, bool usedByDrawing);
 
 TwBar* TwNewBar(const char* name);
 int TwDeleteBar(TwBar* bar);

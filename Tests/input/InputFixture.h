@@ -5,15 +5,16 @@
 #include <memory>
 #include <vector>
 
-#include "TempFolder.h"
 #include "VirtualPad.h"
-#include "core/Controller.h"
 #include "core/DataManager.h"
 #include "core/Factory.h"
-#include "core/Input.h"
 #include "core/KeyCodes.h"
+#include "core/TempFolder.h"
 #include "core/TweakBar.h"
 #include "core/WindowMessages.h"
+#include "input/Controller.h"
+#include "input/Input.h"
+#include "platform/TweakScreen.h"
 
 namespace Vantorin {
 

@@ -1,9 +1,8 @@
-#include "core/Sound.h"
+#include "sound/Sound.h"
 
 #include <algorithm>
 
 #include "core/Assert.h"
-#include "core/Audio.h"
 #include "core/ComponentCreator.h"
 #include "core/Core.h"
 #include "core/Factory.h"
@@ -12,6 +11,7 @@
 #include "platform/FileSearch.h"
 #include "rendering/Camera.h"
 #include "rendering/Graphics.h"
+#include "sound/Audio.h"
 
 namespace Vantorin {
 

@@ -1,4 +1,4 @@
-#include "platform/TwBar.h"
+#include "core/TwBar.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,10 +1,10 @@
-#include "core/Controller.h"
+#include "input/Controller.h"
 
 #include "core/Core.h"
-#include "core/Gamepad.h"
-#include "core/Input.h"
 #include "core/Stream.h"
 #include "core/WindowMessages.h"
+#include "input/Gamepad.h"
+#include "input/Input.h"
 
 namespace Vantorin {
 

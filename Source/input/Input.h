@@ -3,13 +3,13 @@
 #include <functional>
 #include <vector>
 
-#include "core/Controller.h"
 #include "core/IntrusiveList.h"
 #include "core/Matrix.h"
 #include "core/Replay.h"
 #include "core/Singleton.h"
 #include "core/System.h"
 #include "core/Vector3.h"
+#include "input/Controller.h"
 
 namespace Vantorin {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/TweakLibrary.h"
+#include "core/TweakLibrary.h"
 
 namespace Vantorin {
 

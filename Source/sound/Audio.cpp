@@ -1,9 +1,9 @@
-#include "core/Audio.h"
+#include "sound/Audio.h"
 
 #include "core/Assert.h"
 #include "core/GameObject.h"
-#include "core/Sound.h"
 #include "core/Stream.h"
+#include "sound/Sound.h"
 
 namespace Vantorin {
 

@@ -1,4 +1,4 @@
-#include "core/Controller.h"
+#include "input/Controller.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 
 #include "AssertRecorder.h"
 #include "InputFixture.h"
-#include "core/Gamepad.h"
 #include "core/Stream.h"
 #include "core/TextStream.h"
+#include "input/Gamepad.h"
 
 namespace Vantorin {
 namespace {

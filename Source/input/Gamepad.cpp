@@ -1,4 +1,4 @@
-#include "core/Gamepad.h"
+#include "input/Gamepad.h"
 
 namespace Vantorin {
 

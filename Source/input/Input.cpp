@@ -1,14 +1,14 @@
-#include "core/Input.h"
+#include "input/Input.h"
 
 #include <string>
 
 #include "core/ComponentCreator.h"
 #include "core/Factory.h"
-#include "core/Gamepad.h"
 #include "core/Settings.h"
 #include "core/TweakBar.h"
 #include "core/Vector2.h"
 #include "core/WindowMessages.h"
+#include "input/Gamepad.h"
 #include "platform/GamepadPorts.h"
 
 namespace Vantorin {

@@ -1,4 +1,4 @@
-#include "core/Input.h"
+#include "input/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "InputFixture.h"
 #include "VirtualPad.h"
 #include "core/Core.h"
-#include "core/Gamepad.h"
+#include "input/Gamepad.h"
 
 namespace Vantorin {
 namespace {

@@ -4,14 +4,14 @@
 #include <memory>
 
 #include "KeepDriversLoaded.h"
-#include "TempFolder.h"
-#include "core/Controller.h"
 #include "core/Core.h"
 #include "core/DataManager.h"
 #include "core/Factory.h"
-#include "core/Input.h"
 #include "core/KeyCodes.h"
-#include "platform/TweakLibrary.h"
+#include "core/TempFolder.h"
+#include "input/Controller.h"
+#include "input/Input.h"
+#include "platform/TweakScreen.h"
 #include "platform/Window.h"
 
 namespace Vantorin {
