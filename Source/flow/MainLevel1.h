@@ -61,6 +61,8 @@ public:
 
 private:
     static WorldGrid::Hooks MakeHooks();
+    // Moves the first player's object by its controls and the camera after it.
+    void Explore(float dt);
 
     WorldGrid worldGrid_;
     int pathCounter_ = 1;

@@ -5,6 +5,7 @@
 #include "core/Assert.h"
 #include "core/Core.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/Random.h"
 #include "core/Transform.h"
 #include "rendering/Camera.h"
@@ -12,17 +13,6 @@
 #include "rendering/Model.h"
 
 namespace Vantorin {
-
-namespace {
-
-constexpr float kDegrees = 3.14159265358979f / 180.0f;
-
-// A fraction in [0, 1] from the shared sequence.
-float Fraction() {
-    return float(Random()) / float(RandomMax);
-}
-
-}  // namespace
 
 void FloatingObject::Initialize() {
     transform_ = owner_ != nullptr ? owner_->GetComponent<Transform>() : nullptr;
@@ -71,7 +61,7 @@ void FloatingObject::PlaceAround(const Vector3& camera) {
     position.x += Random() % 2 == 0 ? -kOffset : kOffset;
     position.y += Random() % 2 == 0 ? -kOffset : kOffset;
 
-    const float speed = Fraction() * 199.0f + 1.0f;
+    const float speed = RandomFloat(1.0f, 200.0f);
     // Camera and object share a z here, so the way lies in x and y and is
     // never zero.
     velocity_ = camera - position;
@@ -79,12 +69,12 @@ void FloatingObject::PlaceAround(const Vector3& camera) {
     velocity_ *= speed;
 
     // Always counter-clockwise as the camera sees it (x right, y up).
-    const float turn = Fraction() * 45.0f * kDegrees;
+    const float turn = RandomFloat(0.0f, 45.0f) * Degree;
     const float c = std::cos(turn), s = std::sin(turn);
     velocity_ = Vector3(velocity_.x * c - velocity_.y * s, velocity_.x * s + velocity_.y * c, 0.0f);
 
     // Behind the play plane (the camera looks along +z from negative z).
-    position.z = Fraction() * 900.0f + 100.0f;
+    position.z = RandomFloat(100.0f, 1000.0f);
     outOfViewTime_ = 0.0f;
     seen_ = false;
     placed_ = true;
