@@ -6,8 +6,8 @@ namespace Vantorin {
 
 namespace {
 
-constexpr float pi = 3.14159265358979f;
-constexpr float degree = pi / 180.0f;
+constexpr float kDrawPi = 3.14159265358979f;
+constexpr float kDrawDegree = kDrawPi / 180.0f;
 
 // The one engine-wide state.
 struct State {
@@ -44,7 +44,7 @@ void AddSegment(const Vector3& from, const Vector3& to) {
 void Circle(const Matrix& rotation, const Vector3& centre, float radius) {
     Vector3 previous;
     for (int i = 0; i <= 16; ++i) {
-        const float angle = float(i) * pi / 8.0f;
+        const float angle = float(i) * kDrawPi / 8.0f;
         const Vector3 local(radius * std::cos(angle), radius * std::sin(angle), 0.0f);
         const Vector3 point = centre + Vector3TransformNormal(local, rotation);
         if (i > 0) AddSegment(previous, point);
@@ -140,7 +140,7 @@ void DebugDraw::DrawCircle(const Quaternion& rotation, const Vector3& centre, fl
 void DebugDraw::DrawSphere(const Vector3& rotation, const Vector3& centre, float radius) {
     if (!On()) return;
     for (const auto& turn : sphereTurns)
-        Circle(EulerRotation(rotation + Vector3(turn[0], turn[1], turn[2]) * degree), centre,
+        Circle(EulerRotation(rotation + Vector3(turn[0], turn[1], turn[2]) * kDrawDegree), centre,
                radius);
 }
 
@@ -150,7 +150,8 @@ void DebugDraw::DrawSphere(const Quaternion& rotation, const Vector3& centre, fl
     // alone this is the same as adding the angles.
     const Matrix body = MatrixRotationQuaternion(rotation);
     for (const auto& turn : sphereTurns)
-        Circle(EulerRotation(Vector3(turn[0], turn[1], turn[2]) * degree) * body, centre, radius);
+        Circle(EulerRotation(Vector3(turn[0], turn[1], turn[2]) * kDrawDegree) * body, centre,
+               radius);
 }
 
 void DebugDraw::DrawBox(const Vector3& rotation, const Vector3& centre, const Vector3& size) {
