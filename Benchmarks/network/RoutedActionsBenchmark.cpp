@@ -40,71 +40,35 @@ public:
     void HandleMessage(Message*) override {}
 };
 
-// One kind of game action as the benchmark sends it: the ids it names run
-// through the eight objects with the sequence number; a kind with a float
-// member carries the number there too.
+// One kind of game action as the benchmark sends it.
 struct ActionKind {
     const char* name;
     NetworkMessageBase* (*make)(Network& network, int sequence);
 };
 
-int Object(int sequence) {
-    return 1 + sequence % 8;
-}
-int Other(int sequence) {
-    return 1 + (sequence / 8) % 8;
+// An action of type T whose ids run through the eight objects with the
+// sequence number; a kind with a float member carries the number there too.
+template <class T, int T::*First, int T::*Second = nullptr, float T::*Number = nullptr>
+NetworkMessageBase* Make(Network& network, int sequence) {
+    T* message = network.CreateMessage<T>();
+    message->*First = 1 + sequence % 8;
+    if constexpr (Second != nullptr) message->*Second = 1 + (sequence / 8) % 8;
+    if constexpr (Number != nullptr) message->*Number = static_cast<float>(sequence);
+    return message;
 }
 
 const ActionKind kKinds[] = {
-    {"SelectResource",
-     [](Network& network, int s) -> NetworkMessageBase* {
-         auto* m = network.CreateMessage<SelectResourceMessage>();
-         m->resourceId_ = Object(s);
-         m->selectorId_ = Other(s);
-         return m;
-     }},
-    {"ReleaseResource",
-     [](Network& network, int s) -> NetworkMessageBase* {
-         auto* m = network.CreateMessage<ReleaseResourceMessage>();
-         m->resourceId_ = Object(s);
-         return m;
-     }},
-    {"PlaceResource",
-     [](Network& network, int s) -> NetworkMessageBase* {
-         auto* m = network.CreateMessage<PlaceResourceMessage>();
-         m->resourceId_ = Object(s);
-         m->planetId_ = Other(s);
-         m->angle_ = static_cast<float>(s);
-         return m;
-     }},
-    {"SelectComet",
-     [](Network& network, int s) -> NetworkMessageBase* {
-         auto* m = network.CreateMessage<SelectCometMessage>();
-         m->cometId_ = Object(s);
-         return m;
-     }},
+    {"SelectResource", Make<SelectResourceMessage, &SelectResourceMessage::resourceId_,
+                            &SelectResourceMessage::selectorId_>},
+    {"ReleaseResource", Make<ReleaseResourceMessage, &ReleaseResourceMessage::resourceId_>},
+    {"PlaceResource", Make<PlaceResourceMessage, &PlaceResourceMessage::resourceId_,
+                           &PlaceResourceMessage::planetId_, &PlaceResourceMessage::angle_>},
+    {"SelectComet", Make<SelectCometMessage, &SelectCometMessage::cometId_>},
     {"SelectCart",
-     [](Network& network, int s) -> NetworkMessageBase* {
-         auto* m = network.CreateMessage<SelectCartMessage>();
-         m->cartId_ = Object(s);
-         m->selectorId_ = Other(s);
-         return m;
-     }},
-    {"AddCart",
-     [](Network& network, int s) -> NetworkMessageBase* {
-         auto* m = network.CreateMessage<AddCartMessage>();
-         m->cartId_ = Object(s);
-         m->trainId_ = Other(s);
-         return m;
-     }},
-    {"UpdateTrain",
-     [](Network& network, int s) -> NetworkMessageBase* {
-         auto* m = network.CreateMessage<UpdateTrainMessage>();
-         m->trainId_ = Object(s);
-         m->planetId_ = Other(s);
-         m->progress_ = static_cast<float>(s);
-         return m;
-     }},
+     Make<SelectCartMessage, &SelectCartMessage::cartId_, &SelectCartMessage::selectorId_>},
+    {"AddCart", Make<AddCartMessage, &AddCartMessage::cartId_, &AddCartMessage::trainId_>},
+    {"UpdateTrain", Make<UpdateTrainMessage, &UpdateTrainMessage::trainId_,
+                         &UpdateTrainMessage::planetId_, &UpdateTrainMessage::progress_>},
 };
 
 // A server (the Network in its server role, eight objects with ids 1..8
@@ -115,6 +79,8 @@ const ActionKind kKinds[] = {
 struct Match : LoopbackFixture {
     const ActionKind& kind;
     int type = 0;
+    // Wire bits of one action: the session's type index and the members.
+    int bits = 0;
     std::unique_ptr<Network> server;
     std::unique_ptr<MessageRouter> router;
     ThreadClient client;
@@ -138,6 +104,7 @@ struct Match : LoopbackFixture {
         PlaceCrates(8, "Objects/Stand.kvd");
         NetworkMessageBase* probe = kind.make(*server, 0);
         type = probe->type_;
+        bits = serializer_.GetTypeBits() + probe->GetBitSize();
         Network::FreeMessage(probe);
         // Reliable kinds are applied in the order they were routed (one
         // session, one kind): the n-th applied is the n-th routed. The
@@ -162,13 +129,6 @@ struct Match : LoopbackFixture {
         MessageRouter::SetApplyHook(type, nullptr);
         router.reset();
         server.reset();
-    }
-    // Wire bits of one action: the session's type index and the members.
-    int Bits() {
-        NetworkMessageBase* probe = kind.make(*server, 0);
-        const int bits = MessageSerializer::Instance()->GetTypeBits() + probe->GetBitSize();
-        Network::FreeMessage(probe);
-        return bits;
     }
     void Pump() {
         server->Update();
@@ -213,7 +173,10 @@ struct Match : LoopbackFixture {
 // at the cap 30 x floor(4080 / the kind's bits) (goal: at least 80% of it),
 // counted after a quarter second of warming up; and route-to-applied
 // latency at a tenth of the cap, in send intervals of 1/30 s (goal: p50 at
-// most 2, p99 at most 4).
+// most 2, p99 at most 4). Once a packet's queues have run dry its packer
+// rests until the packet is sent, so an action routed after that goes out
+// with the next packet: route-to-applied is 1 to 2 intervals plus up to half
+// an interval for the server's next receiving tick.
 void BM_RoutedActions(benchmark::State& state, const ActionKind& kind) {
     for (auto _ : state) {
         Match match(kind);
@@ -221,14 +184,12 @@ void BM_RoutedActions(benchmark::State& state, const ActionKind& kind) {
             state.SkipWithError("the client did not connect");
             break;
         }
-        const int bits = match.Bits();
-        const double cap = 30.0 * (Session::kPayloadBits / bits);
+        const double cap = 30.0 * (Session::kPayloadBits / match.bits);
 
-        const int tenthFrom = static_cast<int>(match.routedAt.size());
         match.Run(cap / 10.0, 2.0, 0.0, 1.0);
         std::vector<double> latencies;
-        for (size_t i = static_cast<size_t>(tenthFrom); i < match.latencies.size(); ++i)
-            if (match.latencies[i] >= 0.0) latencies.push_back(match.latencies[i]);
+        for (double latency : match.latencies)
+            if (latency >= 0.0) latencies.push_back(latency);
         std::sort(latencies.begin(), latencies.end());
 
         const double warmUp = 0.25;
@@ -236,7 +197,7 @@ void BM_RoutedActions(benchmark::State& state, const ActionKind& kind) {
         const int applied = match.Run(cap, warmUp + window, warmUp, 1.0);
 
         const double interval = 1.0 / 30.0;
-        state.counters["bits"] = bits;
+        state.counters["bits"] = match.bits;
         state.counters["cap_per_s"] = cap;
         state.counters["applied_per_s"] = applied / window;
         state.counters["share_of_cap"] = applied / window / cap;

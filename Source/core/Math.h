@@ -6,6 +6,8 @@
 namespace Vantorin {
 
 constexpr float Pi = 3.14159265358979f;
+// One degree in radians.
+constexpr float Degree = Pi / 180.0f;
 
 // The largest of three floats; of equal values the first wins.
 inline float Max3(float a, float b, float c) {

@@ -25,6 +25,7 @@
 #include "core/TweakBar.h"
 #include "flow/AnimatedPopup.h"
 #include "flow/GameState.h"
+#include "flow/MainLevel1.h"
 #include "flow/Slider.h"
 #include "physics/Body.h"
 #include "physics/CollisionList.h"
@@ -87,6 +88,8 @@ GameLogic::GameLogic() {
 
 // The states belong to their owners: none is freed or unloaded here.
 GameLogic::~GameLogic() {
+    // The level's grid clears the view circles' cells as it goes.
+    mainLevel1_.reset();
     ClearPopups();
     // Competitors still alive (objects outliving game logic) leave the list
     // rather than keep links into it.
@@ -98,6 +101,12 @@ void GameLogic::Update() {
     states_.UpdateTop();
     states_.RunRequests();
     UpdatePopups(Core::Exists() ? Core::Instance()->GetDt() : 0.0f);
+}
+
+MainLevel1& GameLogic::GetMainLevel1() {
+    if (mainLevel1_ == nullptr && MainLevel1::Exists()) return *MainLevel1::Instance();
+    if (mainLevel1_ == nullptr) mainLevel1_ = std::make_unique<MainLevel1>();
+    return *mainLevel1_;
 }
 
 void GameLogic::AddViewCircle(ViewCircle* circle) {

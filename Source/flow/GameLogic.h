@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +29,7 @@ class Event;
 class GameObject;
 class Controller;
 class GameState;
+class MainLevel1;
 class Planet;
 class Region;
 class ViewCircle;
@@ -71,6 +73,10 @@ public:
     void RequestPushState(GameState* state) { states_.RequestPush(state); }
     void RequestPopState() { states_.RequestPop(); }
     void RequestChangeState(GameState* state) { states_.RequestChange(state); }
+
+    // The main level, made on first use and kept until game logic goes. A
+    // level made elsewhere before (a test's) is the one handed out.
+    MainLevel1& GetMainLevel1();
 
     // The state on top of the stack, or null when the stack is empty.
     GameState* GetTopState() const { return states_.GetTop(); }
@@ -220,6 +226,9 @@ private:
     bool paused_ = false;
     // The ids of the objects to update this frame; kept to save allocations.
     std::vector<uint32_t> objectIds_;
+    // Made on first use rather than with game logic: the level is a
+    // singleton with a grid, which most users of game logic never need.
+    std::unique_ptr<MainLevel1> mainLevel1_;
 };
 
 }  // namespace Vantorin

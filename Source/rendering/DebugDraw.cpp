@@ -2,12 +2,11 @@
 
 #include <cmath>
 
+#include "core/Math.h"
+
 namespace Vantorin {
 
 namespace {
-
-constexpr float kDrawPi = 3.14159265358979f;
-constexpr float kDrawDegree = kDrawPi / 180.0f;
 
 // The one engine-wide state.
 struct State {
@@ -44,7 +43,7 @@ void AddSegment(const Vector3& from, const Vector3& to) {
 void Circle(const Matrix& rotation, const Vector3& centre, float radius) {
     Vector3 previous;
     for (int i = 0; i <= 16; ++i) {
-        const float angle = float(i) * kDrawPi / 8.0f;
+        const float angle = float(i) * Pi / 8.0f;
         const Vector3 local(radius * std::cos(angle), radius * std::sin(angle), 0.0f);
         const Vector3 point = centre + Vector3TransformNormal(local, rotation);
         if (i > 0) AddSegment(previous, point);
@@ -140,7 +139,7 @@ void DebugDraw::DrawCircle(const Quaternion& rotation, const Vector3& centre, fl
 void DebugDraw::DrawSphere(const Vector3& rotation, const Vector3& centre, float radius) {
     if (!On()) return;
     for (const auto& turn : sphereTurns)
-        Circle(EulerRotation(rotation + Vector3(turn[0], turn[1], turn[2]) * kDrawDegree), centre,
+        Circle(EulerRotation(rotation + Vector3(turn[0], turn[1], turn[2]) * Degree), centre,
                radius);
 }
 
@@ -150,8 +149,7 @@ void DebugDraw::DrawSphere(const Quaternion& rotation, const Vector3& centre, fl
     // alone this is the same as adding the angles.
     const Matrix body = MatrixRotationQuaternion(rotation);
     for (const auto& turn : sphereTurns)
-        Circle(EulerRotation(Vector3(turn[0], turn[1], turn[2]) * kDrawDegree) * body, centre,
-               radius);
+        Circle(EulerRotation(Vector3(turn[0], turn[1], turn[2]) * Degree) * body, centre, radius);
 }
 
 void DebugDraw::DrawBox(const Vector3& rotation, const Vector3& centre, const Vector3& size) {

@@ -17,8 +17,6 @@ namespace {
 float explosionAccumulator = 0.0f;
 Explosion::SpriteAccess spriteAccess = nullptr;
 
-constexpr float degree = Pi / 180.0f;
-
 float Towards(float value, float goal, float step) {
     return value < goal ? std::min(value + step, goal) : std::max(value - step, goal);
 }
@@ -87,7 +85,7 @@ void Explosion::Update(float frameTime) {
 }
 
 void Explosion::InitParticle(Particle& particle) {
-    const float angle = RandomFraction() * 360.0f * degree;
+    const float angle = RandomFraction() * 360.0f * Degree;
     const float u = RandomFraction() * 100.0f;
     const float c = std::cos(angle), s = std::sin(angle);
     particle.position = Vector3(c * std::sqrt(spreadX_ * u) + centre_.x,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Core.h"
+#include "core/Math.h"
 #include "core/Quaternion.h"
 #include "core/Transform.h"
 #include "platform/Effect.h"
@@ -18,14 +19,8 @@
 
 namespace Vantorin {
 
-namespace {
-
-constexpr float pi = 3.14159265358979f;
-
-}  // namespace
-
 float LavaGlow(float gameTime) {
-    return 0.5f + 2.5f * (1.0f - std::cos(pi * gameTime)) / 2.0f;
+    return 0.5f + 2.5f * (1.0f - std::cos(Pi * gameTime)) / 2.0f;
 }
 
 Bounds SquaredBox(const Bounds& scaled) {

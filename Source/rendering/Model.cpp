@@ -7,6 +7,7 @@
 #include "core/Assert.h"
 #include "core/Core.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/Stream.h"
 #include "core/Transform.h"
 #include "platform/Effect.h"
@@ -21,8 +22,6 @@
 namespace Vantorin {
 
 namespace {
-
-constexpr float pi = 3.14159265358979f;
 
 float GameTime() {
     return Core::Exists() ? Core::Instance()->GetGameTime() : 0.0f;
@@ -153,7 +152,7 @@ void Model::UpdateGlow(float frameTime, float gameTime) {
         return;
     }
     glowRemaining_ -= frameTime;
-    const float s = (1.0f - std::cos(2.0f * pi * (gameTime - glowStart_) * glowSpeed_)) / 2.0f;
+    const float s = (1.0f - std::cos(2.0f * Pi * (gameTime - glowStart_) * glowSpeed_)) / 2.0f;
     for (int c = 0; c < 3; ++c) colour_[c] = restColour_[c] + (glowTarget_[c] - restColour_[c]) * s;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Assert.h"
+#include "core/Math.h"
 #include "platform/CubeTexture.h"
 #include "platform/Effect.h"
 #include "platform/GpuBuffer.h"
@@ -14,7 +15,6 @@ namespace Vantorin {
 
 namespace {
 
-constexpr float pi = 3.14159265358979f;
 constexpr int slices = 5;
 constexpr int stacks = 5;
 
@@ -28,9 +28,9 @@ void Sky::Create(RenderDevice& device) {
     // one repeated point, which keeps the indexing plain.
     std::vector<float> positions;
     for (int stack = 0; stack <= stacks; ++stack) {
-        const float polar = pi * float(stack) / float(stacks);
+        const float polar = Pi * float(stack) / float(stacks);
         for (int slice = 0; slice <= slices; ++slice) {
-            const float azimuth = 2.0f * pi * float(slice) / float(slices);
+            const float azimuth = 2.0f * Pi * float(slice) / float(slices);
             positions.push_back(std::sin(polar) * std::cos(azimuth));
             positions.push_back(std::cos(polar));
             positions.push_back(std::sin(polar) * std::sin(azimuth));

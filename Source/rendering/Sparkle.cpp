@@ -14,9 +14,7 @@
 
 namespace Vantorin {
 
-namespace {
-constexpr float degree = Pi / 180.0f;
-}  // namespace
+namespace {}  // namespace
 
 Sparkle::Sparkle() {
     emissionInterval_ = 0.0003f;
@@ -67,7 +65,7 @@ void Sparkle::Update(float frameTime) {
 }
 
 void Sparkle::InitParticle(Particle& particle) {
-    const float angle = (spreadAngle_ > 0.0f ? RandomFraction() * spreadAngle_ : 0.0f) * degree;
+    const float angle = (spreadAngle_ > 0.0f ? RandomFraction() * spreadAngle_ : 0.0f) * Degree;
     const float distance = std::sqrt(5.0f * (RandomFraction() * 100.0f * Pi / 180.0f));
     const float c = std::cos(angle), s = std::sin(angle);
     const Vector3& origin = transform_->position_;

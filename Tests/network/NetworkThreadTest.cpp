@@ -51,6 +51,16 @@ protected:
         MessageRouter::SetApplyHook(MessageType::SelectCart, nullptr);
     }
 
+    // Every action the server applies, from now on.
+    const std::vector<Action>& RecordAppliedActions() {
+        auto record = [this](NetworkMessageBase& message, GameObject&, GameObject*) {
+            appliedOnServer_.push_back(ActionOf(message));
+        };
+        MessageRouter::SetApplyHook(MessageType::AddCart, record);
+        MessageRouter::SetApplyHook(MessageType::SelectCart, record);
+        return appliedOnServer_;
+    }
+
     // An AddCart (add) or SelectCart action naming two ids.
     static NetworkMessageBase* NewAction(Network& network, bool add, int first, int second) {
         if (add) {
@@ -64,6 +74,8 @@ protected:
         m->selectorId_ = second;
         return m;
     }
+
+    std::vector<Action> appliedOnServer_;
 };
 
 TEST_F(NetworkThreadTest, ClientsJoinTakeTheServersIdsAndSeeEveryActionInTheServersOrder) {
@@ -72,12 +84,7 @@ TEST_F(NetworkThreadTest, ClientsJoinTakeTheServersIdsAndSeeEveryActionInTheServ
     Network server(options);
     MessageRouter router;
     ASSERT_TRUE(router.IsNetworked());
-    std::vector<Action> appliedOnServer;
-    auto record = [&](NetworkMessageBase& message, GameObject&, GameObject*) {
-        appliedOnServer.push_back(ActionOf(message));
-    };
-    MessageRouter::SetApplyHook(MessageType::AddCart, record);
-    MessageRouter::SetApplyHook(MessageType::SelectCart, record);
+    const std::vector<Action>& appliedOnServer = RecordAppliedActions();
 
     constexpr int kObjects = 12;
     PlaceCrates(kObjects);
@@ -141,12 +148,7 @@ TEST_F(NetworkThreadTest, AVanishedClientTimesOutWhileTheOtherGoesOn) {
     options.server = true;
     Network server(options);
     MessageRouter router;
-    std::vector<Action> appliedOnServer;
-    auto record = [&](NetworkMessageBase& message, GameObject&, GameObject*) {
-        appliedOnServer.push_back(ActionOf(message));
-    };
-    MessageRouter::SetApplyHook(MessageType::AddCart, record);
-    MessageRouter::SetApplyHook(MessageType::SelectCart, record);
+    const std::vector<Action>& appliedOnServer = RecordAppliedActions();
     constexpr int kObjects = 3;
     PlaceCrates(kObjects);
 
