@@ -35,6 +35,7 @@
 #include "rendering/Sprite.h"
 #include "rendering/TV.h"
 #include "rendering/Text.h"
+#include "world/FloatingObject.h"
 #include "world/Planet.h"
 #include "world/Region.h"
 #include "world/RegionGeometry.h"
@@ -69,6 +70,7 @@ GameLogic::GameLogic() {
         factory->AddCreator<PlayerHud>();
         factory->AddCreator<Player>();
         factory->AddCreator<ViewCircle>();
+        factory->AddCreator<FloatingObject>();
     }
 
     for (PlanetType type : {REGULAR, SAND, ICE, ABANDONED}) planetTypes_.Add(type);
