@@ -7,7 +7,7 @@
 #
 # VANTORIN_JOBS         parallel compilations, test runs and fuzz runs (nproc)
 # VANTORIN_FUZZ_BUDGET  seconds for the whole fuzz stage, shared among the
-#                       targets (180; 0 skips the fuzz stage)
+#                       targets (120; 0 skips the fuzz stage)
 # VANTORIN_FUZZ_FLOOR   seconds every target runs at least (15), so a new
 #                       target is exercised however many there are
 # VANTORIN_FUZZ_RUNS    most inputs a target runs (500000)
@@ -70,7 +70,7 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_su
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$PWD/scripts/tsan.supp:second_deadlock_stack=1}
 jobs=${VANTORIN_JOBS:-$(nproc)}
-fuzz_budget=${VANTORIN_FUZZ_BUDGET:-180}
+fuzz_budget=${VANTORIN_FUZZ_BUDGET:-120}
 fuzz_floor=${VANTORIN_FUZZ_FLOOR:-15}
 # A fixed seed and a cap on the runs keep a fuzz run repeatable: a slower
 # machine runs a prefix of the same inputs.

@@ -3,18 +3,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
-#include "core/NetworkMemory.h"
-#include "core/TestComponents.h"
 #include "network/AddCartMessage.h"
-#include "network/BroadcastSocket.h"
+#include "network/LoopbackMatch.h"
 #include "network/MessageRouter.h"
-#include "network/MessageSerializer.h"
-#include "network/Network.h"
-#include "network/NetworkThread.h"
+#include "network/PlaceResourceMessage.h"
+#include "network/ReleaseResourceMessage.h"
 #include "network/SelectCartMessage.h"
+#include "network/SelectCometMessage.h"
+#include "network/SelectResourceMessage.h"
+#include "network/UpdateTrainMessage.h"
 
 namespace Vantorin {
 namespace {
@@ -28,135 +32,196 @@ double ProcessCpuSeconds() {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// A server (the Network in its server role, objects with ids 1..8) and one
-// client network thread over loopback; the benchmark thread plays both main
-// threads.
-struct Match : FactoryFixture {
-    NetworkMemory memory;
-    MessageSerializer serializer;
+// Seconds the process's threads have spent ready to run but waiting for a
+// processor (the kernel's scheduler statistics; 0 where none are kept).
+double RunQueueWaitSeconds() {
+    double total = 0.0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream file(task.path() / "schedstat");
+        unsigned long long running = 0, waiting = 0;
+        if (file >> running >> waiting) total += static_cast<double>(waiting) / 1e9;
+    }
+    return total;
+}
+
+// Stands in for the game classes an action's object must carry
+// ("BaseResource", "Comet") until those exist.
+class StandIn : public Component {
+public:
+    void Serialize(Stream&) override {}
+    void Deserialize(Stream&) override {}
+    void Initialize() override {}
+    void HandleMessage(Message*) override {}
+};
+
+// One kind of game action as the benchmark sends it.
+struct ActionKind {
+    const char* name;
+    NetworkMessageBase* (*make)(Network& network, int sequence);
+};
+
+// An action of type T whose ids run through the eight objects with the
+// sequence number; a kind with a float member carries the number there too.
+template <class T, int T::*First, int T::*Second = nullptr, float T::*Number = nullptr>
+NetworkMessageBase* Make(Network& network, int sequence) {
+    T* message = network.CreateMessage<T>();
+    message->*First = 1 + sequence % 8;
+    if constexpr (Second != nullptr) message->*Second = 1 + (sequence / 8) % 8;
+    if constexpr (Number != nullptr) message->*Number = static_cast<float>(sequence);
+    return message;
+}
+
+const ActionKind kKinds[] = {
+    {"SelectResource", Make<SelectResourceMessage, &SelectResourceMessage::resourceId_,
+                            &SelectResourceMessage::selectorId_>},
+    {"ReleaseResource", Make<ReleaseResourceMessage, &ReleaseResourceMessage::resourceId_>},
+    {"PlaceResource", Make<PlaceResourceMessage, &PlaceResourceMessage::resourceId_,
+                           &PlaceResourceMessage::planetId_, &PlaceResourceMessage::angle_>},
+    {"SelectComet", Make<SelectCometMessage, &SelectCometMessage::cometId_>},
+    {"SelectCart",
+     Make<SelectCartMessage, &SelectCartMessage::cartId_, &SelectCartMessage::selectorId_>},
+    {"AddCart", Make<AddCartMessage, &AddCartMessage::cartId_, &AddCartMessage::trainId_>},
+    {"UpdateTrain", Make<UpdateTrainMessage, &UpdateTrainMessage::trainId_,
+                         &UpdateTrainMessage::planetId_, &UpdateTrainMessage::progress_>},
+};
+
+// A server (the Network in its server role, eight objects with ids 1..8
+// carrying every component an action may ask for) and one client network
+// thread over loopback; the benchmark thread plays both main threads. The
+// client sends one kind of action; the server applies each through the
+// router's hook for that kind.
+struct Match : LoopbackFixture {
+    const ActionKind& kind;
+    int type = 0;
+    // Wire bits of one action: the session's type index and the members.
+    int bits = 0;
     std::unique_ptr<Network> server;
     std::unique_ptr<MessageRouter> router;
-    NetworkQueues client;
-    NetworkThread::Thread clientThread;
+    ThreadClient client;
     std::vector<Clock::time_point> routedAt;
+    // Route-to-applied seconds by sequence number; negative until applied.
     std::vector<double> latencies;
     int applied = 0;
 
-    Match() {
-        serializer.Initialize();
-        StartWinsock();
-        BroadcastSocket probe;
-        probe.Open(0);
-        SetBroadcastPort(probe.GetPort());
-        probe.Close();
-        SetBroadcastAddress(0x7FFFFFFFu);
-        Write("Components/Transforms/Crate.kvd",
-              "[Position] 0 , 0 , 0 \r\n[Rotation] 0 , 0 , 0 \r\n");
-        Write("Components/NetworkIdComponents/Crate.kvd", "");
-        Write("Objects/Crate.kvd", "Transform Crate.kvd\r\nNetworkIdComponent Crate.kvd\r\n");
+    explicit Match(const ActionKind& kind) : kind(kind) {
+        factory_.AddCreator<StandIn>("BaseResource");
+        factory_.AddCreator<StandIn>("Comet");
+        Write("Components/BaseResources/Crate.kvd", "");
+        Write("Components/Comets/Crate.kvd", "");
+        Write("Objects/Stand.kvd",
+              "Transform Crate.kvd\r\nNetworkIdComponent Crate.kvd\r\n"
+              "BaseResource Crate.kvd\r\nComet Crate.kvd\r\n");
         NetworkOptions options;
         options.server = true;
         server = std::make_unique<Network>(options);
         router = std::make_unique<MessageRouter>();
-        for (int i = 0; i < 8; ++i) {
-            GameObject* object = factory_.CreateObject("Objects/Crate.kvd", false).Get();
-            object->GetComponent<Transform>("Transform")->position_ = Vector3(3.0f * i, 0, 0);
-            object->Initialize();
-        }
-        // Actions arrive in the order they were routed (one client session,
-        // applied in arrival order): the n-th applied is the n-th routed.
-        auto hook = [this](NetworkMessageBase&, GameObject&, GameObject*) {
-            if (applied < static_cast<int>(routedAt.size()))
-                latencies.push_back(
-                    std::chrono::duration<double>(Clock::now() - routedAt[applied]).count());
-            ++applied;
-        };
-        MessageRouter::SetApplyHook(MessageType::AddCart, hook);
-        clientThread.Start(client);
-        NetworkSystemMessage command;
-        command.code = NetworkSystemMessage::RunClient;
-        client.commands.push(command);
-        bool connected = false;
-        const auto end = Clock::now() + std::chrono::seconds(20);
-        while (!connected && Clock::now() < end) {
-            Pump();
-            NetworkSystemMessage status;
-            while (client.status.try_pop(status))
-                connected = connected || status.code == NetworkSystemMessage::Connected;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        PlaceCrates(8, "Objects/Stand.kvd");
+        NetworkMessageBase* probe = kind.make(*server, 0);
+        type = probe->type_;
+        bits = serializer_.GetTypeBits() + probe->GetBitSize();
+        Network::FreeMessage(probe);
+        // Reliable kinds are applied in the order they were routed (one
+        // session, one kind): the n-th applied is the n-th routed. The
+        // unreliable UpdateTrain may expire on the way, so it carries its
+        // number in its progress.
+        MessageRouter::SetApplyHook(type, [this](NetworkMessageBase& message, GameObject&,
+                                                 GameObject*) {
+            int sequence = applied++;
+            if (message.type_ == MessageType::UpdateTrain)
+                sequence = static_cast<int>(static_cast<UpdateTrainMessage&>(message).progress_);
+            if (sequence >= 0 && sequence < static_cast<int>(routedAt.size()))
+                latencies[static_cast<size_t>(sequence)] =
+                    std::chrono::duration<double>(Clock::now() - routedAt[sequence]).count();
+        });
+        client.Start();
+        RunUntil(
+            *server, {&client}, [this] { return client.connected; }, 20.0);
     }
     ~Match() {
-        NetworkSystemMessage command;
-        command.code = NetworkSystemMessage::Stop;
-        client.commands.push(command);
-        for (;;) {
-            NetworkSystemMessage status;
-            if (client.status.try_pop(status) && status.code == NetworkSystemMessage::Stopped)
-                break;
-            Pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        clientThread.Join();
-        Pump();
-        ReceivedNetworkMessageBundle bundle;
-        while (client.received.try_pop(bundle)) {
-            Session::DeleteMessage(bundle.received->message);
-            delete bundle.received;
-        }
-        MessageRouter::SetApplyHook(MessageType::AddCart, nullptr);
+        client.Stop();
+        server->Update();
+        MessageRouter::SetApplyHook(type, nullptr);
         router.reset();
         server.reset();
-        factory_.DestroyAll();
-        SetBroadcastAddress(0xFFFFFFFFu);
     }
     void Pump() {
         server->Update();
-        ReceivedNetworkMessageBundle bundle;
-        while (client.received.try_pop(bundle))
-            client.handled.push(DeletionReceivedNetworkMessageBundle{bundle.received});
-        DeletionNetworkMessageBundle sent;
-        while (client.sent.try_pop(sent)) Network::FreeMessage(sent.message);
+        client.Pump();
     }
-    void Route(int sequence) {
-        AddCartMessage* message = server->CreateMessage<AddCartMessage>();
-        message->cartId_ = 1 + sequence % 8;
-        message->trainId_ = 1 + (sequence / 8) % 8;
+    void Route() {
+        const int sequence = static_cast<int>(routedAt.size());
+        NetworkMessageBase* message = kind.make(*server, sequence);
         routedAt.push_back(Clock::now());
-        client.send.push(NetworkMessageBundleConst{message, -1});
-        client.Ring();
+        latencies.push_back(-1.0);
+        client.queues.send.push(NetworkMessageBundleConst{message, -1});
+        client.queues.Ring();
+    }
+    // Routes at `rate` per second for `seconds` and returns how many were
+    // applied from `countFrom` seconds on, then lets the rest arrive (at
+    // most `settle` seconds).
+    int Run(double rate, double seconds, double countFrom, double settle) {
+        const auto start = Clock::now();
+        const int routedBefore = static_cast<int>(routedAt.size());
+        int appliedAtCountStart = -1;
+        for (;;) {
+            const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+            if (elapsed >= seconds) break;
+            if (appliedAtCountStart < 0 && elapsed >= countFrom) appliedAtCountStart = applied;
+            while (static_cast<int>(routedAt.size()) - routedBefore <
+                   static_cast<int>(elapsed * rate))
+                Route();
+            Pump();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        const int counted = applied - std::max(appliedAtCountStart, 0);
+        const auto end = Clock::now() + std::chrono::duration<double>(settle);
+        while (applied < static_cast<int>(routedAt.size()) && Clock::now() < end) {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return counted;
     }
 };
 
-// Applied actions per second against the cap 30 x floor(4080 / bits of an
-// AddCart), and route-to-applied latency at a tenth of the cap, in send
-// intervals of 1/30 s.
-void BM_RoutedActions(benchmark::State& state) {
-    const int bits = 4 + 16 + 16;
-    const double cap = 30.0 * (4080 / bits);
-    const double rate = state.range(0) == 0 ? cap : cap / 10.0;
+// For one kind of action: applied actions per second while the client sends
+// at the cap 30 x floor(4080 / the kind's bits) (goal: at least 80% of it),
+// counted after a quarter second of warming up; and route-to-applied
+// latency at a tenth of the cap, in send intervals of 1/30 s (goal: p50 at
+// most 2, p99 at most 4). Once a packet's queues have run dry its packer
+// rests until the packet is sent, so an action routed after that goes out
+// with the next packet: route-to-applied is 1 to 2 intervals plus up to half
+// an interval for the server's next receiving tick. run_queue_wait_ms is how
+// long the benchmark's threads, ready to run, waited for a processor while
+// latency was timed: on a loaded machine a thread left waiting for 100 ms
+// shows in p99, and that is not the network's doing.
+void BM_RoutedActions(benchmark::State& state, const ActionKind& kind) {
     for (auto _ : state) {
-        Match match;
-        const double seconds = 2.0;
-        const auto start = Clock::now();
-        int routed = 0;
-        while (Clock::now() - start < std::chrono::duration<double>(seconds)) {
-            const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-            while (routed < static_cast<int>(elapsed * rate)) match.Route(routed++);
-            match.Pump();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        Match match(kind);
+        if (!match.client.connected) {
+            state.SkipWithError("the client did not connect");
+            break;
         }
-        const int appliedInTime = match.applied;
-        const auto settle = Clock::now() + std::chrono::seconds(2);
-        while (match.applied < routed && Clock::now() < settle) {
-            match.Pump();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        std::vector<double> latencies = match.latencies;
+        const double cap = 30.0 * (Session::kPayloadBits / match.bits);
+
+        const double waitBefore = RunQueueWaitSeconds();
+        match.Run(cap / 10.0, 2.0, 0.0, 1.0);
+        const double waited = RunQueueWaitSeconds() - waitBefore;
+        std::vector<double> latencies;
+        for (double latency : match.latencies)
+            if (latency >= 0.0) latencies.push_back(latency);
         std::sort(latencies.begin(), latencies.end());
+
+        const double warmUp = 0.25;
+        const double window = 2.0;
+        const int applied = match.Run(cap, warmUp + window, warmUp, 1.0);
+
         const double interval = 1.0 / 30.0;
-        state.counters["applied_per_s"] = appliedInTime / seconds;
-        state.counters["share_of_cap"] = appliedInTime / seconds / cap;
+        state.counters["bits"] = match.bits;
+        state.counters["cap_per_s"] = cap;
+        state.counters["applied_per_s"] = applied / window;
+        state.counters["share_of_cap"] = applied / window / cap;
+        state.counters["run_queue_wait_ms"] = waited * 1000.0;
         if (!latencies.empty()) {
             state.counters["p50_intervals"] = latencies[latencies.size() / 2] / interval;
             state.counters["p99_intervals"] = latencies[latencies.size() * 99 / 100] / interval;
@@ -164,12 +229,15 @@ void BM_RoutedActions(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_RoutedActions)
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+const bool kRegistered = [] {
+    for (const ActionKind& kind : kKinds)
+        benchmark::RegisterBenchmark((std::string("BM_RoutedActions/") + kind.name).c_str(),
+                                     BM_RoutedActions, kind)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    return true;
+}();
 
 // The processor share an idle network thread takes (goal: under 5% of a core).
 void BM_IdleNetworkThread(benchmark::State& state) {

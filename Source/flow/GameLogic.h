@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/Vector3.h"
 #include "flow/StateStack.h"
 #include "flow/Team.h"
+#include "world/Circle.h"
 #include "world/PlanetType.h"
 #include "world/SpawnPoints.h"
 #include "world/WeightedTable.h"
@@ -27,6 +29,7 @@ class Event;
 class GameObject;
 class Controller;
 class GameState;
+class MainLevel1;
 class Planet;
 class Region;
 class ViewCircle;
@@ -71,6 +74,10 @@ public:
     void RequestPopState() { states_.RequestPop(); }
     void RequestChangeState(GameState* state) { states_.RequestChange(state); }
 
+    // The main level, made on first use and kept until game logic goes. A
+    // level made elsewhere before (a test's) is the one handed out.
+    MainLevel1& GetMainLevel1();
+
     // The state on top of the stack, or null when the stack is empty.
     GameState* GetTopState() const { return states_.GetTop(); }
     const std::vector<GameState*>& GetStates() const { return states_.GetStates(); }
@@ -83,9 +90,10 @@ public:
     Planet* FindPlanet(int id) const;
     const std::unordered_map<int, Planet*>& GetPlanets() const { return planets_; }
 
-    // Regions register at initialization, which refreshes every region's
-    // neighbour links; a destroyed region leaves the list and every other
-    // region's links.
+    // Regions register at initialization, which links the new region with
+    // every other (all regions' links are rebuilt instead when one has moved
+    // since); a destroyed region leaves the list and every other region's
+    // links.
     void AddRegion(Region* region);
     void RemoveRegion(Region* region);
     const std::vector<Region*>& GetRegions() const { return regions_; }
@@ -209,12 +217,18 @@ private:
     StateStack states_;
     std::unordered_map<int, Planet*> planets_;
     std::vector<Region*> regions_;
+    // Each region's circle when its neighbour links were made, in the order
+    // of regions_: a new region links only itself while none has changed.
+    std::vector<Circle> linkedCircles_;
     WeightedTable<PlanetType> planetTypes_;
     std::vector<ViewCircle*> viewCircles_;
     SpawnPoints spawnPoints_;
     bool paused_ = false;
     // The ids of the objects to update this frame; kept to save allocations.
     std::vector<uint32_t> objectIds_;
+    // Made on first use rather than with game logic: the level is a
+    // singleton with a grid, which most users of game logic never need.
+    std::unique_ptr<MainLevel1> mainLevel1_;
 };
 
 }  // namespace Vantorin

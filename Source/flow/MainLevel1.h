@@ -59,6 +59,10 @@ public:
     // 0-15 side bits (8 +y, 4 -x, 2 +x, 1 -y), 100-109 special shapes.
     static int ComputeFogTileCode(const WorldCell* cell);
 
+    // The level's own step for a frame of `dt` seconds: the first player's
+    // object flies by its left stick and the active camera glides after it.
+    void Explore(float dt);
+
 private:
     static WorldGrid::Hooks MakeHooks();
 

@@ -18,6 +18,7 @@
 #include "core/Stopwatch.h"
 #include "core/TweakBar.h"
 #include "flow/GameLogic.h"
+#include "flow/MainLevel1.h"
 #include "flow/MatchScreen.h"
 #include "flow/MusicPlaylist.h"
 #include "flow/PlanetsState.h"
@@ -209,8 +210,8 @@ int RunEngine(int argc, char** argv) {
     // level of lit models, with VANTORIN_START=TestScreen on the screen of
     // sprites and text, with VANTORIN_START=Selection on the cursor's
     // targets, with VANTORIN_START=MatchScreen on a match that plays
-    // itself, or with VANTORIN_START=Planets on two planets joined by a
-    // pathway. Until the main menu exists, the opening state stands in for
+    // itself, with VANTORIN_START=Planets on two planets joined by a
+    // pathway, or with VANTORIN_START=MainLevel1 on the main level. Until the main menu exists, the opening state stands in for
     // it: a won match returns there.
     ShowcaseState showcase;
     TestScreen testScreen;
@@ -231,6 +232,10 @@ int RunEngine(int argc, char** argv) {
     } else if (openingName == "Planets") {
         gameLogic.PushState(&planets);
         gameLogic.SetMainMenu(&planets);
+    } else if (openingName == "MainLevel1") {
+        MainLevel1& mainLevel = gameLogic.GetMainLevel1();
+        gameLogic.PushState(&mainLevel);
+        gameLogic.SetMainMenu(&mainLevel);
     } else {
         gameLogic.PushState(&showcase);
         gameLogic.SetMainMenu(&showcase);

@@ -75,13 +75,15 @@ public:
     // are made (they join neither the frontier nor the changed set).
     WorldCell* FindOrCreateCell(const Vector3& position, bool create);
     // Makes the cell at grid (gx, gy) in `slot` of `current` and makes it
-    // current; calls the cell-created hook.
+    // current; calls the cell-created hook. A cell already at (gx, gy) is
+    // linked as it is and made current, without a hook.
     void CreateNeighbour(WorldCell*& current, int gx, int gy, int slot);
-    // Links `slot` of `cell` to the cell at that position, if there is one,
-    // and knits the block of nine around `cell`.
+    // Links `slot` of `cell`, both ways, to the cell at that position found
+    // in the index, or empties it when there is none. A cell is linked with
+    // every neighbour when it is made, so the grid itself never needs this.
     void LinkNeighbours(WorldCell* cell, int slot);
     // Creates the missing neighbours of a settled, unrevealed, unvisited cell
-    // as frontier cells.
+    // as frontier cells, in slot order, each with its hooks.
     void Expand(WorldCell* cell);
     // Reveals the cells around `position` within `radius`, starting from
     // `cell` (filled by a walk when empty); nothing happens while that cell
@@ -107,8 +109,19 @@ public:
     int GetHiddenPlanets() const { return hiddenPlanets_; }
 
 private:
+    // A new cell at grid (gx, gy) with the next index, listed in the index
+    // and linked both ways with every cell around it.
     WorldCell* MakeCell(int gx, int gy);
+    // Makes the cell in an empty `slot` of `cell` (or links the one already
+    // there); the new cell, or null when one existed.
+    WorldCell* FillSlot(WorldCell* cell, int slot);
+    // Adds a cell made around a revealed cell to the frontier, after its
+    // hooks.
+    void JoinFrontier(WorldCell* cell, int slot);
     void DeleteCells();
+    static uint64_t Key(int gx, int gy);
+    static int GridX(const WorldCell* cell);
+    static int GridY(const WorldCell* cell);
 
     int cellCount_ = 0;
     WorldCell* origin_ = nullptr;
@@ -120,6 +133,9 @@ private:
     int hiddenPlanets_ = 0;
     // Every cell, the origin included, by its packed grid coordinates.
     std::unordered_map<uint64_t, WorldCell*> index_;
+    // The cells an expansion marked during the current reveal, so only they
+    // are unmarked again.
+    std::vector<WorldCell*> visited_;
 };
 
 }  // namespace Vantorin

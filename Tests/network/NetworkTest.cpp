@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AssertRecorder.h"
+#include "LoopbackMatch.h"
 #include "core/NetworkMemory.h"
 #include "core/TestComponents.h"
 #include "network/AssignNetworkId.h"
@@ -24,10 +25,7 @@ class NetworkTest : public ::testing::Test, public FactoryFixture {
 protected:
     NetworkTest() {
         serializer_.Initialize();
-        Write("Components/Transforms/Crate.kvd",
-              "[Position] 0 , 0 , 0 \r\n[Rotation] 0 , 0 , 0 \r\n");
-        Write("Components/NetworkIdComponents/Crate.kvd", "");
-        Write("Objects/Crate.kvd", "Transform Crate.kvd\r\nNetworkIdComponent Crate.kvd\r\n");
+        WriteCrate(*this);
         Write("Objects/Barrel.kvd", "Transform Crate.kvd\r\nNetworkIdComponent Crate.kvd\r\n");
     }
     ~NetworkTest() override {

@@ -3,21 +3,11 @@
 #include <chrono>
 #include <random>
 #include <set>
-#include <thread>
 #include <vector>
 
-#include "AssertRecorder.h"
-#include "core/NetworkMemory.h"
-#include "core/TestComponents.h"
+#include "LoopbackMatch.h"
 #include "network/AddCartMessage.h"
-#include "network/AssignNetworkId.h"
-#include "network/BroadcastSocket.h"
 #include "network/MessageRouter.h"
-#include "network/MessageSerializer.h"
-#include "network/Network.h"
-#include "network/NetworkIdComponent.h"
-#include "network/NetworkThread.h"
-#include "network/PlayerIDMessage.h"
 #include "network/SelectCartMessage.h"
 
 namespace Vantorin {
@@ -42,104 +32,33 @@ Action ActionOf(const NetworkMessageBase& message) {
     return Action{m.type_, m.cartId_, m.selectorId_};
 }
 
-// A client: a network thread with its own queues; the test plays its main
-// thread (it records what arrives and hands everything back).
-struct ThreadClient {
-    NetworkQueues queues;
-    NetworkThread::Thread thread;
-    int playerId = -1;
-    std::vector<int> assignedIds;
+// A client that records the actions it sees.
+struct RecordingClient : ThreadClient {
     std::vector<Action> actions;
-    bool connected = false;
-
-    void Start() {
-        thread.Start(queues);
-        NetworkSystemMessage command;
-        command.code = NetworkSystemMessage::RunClient;
-        queues.commands.push(command);
-    }
-    void Pump() {
-        ReceivedNetworkMessageBundle bundle;
-        while (queues.received.try_pop(bundle)) {
-            const NetworkMessageBase* message = bundle.received->message;
-            if (message->type_ == MessageType::PlayerId)
-                playerId = static_cast<const PlayerIDMessage*>(message)->playerId_;
-            else if (message->type_ == MessageType::AssignNetworkId)
-                assignedIds.push_back(static_cast<const AssignNetworkId*>(message)->networkId_);
-            else
-                actions.push_back(ActionOf(*message));
-            queues.handled.push(DeletionReceivedNetworkMessageBundle{bundle.received});
-        }
-        DeletionNetworkMessageBundle sent;
-        while (queues.sent.try_pop(sent)) Network::FreeMessage(sent.message);
-        NetworkSystemMessage status;
-        while (queues.status.try_pop(status))
-            if (status.code == NetworkSystemMessage::Connected) connected = true;
-    }
-    void Stop() {
-        NetworkSystemMessage command;
-        command.code = NetworkSystemMessage::Stop;
-        queues.commands.push(command);
-        for (;;) {
-            NetworkSystemMessage status;
-            if (queues.status.try_pop(status) && status.code == NetworkSystemMessage::Stopped)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        thread.Join();
-        Pump();
-        // What the thread left: received messages not handed back yet.
-        ReceivedNetworkMessageBundle bundle;
-        while (queues.received.try_pop(bundle)) {
-            Session::DeleteMessage(bundle.received->message);
-            delete bundle.received;
-        }
+    RecordingClient() {
+        onAction = [this](const NetworkMessageBase& message) {
+            actions.push_back(ActionOf(message));
+        };
     }
 };
 
-// A discovery port nobody holds right now.
-uint16_t FreePort() {
-    BroadcastSocket probe;
-    probe.Open(0);
-    return probe.GetPort();
-}
-
-// The game server (a Network in the server role) and two clients over real
+// The game server (a Network in the server role) and clients over real
 // loopback sockets.
-class NetworkThreadTest : public ::testing::Test, public FactoryFixture {
+class NetworkThreadTest : public ::testing::Test, public LoopbackFixture {
 protected:
-    NetworkThreadTest() {
-        serializer_.Initialize();
-        SetSocketSystem(nullptr);
-        StartWinsock();
-        SetBroadcastAddress(0x7FFFFFFFu);  // 127.255.255.255
-        SetBroadcastPort(FreePort());
-        Write("Components/Transforms/Crate.kvd",
-              "[Position] 0 , 0 , 0 \r\n[Rotation] 0 , 0 , 0 \r\n");
-        Write("Components/NetworkIdComponents/Crate.kvd", "");
-        Write("Objects/Crate.kvd", "Transform Crate.kvd\r\nNetworkIdComponent Crate.kvd\r\n");
-    }
     ~NetworkThreadTest() override {
         MessageRouter::SetApplyHook(MessageType::AddCart, nullptr);
         MessageRouter::SetApplyHook(MessageType::SelectCart, nullptr);
-        factory_.DestroyAll();
-        SetBroadcastAddress(0xFFFFFFFFu);
-        SetBroadcastPort(8000);
     }
 
-    // Runs the server's frame and the clients' pumps until `until` or the
-    // time limit (seconds).
-    bool RunUntil(Network& server, std::vector<ThreadClient*> clients,
-                  const std::function<bool()>& until, double seconds) {
-        const auto end = std::chrono::steady_clock::now() +
-                         std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-        while (std::chrono::steady_clock::now() < end) {
-            server.Update();
-            for (ThreadClient* client : clients) client->Pump();
-            if (until()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+    // Every action the server applies, from now on.
+    const std::vector<Action>& RecordAppliedActions() {
+        auto record = [this](NetworkMessageBase& message, GameObject&, GameObject*) {
+            appliedOnServer_.push_back(ActionOf(message));
+        };
+        MessageRouter::SetApplyHook(MessageType::AddCart, record);
+        MessageRouter::SetApplyHook(MessageType::SelectCart, record);
+        return appliedOnServer_;
     }
 
     // An AddCart (add) or SelectCart action naming two ids.
@@ -156,17 +75,7 @@ protected:
         return m;
     }
 
-    // Objects with network ids, 3 units apart.
-    void PlaceCrates(int count) {
-        for (int i = 0; i < count; ++i) {
-            GameObject* object = factory_.CreateObject("Objects/Crate.kvd", false).Get();
-            object->GetComponent<Transform>("Transform")->position_ = Vector3(3.0f * i, 0, 0);
-            object->Initialize();
-        }
-    }
-
-    NetworkMemory memory_;
-    MessageSerializer serializer_;
+    std::vector<Action> appliedOnServer_;
 };
 
 TEST_F(NetworkThreadTest, ClientsJoinTakeTheServersIdsAndSeeEveryActionInTheServersOrder) {
@@ -175,17 +84,12 @@ TEST_F(NetworkThreadTest, ClientsJoinTakeTheServersIdsAndSeeEveryActionInTheServ
     Network server(options);
     MessageRouter router;
     ASSERT_TRUE(router.IsNetworked());
-    std::vector<Action> appliedOnServer;
-    auto record = [&](NetworkMessageBase& message, GameObject&, GameObject*) {
-        appliedOnServer.push_back(ActionOf(message));
-    };
-    MessageRouter::SetApplyHook(MessageType::AddCart, record);
-    MessageRouter::SetApplyHook(MessageType::SelectCart, record);
+    const std::vector<Action>& appliedOnServer = RecordAppliedActions();
 
     constexpr int kObjects = 12;
     PlaceCrates(kObjects);
 
-    ThreadClient one, two;
+    RecordingClient one, two;
     one.Start();
     ASSERT_TRUE(RunUntil(
         server, {&one}, [&] { return one.playerId >= 0; }, 20.0));
@@ -244,16 +148,11 @@ TEST_F(NetworkThreadTest, AVanishedClientTimesOutWhileTheOtherGoesOn) {
     options.server = true;
     Network server(options);
     MessageRouter router;
-    std::vector<Action> appliedOnServer;
-    auto record = [&](NetworkMessageBase& message, GameObject&, GameObject*) {
-        appliedOnServer.push_back(ActionOf(message));
-    };
-    MessageRouter::SetApplyHook(MessageType::AddCart, record);
-    MessageRouter::SetApplyHook(MessageType::SelectCart, record);
+    const std::vector<Action>& appliedOnServer = RecordAppliedActions();
     constexpr int kObjects = 3;
     PlaceCrates(kObjects);
 
-    ThreadClient one, gone;
+    RecordingClient one, gone;
     one.Start();
     ASSERT_TRUE(RunUntil(
         server, {&one}, [&] { return one.playerId >= 0; }, 20.0));
@@ -289,7 +188,7 @@ TEST_F(NetworkThreadTest, AVanishedClientTimesOutWhileTheOtherGoesOn) {
     EXPECT_EQ(appliedOnServer.size(), static_cast<size_t>(2 * round));
     EXPECT_EQ(one.actions, appliedOnServer);
 
-    ThreadClient next;
+    RecordingClient next;
     next.Start();
     ASSERT_TRUE(RunUntil(
         server, {&one, &next},
@@ -343,15 +242,7 @@ TEST_F(NetworkThreadTest, AnIdleThreadStopsAtOnceAndAServerWithoutClientsHandsMe
     NetworkSystemMessage stop;
     stop.code = NetworkSystemMessage::Stop;
     hurried.queues.commands.push(stop);
-    bool stopped = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!stopped && std::chrono::steady_clock::now() < end) {
-        NetworkSystemMessage status;
-        while (hurried.queues.status.try_pop(status))
-            stopped = stopped || status.code == NetworkSystemMessage::Stopped;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(stopped);
+    ASSERT_TRUE(hurried.AwaitStopped(20.0));
     hurried.thread.Join();
 }
 

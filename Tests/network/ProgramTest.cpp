@@ -8,17 +8,10 @@
 #include <vector>
 
 #include "ChildProgram.h"
+#include "LoopbackMatch.h"
 #include "TestPaths.h"
-#include "network/BroadcastSocket.h"
 
 namespace {
-
-std::string FreePort() {
-    Vantorin::StartWinsock();
-    Vantorin::BroadcastSocket probe;
-    probe.Open(0);
-    return std::to_string(probe.GetPort());
-}
 
 bool Clean(const std::string& output) {
     return output.find("AddressSanitizer") == std::string::npos &&
@@ -42,7 +35,7 @@ protected:
 TEST_F(ProgramTest, ADevelopmentBuildJoinsTheServerAndBothEndCleanly) {
     if (!VANTORIN_DEVELOPMENT) GTEST_SKIP() << "the final build does not look for a server";
     ASSERT_FALSE(home_.empty());
-    const std::string port = FreePort();
+    const std::string port = std::to_string(Vantorin::FreePort());
     Vantorin::ChildProgram server(
         home_, "server",
         {"--server", "--discovery-port", port, "--discovery-address", "127.255.255.255"});
@@ -64,7 +57,7 @@ TEST_F(ProgramTest, ADevelopmentBuildJoinsTheServerAndBothEndCleanly) {
 TEST_F(ProgramTest, AloneItGoesOnOfflineAfterItsWaitOrEndsOnInterruptDuringIt) {
     if (!VANTORIN_DEVELOPMENT) GTEST_SKIP() << "the final build does not look for a server";
     ASSERT_FALSE(home_.empty());
-    const std::string port = FreePort();
+    const std::string port = std::to_string(Vantorin::FreePort());
     {
         Vantorin::ChildProgram gaveUp(
             home_, "gaveup",

@@ -1,0 +1,95 @@
+#include "flow/MainLevel1.h"
+
+#include "combat/Player.h"
+#include "core/Assert.h"
+#include "core/Core.h"
+#include "core/Factory.h"
+#include "core/GameObject.h"
+#include "core/Transform.h"
+#include "flow/GameLogic.h"
+#include "input/Controller.h"
+#include "rendering/Camera.h"
+#include "rendering/Graphics.h"
+
+namespace Vantorin {
+
+namespace {
+
+// World units a second at full stick (or a held key).
+constexpr float kExploreSpeed = 420.0f;
+
+}  // namespace
+
+MainLevel1::MainLevel1() : GameState("MainLevel1"), worldGrid_(MakeHooks()) {}
+
+MainLevel1::~MainLevel1() = default;
+
+// The grid takes plain functions: each passes its call on to the level.
+// The level exists for as long as its grid does.
+WorldGrid::Hooks MainLevel1::MakeHooks() {
+    WorldGrid::Hooks hooks;
+    hooks.revealedCell = [](Handle<GameObject>& fog) { Instance()->FadeRevealedFog(fog); };
+    hooks.cellCreated = [](WorldCell* cell, const Vector3& centre, int slot) {
+        Instance()->CreateFog(cell, centre, slot);
+    };
+    hooks.cellChanged = [](WorldCell* cell) { Instance()->InitFogTile(cell); };
+    hooks.cellRevealed = [](WorldCell* cell) { Instance()->RevealCell(cell); };
+    hooks.frame = [] { Instance()->PlaceFogTiles(); };
+    hooks.frontierCell = [](WorldCell* cell, int zero) { Instance()->GeneratePlanet(cell, zero); };
+    return hooks;
+}
+
+void MainLevel1::Load() {
+    if (!Graphics::Exists()) return;
+    Graphics* graphics = Graphics::Instance();
+    graphics->LoadAssets();
+    // The loading picture has done its work once everything is in.
+    if (GameObject* loading = graphics->loadingObject_.Get()) loading->Destroy();
+}
+
+void MainLevel1::Initialize() {
+    if (!Factory::Exists()) return;
+    if (!Factory::Instance()->LoadLevel(GetLevelFile()))
+        LogError("The level %s could not be loaded.", GetLevelFile().c_str());
+}
+
+void MainLevel1::Update() {
+    Explore(Core::Exists() ? Core::Instance()->GetDt() : 0.0f);
+    // Last: the fog follows where everything has moved this frame.
+    worldGrid_.Update();
+}
+
+void MainLevel1::Explore(float dt) {
+    if (!GameLogic::Exists()) return;
+    const Player* player = GameLogic::Instance()->GetFirstPlayer();
+    GameObject* explorer = player != nullptr ? player->GetOwner() : nullptr;
+    Transform* transform = explorer != nullptr ? explorer->GetComponent<Transform>() : nullptr;
+    if (transform == nullptr) return;
+    // Until the player's own states move it, the first player's object
+    // flies over the plane by its left stick (W, A, S, D on the keyboard).
+    if (const Controller* controller = player->GetController()) {
+        const float x = controller->GetValue(Controller::LeftStickRight) -
+                        controller->GetValue(Controller::LeftStickLeft);
+        const float y = controller->GetValue(Controller::LeftStickUp) -
+                        controller->GetValue(Controller::LeftStickDown);
+        transform->position_.x += x * kExploreSpeed * dt;
+        transform->position_.y += y * kExploreSpeed * dt;
+    }
+    // The camera glides after it, keeping its height.
+    Camera* camera = Graphics::Exists() ? Graphics::Instance()->GetActiveCamera() : nullptr;
+    if (camera != nullptr) {
+        camera->target_.x = transform->position_.x;
+        camera->target_.y = transform->position_.y;
+    }
+}
+
+void MainLevel1::Free() {
+    if (Factory::Exists()) Factory::Instance()->DestroyAll();
+    // The cells go after their fog objects; circles forget their cells.
+    worldGrid_.Reset();
+    if (GameLogic::Exists()) GameLogic::Instance()->ClearLevelRegistries();
+}
+
+void MainLevel1::Unload() {}
+
+}  // namespace Vantorin

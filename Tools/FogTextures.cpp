@@ -1,0 +1,124 @@
+// Writes the fog-of-war textures into <assets>/Textures/: fogBlock, fogEdge,
+// fogCorner, fogCornerSmall, fogColumn, fogHat and blackSpriteFade (.dds),
+// 128 x 128 like the cells they cover.
+//
+// Every texture is dark cloud whose alpha rises with the distance from the
+// sides the tile opens towards, measured in tile widths. Unturned, a tile
+// opens towards the sides of its turn-0 code (pixel row 0 is the +y side,
+// column 0 the -x side):
+//   fogBlock        nowhere (full fog)
+//   fogEdge         -x
+//   fogCorner       the -x/-y corner point (only the diagonal cell is seen)
+//   fogCornerSmall  -x and -y (the fog left is a rounded corner towards +x/+y)
+//   fogColumn       -x and +x
+//   fogHat          -x, +x and +y
+//   blackSpriteFade nowhere: what a revealed cell fades out with.
+// Two tiles meeting at a side have the same distance along it, and the cloud
+// pattern tiles and looks the same under every quarter turn, so the tiles
+// join without seams however the level turns them.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "DdsWriter.h"
+#include "Procedural.h"
+
+namespace {
+
+using namespace Procedural;
+
+constexpr uint32_t kSize = 128;
+// Far enough from every open side for full fog.
+constexpr float kDeep = 4.0f;
+
+// Cloud pattern in 0..1 that tiles at 1 and is the same under quarter turns
+// about the tile's centre.
+float Cloud(float u, float v) {
+    const float turned = Fractal(u, v, 4, 71) + Fractal(1 - v, u, 4, 71) +
+                         Fractal(1 - u, 1 - v, 4, 71) + Fractal(v, 1 - u, 4, 71);
+    // The average of four gathers round 0.5; stretch it back out.
+    return std::clamp(0.5f + (turned * 0.25f - 0.5f) * 2.0f, 0.0f, 1.0f);
+}
+
+float SmoothStep(float edge0, float edge1, float x) {
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+// The smaller of a and b with the corner between them rounded off.
+float SoftMin(float a, float b) {
+    const float k = 0.08f;
+    return -k * std::log(std::exp(-a / k) + std::exp(-b / k));
+}
+
+// Distance (tile widths) from the open sides at the point (u, v), u from -x
+// to +x and v from -y to +y.
+using Opening = std::function<float(float u, float v)>;
+
+Pixels Fog(const Opening& opening) {
+    Pixels pixels(size_t(kSize) * kSize * 4);
+    const Colour deep{0.035f, 0.04f, 0.065f, 1.0f};
+    const Colour light{0.17f, 0.18f, 0.24f, 1.0f};
+    const Colour rim{0.3f, 0.32f, 0.4f, 1.0f};
+    for (uint32_t row = 0; row < kSize; ++row)
+        for (uint32_t column = 0; column < kSize; ++column) {
+            const float u = (float(column) + 0.5f) / kSize;
+            const float v = 1.0f - (float(row) + 0.5f) / kSize;
+            const float cloud = Cloud(u, v);
+            // The cloud makes the border billow: some of it reaches further
+            // out, some stays back; none reaches the open side itself.
+            const float depth = opening(u, v) * (0.75f + 0.5f * cloud);
+            const float alpha = SmoothStep(0.02f, 0.42f, depth);
+            Colour c = Mix(deep, light, cloud * cloud);
+            // The thin fringe of the cloud catches a little light.
+            c = Mix(c, rim, 0.5f * alpha * (1.0f - alpha) * 4.0f * 0.35f);
+            c.a = alpha;
+            Put(pixels, kSize, column, row, c);
+        }
+    return pixels;
+}
+
+bool Write(const std::string& path, const Pixels& pixels) {
+    if (DdsWriter::Save(path,
+                        DdsWriter::Build(DdsWriter::Format::Argb32, kSize, kSize, {pixels}, true)))
+        return true;
+    std::fprintf(stderr, "fog_textures: cannot write %s\n", path.c_str());
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fog_textures <assets folder>\n");
+        return 2;
+    }
+    const std::string textures = std::string(argv[1]) + "/Textures/";
+    mkdir(argv[1], 0755);
+    mkdir(textures.c_str(), 0755);
+    struct Tile {
+        const char* name;
+        Opening opening;
+    };
+    const Tile tiles[] = {
+        {"fogBlock", [](float, float) { return kDeep; }},
+        {"fogEdge", [](float u, float) { return u; }},
+        {"fogCorner", [](float u, float v) { return std::hypot(u, v); }},
+        {"fogCornerSmall", [](float u, float v) { return std::max(SoftMin(u, v), 0.0f); }},
+        {"fogColumn", [](float u, float) { return std::min(u, 1 - u); }},
+        {"fogHat",
+         [](float u, float v) {
+             return std::min({u, 1 - u, 1 - v});
+         }},
+        {"blackSpriteFade", [](float, float) { return kDeep; }},
+    };
+    bool ok = true;
+    for (const Tile& tile : tiles)
+        ok = Write(textures + tile.name + ".dds", Fog(tile.opening)) && ok;
+    return ok ? 0 : 1;
+}
