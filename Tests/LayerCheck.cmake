@@ -7,9 +7,13 @@ set(allowed_core "")
 set(allowed_platform core)
 set(allowed_input core platform)
 set(allowed_network core platform)
-set(allowed_physics core platform network world)
-set(allowed_rendering core platform input physics)
-set(allowed_sound core platform rendering)
+# A collision message carries a network message's header, so physics sits
+# above the network layer.
+set(allowed_physics core platform input network)
+set(allowed_rendering core platform input network physics)
+set(allowed_sound core platform input network physics rendering)
+# Still crossing: planets, regions, spawn points and view circles register
+# with GameLogic (flow/), which keeps their registries and the planet kinds.
 set(allowed_world core platform input network physics rendering sound flow)
 # combat and flow are one layer in two folders: their components register
 # with GameLogic, which lists them.

@@ -65,6 +65,7 @@ GameLogic::GameLogic() {
         factory->AddCreator<Selector>();
         // A second body, for the objects that are clicked on.
         factory->AddCreator("ClickBody", new ComponentTypeCreator<Body>);
+        factory->AddCreator<Planet>();
         factory->AddCreator<Region>();
         factory->AddCreator<Followable>();
         factory->AddCreator<PlayerHud>();

@@ -12,7 +12,6 @@
 #include "physics/AxisAlignedBoundingBox.h"
 #include "physics/GravityZoneGenerator.h"
 #include "physics/Shape.h"
-#include "world/Planet.h"
 
 namespace Vantorin {
 
@@ -31,7 +30,6 @@ PhysicsWorld::PhysicsWorld() : gravity_(worldGravity) {
     if (Factory::Exists()) {
         Factory* factory = Factory::Instance();
         factory->AddCreator<Body>();
-        factory->AddCreator<Planet>();
         factory->AddCreator<GravityZoneGenerator>();
     }
 }
