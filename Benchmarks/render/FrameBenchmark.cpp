@@ -86,7 +86,7 @@ struct Engine {
         }
         settings = std::make_unique<Settings>();
         factory = std::make_unique<Factory>();
-        factory->AddCreator("Transform", new ComponentTypeCreator<Transform>);
+        factory->AddCreator<Transform>();
         window = std::make_unique<Window>(width, height);
         graphics = std::make_unique<Graphics>();
         graphics->presentParams_.interval = PresentInterval::Immediate;

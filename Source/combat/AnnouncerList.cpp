@@ -18,14 +18,10 @@ int32_t AnnouncerList::revealedLetters_ = 0;
 
 namespace {
 
-Sprite* SpriteOf(const Handle<GameObject>& handle) {
-    GameObject* object = handle.Get();
-    return object ? dynamic_cast<Sprite*>(object->GetComponent("Sprite")) : nullptr;
-}
-
-Text* TextOf(const Handle<GameObject>& handle) {
-    GameObject* object = handle.Get();
-    return object ? dynamic_cast<Text*>(object->GetComponent("Text")) : nullptr;
+// A component found when its object was made, while the object lives.
+template <class T>
+T* Live(const Handle<GameObject>& handle, T* component) {
+    return handle.Get() != nullptr ? component : nullptr;
 }
 
 void Place(const Handle<GameObject>& handle, const Vector3& position) {
@@ -41,9 +37,8 @@ std::string OnBubble(const std::string& text) {
     return "|0.0,0.0,0.0,1.0|" + text;
 }
 
-void AddAlpha(const Handle<GameObject>& handle, float change) {
-    if (Sprite* sprite = SpriteOf(handle))
-        sprite->color_.w = std::clamp(sprite->color_.w + change, 0.0f, 1.0f);
+void AddAlpha(Sprite* sprite, float change) {
+    if (sprite != nullptr) sprite->color_.w = std::clamp(sprite->color_.w + change, 0.0f, 1.0f);
 }
 
 }  // namespace
@@ -68,14 +63,16 @@ void AnnouncerList::Initialize() {
 
     bubble_ = factory->CreateObject("Objects/TestSprite.kvd");
     figure_ = factory->CreateObject("Objects/Announcer.kvd");
-    if (Sprite* bubble = SpriteOf(bubble_)) {
+    bubbleSprite_ = ComponentOf<Sprite>(bubble_.Get());
+    figureSprite_ = ComponentOf<Sprite>(figure_.Get());
+    if (Sprite* bubble = Live(bubble_, bubbleSprite_)) {
         bubble->textureName_ = "announcerspeechbubble";
         bubble->screenSpace_ = true;
         bubble->size_ = Vector2(1.2f, 0.4f);
         bubble->color_.w = 0.0f;
     }
     Place(bubble_, Vector3(-0.04f, -0.8f, 0.0f));
-    if (Sprite* figure = SpriteOf(figure_)) {
+    if (Sprite* figure = Live(figure_, figureSprite_)) {
         figure->screenSpace_ = true;
         figure->color_.w = 0.0f;
     }
@@ -85,8 +82,9 @@ void AnnouncerList::Initialize() {
 
     for (int i = 0; i < kLineCount; ++i) {
         lines_[i] = factory->CreateObject("Objects/AnnouncerText.kvd");
+        lineTexts_[i] = ComponentOf<Text>(lines_[i].Get());
         Place(lines_[i], Vector3(-0.5f, -0.76f + 0.04f * float(i + 1), 0.0f));
-        if (Text* text = TextOf(lines_[i])) {
+        if (Text* text = Live(lines_[i], lineTexts_[i])) {
             text->size_ = 9.0f;
             text->spacing_ = -0.5f;
             text->worldSpace_ = false;
@@ -122,8 +120,8 @@ void AnnouncerList::Step(float dt) {
             revealTimer_ = 0.0f;
         }
     } else {
-        AddAlpha(bubble_, -0.15f);
-        AddAlpha(figure_, -0.15f);
+        AddAlpha(Live(bubble_, bubbleSprite_), -0.15f);
+        AddAlpha(Live(figure_, figureSprite_), -0.15f);
     }
 
     for (size_t i = 0; i < queue_.size(); ++i) {
@@ -131,13 +129,13 @@ void AnnouncerList::Step(float dt) {
         if (i < size_t(kLineCount)) said[i] = OnBubble(queue_[i].text);
     }
     for (int i = 0; i < kLineCount; ++i)
-        if (Text* text = TextOf(lines_[i])) text->SetText(said[i], true);
+        if (Text* text = Live(lines_[i], lineTexts_[i])) text->SetText(said[i], true);
 
     if (!queue_.empty()) {
-        AddAlpha(bubble_, 0.1f);
-        AddAlpha(figure_, 0.1f);
+        AddAlpha(Live(bubble_, bubbleSprite_), 0.1f);
+        AddAlpha(Live(figure_, figureSprite_), 0.1f);
         if (revealTimer_ > 1.0f) ++revealedLetters_;
-        if (Text* front = TextOf(lines_[0])) {
+        if (Text* front = Live(lines_[0], lineTexts_[0])) {
             const int32_t letters = int32_t(front->GetLetters().size());
             if (letters < revealedLetters_) revealedLetters_ = letters;
             front->letterLimit_ = uint32_t(std::max(revealedLetters_, 0));

@@ -10,6 +10,9 @@
 
 namespace Vantorin {
 
+class Sprite;
+class Text;
+
 // The announcer at the bottom left of the screen: a speech bubble and a
 // figure that fade in while messages wait, the front message written out
 // letter by letter on the lowest of five lines and the next one shown whole
@@ -72,6 +75,10 @@ private:
     Handle<GameObject> lines_[kLineCount];
     Handle<GameObject> bubble_;
     Handle<GameObject> figure_;
+    // Their components, found once when they are made and used while they live.
+    Text* lineTexts_[kLineCount] = {};
+    Sprite* bubbleSprite_ = nullptr;
+    Sprite* figureSprite_ = nullptr;
 
     static AnnouncerList* instance_;
 };

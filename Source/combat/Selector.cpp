@@ -40,7 +40,8 @@ void Selector::Step(const Vector3& mouse, float rayOriginZ) {
     // A still mouse leaves the body where physics put it.
     if (mouse == lastMouse_) return;
     if (GameLogic::Exists() && GameLogic::Instance()->IsPaused()) return;
-    Body* body = owner_ != nullptr ? owner_->GetComponent<Body>() : nullptr;
+    if (body_ == nullptr && owner_ != nullptr) body_ = owner_->GetComponent<Body>();
+    Body* body = body_;
     if (body == nullptr) return;
     body->fixedZ_ = kCursorZ;
     body->SetPosition(mouse);

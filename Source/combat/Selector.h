@@ -7,6 +7,8 @@
 
 namespace Vantorin {
 
+class Body;
+
 // The cursor: moves its object's body under the mouse and keeps the object
 // last clicked. A left click (the first player's control 10) while the
 // cursor touches an object with a Followable selects that object and makes
@@ -45,6 +47,11 @@ public:
 
     Handle<GameObject> selected_;
     Vector3 lastMouse_;
+
+private:
+    // The cursor's body, found at the first step that has one; it lives as
+    // long as the object, and so as long as this component.
+    Body* body_ = nullptr;
 };
 
 }  // namespace Vantorin

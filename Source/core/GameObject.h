@@ -65,13 +65,8 @@ public:
     T* GetComponent() const {
         return dynamic_cast<T*>(GetComponent(T::kTypeName));
     }
-    // Deprecated: the name is T's own (GetComponent<T>()), or for a component
-    // added under another name, dynamic_cast GetComponent(name). Kept only
-    // while older branches still call it.
-    template <class T>
-    T* GetComponent(const std::string& name) const {
-        return dynamic_cast<T*>(GetComponent(name));
-    }
+    // A component added under another name than its type's is found with
+    // GetComponent(name) and a dynamic_cast.
     const ComponentMap& GetComponents() const { return components_; }
 
     Handle<GameObject> GetHandle() { return Handle<GameObject>(id_, this); }
@@ -93,5 +88,12 @@ private:
     std::string archetypeFile_;
     uint64_t revision_ = 0;
 };
+
+
+// T's component of an object that may be missing: null without the object.
+template <class T>
+T* ComponentOf(const GameObject* object) {
+    return object != nullptr ? object->GetComponent<T>() : nullptr;
+}
 
 }  // namespace Vantorin

@@ -9,6 +9,11 @@ constexpr float Pi = 3.14159265358979f;
 // One degree in radians.
 constexpr float Degree = Pi / 180.0f;
 
+// A turn by `angle` radians about the z axis.
+inline Quaternion TurnAboutZ(float angle) {
+    return QuaternionRotationAxis(Vector3(0.0f, 0.0f, 1.0f), angle);
+}
+
 // The largest of three floats; of equal values the first wins.
 inline float Max3(float a, float b, float c) {
     float result = a;

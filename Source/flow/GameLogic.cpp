@@ -49,19 +49,19 @@ GameLogic::GameLogic() {
     // order; the systems register their own kinds.
     Factory* factory = Singleton<Factory>::Instance();
     if (factory) {
-        factory->AddCreator("Transform", new ComponentTypeCreator<Transform>);
-        factory->AddCreator("Connector", new ComponentTypeCreator<Connector>);
-        factory->AddCreator("StateMachine", new ComponentTypeCreator<StateMachine>);
+        factory->AddCreator<Transform>();
+        factory->AddCreator<Connector>();
+        factory->AddCreator<StateMachine>();
         factory->AddCreator("ShootingStateMachine", new ComponentTypeCreator<StateMachine>);
         factory->AddCreator<Competitor>();
-        factory->AddCreator("TV", new ComponentTypeCreator<TV>);
-        factory->AddCreator("Spotlight", new ComponentTypeCreator<Spotlight>);
+        factory->AddCreator<TV>();
+        factory->AddCreator<Spotlight>();
         factory->AddCreator<SpawnPoint>();
         factory->AddCreator<AnnouncerList>();
         factory->AddCreator<Health>();
-        factory->AddCreator("SpaceDust", new ComponentTypeCreator<SpaceDust>);
+        factory->AddCreator<SpaceDust>();
         factory->AddCreator<Slider>();
-        factory->AddCreator("CollisionList", new ComponentTypeCreator<CollisionList>);
+        factory->AddCreator<CollisionList>();
         factory->AddCreator<Selector>();
         // A second body, for the objects that are clicked on.
         factory->AddCreator("ClickBody", new ComponentTypeCreator<Body>);

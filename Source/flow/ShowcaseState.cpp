@@ -40,7 +40,7 @@ void ShowcaseState::Initialize() {
         spotlight->target_ = Vector3(260.0f, 140.0f, -160.0f);
         spotlight->lookAt_ = Vector3(60.0f, -40.0f, 0.0f);
         if (GameObject* owner = spotlight->GetOwner())
-            if (Model* cone = owner->GetComponent<Model>("Model")) cone->visible_ = false;
+            if (Model* cone = owner->GetComponent<Model>()) cone->visible_ = false;
     }
 }
 

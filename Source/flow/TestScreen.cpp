@@ -13,7 +13,7 @@ namespace Vantorin {
 namespace {
 
 void Place(GameObject* object, float x, float y, float z) {
-    if (Transform* transform = object->GetComponent<Transform>("Transform"))
+    if (Transform* transform = object->GetComponent<Transform>())
         transform->position_ = Vector3(x, y, z);
 }
 
@@ -44,7 +44,7 @@ void TestScreen::Initialize() {
         GameObject* object = Create("Objects/TestSprite.kvd");
         if (object == nullptr) continue;
         Place(object, placed.x, placed.y, 0);
-        if (Sprite* sprite = object->GetComponent<Sprite>("Sprite")) {
+        if (Sprite* sprite = object->GetComponent<Sprite>()) {
             sprite->textureName_ = "sheet";
             sprite->screenSpace_ = false;
             sprite->size_ = Vector2(120, 120);
@@ -54,23 +54,21 @@ void TestScreen::Initialize() {
     // A sheet animation: the blue row, looping.
     if (GameObject* object = Create("Objects/SheetSprite.kvd")) {
         Place(object, 60, 130, 0);
-        if (Animation2D* animation = object->GetComponent<Animation2D>("Animation2D")) {
+        if (Animation2D* animation = object->GetComponent<Animation2D>()) {
             animation->SelectRow(2);
             animation->SetFrameDuration(0.25f);
             animation->SetLooping(true);
         }
-        if (Sprite* sprite = object->GetComponent<Sprite>("Sprite"))
-            sprite->size_ = Vector2(120, 120);
+        if (Sprite* sprite = object->GetComponent<Sprite>()) sprite->size_ = Vector2(120, 120);
     }
     if (GameObject* object = Create("Objects/SpaceDust.kvd")) {
         Place(object, 240, 120, -5);
-        if (Sprite* sprite = object->GetComponent<Sprite>("Sprite"))
-            sprite->size_ = Vector2(160, 160);
+        if (Sprite* sprite = object->GetComponent<Sprite>()) sprite->size_ = Vector2(160, 160);
     }
     // A screen sprite: one cell of the sheet in the lower right corner.
     if (GameObject* object = Create("Objects/TestSprite.kvd")) {
         Place(object, 0.75f, -0.7f, 0);
-        if (Sprite* sprite = object->GetComponent<Sprite>("Sprite")) {
+        if (Sprite* sprite = object->GetComponent<Sprite>()) {
             sprite->textureName_ = "sheet";
             sprite->size_ = Vector2(0.3f, 0.4f);
             sprite->textureRect_ = Vector4(0.75f, 1.0f, 0.75f, 1.0f);
@@ -80,7 +78,7 @@ void TestScreen::Initialize() {
     // Coloured text in the world and on the screen.
     if (GameObject* object = Create("Objects/TestText.kvd")) {
         Place(object, 0, -40, 0);
-        if (Text* text = object->GetComponent<Text>("Text")) {
+        if (Text* text = object->GetComponent<Text>()) {
             text->worldSpace_ = true;
             text->size_ = 22.0f;
             text->spacing_ = -0.35f;
@@ -91,7 +89,7 @@ void TestScreen::Initialize() {
     }
     if (GameObject* object = Create("Objects/TestText.kvd")) {
         Place(object, 0, -0.55f, 0);
-        if (Text* text = object->GetComponent<Text>("Text")) {
+        if (Text* text = object->GetComponent<Text>()) {
             text->size_ = 14.0f;
             text->spacing_ = -0.3f;
             text->color_ = Vector4(1, 0.95f, 0.8f, 1);

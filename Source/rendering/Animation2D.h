@@ -19,6 +19,8 @@ namespace Vantorin {
 // shows the whole texture and never steps.
 class Animation2D : public Component {
 public:
+    static constexpr const char* kTypeName = "Animation2D";
+
     void Serialize(Stream&) override {}
     void Deserialize(Stream& stream) override;
     // Shows the first cell of the first row.

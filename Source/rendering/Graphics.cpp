@@ -140,14 +140,14 @@ void Graphics::HandleMessage(Message* message) {
 void Graphics::RegisterCreators() {
     if (!Factory::Exists()) return;
     Factory* factory = Factory::Instance();
-    factory->AddCreator("Text", new ComponentTypeCreator<Text>);
-    factory->AddCreator("Sprite", new ComponentTypeCreator<Sprite>);
-    factory->AddCreator("Animation2D", new ComponentTypeCreator<Animation2D>);
-    factory->AddCreator("Model", new ComponentTypeCreator<Model>);
-    factory->AddCreator("Sparkle", new ComponentTypeCreator<Sparkle>);
-    factory->AddCreator("Light", new ComponentTypeCreator<Light>);
-    factory->AddCreator("Camera", new ComponentTypeCreator<Camera>);
-    factory->AddCreator("RtModel", new ComponentTypeCreator<RtModel>);
+    factory->AddCreator<Text>();
+    factory->AddCreator<Sprite>();
+    factory->AddCreator<Animation2D>();
+    factory->AddCreator<Model>();
+    factory->AddCreator<Sparkle>();
+    factory->AddCreator<Light>();
+    factory->AddCreator<Camera>();
+    factory->AddCreator<RtModel>();
 }
 
 void Graphics::Initialize() {
@@ -466,7 +466,7 @@ void Graphics::DrawOverlay() {
     if (overlay_ == nullptr) return;
     GameObject* object = overlay_->Get();
     if (object == nullptr) return;
-    if (Sprite* sprite = object->GetComponent<Sprite>("Sprite")) sprite->Draw();
+    if (Sprite* sprite = object->GetComponent<Sprite>()) sprite->Draw();
 }
 
 Texture* Graphics::CreateSurface(float width, float height, int& index) {

@@ -24,12 +24,12 @@ void Graphics::LoadAssets() {
     if (Factory::Exists()) {
         loadingObject_ = Factory::Instance()->CreateObject("Objects//TestSprite.kvd");
         if (GameObject* object = loadingObject_.Get()) {
-            if (Sprite* sprite = object->GetComponent<Sprite>("Sprite")) {
+            if (Sprite* sprite = object->GetComponent<Sprite>()) {
                 sprite->textureName_ = "loading";
                 sprite->screenSpace_ = true;
                 sprite->size_ = Vector2(0.6f, 0.6f);
             }
-            if (Transform* transform = object->GetComponent<Transform>("Transform")) {
+            if (Transform* transform = object->GetComponent<Transform>()) {
                 transform->position_.x = -1.0f;
                 transform->position_.y = -0.9f;
             }
@@ -93,11 +93,10 @@ void Graphics::LoadTexturesWithLoadingScreen() {
 void Graphics::DrawLoadingFrame() {
     GameObject* object = loadingObject_.Get();
     if (object == nullptr) return;
-    if (Transform* transform = object->GetComponent<Transform>("Transform"))
-        transform->position_.x += 0.0125f;
+    if (Transform* transform = object->GetComponent<Transform>()) transform->position_.x += 0.0125f;
     device_->BeginScene();
     if (!sprites_.Empty()) sprites_.Begin()->Draw();
-    if (Sprite* sprite = object->GetComponent<Sprite>("Sprite")) sprite->Draw();
+    if (Sprite* sprite = object->GetComponent<Sprite>()) sprite->Draw();
     device_->EndScene();
     device_->Present();
 }

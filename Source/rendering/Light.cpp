@@ -57,7 +57,7 @@ void Light::Deserialize(Stream& stream) {
 }
 
 void Light::Initialize() {
-    if (owner_ != nullptr) transform_ = owner_->GetComponent<Transform>("Transform");
+    if (owner_ != nullptr) transform_ = owner_->GetComponent<Transform>();
     if (!Graphics::Exists()) return;
     Graphics* graphics = Graphics::Instance();
     const float width = float(graphics->presentParams_.backBufferWidth);

@@ -29,6 +29,8 @@ class VertexBuffer;
 // destructor takes it out of whichever list it is in.
 class Light : public Component, public IntrusiveList<Light>::Node {
 public:
+    static constexpr const char* kTypeName = "Light";
+
     enum Kind : int32_t { Point = 0, Directional = 1, Spot = 2 };
 
     // What the factory makes: a white point light at the origin.

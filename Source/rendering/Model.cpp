@@ -23,11 +23,11 @@ namespace Vantorin {
 
 namespace {
 
-float GameTime() {
+float CoreGameTime() {
     return Core::Exists() ? Core::Instance()->GetGameTime() : 0.0f;
 }
 
-float FrameTime() {
+float CoreFrameTime() {
     return Core::Exists() ? Core::Instance()->GetDt() : 0.0f;
 }
 
@@ -75,7 +75,7 @@ void Model::Deserialize(Stream& stream) {
 }
 
 void Model::Initialize() {
-    transform_ = owner_ != nullptr ? owner_->GetComponent<Transform>("Transform") : nullptr;
+    transform_ = owner_ != nullptr ? owner_->GetComponent<Transform>() : nullptr;
     if (transform_ == nullptr)
         LogError("The model \"%s\" has no \"Transform\" on its object: it is not drawn.",
                  modelName_.c_str());
@@ -141,7 +141,7 @@ bool Model::IsInView() const {
 }
 
 void Model::Update() {
-    UpdateGlow(FrameTime(), GameTime());
+    UpdateGlow(CoreFrameTime(), CoreGameTime());
 }
 
 void Model::UpdateGlow(float frameTime, float gameTime) {
@@ -157,7 +157,7 @@ void Model::UpdateGlow(float frameTime, float gameTime) {
 }
 
 void Model::StartGlow(float duration) {
-    StartGlowAt(duration, GameTime());
+    StartGlowAt(duration, CoreGameTime());
 }
 
 void Model::StartGlowAt(float duration, float gameTime) {
@@ -183,12 +183,12 @@ void Model::StopGlow() {
 
 void Model::StartObjectGlow(Handle<GameObject> object) {
     if (GameObject* found = object.Get())
-        if (Model* model = found->GetComponent<Model>("Model")) model->StartGlow(0.0f);
+        if (Model* model = found->GetComponent<Model>()) model->StartGlow(0.0f);
 }
 
 void Model::StopObjectGlow(Handle<GameObject> object) {
     if (GameObject* found = object.Get())
-        if (Model* model = found->GetComponent<Model>("Model")) model->StopGlow();
+        if (Model* model = found->GetComponent<Model>()) model->StopGlow();
 }
 
 void DrawModelData(ModelData& record, Effect& effect, RenderDevice& device, uint32_t& drawCalls) {

@@ -64,7 +64,7 @@ void RtModel::Deserialize(Stream& stream) {
 }
 
 void RtModel::Initialize() {
-    transform_ = owner_ != nullptr ? owner_->GetComponent<Transform>("Transform") : nullptr;
+    transform_ = owner_ != nullptr ? owner_->GetComponent<Transform>() : nullptr;
     if (surfaceId_ < 0 && Graphics::Exists()) {
         if (texSize_.x >= 1.0f && texSize_.y >= 1.0f) {
             int index = -1;

@@ -27,6 +27,8 @@ class Transform;
 // written as "".
 class RtModel : public Renderable {
 public:
+    static constexpr const char* kTypeName = "RtModel";
+
     using Table = std::unordered_map<std::string, RtModel*>;
 
     RtModel() = default;

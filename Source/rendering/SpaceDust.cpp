@@ -56,9 +56,8 @@ SpaceDust::SpaceDust() {
 }
 
 void SpaceDust::Initialize() {
-    sprite_ = owner_ != nullptr ? owner_->GetComponent<Sprite>("Sprite") : nullptr;
-    Transform* transform =
-        owner_ != nullptr ? owner_->GetComponent<Transform>("Transform") : nullptr;
+    sprite_ = owner_ != nullptr ? owner_->GetComponent<Sprite>() : nullptr;
+    Transform* transform = owner_ != nullptr ? owner_->GetComponent<Transform>() : nullptr;
     if (sprite_ == nullptr || transform == nullptr) {
         LogError("SpaceDust in \"%s\" needs a Sprite and a Transform.",
                  owner_ != nullptr ? owner_->GetArchetypeFile().c_str() : "");

@@ -13,6 +13,8 @@ class Sprite;
 // neighbours do not change colour in step. It has no data values.
 class SpaceDust : public Component {
 public:
+    static constexpr const char* kTypeName = "SpaceDust";
+
     // Draws the phase from the shared random sequence.
     SpaceDust();
 

@@ -45,7 +45,7 @@ Spotlight* Spotlight::GetLatest() {
 }
 
 void Spotlight::Initialize() {
-    transform_ = owner_ != nullptr ? owner_->GetComponent<Transform>("Transform") : nullptr;
+    transform_ = owner_ != nullptr ? owner_->GetComponent<Transform>() : nullptr;
     if (transform_ == nullptr)
         LogError("A spotlight has no \"Transform\" on its object: it stays.");
     latest = this;
@@ -65,14 +65,14 @@ void Spotlight::Step(float dt) {
     }
     if (position != lookAt_ && owner_ != nullptr) {
         const Vector3 d = Vector3NormalizeOrZero(lookAt_ - position);
-        if (Light* light = owner_->GetComponent<Light>("Light")) {
+        if (Light* light = owner_->GetComponent<Light>()) {
             light->coneScale_ = coneSize;
             light->spotDirection_[0] = d.x;
             light->spotDirection_[1] = d.y;
             light->spotDirection_[2] = d.z;
             light->spotDirection_[3] = 1.0f;
         }
-        if (Model* model = owner_->GetComponent<Model>("Model")) model->size_ = coneSize;
+        if (Model* model = owner_->GetComponent<Model>()) model->size_ = coneSize;
     }
 }
 

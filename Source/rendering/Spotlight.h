@@ -15,6 +15,8 @@ class Transform;
 // the origin and are set by code.
 class Spotlight : public Component {
 public:
+    static constexpr const char* kTypeName = "Spotlight";
+
     ~Spotlight() override;
 
     void Serialize(Stream&) override {}

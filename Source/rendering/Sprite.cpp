@@ -47,7 +47,7 @@ void Sprite::Deserialize(Stream& stream) {
 }
 
 void Sprite::Initialize() {
-    transform_ = owner_ != nullptr ? owner_->GetComponent<Transform>("Transform") : nullptr;
+    transform_ = owner_ != nullptr ? owner_->GetComponent<Transform>() : nullptr;
     extraTransform_ = Matrix();
     if (Graphics::Exists() && GetList() == nullptr) Graphics::Instance()->AddSprite(this);
 }
@@ -105,7 +105,7 @@ void Sprite::Draw() {
     extraTransform_ = Matrix();
 
     const Animation2D* animation =
-        owner_ != nullptr ? owner_->GetComponent<Animation2D>("Animation2D") : nullptr;
+        owner_ != nullptr ? owner_->GetComponent<Animation2D>() : nullptr;
     const Vector4& uv = animation != nullptr ? animation->cell_ : textureRect_;
     effect->SetMatrix("WorldViewProj", &matrix.m[0][0]);
     const unsigned passes = effect->Begin(0);

@@ -26,6 +26,8 @@ class Transform;
 // screen space (an integer; non-zero is true).
 class Sprite : public Renderable, public IntrusiveList<Sprite>::Node {
 public:
+    static constexpr const char* kTypeName = "Sprite";
+
     Sprite() = default;
     ~Sprite() override;
 

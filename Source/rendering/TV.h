@@ -16,6 +16,8 @@ namespace Vantorin {
 // "[TVSize]" s, "[TVRotation]" x , y , z. An empty name is written as "".
 class TV : public Component {
 public:
+    static constexpr const char* kTypeName = "TV";
+
     void Serialize(Stream& stream) override;
     void Deserialize(Stream& stream) override;
     void Initialize() override {}

@@ -57,7 +57,7 @@ void Text::Initialize() {
     std::string read;
     read.swap(text_);
     SetText(read, false);
-    transform_ = owner_ != nullptr ? owner_->GetComponent<Transform>("Transform") : nullptr;
+    transform_ = owner_ != nullptr ? owner_->GetComponent<Transform>() : nullptr;
 }
 
 void Text::SetText(const std::string& text, bool leftAligned) {

@@ -22,6 +22,8 @@ class Transform;
 // letters show it as it is, and its alpha fades the whole text.
 class Text : public Renderable {
 public:
+    static constexpr const char* kTypeName = "Text";
+
     Text() = default;
     ~Text() override;
     Text(const Text&) = delete;

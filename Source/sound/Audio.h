@@ -21,6 +21,8 @@ class SoundEntry;
 // does not know is reported and plays nothing, but is written back as read.
 class Audio : public Component {
 public:
+    static constexpr const char* kTypeName = "Audio";
+
     void Serialize(Stream& stream) override;
     void Deserialize(Stream& stream) override;
     void Initialize() override {}

@@ -28,8 +28,7 @@ void SoundEntry::AttachToObject(uint32_t objectId, GameObject* object) {
 
 Sound::Sound(float musicVolume, float effectsVolume, AudioOutput output, int channels)
     : effectsVolume_(std::min(effectsVolume, 1.0f)), musicVolume_(std::min(musicVolume, 1.0f)) {
-    if (Factory::Exists())
-        Factory::Instance()->AddCreator("Audio", new ComponentTypeCreator<Audio>);
+    if (Factory::Exists()) Factory::Instance()->AddCreator<Audio>();
     device_ = std::make_unique<AudioDevice>(output, channels);
     musicGroup_ = device_->CreateGroup("music");
     effectsGroup_ = device_->CreateGroup("effects");
@@ -163,8 +162,7 @@ void Sound::Follow(SoundEntry& entry, uint32_t objectId, GameObject* object) {
     record.channel_ = entry.channel_;
     record.length_ = float(entry.sound_->GetLengthMs());
     record.object_ = Handle<GameObject>(objectId, object);
-    const Transform* transform =
-        object != nullptr ? object->GetComponent<Transform>("Transform") : nullptr;
+    const Transform* transform = object != nullptr ? object->GetComponent<Transform>() : nullptr;
     if (transform != nullptr) {
         record.lastPosition_ = transform->position_;
     } else {
@@ -196,7 +194,7 @@ void Sound::Update(float frameTime) {
         PlayingSound& record = pair.second;
         GameObject* object = record.object_.Get();
         const Transform* transform =
-            object != nullptr ? object->GetComponent<Transform>("Transform") : nullptr;
+            object != nullptr ? object->GetComponent<Transform>() : nullptr;
         if (transform != nullptr) {
             device_->SetPosition(record.channel_, transform->position_);
             // An object exactly at the origin is remembered just beside it,

@@ -37,14 +37,6 @@ Circle CircleOfPlanet(Handle<GameObject> planet) {
     return circle;
 }
 
-Model* ModelOf(GameObject* object) {
-    return object != nullptr ? dynamic_cast<Model*>(object->GetComponent("Model")) : nullptr;
-}
-
-Quaternion TurnAboutZ(float angle) {
-    return QuaternionRotationAxis(Vector3(0.0f, 0.0f, 1.0f), angle);
-}
-
 }  // namespace
 
 Pathway::Pathway(Handle<GameObject> a, Handle<GameObject> b)
@@ -82,7 +74,7 @@ Handle<GameObject> Pathway::BuildSide(int side) {
             particles->CreateExplosion(midX, midY);
     // The rail shows its model only.
     object->QueueComponentRemoval("Sprite");
-    if (Model* model = ModelOf(object))
+    if (Model* model = ComponentOf<Model>(object))
         model->size_ = Vector3(std::sqrt(rail.dx * rail.dx + rail.dy * rail.dy), 3.0f, 10.0f);
     BuildArches(side);
     return link;
@@ -95,7 +87,7 @@ void Pathway::BuildArches(int side) {
     const Vector2 normal(-rail.dy, rail.dx);
 
     const Handle<GameObject> first = AddArch(middle, normal, side);
-    const Model* model = ModelOf(first.Get());
+    const Model* model = ComponentOf<Model>(first.Get());
     const float width = model != nullptr ? model->extent_.x : 0.0f;
     const float length = std::sqrt(rail.dx * rail.dx + rail.dy * rail.dy);
     // An arch without width would never fill the rail.
@@ -104,7 +96,7 @@ void Pathway::BuildArches(int side) {
     const int pairs = widthless ? -1 : ArchPairs(length, width, reach);
     if (pairs < 0) {
         if (GameObject* object = first.Get()) {
-            if (Model* shown = ModelOf(object)) shown->visible_ = false;
+            if (Model* shown = ComponentOf<Model>(object)) shown->visible_ = false;
             if (Factory::Exists()) Factory::Instance()->Destroy(object);
         }
         return;
@@ -135,7 +127,7 @@ Handle<GameObject> Pathway::AddArch(const Vector2& point, const Vector2& normal,
     arches_[side].push_back(arch);
     GameObject* object = arch.Get();
     if (object == nullptr) return arch;
-    const Model* model = ModelOf(object);
+    const Model* model = ComponentOf<Model>(object);
     Vector2 out = normal;
     out.Normalize();
     const Vector2 place = point + out * ((model != nullptr ? model->extent_.y : 0.0f) * 0.5f);

@@ -45,29 +45,26 @@ void Lower(float& value, float target, float step) {
     if (target < value) value = value - target <= step ? target : value - step;
 }
 
-Quaternion TurnAboutZ(float angle) {
-    return QuaternionRotationAxis(Vector3(0.0f, 0.0f, 1.0f), angle);
-}
-
 // (d, d, z) turned by `angle` about the z axis.
 Vector3 Turned(float d, float z, float angle) {
     const float c = std::cos(angle), s = std::sin(angle);
     return Vector3(d * (c - s), d * (s + c), z);
 }
 
-Model* ModelOf(GameObject* object) {
-    return object != nullptr ? dynamic_cast<Model*>(object->GetComponent("Model")) : nullptr;
-}
-Sprite* SpriteOf(GameObject* object) {
-    return object != nullptr ? dynamic_cast<Sprite*>(object->GetComponent("Sprite")) : nullptr;
-}
-Transform* TransformOf(GameObject* object) {
-    return object != nullptr ? object->GetComponent<Transform>() : nullptr;
-}
-
 Handle<GameObject> Create(const char* file) {
     if (!Factory::Exists()) return Handle<GameObject>();
     return Factory::Instance()->CreateObject(file);
+}
+
+// A decoration's components while its object lives; null once it is gone.
+Transform* LiveTransform(const Planet::Decoration& decoration) {
+    return decoration.object.Get() != nullptr ? decoration.transform : nullptr;
+}
+Sprite* LiveSprite(const Planet::Decoration& decoration) {
+    return decoration.object.Get() != nullptr ? decoration.sprite : nullptr;
+}
+Model* LiveModel(const Planet::Decoration& decoration) {
+    return decoration.object.Get() != nullptr ? decoration.model : nullptr;
 }
 
 // Objects already gone are skipped.
@@ -77,6 +74,14 @@ void Destroy(Handle<GameObject> object) {
 }
 
 }  // namespace
+
+void Planet::Decoration::Make(const char* file) {
+    object = Create(file);
+    GameObject* made = object.Get();
+    transform = ComponentOf<Transform>(made);
+    sprite = ComponentOf<Sprite>(made);
+    model = ComponentOf<Model>(made);
+}
 
 Planet::Planet() : id_(++lastPlanetId) {
     spin_ = Random() % 2 == 0 ? -1.0f : 1.0f;
@@ -104,9 +109,9 @@ Planet::~Planet() {
     }
     paths_.clear();
 
-    Destroy(ozone_);
-    Destroy(lightning_);
-    Destroy(rain_);
+    Destroy(ozone_.object);
+    Destroy(lightning_.object);
+    Destroy(rain_.object);
     for (const Decoration& cloud : clouds_) Destroy(cloud.object);
     for (const Decoration& mountain : mountains_) Destroy(mountain.object);
     if (GameLogic::Exists()) GameLogic::Instance()->RemovePlanet(this);
@@ -144,28 +149,28 @@ void Planet::Initialize() {
         transform_ = owner_->GetComponent<Transform>();
         body_ = owner_->GetComponent<Body>();
         region_ = owner_->GetComponent<Region>();
-        model_ = ModelOf(owner_);
+        model_ = ComponentOf<Model>(owner_);
     }
     FillProductionTable();
     if (owner_ != nullptr)
         paths_[id_] = PathInfo{0, new Pathway(owner_->GetHandle(), owner_->GetHandle())};
     if (GameLogic::Exists()) GameLogic::Instance()->AddPlanet(this);
 
-    ozone_ = Create("Objects/Ozone.kvd");
-    lightning_ = Create("Objects/Lightning.kvd");
-    rain_ = Create("Objects/Rain.kvd");
-    if (Sprite* rain = SpriteOf(rain_.Get())) {
+    ozone_.Make("Objects/Ozone.kvd");
+    lightning_.Make("Objects/Lightning.kvd");
+    rain_.Make("Objects/Rain.kvd");
+    if (Sprite* rain = LiveSprite(rain_)) {
         rain->effectName_ = "SpriteWrap";
         rain->color_.w = 0.0f;
     }
-    if (Sprite* lightning = SpriteOf(lightning_.Get())) lightning->color_.w = 0.0f;
+    if (Sprite* lightning = LiveSprite(lightning_)) lightning->color_.w = 0.0f;
     if (type_ == ABANDONED) {
-        if (Model* ozone = ModelOf(ozone_.Get())) ozone->textureName_ = "dirtysky";
+        if (Model* ozone = LiveModel(ozone_)) ozone->textureName_ = "dirtysky";
         if (model_ != nullptr) model_->textureName_ = "abandoned";
     }
     for (Decoration& cloud : clouds_) {
-        cloud.object = Create("Objects/Cloud.kvd");
-        if (Sprite* sprite = SpriteOf(cloud.object.Get())) sprite->textureName_ = "cloud";
+        cloud.Make("Objects/Cloud.kvd");
+        if (Sprite* sprite = LiveSprite(cloud)) sprite->textureName_ = "cloud";
     }
     PlaceMountains();
 }
@@ -227,7 +232,7 @@ void Planet::PlaceMountains() {
             rangeAngle = Fraction() * 2.0f * Pi;
         }
         Decoration& mountain = mountains_[i];
-        mountain.object = Create("Objects/Mountain.kvd");
+        mountain.Make("Objects/Mountain.kvd");
         mountain.angle = rangeAngle + (Fraction() * 0.4f - 0.2f);
     }
 }
@@ -249,13 +254,13 @@ void Planet::Update() {
 
 void Planet::Advance(float frameTime, float gameTime, float cameraZ) {
     const Vector3 centre = Position();
-    if (GameObject* ozone = ozone_.Get()) {
-        if (Transform* transform = TransformOf(ozone)) {
+    if (ozone_.object.Get() != nullptr) {
+        if (Transform* transform = ozone_.transform) {
             transform->position_ = Vector3(centre.x, centre.y, 70.0f);
             QuaternionRotateAboutAxis(transform->rotation_, Vector3(0.0f, 0.0f, 1.0f),
                                       frameTime * 0.0125f);
         }
-        if (Model* model = ModelOf(ozone))
+        if (Model* model = ozone_.model)
             if (model_ != nullptr) model->size_ = model_->size_ * 4.0f;
     }
 
@@ -268,15 +273,14 @@ void Planet::Advance(float frameTime, float gameTime, float cameraZ) {
     if (cameraZ <= -2000.0f) {
         for (Decoration& cloud : clouds_) {
             TurnCloud(cloud, frameTime);
-            if (Sprite* sprite = SpriteOf(cloud.object.Get()))
-                Lower(sprite->color_.w, 0.0f, 2.0f * frameTime);
+            if (Sprite* sprite = LiveSprite(cloud)) Lower(sprite->color_.w, 0.0f, 2.0f * frameTime);
         }
         return;
     }
     UpdateWeather(frameTime, gameTime);
     for (Decoration& cloud : clouds_) {
         TurnCloud(cloud, frameTime);
-        if (Sprite* sprite = SpriteOf(cloud.object.Get())) {
+        if (Sprite* sprite = LiveSprite(cloud)) {
             Raise(sprite->color_.w, 1.0f, 2.0f * frameTime);
             Raise(sprite->color_.x, 1.0f, 0.5f * frameTime);
             Raise(sprite->color_.y, 1.0f, 0.5f * frameTime);
@@ -295,7 +299,7 @@ void Planet::Decorate() {
         const float width = (0.01f + 0.01f * Fraction()) * reach;
         const float height = (0.01f + 0.01f * Fraction()) * reach;
         const bool mirrored = Random() % 2 == 1;
-        if (Sprite* sprite = SpriteOf(cloud.object.Get())) {
+        if (Sprite* sprite = LiveSprite(cloud)) {
             sprite->size_.x *= width;
             sprite->size_.y *= height;
             if (mirrored) std::swap(sprite->textureRect_.x, sprite->textureRect_.y);
@@ -306,13 +310,12 @@ void Planet::Decorate() {
         const float index = static_cast<float>(i);
         mountain.distance = (size + 0.5f * (index - 5.0f)) * (0.71f + 0.09f * Fraction());
         const float widthFactor = (0.003f + 0.002f * Fraction()) * size;
-        GameObject* object = mountain.object.Get();
-        if (Transform* transform = TransformOf(object)) {
+        if (Transform* transform = LiveTransform(mountain)) {
             transform->position_ =
                 centre + Turned(mountain.distance, 6.0f + 3.0f * index, mountain.angle);
             transform->rotation_ = TurnAboutZ(mountain.angle - Pi * 0.25f);
         }
-        if (Model* model = ModelOf(object)) {
+        if (Model* model = LiveModel(mountain)) {
             model->size_.x *= widthFactor;
             model->size_.y *= 0.004f * size;
             if (type_ == ABANDONED) model->textureName_ = "junkmountain";
@@ -322,15 +325,15 @@ void Planet::Decorate() {
 
 void Planet::TurnCloud(Decoration& cloud, float frameTime) {
     cloud.angle += frameTime * spin_ * 0.02f;
-    if (Transform* transform = TransformOf(cloud.object.Get())) {
+    if (Transform* transform = LiveTransform(cloud)) {
         transform->position_ = Position() + Turned(cloud.distance, 0.0f, cloud.angle);
         transform->rotation_ = TurnAboutZ(cloud.angle - Pi * 0.25f);
     }
 }
 
 void Planet::UpdateWeather(float frameTime, float gameTime) {
-    Sprite* lightning = SpriteOf(lightning_.Get());
-    Sprite* rain = SpriteOf(rain_.Get());
+    Sprite* lightning = LiveSprite(lightning_);
+    Sprite* rain = LiveSprite(rain_);
     if (lightning != nullptr) Lower(lightning->color_.w, 0.0f, frameTime);
     if (rain != nullptr) Lower(rain->color_.w, 0.0f, frameTime);
 
@@ -341,7 +344,7 @@ void Planet::UpdateWeather(float frameTime, float gameTime) {
             return;
         }
         stormCloud_ = Random() % static_cast<int>(clouds_.size());
-        const Sprite* cloud = SpriteOf(clouds_[stormCloud_].object.Get());
+        const Sprite* cloud = LiveSprite(clouds_[stormCloud_]);
         if (rain != nullptr && cloud != nullptr) rain->size_.x = 0.75f * cloud->size_.x;
     }
 
@@ -352,18 +355,18 @@ void Planet::UpdateWeather(float frameTime, float gameTime) {
     }
     if (stormCloud_ < 0) return;
 
-    GameObject* cloudObject = clouds_[stormCloud_].object.Get();
-    const Transform* cloud = TransformOf(cloudObject);
+    const Decoration& stormCloud = clouds_[stormCloud_];
+    const Transform* cloud = LiveTransform(stormCloud);
     const Vector3 centre = Position();
     if (rain != nullptr) Raise(rain->color_.w, 1.0f, 2.0f * frameTime);
     if (cloud != nullptr) {
         const Vector3 out = cloud->position_ - centre;
-        Transform* bolt = TransformOf(lightning_.Get());
+        Transform* bolt = LiveTransform(lightning_);
         if (bolt != nullptr) {
             bolt->position_ = centre + out * 0.865f;
             bolt->rotation_ = cloud->rotation_;
         }
-        if (Transform* drops = TransformOf(rain_.Get())) {
+        if (Transform* drops = LiveTransform(rain_)) {
             drops->position_ = centre + out * 0.75f;
             drops->position_.z -= 1.0f;
             drops->rotation_ = bolt != nullptr ? bolt->rotation_ : cloud->rotation_;
@@ -379,7 +382,7 @@ void Planet::UpdateWeather(float frameTime, float gameTime) {
         }
     }
 
-    if (Sprite* sprite = SpriteOf(cloudObject)) {
+    if (Sprite* sprite = LiveSprite(stormCloud)) {
         Lower(sprite->color_.x, 0.5f, frameTime);
         Lower(sprite->color_.y, 0.5f, frameTime);
         Lower(sprite->color_.z, 0.5f, frameTime);

@@ -53,11 +53,18 @@ class Planet : public Component {
 public:
     static constexpr const char* kTypeName = "Planet";
 
-    // A decoration's object and where it stands around the planet.
+    // A decoration's object and where it stands around the planet. The
+    // components the planet moves, sizes and fades every frame are found once,
+    // when the object is made, and used only while the object lives.
     struct Decoration {
         Handle<GameObject> object;
         float angle = 0.0f;
         float distance = 0.0f;
+        Transform* transform = nullptr;
+        Sprite* sprite = nullptr;
+        Model* model = nullptr;
+
+        void Make(const char* file);
     };
 
     // Results of CreatePath.
@@ -116,9 +123,9 @@ public:
 
     const std::vector<Decoration>& GetClouds() const { return clouds_; }
     const std::vector<Decoration>& GetMountains() const { return mountains_; }
-    Handle<GameObject> GetOzone() const { return ozone_; }
-    Handle<GameObject> GetLightning() const { return lightning_; }
-    Handle<GameObject> GetRain() const { return rain_; }
+    Handle<GameObject> GetOzone() const { return ozone_.object; }
+    Handle<GameObject> GetLightning() const { return lightning_.object; }
+    Handle<GameObject> GetRain() const { return rain_.object; }
     float GetSpin() const { return spin_; }
     bool IsDecorated() const { return decorated_; }
     // The index of the cloud the storm is under, -1 for none.
@@ -141,7 +148,7 @@ private:
     Model* model_ = nullptr;
     bool revealed_ = false;
     WeightedTable<const char*> productionTable_;
-    Handle<GameObject> ozone_;
+    Decoration ozone_;
     int id_ = 0;
     PlanetType type_ = REGULAR;
     std::unordered_map<int, PathInfo> paths_;
@@ -152,9 +159,9 @@ private:
     float spin_ = 1.0f;
     int stormCloud_ = -1;
     float lastWeatherChange_ = 0.0f;
-    Handle<GameObject> lightning_;
+    Decoration lightning_;
     float lastFlash_ = 0.0f;
-    Handle<GameObject> rain_;
+    Decoration rain_;
     bool initialized_ = false;
 };
 

@@ -34,7 +34,7 @@ void Region::Initialize() {
     if (GameLogic::Exists()) GameLogic::Instance()->AddRegion(this);
     // Whatever the planet carries sits just above its surface.
     if (connector_ != nullptr && !connector_->GetOwned().empty()) {
-        const Model* model = owner_->GetComponent<Model>("Model");
+        const Model* model = owner_->GetComponent<Model>();
         const float height = model != nullptr ? model->size_.y : 0.0f;
         connector_->GetOwned().front().offset_.position_.y = height + 5.0f;
     }

@@ -42,8 +42,8 @@ protected:
         testing::internal::GetCapturedStdout();
         logic_ = std::make_unique<GameLogic>();
         // Graphics registers these; the tests draw nothing.
-        factory_.AddCreator("Sprite", new ComponentTypeCreator<Sprite>);
-        factory_.AddCreator("Text", new ComponentTypeCreator<Text>);
+        factory_.AddCreator<Sprite>();
+        factory_.AddCreator<Text>();
     }
     ~CombatFixture() override {
         factory_.DestroyAll();

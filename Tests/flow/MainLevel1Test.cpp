@@ -31,8 +31,8 @@ protected:
         std::filesystem::current_path(TestPaths::kSourceFolder);
         factory_.AddCreator<Model>();
         factory_.AddCreator<Camera>();
-        factory_.AddCreator("Sprite", new ComponentTypeCreator<Sprite>);
-        factory_.AddCreator("Light", new ComponentTypeCreator<Light>);
+        factory_.AddCreator<Sprite>();
+        factory_.AddCreator<Light>();
     }
     ~MainLevel1Test() override {
         factory_.DestroyAll();

@@ -67,8 +67,8 @@ protected:
         folder_.Write("Components/Sprites/BlackSprite.kvd", "black\n2 , 2\n0 , 0 , 0 , 0\n1\n");
         folder_.Write("Components/Sprites/Notice.kvd", "newplanet\n128 , 128\n1 , 1 , 1 , 1\n0\n");
         folder_.Write("Components/Competitors/Plain.kvd", "100 1000 27000 0.2 0.1 0.8\n");
-        factory_.AddCreator("Sprite", new ComponentTypeCreator<Sprite>);
-        factory_.AddCreator("Text", new ComponentTypeCreator<Text>);
+        factory_.AddCreator<Sprite>();
+        factory_.AddCreator<Text>();
         core_.SetStepMode(true);
         core_.AddSystem(&logic_);
         core_.AddSystem(&events_);

@@ -32,7 +32,7 @@ protected:
         std::filesystem::current_path(TestPaths::kSourceFolder);
         factory_.AddCreator<Model>();
         factory_.AddCreator<Camera>();
-        factory_.AddCreator("Light", new ComponentTypeCreator<Light>);
+        factory_.AddCreator<Light>();
     }
     ~SelectionScreenTest() override {
         factory_.DestroyAll();

@@ -44,9 +44,9 @@ protected:
     // An object of `file` placed at `position`, initialized (so registered).
     NetworkIdComponent* Place(const char* file, Vector3 position) {
         GameObject* object = factory_.CreateObject(file, false).Get();
-        object->GetComponent<Transform>("Transform")->position_ = position;
+        object->GetComponent<Transform>()->position_ = position;
         object->Initialize();
-        return object->GetComponent<NetworkIdComponent>("NetworkIdComponent");
+        return object->GetComponent<NetworkIdComponent>();
     }
 
     // A message from the network arena, as the thread delivers it.

@@ -221,7 +221,7 @@ TEST_F(FrameTest, TheOverlaysFollowTheCombinePassInTheirOrder) {
     // The overlay is drawn only as the overlay, not from the sprite list.
     Handle<GameObject> overlayHandle = factory_->CreateObject("Objects/TestSprite.kvd");
     ASSERT_NE(overlayHandle.Get(), nullptr);
-    Sprite* overlay = overlayHandle->GetComponent<Sprite>("Sprite");
+    Sprite* overlay = overlayHandle->GetComponent<Sprite>();
     ASSERT_NE(overlay, nullptr);
     overlay->effectName_ = "SpriteWrap";
     graphics_->RemoveSprite(overlay);

@@ -261,7 +261,7 @@ TEST_F(ParticleDrawTest, TheShockwaveIsARealSprite) {
     ASSERT_FALSE(particles->GetExplosions().empty());
     const Handle<GameObject> shockwave = particles->GetExplosions()[0]->GetShockwave();
     ASSERT_NE(shockwave.Get(), nullptr);
-    Sprite* sprite = shockwave->GetComponent<Sprite>("Sprite");
+    Sprite* sprite = shockwave->GetComponent<Sprite>();
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->textureName_, "shockwave");
     EXPECT_EQ(sprite->size_, Vector2(5, 5));

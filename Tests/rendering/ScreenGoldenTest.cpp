@@ -30,7 +30,7 @@ class ScreenGoldenTest : public ::testing::Test, protected GraphicsHarness {
 protected:
     ScreenGoldenTest() : GraphicsHarness(kWidth, kHeight) {
         RandomSeed(1);
-        factory_->AddCreator("SpaceDust", new ComponentTypeCreator<SpaceDust>);
+        factory_->AddCreator<SpaceDust>();
 #if VANTORIN_DEVELOPMENT
         // The same picture in both configurations: no tweak bar.
         TwDefine((TweakBar::GetMainBar()->GetName() + " visible=false").c_str());

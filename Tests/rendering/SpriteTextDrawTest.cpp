@@ -305,14 +305,13 @@ TEST_F(SpriteTextDrawTest, TheLoadingScreenMovesAcrossAsTexturesLoad) {
     graphics_->LoadAssets();
     GameObject* loading = graphics_->loadingObject_.Get();
     ASSERT_NE(loading, nullptr);
-    Sprite* sprite = loading->GetComponent<Sprite>("Sprite");
+    Sprite* sprite = loading->GetComponent<Sprite>();
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->textureName_, "loading");
     EXPECT_TRUE(sprite->screenSpace_);
     EXPECT_EQ(sprite->size_, Vector2(0.6f, 0.6f));
-    EXPECT_FLOAT_EQ(loading->GetComponent<Transform>("Transform")->position_.x,
-                    -1.0f + 3 * 0.0125f);
-    EXPECT_FLOAT_EQ(loading->GetComponent<Transform>("Transform")->position_.y, -0.9f);
+    EXPECT_FLOAT_EQ(loading->GetComponent<Transform>()->position_.x, -1.0f + 3 * 0.0125f);
+    EXPECT_FLOAT_EQ(loading->GetComponent<Transform>()->position_.y, -0.9f);
     EXPECT_TRUE(sprite->inView_);
 }
 

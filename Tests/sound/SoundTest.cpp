@@ -318,8 +318,8 @@ TEST_F(SoundTest, TwoObjectsPlayingOneEffectAreEachHeardAtTheirPlace) {
     EXPECT_GT(leftOnly.left, 1.5 * leftOnly.right);
 
     // The objects move; each sound moves with its own.
-    right->GetComponent<Transform>("Transform")->position_ = Vector3(-10, 0, 0);
-    left->GetComponent<Transform>("Transform")->position_ = Vector3(10, 0, 0);
+    right->GetComponent<Transform>()->position_ = Vector3(-10, 0, 0);
+    left->GetComponent<Transform>()->position_ = Vector3(10, 0, 0);
     sound_->Update(1.0f / 60.0f);
     device.SetVolume(channels[0], 1.0f);
     device.SetVolume(channels[1], 0.0f);

@@ -251,7 +251,7 @@ TEST(FloatingSceneryTest, TheAsteroidsFloatWithAGeneratedRock) {
         AssertRecorder reports;
         DataManager cache;
         Factory factory;
-        factory.AddCreator("Model", new ComponentTypeCreator<Model>);
+        factory.AddCreator<Model>();
         GameLogic logic;  // registers "FloatingObject"
         for (const char* file : {"Objects/Asteroid.kvd", "Objects/SmallAsteroid.kvd"}) {
             GameObject* object = factory.CreateObject(file).Get();

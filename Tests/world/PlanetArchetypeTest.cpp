@@ -30,8 +30,8 @@ class PlanetArchetypeTest : public ::testing::Test {
 protected:
     PlanetArchetypeTest() : previous_(std::filesystem::current_path()) {
         std::filesystem::current_path(TestPaths::kSourceFolder);
-        factory_.AddCreator("Model", new ComponentTypeCreator<Model>);
-        factory_.AddCreator("Sprite", new ComponentTypeCreator<Sprite>);
+        factory_.AddCreator<Model>();
+        factory_.AddCreator<Sprite>();
         factory_.AddCreator<NetworkIdComponent>();
     }
     ~PlanetArchetypeTest() override {

@@ -51,8 +51,8 @@ private:
 class WorldFixture : public ::testing::Test {
 protected:
     WorldFixture() : folder_(true) {
-        factory_.AddCreator("Model", new ComponentTypeCreator<Model>);
-        factory_.AddCreator("Sprite", new ComponentTypeCreator<Sprite>);
+        factory_.AddCreator<Model>();
+        factory_.AddCreator<Sprite>();
         folder_.Write("Components/Transforms/Zero.kvd",
                       "[Position] 0 , 0 , 0 [Rotation] 0 , 0 , 0");
         folder_.Write("Components/Regions/None.kvd", "");
