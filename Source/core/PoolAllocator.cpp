@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kLinkBytes = sizeof(void*);
 constexpr unsigned char kPageFill = 0xBA;
-constexpr unsigned char kAllocatedFill = 0xBB;
+constexpr unsigned char kPoolAllocatedFill = 0xBB;
 constexpr unsigned char kFreedFill = 0xBC;
 constexpr unsigned char kGuardFill = 0xBD;
 constexpr unsigned char kFillerFill = 0xBE;
@@ -130,7 +130,7 @@ void PoolAllocator::AddPage() {
 }
 
 void PoolAllocator::FillAllocated(char* object) {
-    std::memset(object, kAllocatedFill, info_.objectSize);
+    std::memset(object, kPoolAllocatedFill, info_.objectSize);
 }
 
 bool PoolAllocator::CheckFree(char* object) {

@@ -12,7 +12,7 @@ namespace Vantorin {
 namespace {
 
 constexpr unsigned char kFreshFill = 0xAA;
-constexpr unsigned char kAllocatedFill = 0xAB;
+constexpr unsigned char kStackAllocatedFill = 0xAB;
 constexpr unsigned char kReleasedFill = 0xAC;
 
 }  // namespace
@@ -57,7 +57,7 @@ void* StackAllocator::Allocate(int bytes) {
     }
     char* start = bottom_;
 #if VANTORIN_DEVELOPMENT
-    std::memset(start, kAllocatedFill, bytes);
+    std::memset(start, kStackAllocatedFill, bytes);
 #endif
     bottom_ += bytes;
     return start;

@@ -54,14 +54,14 @@ struct Channel {
     }
 };
 
-struct Format {
+struct PixelFormat {
     Encoding encoding = Encoding::Masks;
     unsigned bitCount = 0;
     Channel red, green, blue, alpha;
     bool luminance = false;
 };
 
-uint64_t LevelBytes(const Format& format, uint32_t width, uint32_t height) {
+uint64_t LevelBytes(const PixelFormat& format, uint32_t width, uint32_t height) {
     if (format.encoding == Encoding::Masks)
         return uint64_t((uint64_t(width) * format.bitCount + 7) / 8) * height;
     uint64_t blocks = uint64_t((width + 3) / 4) * ((height + 3) / 4);
@@ -126,7 +126,7 @@ void DecodeBlock(Encoding encoding, const uint8_t* block, uint8_t texels[16][4])
     for (int t = 0; t < 16; ++t) texels[t][3] = a[(bits >> (3 * t)) & 7];
 }
 
-void DecodeLevel(const Format& format, const uint8_t* source, uint32_t width, uint32_t height,
+void DecodeLevel(const PixelFormat& format, const uint8_t* source, uint32_t width, uint32_t height,
                  std::vector<uint8_t>& out) {
     out.assign(size_t(width) * height * 4, 0);
     if (format.encoding != Encoding::Masks) {
@@ -168,7 +168,7 @@ void DecodeLevel(const Format& format, const uint8_t* source, uint32_t width, ui
     }
 }
 
-bool ReadFormat(const uint8_t* header, Format& format, std::string& error) {
+bool ReadFormat(const uint8_t* header, PixelFormat& format, std::string& error) {
     const uint8_t* pf = header + 4 + 72;
     uint32_t pfFlags = Read32(pf + 4);
     if (pfFlags & flagFourCC) {
@@ -237,7 +237,7 @@ bool DdsFile::Decode(const uint8_t* data, size_t size, DecodedImage& image, std:
         error = "a cube map needs six square faces";
         return false;
     }
-    Format format;
+    PixelFormat format;
     if (!ReadFormat(header, format, error)) return false;
 
     unsigned full = BaseTexture::FullChainLength(width, height);

@@ -34,7 +34,7 @@ struct Ports {
     std::set<SDL_JoystickID> reportedUnmapped;
 };
 
-Ports& State() {
+Ports& AllPorts() {
     static Ports ports;
     return ports;
 }
@@ -114,14 +114,14 @@ void Disconnect(Port& port) {
 }
 
 bool IsOnAPort(SDL_JoystickID instance) {
-    for (const Port& port : State().ports) {
+    for (const Port& port : AllPorts().ports) {
         if (port.controller && port.instance == instance) return true;
     }
     return false;
 }
 
 Port* FreePort() {
-    for (Port& port : State().ports) {
+    for (Port& port : AllPorts().ports) {
         if (!port.controller) return &port;
     }
     return nullptr;
@@ -129,7 +129,7 @@ Port* FreePort() {
 
 // Returns whether a pad was put on a port.
 bool PickUpNewPads() {
-    Ports& s = State();
+    Ports& s = AllPorts();
     bool added = false;
     const int count = SDL_NumJoysticks();
     for (int i = 0; i < count; ++i) {
@@ -167,7 +167,7 @@ bool FileExists(const std::string& path) {
 }  // namespace
 
 bool GamepadPorts::Open(const std::string& userMappingFile) {
-    Ports& s = State();
+    Ports& s = AllPorts();
     if (s.openCount++ > 0) return s.serviceStarted;
     s.builtInMappings = 0;
     s.userMappings = 0;
@@ -202,7 +202,7 @@ bool GamepadPorts::Open(const std::string& userMappingFile) {
 }
 
 void GamepadPorts::Close() {
-    Ports& s = State();
+    Ports& s = AllPorts();
     if (s.openCount == 0) return;
     if (--s.openCount > 0) return;
     for (Port& port : s.ports) {
@@ -217,11 +217,11 @@ void GamepadPorts::Close() {
 }
 
 bool GamepadPorts::IsOpen() {
-    return State().openCount > 0;
+    return AllPorts().openCount > 0;
 }
 
 void GamepadPorts::Update() {
-    Ports& s = State();
+    Ports& s = AllPorts();
     if (!s.serviceStarted) return;
     // Reads the devices and notices pads plugged in or out, whether or not
     // the window's pump already ran this frame.
@@ -248,7 +248,7 @@ void GamepadPorts::Update() {
 bool GamepadPorts::GetState(int port, GamepadState* state) {
     if (state != nullptr) *state = GamepadState();
     if (port < 0 || port >= kPortCount) return false;
-    const Port& p = State().ports[port];
+    const Port& p = AllPorts().ports[port];
     if (!p.controller) return false;
     if (state != nullptr) *state = p.state;
     return true;
@@ -256,7 +256,7 @@ bool GamepadPorts::GetState(int port, GamepadState* state) {
 
 bool GamepadPorts::SetState(int port, const GamepadVibration& vibration) {
     if (port < 0 || port >= kPortCount) return false;
-    Port& p = State().ports[port];
+    Port& p = AllPorts().ports[port];
     if (!p.controller) return false;
     p.vibration = vibration;
     p.rumbleArmedAt = SDL_GetTicks64();
@@ -268,11 +268,11 @@ bool GamepadPorts::SetState(int port, const GamepadVibration& vibration) {
 }
 
 int GamepadPorts::GetBuiltInMappingCount() {
-    return State().builtInMappings;
+    return AllPorts().builtInMappings;
 }
 
 int GamepadPorts::GetUserMappingCount() {
-    return State().userMappings;
+    return AllPorts().userMappings;
 }
 
 }  // namespace Vantorin

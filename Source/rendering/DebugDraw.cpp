@@ -9,7 +9,7 @@ namespace Vantorin {
 namespace {
 
 // The one engine-wide state.
-struct State {
+struct LineState {
     Vector3 pen;
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     uint32_t openCount = 0;
@@ -18,8 +18,8 @@ struct State {
     uint64_t dropped = 0;
 };
 
-State& Lines() {
-    static State state;
+LineState& Lines() {
+    static LineState state;
     return state;
 }
 
@@ -30,7 +30,7 @@ bool On() {
 }
 
 void AddSegment(const Vector3& from, const Vector3& to) {
-    State& state = Lines();
+    LineState& state = Lines();
     state.pen = to;
     if (state.segments.size() >= DebugDraw::MaxSegments) {
         ++state.dropped;
@@ -40,7 +40,7 @@ void AddSegment(const Vector3& from, const Vector3& to) {
     ++state.openCount;
 }
 
-void Circle(const Matrix& rotation, const Vector3& centre, float radius) {
+void CircleLines(const Matrix& rotation, const Vector3& centre, float radius) {
     Vector3 previous;
     for (int i = 0; i <= 16; ++i) {
         const float angle = float(i) * Pi / 8.0f;
@@ -88,7 +88,7 @@ Matrix DebugDraw::EulerRotation(const Vector3& rotation) {
 
 void DebugDraw::SetColor(float r, float g, float b, float a) {
     CloseStrip();
-    State& state = Lines();
+    LineState& state = Lines();
     state.colour[0] = r;
     state.colour[1] = g;
     state.colour[2] = b;
@@ -96,7 +96,7 @@ void DebugDraw::SetColor(float r, float g, float b, float a) {
 }
 
 void DebugDraw::CloseStrip() {
-    State& state = Lines();
+    LineState& state = Lines();
     if (state.openCount == 0) return;
     Strip strip;
     for (int c = 0; c < 4; ++c) strip.colour[c] = state.colour[c];
@@ -124,7 +124,7 @@ void DebugDraw::DrawTriangle(const Vector3& p, const Vector3& q, const Vector3& 
 
 void DebugDraw::DrawCircle(const Vector3& rotation, const Vector3& centre, float radius) {
     if (!On()) return;
-    Circle(EulerRotation(rotation), centre, radius);
+    CircleLines(EulerRotation(rotation), centre, radius);
 }
 
 void DebugDraw::DrawCircle(const Vector3& centre, float radius) {
@@ -133,14 +133,14 @@ void DebugDraw::DrawCircle(const Vector3& centre, float radius) {
 
 void DebugDraw::DrawCircle(const Quaternion& rotation, const Vector3& centre, float radius) {
     if (!On()) return;
-    Circle(MatrixRotationQuaternion(rotation), centre, radius);
+    CircleLines(MatrixRotationQuaternion(rotation), centre, radius);
 }
 
 void DebugDraw::DrawSphere(const Vector3& rotation, const Vector3& centre, float radius) {
     if (!On()) return;
     for (const auto& turn : sphereTurns)
-        Circle(EulerRotation(rotation + Vector3(turn[0], turn[1], turn[2]) * Degree), centre,
-               radius);
+        CircleLines(EulerRotation(rotation + Vector3(turn[0], turn[1], turn[2]) * Degree), centre,
+                    radius);
 }
 
 void DebugDraw::DrawSphere(const Quaternion& rotation, const Vector3& centre, float radius) {
@@ -149,7 +149,8 @@ void DebugDraw::DrawSphere(const Quaternion& rotation, const Vector3& centre, fl
     // alone this is the same as adding the angles.
     const Matrix body = MatrixRotationQuaternion(rotation);
     for (const auto& turn : sphereTurns)
-        Circle(EulerRotation(Vector3(turn[0], turn[1], turn[2]) * Degree) * body, centre, radius);
+        CircleLines(EulerRotation(Vector3(turn[0], turn[1], turn[2]) * Degree) * body, centre,
+                    radius);
 }
 
 void DebugDraw::DrawBox(const Vector3& rotation, const Vector3& centre, const Vector3& size) {
@@ -163,7 +164,7 @@ void DebugDraw::DrawBox(const Quaternion& rotation, const Vector3& centre, const
 }
 
 void DebugDraw::Clear() {
-    State& state = Lines();
+    LineState& state = Lines();
     state.openCount = 0;
     state.strips.clear();
     state.segments.clear();
