@@ -300,7 +300,8 @@ TEST_F(FogTest, RevealedFogSinksAndFadesATenthAnUpdate) {
         Sprite* sprite = SpriteOf(fog.Get());
         sprite->color_.w = c.alpha;
         for (int i = 1; i <= c.updatesToGo + 1; ++i) {
-            Level().FadeRevealedFog(fog);
+            // Wanted again until the update after the one that ends the fade.
+            EXPECT_EQ(Level().FadeRevealedFog(fog), i <= c.updatesToGo) << c.alpha << " " << i;
             EXPECT_EQ(fog.Get()->GetComponent<Transform>()->position_.z, -100.0f);
             if (i < c.updatesToGo)
                 EXPECT_NEAR(sprite->color_.w, c.alpha - 0.1f * float(i), 1e-5f) << c.alpha;
@@ -309,7 +310,24 @@ TEST_F(FogTest, RevealedFogSinksAndFadesATenthAnUpdate) {
         }
     }
     Handle<GameObject> gone;
-    Level().FadeRevealedFog(gone);  // nothing to fade: nothing happens
+    EXPECT_FALSE(Level().FadeRevealedFog(gone));  // nothing to fade
+}
+
+// A revealed cell whose hook says it is done leaves the grid's walk.
+int revealedCalls = 0;
+TEST(FogWalkTest, ACellLeavesTheRevealedWalkWhenItsHookIsDone) {
+    WorldGrid::Hooks hooks;
+    // Each cell's value is empty: count the calls, done at the third for
+    // every cell (the calls come in rounds of one per cell).
+    hooks.revealedCell = [](Handle<GameObject>&) { return ++revealedCalls % 3 != 0; };
+    WorldGrid grid(hooks);
+    WorldCell* cell = nullptr;
+    grid.Reveal(Vector3(), 0.0f, cell);
+    ASSERT_EQ(grid.GetRevealed().size(), 1u);
+    revealedCalls = 0;
+    for (int i = 0; i < 10; ++i) grid.Update();
+    EXPECT_EQ(revealedCalls, 3);
+    EXPECT_EQ(grid.GetRevealed().size(), 1u);  // still listed as revealed
 }
 
 // What a scripted exploration leaves: the cells, their codes and the planets
