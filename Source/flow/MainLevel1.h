@@ -52,8 +52,9 @@ public:
     // Every frame: shapes every frontier cell's fog, then reveals around
     // every view circle.
     void PlaceFogTiles();
-    // Every frame for every revealed cell: the fog sinks and fades.
-    void FadeRevealedFog(Handle<GameObject>& fog);
+    // Every frame for every revealed cell: the fog sinks and fades. False
+    // once there is nothing left to fade (the cell then leaves the walk).
+    bool FadeRevealedFog(Handle<GameObject>& fog);
 
     // The fog tile code of a cell from the pattern of revealed neighbours:
     // 0-15 side bits (8 +y, 4 -x, 2 +x, 1 -y), 100-109 special shapes.

@@ -225,17 +225,18 @@ void MainLevel1::PlaceFogTiles() {
     }
 }
 
-void MainLevel1::FadeRevealedFog(Handle<GameObject>& fog) {
+bool MainLevel1::FadeRevealedFog(Handle<GameObject>& fog) {
     GameObject* object = fog.Get();
-    if (object == nullptr) return;
+    if (object == nullptr) return false;
     if (Transform* transform = object->GetComponent<Transform>())
         transform->position_.z = kFadingFogZ;
     Sprite* sprite = FogSprite(object);
-    if (sprite == nullptr || sprite->color_.w <= 0.0f) return;
+    if (sprite == nullptr || sprite->color_.w <= 0.0f) return false;
     sprite->color_.w -= kFadeStep;
     // Tenths do not add up exactly in floats: what is left of the last step
     // counts as gone.
     if (sprite->color_.w < 1e-4f) sprite->color_.w = 0.0f;
+    return true;
 }
 
 }  // namespace Vantorin
