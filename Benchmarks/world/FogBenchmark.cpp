@@ -179,6 +179,9 @@ void BM_ExploreArea(benchmark::State& state) {
     WeightedTable<PlanetType> noKinds;
     std::swap(world.logic_.GetPlanetTypes(), noKinds);
     const int side = int(state.range(0));
+    // One sweep first: the engine's pools take their pages from the arena
+    // once, and every later sweep reuses them.
+    world.Sweep(side);
     size_t revealed = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -201,6 +204,7 @@ BENCHMARK(BM_ExploreArea)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMillisec
 void BM_GenerateWorld(benchmark::State& state) {
     FogWorld world;
     const int side = int(state.range(0));
+    world.Sweep(side);  // the pools' pages, as above
     int64_t planets = 0;
     for (auto _ : state) {
         state.PauseTiming();
