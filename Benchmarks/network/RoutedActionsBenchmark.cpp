@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,6 +30,19 @@ double ProcessCpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Seconds the process's threads have spent ready to run but waiting for a
+// processor (the kernel's scheduler statistics; 0 where none are kept).
+double RunQueueWaitSeconds() {
+    double total = 0.0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream file(task.path() / "schedstat");
+        unsigned long long running = 0, waiting = 0;
+        if (file >> running >> waiting) total += static_cast<double>(waiting) / 1e9;
+    }
+    return total;
 }
 
 // Stands in for the game classes an action's object must carry
@@ -176,7 +191,10 @@ struct Match : LoopbackFixture {
 // most 2, p99 at most 4). Once a packet's queues have run dry its packer
 // rests until the packet is sent, so an action routed after that goes out
 // with the next packet: route-to-applied is 1 to 2 intervals plus up to half
-// an interval for the server's next receiving tick.
+// an interval for the server's next receiving tick. run_queue_wait_ms is how
+// long the benchmark's threads, ready to run, waited for a processor while
+// latency was timed: on a loaded machine a thread left waiting for 100 ms
+// shows in p99, and that is not the network's doing.
 void BM_RoutedActions(benchmark::State& state, const ActionKind& kind) {
     for (auto _ : state) {
         Match match(kind);
@@ -186,7 +204,9 @@ void BM_RoutedActions(benchmark::State& state, const ActionKind& kind) {
         }
         const double cap = 30.0 * (Session::kPayloadBits / match.bits);
 
+        const double waitBefore = RunQueueWaitSeconds();
         match.Run(cap / 10.0, 2.0, 0.0, 1.0);
+        const double waited = RunQueueWaitSeconds() - waitBefore;
         std::vector<double> latencies;
         for (double latency : match.latencies)
             if (latency >= 0.0) latencies.push_back(latency);
@@ -201,6 +221,7 @@ void BM_RoutedActions(benchmark::State& state, const ActionKind& kind) {
         state.counters["cap_per_s"] = cap;
         state.counters["applied_per_s"] = applied / window;
         state.counters["share_of_cap"] = applied / window / cap;
+        state.counters["run_queue_wait_ms"] = waited * 1000.0;
         if (!latencies.empty()) {
             state.counters["p50_intervals"] = latencies[latencies.size() / 2] / interval;
             state.counters["p99_intervals"] = latencies[latencies.size() * 99 / 100] / interval;

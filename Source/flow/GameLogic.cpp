@@ -35,6 +35,7 @@
 #include "rendering/Sprite.h"
 #include "rendering/TV.h"
 #include "rendering/Text.h"
+#include "world/FloatingObject.h"
 #include "world/Planet.h"
 #include "world/Region.h"
 #include "world/RegionGeometry.h"
@@ -69,6 +70,7 @@ GameLogic::GameLogic() {
         factory->AddCreator<PlayerHud>();
         factory->AddCreator<Player>();
         factory->AddCreator<ViewCircle>();
+        factory->AddCreator<FloatingObject>();
     }
 
     for (PlanetType type : {REGULAR, SAND, ICE, ABANDONED}) planetTypes_.Add(type);
@@ -154,22 +156,60 @@ Planet* GameLogic::FindPlanet(int id) const {
     return found != planets_.end() ? found->second : nullptr;
 }
 
+namespace {
+
+bool SameCircle(const Circle& a, const Circle& b) {
+    return a.x == b.x && a.y == b.y && a.radius == b.radius;
+}
+
+}  // namespace
+
+// Rebuilding every pair at each registration costs the square of the
+// regions each time, the cube over a long game of world generation. While
+// no region has moved or changed size since the links were made, the new
+// region's links alone give the same maps: a rebuild adds each region's
+// links in region order and equal distances keep their order of insertion,
+// so the newcomer, last in the list, goes after every equal distance.
 void GameLogic::AddRegion(Region* region) {
+    bool unchanged = linkedCircles_.size() == regions_.size();
+    for (size_t i = 0; unchanged && i < regions_.size(); ++i)
+        unchanged = SameCircle(CircleOf(*regions_[i]), linkedCircles_[i]);
     regions_.push_back(region);
-    ComputeRegionDistances();
+    if (!unchanged) {
+        ComputeRegionDistances();
+        return;
+    }
+    const Circle added = CircleOf(*region);
+    region->GetNeighbours().clear();
+    for (size_t i = 0; i + 1 < regions_.size(); ++i) {
+        const Circle other = linkedCircles_[i];
+        const float gap = CircleGap(other, added);
+        regions_[i]->GetNeighbours().emplace(gap, RegionTarget{region, FacingPoint(other, added)});
+        region->GetNeighbours().emplace(gap, RegionTarget{regions_[i], FacingPoint(added, other)});
+    }
+    linkedCircles_.push_back(added);
 }
 
 void GameLogic::RemoveRegion(Region* region) {
-    regions_.erase(std::remove(regions_.begin(), regions_.end(), region), regions_.end());
+    for (size_t i = regions_.size(); i-- > 0;)
+        if (regions_[i] == region) {
+            regions_.erase(regions_.begin() + std::ptrdiff_t(i));
+            if (i < linkedCircles_.size())
+                linkedCircles_.erase(linkedCircles_.begin() + std::ptrdiff_t(i));
+        }
     for (Region* other : regions_) other->RemoveLinksTo(region);
 }
 
 void GameLogic::ComputeRegionDistances() {
-    for (Region* region : regions_) region->GetNeighbours().clear();
+    linkedCircles_.clear();
+    for (Region* region : regions_) {
+        region->GetNeighbours().clear();
+        linkedCircles_.push_back(CircleOf(*region));
+    }
     for (size_t i = 0; i < regions_.size(); ++i) {
-        const Circle a = CircleOf(*regions_[i]);
+        const Circle a = linkedCircles_[i];
         for (size_t j = i + 1; j < regions_.size(); ++j) {
-            const Circle b = CircleOf(*regions_[j]);
+            const Circle b = linkedCircles_[j];
             const float gap = CircleGap(a, b);
             regions_[i]->GetNeighbours().emplace(gap, RegionTarget{regions_[j], FacingPoint(a, b)});
             regions_[j]->GetNeighbours().emplace(gap, RegionTarget{regions_[i], FacingPoint(b, a)});
@@ -339,6 +379,7 @@ void GameLogic::ClearLevelRegistries() {
     competitors_.Clear();
     players_.clear();
     regions_.clear();
+    linkedCircles_.clear();
     planets_.clear();
     spawnPoints_.Clear();
     ClearPopups();

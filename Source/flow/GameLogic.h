@@ -17,6 +17,7 @@
 #include "core/Vector3.h"
 #include "flow/StateStack.h"
 #include "flow/Team.h"
+#include "world/Circle.h"
 #include "world/PlanetType.h"
 #include "world/SpawnPoints.h"
 #include "world/WeightedTable.h"
@@ -89,9 +90,10 @@ public:
     Planet* FindPlanet(int id) const;
     const std::unordered_map<int, Planet*>& GetPlanets() const { return planets_; }
 
-    // Regions register at initialization, which refreshes every region's
-    // neighbour links; a destroyed region leaves the list and every other
-    // region's links.
+    // Regions register at initialization, which links the new region with
+    // every other (all regions' links are rebuilt instead when one has moved
+    // since); a destroyed region leaves the list and every other region's
+    // links.
     void AddRegion(Region* region);
     void RemoveRegion(Region* region);
     const std::vector<Region*>& GetRegions() const { return regions_; }
@@ -215,6 +217,9 @@ private:
     StateStack states_;
     std::unordered_map<int, Planet*> planets_;
     std::vector<Region*> regions_;
+    // Each region's circle when its neighbour links were made, in the order
+    // of regions_: a new region links only itself while none has changed.
+    std::vector<Circle> linkedCircles_;
     WeightedTable<PlanetType> planetTypes_;
     std::vector<ViewCircle*> viewCircles_;
     SpawnPoints spawnPoints_;

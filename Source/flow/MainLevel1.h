@@ -52,17 +52,20 @@ public:
     // Every frame: shapes every frontier cell's fog, then reveals around
     // every view circle.
     void PlaceFogTiles();
-    // Every frame for every revealed cell: the fog sinks and fades.
-    void FadeRevealedFog(Handle<GameObject>& fog);
+    // Every frame for every revealed cell: the fog sinks and fades. False
+    // once there is nothing left to fade (the cell then leaves the walk).
+    bool FadeRevealedFog(Handle<GameObject>& fog);
 
     // The fog tile code of a cell from the pattern of revealed neighbours:
     // 0-15 side bits (8 +y, 4 -x, 2 +x, 1 -y), 100-109 special shapes.
     static int ComputeFogTileCode(const WorldCell* cell);
 
+    // The level's own step for a frame of `dt` seconds: the first player's
+    // object flies by its left stick and the active camera glides after it.
+    void Explore(float dt);
+
 private:
     static WorldGrid::Hooks MakeHooks();
-    // Moves the first player's object by its controls and the camera after it.
-    void Explore(float dt);
 
     WorldGrid worldGrid_;
     int pathCounter_ = 1;

@@ -1,29 +1,242 @@
+// The main level's world-grid hooks: fog of war and world generation.
+//
+// Every cell gets a fog object when it is made. A cell that joins the
+// frontier has one chance of a planet hidden under its fog; every frame the
+// fog of each frontier cell takes the shape of the revealed cells around it
+// (FogTile), and the view circles reveal cells round their owners. A cell
+// about to be revealed switches its fog to the fading texture and announces
+// its planets; from then on the fog sinks and fades a tenth a frame.
+
+#include <cstddef>
+
+#include "core/Assert.h"
+#include "core/Factory.h"
+#include "core/GameObject.h"
+#include "core/PRNG.h"
+#include "core/Quaternion.h"
+#include "core/Random.h"
+#include "core/Transform.h"
+#include "flow/AnimatedPopup.h"
+#include "flow/GameLogic.h"
 #include "flow/MainLevel1.h"
+#include "physics/Body.h"
+#include "physics/Shape.h"
+#include "rendering/Model.h"
+#include "rendering/Sprite.h"
+#include "world/FogTile.h"
+#include "world/Planet.h"
+#include "world/PlanetType.h"
+#include "world/ViewCircle.h"
 
 namespace Vantorin {
 
-// Placeholders until the fog of war comes: the grid grows without fog or
-// planets.
+namespace {
 
-void MainLevel1::CreateFog(WorldCell*, const Vector3&, int) {}
+constexpr const char* kFogFile = "Objects/Fog.kvd";
+constexpr const char* kNewPlanetFile = "Objects/NewPlanet.kvd";
+// A frontier cell's fog, a little thinner than the fog further out.
+constexpr float kFrontierFogAlpha = 0.9f;
+// The fog of a revealed cell sinks in front of everything while it fades.
+constexpr float kFadingFogZ = -100.0f;
+constexpr float kFadeStep = 0.1f;
+// No generated planet's rim comes closer than this to another region's.
+constexpr float kPlanetSpacing = 450.0f;
+// One frontier cell in this many ignores the cap on hidden planets.
+constexpr int kCapExceptionOneIn = 5;
+// Hidden planets are capped at one for this many frontier cells.
+constexpr int kFrontierCellsPerHiddenPlanet = 8;
+
+Sprite* FogSprite(GameObject* fog) {
+    return fog != nullptr ? dynamic_cast<Sprite*>(fog->GetComponent("Sprite")) : nullptr;
+}
+
+// The turns of the fog tiles, by quarter turn, made once.
+const Quaternion& FogTurn(int quarterTurns) {
+    static const Quaternion turns[4] = {
+        QuaternionRotationAxis(Vector3(0.0f, 0.0f, 1.0f), FogTile{"", 0}.Turn()),
+        QuaternionRotationAxis(Vector3(0.0f, 0.0f, 1.0f), FogTile{"", 1}.Turn()),
+        QuaternionRotationAxis(Vector3(0.0f, 0.0f, 1.0f), FogTile{"", 2}.Turn()),
+        QuaternionRotationAxis(Vector3(0.0f, 0.0f, 1.0f), FogTile{"", 3}.Turn())};
+    return turns[quarterTurns & 3];
+}
+
+// The value the planet-kind table picks with: the shared sequence, through
+// its generator object when the program has one.
+int PlanetKindDraw() {
+    if (PRNG::GlobalPRNG::Exists()) return PRNG::GlobalPRNG::Instance()->Rand();
+    return Random();
+}
+
+const char* PlanetFile(PlanetType kind) {
+    switch (kind) {
+        case REGULAR:
+            return "Objects/RegularPlanet.kvd";
+        case SAND:
+            return "Objects/SandPlanet.kvd";
+        case ICE:
+            return "Objects/IcePlanet.kvd";
+        case ABANDONED:
+            return "Objects/AbandonedPlanet.kvd";
+    }
+    return nullptr;
+}
+
+bool HoldsPlanet(const WorldCell& cell) {
+    for (const Handle<GameObject>& object : cell.objects_)
+        if (GameObject* live = object.Get())
+            if (live->GetComponent<Planet>() != nullptr) return true;
+    return false;
+}
+
+void DestroyObject(GameObject* object) {
+    if (object != nullptr && Factory::Exists()) Factory::Instance()->Destroy(object);
+}
+
+}  // namespace
+
+int MainLevel1::ComputeFogTileCode(const WorldCell* cell) {
+    return cell != nullptr ? FogTile::ComputeCode(*cell) : 0;
+}
+
+void MainLevel1::CreateFog(WorldCell* cell, const Vector3&, int) {
+    if (cell == nullptr) return;
+    GameObject* fog = cell->value_.Get();
+    if (fog == nullptr && Factory::Exists()) {
+        cell->value_ = Factory::Instance()->CreateObject(kFogFile);
+        fog = cell->value_.Get();
+    }
+    if (fog == nullptr) return;
+    if (Transform* transform = fog->GetComponent<Transform>())
+        transform->position_ = cell->position_;
+    if (Sprite* sprite = FogSprite(fog)) sprite->color_.w = 1.0f;
+}
 
 void MainLevel1::GeneratePlanet(WorldCell* cell, int) {
-    // Settled, so the frontier still grows two cells deep.
+    if (cell == nullptr || cell->revealed_ || cell->settled_) return;
+    GameObject* fog = cell->value_.Get();
+    if (fog == nullptr) return;
+    // One attempt per cell: a candidate refused below is not tried again.
     cell->settled_ = true;
+    if (Sprite* sprite = FogSprite(fog)) sprite->color_.w = kFrontierFogAlpha;
+
+    // Most cells respect the cap on hidden planets and leave a cell that
+    // already holds one; one in five ignores both.
+    if (Random() % kCapExceptionOneIn != 0) {
+        const int frontier = static_cast<int>(worldGrid_.GetFrontier().size());
+        if (worldGrid_.GetHiddenPlanets() >= frontier / kFrontierCellsPerHiddenPlanet) return;
+        if (HoldsPlanet(*cell)) return;
+    }
+
+    const Transform* fogTransform = fog->GetComponent<Transform>();
+    const Vector3 position = fogTransform != nullptr ? fogTransform->position_ : cell->position_;
+    float radius = RandomFloat(70.0f, 110.0f);
+    if (Random() % 3 == 0) radius = RandomFloat(170.0f, 210.0f);
+    // Too close to a planet: refused before a kind is drawn, so the kind
+    // table only moves for planets that are made.
+    if (GameLogic::Exists() &&
+        GameLogic::Instance()->DistanceToNearestRegion(position, radius) < kPlanetSpacing)
+        return;
+    if (!GameLogic::Exists() || !Factory::Exists()) return;
+
+    WeightedTable<PlanetType>::Entry* kind =
+        GameLogic::Instance()->GetPlanetTypes().PickWeighted(PlanetKindDraw());
+    if (kind == nullptr) return;
+    const char* file = PlanetFile(kind->value);
+    VANTORIN_FAIL_RETURN(file == nullptr, "Invalid planet type, or this list needs to be updated.");
+
+    Handle<GameObject> handle = Factory::Instance()->CreateObject(file, false);
+    GameObject* planet = handle.Get();
+    VANTORIN_FAIL_RETURN(planet == nullptr, "Planet \"%s\" made no object.", file);
+    Transform* transform = planet->GetComponent<Transform>();
+    const Body* body = planet->GetComponent<Body>();
+    Shape* shape = body != nullptr ? body->GetShape() : nullptr;
+    Model* model = dynamic_cast<Model*>(planet->GetComponent("Model"));
+    if (transform == nullptr || shape == nullptr || model == nullptr) {
+        DestroyObject(planet);
+        VANTORIN_FAIL_RETURN(
+            true, "Planet \"%s\" needs a Transform, a Body with a shape and a Model.", file);
+    }
+    transform->position_ = position;
+    shape->SetSize(0, radius);
+    model->size_ = Vector3(radius, radius, radius);
+    planet->Initialize();
+
+    WorldGrid::AddObjectToCell(handle, cell);
+    ++worldGrid_.HiddenPlanets();
 }
 
-void MainLevel1::InitFogTile(WorldCell*) {}
+void MainLevel1::InitFogTile(WorldCell* cell) {
+    if (cell == nullptr || cell->index_ == 0 || cell->revealed_ || cell->tileSet_) return;
+    cell->tileCode_ = ComputeFogTileCode(cell);
+    cell->tileSet_ = true;
+}
 
 void MainLevel1::RevealCell(WorldCell* cell) {
+    if (cell == nullptr) return;
     cell->settled_ = true;
+    for (const Handle<GameObject>& doomed : cell->doomed_) DestroyObject(doomed.Get());
+    cell->doomed_.clear();
+    if (Sprite* sprite = FogSprite(cell->value_.Get())) sprite->textureName_ = FogTile::kFading;
+
+    for (auto it = cell->objects_.begin(); it != cell->objects_.end();) {
+        GameObject* object = it->Get();
+        if (object == nullptr) {
+            it = cell->objects_.erase(it);
+            continue;
+        }
+        if (Planet* planet = object->GetComponent<Planet>()) {
+            planet->SetRevealed(true);
+            const Transform* transform = object->GetComponent<Transform>();
+            auto* popup = new AnimatedPopup(
+                kNewPlanetFile, transform != nullptr ? transform->position_ : Vector3());
+            if (GameLogic::Exists())
+                GameLogic::Instance()->AddPopup(popup);
+            else
+                delete popup;
+            --worldGrid_.HiddenPlanets();
+        }
+        ++it;
+    }
 }
 
-void MainLevel1::PlaceFogTiles() {}
+void MainLevel1::PlaceFogTiles() {
+    for (WorldCell* cell : worldGrid_.GetFrontier()) {
+        const int code = ComputeFogTileCode(cell);
+        cell->tileCode_ = code;
+        GameObject* fog = cell->value_.Get();
+        if (fog == nullptr) continue;
+        const FogTile& tile = FogTile::ForCode(code);
+        if (Sprite* sprite = FogSprite(fog))
+            if (sprite->textureName_ != tile.texture) sprite->textureName_ = tile.texture;
+        if (Transform* transform = fog->GetComponent<Transform>())
+            transform->rotation_ = FogTurn(tile.quarterTurns);
+    }
 
-void MainLevel1::FadeRevealedFog(Handle<GameObject>&) {}
+    if (!GameLogic::Exists()) return;
+    // By index: a reveal makes planets, whose initialization may register
+    // more circles.
+    const std::vector<ViewCircle*>& circles = GameLogic::Instance()->GetViewCircles();
+    for (size_t i = 0; i < circles.size(); ++i) {
+        ViewCircle* circle = circles[i];
+        const GameObject* owner = circle->GetOwner();
+        const Transform* transform = owner != nullptr ? owner->GetComponent<Transform>() : nullptr;
+        if (transform == nullptr) continue;
+        worldGrid_.Reveal(transform->position_, circle->viewSize_, circle->cell_);
+    }
+}
 
-int MainLevel1::ComputeFogTileCode(const WorldCell*) {
-    return 0;
+bool MainLevel1::FadeRevealedFog(Handle<GameObject>& fog) {
+    GameObject* object = fog.Get();
+    if (object == nullptr) return false;
+    if (Transform* transform = object->GetComponent<Transform>())
+        transform->position_.z = kFadingFogZ;
+    Sprite* sprite = FogSprite(object);
+    if (sprite == nullptr || sprite->color_.w <= 0.0f) return false;
+    sprite->color_.w -= kFadeStep;
+    // Tenths do not add up exactly in floats: what is left of the last step
+    // counts as gone.
+    if (sprite->color_.w < 1e-4f) sprite->color_.w = 0.0f;
+    return true;
 }
 
 }  // namespace Vantorin

@@ -6,10 +6,12 @@
 #include "TestPaths.h"
 #include "combat/Player.h"
 #include "core/ComponentCreator.h"
+#include "core/Controller.h"
 #include "core/DataManager.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/Input.h"
+#include "core/Transform.h"
 #include "flow/GameLogic.h"
 #include "flow/MainLevel1.h"
 #include "physics/PhysicsWorld.h"
@@ -83,6 +85,30 @@ TEST_F(MainLevel1Test, TheLevelBringsAnExplorerAndFreeLeavesAFreshGrid) {
     EXPECT_EQ(logic_.GetFirstPlayer(), nullptr);
     EXPECT_EQ(grid.GetCellCount(), 1);
     EXPECT_TRUE(grid.GetCells().empty());
+}
+
+TEST_F(MainLevel1Test, TheExplorerFliesByItsLeftStick) {
+    MainLevel1& level = logic_.GetMainLevel1();
+    level.Initialize();
+    Player* player = logic_.GetFirstPlayer();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->GetController(), nullptr);
+    Transform* transform = player->GetOwner()->GetComponent<Transform>();
+    const Vector3 start = transform->position_;
+    level.Explore(0.5f);
+    EXPECT_EQ(transform->position_, start);
+    player->GetController()->SetControl(Controller::LeftStickRight, 1.0f);
+    player->GetController()->SetControl(Controller::LeftStickUp, 1.0f);
+    level.Explore(0.5f);
+    EXPECT_GT(transform->position_.x, start.x + 100.0f);
+    EXPECT_FLOAT_EQ(transform->position_.y - start.y, transform->position_.x - start.x);
+    EXPECT_EQ(transform->position_.z, start.z);
+    player->GetController()->SetControl(Controller::LeftStickRight, 0.0f);
+    player->GetController()->SetControl(Controller::LeftStickLeft, 1.0f);
+    const float x = transform->position_.x;
+    level.Explore(0.5f);
+    EXPECT_FLOAT_EQ(transform->position_.x, x - (x - start.x));
+    level.Free();
 }
 
 }  // namespace

@@ -80,6 +80,51 @@ TEST_F(RegionRegistryTest, NearestRegionAndDistance) {
     (void)tie;
 }
 
+// Registering links only the newcomer; the maps must stay exactly what a
+// rebuild of every pair gives, equal gaps in region order included, also
+// after a region left, and after one moved (which makes the next
+// registration rebuild).
+TEST_F(RegionRegistryTest, RegisteringLeavesTheMapsAsARebuildWould) {
+    struct Link {
+        float gap;
+        Region* region;
+        Vector3 point;
+        bool operator==(const Link& o) const {
+            return gap == o.gap && region == o.region && point == o.point;
+        }
+    };
+    auto snapshot = [&] {
+        std::vector<std::vector<Link>> maps;
+        for (Region* region : logic_.GetRegions()) {
+            maps.emplace_back();
+            for (const RegionLink& link : region->GetNeighbours())
+                maps.back().push_back({link.first, link.second.region, link.second.point});
+        }
+        return maps;
+    };
+    auto expectRebuildChangesNothing = [&](const char* when) {
+        const auto registered = snapshot();
+        logic_.ComputeRegionDistances();
+        EXPECT_TRUE(registered == snapshot()) << when;
+    };
+    // A lattice, so many pairs lie at equal gaps, and a few odd sizes.
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 16; ++i)
+        objects.push_back(
+            Make(float(i % 4) * 400.0f, float(i / 4) * 400.0f, i % 5 == 0 ? 90 : 50, i % 3 == 0));
+    ASSERT_EQ(logic_.GetRegions().size(), 16u);
+    expectRebuildChangesNothing("after registering a lattice");
+
+    factory_.Destroy(objects[5]);
+    factory_.Update();
+    Make(2000, 0, 50);
+    expectRebuildChangesNothing("after a region left");
+
+    objects[2]->GetComponent<Transform>()->position_ = Vector3(-700, 300, 0);
+    Make(2000, 2000, 50);
+    expectRebuildChangesNothing("after a region moved");
+}
+
 TEST_F(RegionRegistryTest, ADestroyedRegionLeavesTheListAndEveryMap) {
     GameObject* a = Make(0, 0, 50);
     GameObject* b = Make(1000, 0, 50);
