@@ -62,8 +62,8 @@ using Opening = std::function<float(float u, float v)>;
 
 Pixels Fog(const Opening& opening) {
     Pixels pixels(size_t(kSize) * kSize * 4);
-    const Colour deep{0.035f, 0.04f, 0.065f, 1.0f};
-    const Colour light{0.17f, 0.18f, 0.24f, 1.0f};
+    const Colour deep{0.045f, 0.05f, 0.075f, 1.0f};
+    const Colour light{0.1f, 0.11f, 0.15f, 1.0f};
     const Colour rim{0.3f, 0.32f, 0.4f, 1.0f};
     for (uint32_t row = 0; row < kSize; ++row)
         for (uint32_t column = 0; column < kSize; ++column) {

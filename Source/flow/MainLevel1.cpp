@@ -28,7 +28,7 @@ MainLevel1::~MainLevel1() = default;
 // The level exists for as long as its grid does.
 WorldGrid::Hooks MainLevel1::MakeHooks() {
     WorldGrid::Hooks hooks;
-    hooks.revealedCell = [](Handle<GameObject>& fog) { Instance()->FadeRevealedFog(fog); };
+    hooks.revealedCell = [](Handle<GameObject>& fog) { return Instance()->FadeRevealedFog(fog); };
     hooks.cellCreated = [](WorldCell* cell, const Vector3& centre, int slot) {
         Instance()->CreateFog(cell, centre, slot);
     };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "core/Handle.h"
 #include "core/Singleton.h"
 #include "core/Vector3.h"
@@ -52,8 +55,9 @@ public:
     // Every frame: shapes every frontier cell's fog, then reveals around
     // every view circle.
     void PlaceFogTiles();
-    // Every frame for every revealed cell: the fog sinks and fades.
-    void FadeRevealedFog(Handle<GameObject>& fog);
+    // Every frame for every revealed cell: the fog sinks and fades. False
+    // once there is nothing left to fade (the cell then leaves the walk).
+    bool FadeRevealedFog(Handle<GameObject>& fog);
 
     // The fog tile code of a cell from the pattern of revealed neighbours:
     // 0-15 side bits (8 +y, 4 -x, 2 +x, 1 -y), 100-109 special shapes.
@@ -68,6 +72,14 @@ private:
 
     WorldGrid worldGrid_;
     int pathCounter_ = 1;
+    // The fog tile last given to each cell's fog object, by cell index:
+    // the object's id and the code. The shape is only set again when the
+    // code changes; the id tells a cell of a reset grid from the old one.
+    struct AppliedFogTile {
+        uint32_t fog = 0;
+        int code = -1;
+    };
+    std::vector<AppliedFogTile> appliedFogTiles_;
 };
 
 }  // namespace Vantorin

@@ -50,6 +50,13 @@ Sprite* FogSprite(GameObject* fog) {
     return fog != nullptr ? dynamic_cast<Sprite*>(fog->GetComponent("Sprite")) : nullptr;
 }
 
+// The fog's Transform: the one its sprite found at initialization, else by
+// name.
+Transform* FogTransform(GameObject* fog, const Sprite* sprite) {
+    if (sprite != nullptr && sprite->transform_ != nullptr) return sprite->transform_;
+    return fog != nullptr ? fog->GetComponent<Transform>() : nullptr;
+}
+
 // The turns of the fog tiles, by quarter turn, made once.
 const Quaternion& FogTurn(int quarterTurns) {
     static const Quaternion turns[4] = {
@@ -203,12 +210,20 @@ void MainLevel1::PlaceFogTiles() {
     for (WorldCell* cell : worldGrid_.GetFrontier()) {
         const int code = ComputeFogTileCode(cell);
         cell->tileCode_ = code;
+        // Nothing else turns or paints a frontier cell's fog, so a shape
+        // already given stands; most cells keep theirs from frame to frame.
+        const size_t index = static_cast<size_t>(cell->index_);
+        if (index >= appliedFogTiles_.size()) appliedFogTiles_.resize(index + 1);
+        AppliedFogTile& applied = appliedFogTiles_[index];
+        if (applied.fog == cell->value_.GetId() && applied.code == code) continue;
         GameObject* fog = cell->value_.Get();
         if (fog == nullptr) continue;
+        applied.fog = cell->value_.GetId();
+        applied.code = code;
         const FogTile& tile = FogTile::ForCode(code);
-        if (Sprite* sprite = FogSprite(fog))
-            if (sprite->textureName_ != tile.texture) sprite->textureName_ = tile.texture;
-        if (Transform* transform = fog->GetComponent<Transform>())
+        Sprite* sprite = FogSprite(fog);
+        if (sprite != nullptr) sprite->textureName_ = tile.texture;
+        if (Transform* transform = FogTransform(fog, sprite))
             transform->rotation_ = FogTurn(tile.quarterTurns);
     }
 
@@ -225,17 +240,25 @@ void MainLevel1::PlaceFogTiles() {
     }
 }
 
-void MainLevel1::FadeRevealedFog(Handle<GameObject>& fog) {
+bool MainLevel1::FadeRevealedFog(Handle<GameObject>& fog) {
     GameObject* object = fog.Get();
-    if (object == nullptr) return;
-    if (Transform* transform = object->GetComponent<Transform>())
-        transform->position_.z = kFadingFogZ;
+    if (object == nullptr) return false;
+    // Every revealed cell comes here each frame while it fades: one
+    // component lookup, the transform through the sprite that found it.
     Sprite* sprite = FogSprite(object);
-    if (sprite == nullptr || sprite->color_.w <= 0.0f) return;
+    Transform* transform = FogTransform(object, sprite);
+    if (transform != nullptr) transform->position_.z = kFadingFogZ;
+    if (sprite == nullptr || sprite->color_.w <= 0.0f) return false;
     sprite->color_.w -= kFadeStep;
     // Tenths do not add up exactly in floats: what is left of the last step
     // counts as gone.
-    if (sprite->color_.w < 1e-4f) sprite->color_.w = 0.0f;
+    if (sprite->color_.w >= 1e-4f) return true;
+    sprite->color_.w = 0.0f;
+    // Faded fog is never seen again: it goes, so an explored world does not
+    // keep an invisible object per cell in the engine's arena and in every
+    // frame's object and sprite walks.
+    DestroyObject(object);
+    return false;
 }
 
 }  // namespace Vantorin

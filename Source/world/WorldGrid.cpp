@@ -27,6 +27,7 @@ WorldGrid::~WorldGrid() {
 void WorldGrid::Reset() {
     DeleteCells();
     revealed_.clear();
+    walked_.clear();
     frontier_.clear();
     changed_.clear();
     visited_.clear();
@@ -50,8 +51,14 @@ void WorldGrid::DeleteCells() {
 void WorldGrid::Update() {
     if (hooks_.frame) hooks_.frame();
     // By index: a hook may reveal more cells behind the walk.
-    if (hooks_.revealedCell)
-        for (size_t i = 0; i < revealed_.size(); ++i) hooks_.revealedCell(revealed_[i]->value_);
+    if (hooks_.revealedCell) {
+        size_t kept = 0;
+        for (size_t i = 0; i < walked_.size(); ++i) {
+            WorldCell* cell = walked_[i];
+            if (hooks_.revealedCell(cell->value_)) walked_[kept++] = cell;
+        }
+        walked_.resize(kept);
+    }
     // Cells a changed-cell hook adds wait for the next update.
     CellSet changed;
     changed.swap(changed_);
@@ -195,6 +202,7 @@ void WorldGrid::Reveal(const Vector3& position, float radius, WorldCell*& cell) 
     frontier_.erase(cell);
     cell->revealed_ = true;
     revealed_.push_back(cell);
+    walked_.push_back(cell);
 
     // All the new neighbours are made before any of their hooks runs.
     WorldCell* made[CellSlots::kCount] = {};

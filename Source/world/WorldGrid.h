@@ -31,8 +31,10 @@ public:
     // Plain functions; any of them may be null.
     struct Hooks {
         // Every update, for every revealed cell in reveal order, with the
-        // cell's value.
-        void (*revealedCell)(Handle<GameObject>& value) = nullptr;
+        // cell's value, until it returns false for that cell: a cell with
+        // nothing left to do (its fog gone) leaves the walk, so the walk
+        // follows what is still changing rather than all that was seen.
+        bool (*revealedCell)(Handle<GameObject>& value) = nullptr;
         // For every cell created after the origin: the cell, its centre and
         // the slot of the cell it was created from.
         void (*cellCreated)(WorldCell* cell, const Vector3& centre, int slot) = nullptr;
@@ -126,6 +128,9 @@ private:
     int cellCount_ = 0;
     WorldCell* origin_ = nullptr;
     std::vector<WorldCell*> revealed_;
+    // The revealed cells the revealed-cell hook still asks for, in reveal
+    // order.
+    std::vector<WorldCell*> walked_;
     CellSet changed_;
     std::vector<WorldCell*> cells_;
     Hooks hooks_;

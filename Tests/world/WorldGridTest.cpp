@@ -53,8 +53,9 @@ void LogFrame() {
     callLog.push_back("frame");
 }
 // The origin's value stays empty (id 0): it gets no created hook.
-void LogRevealed(Handle<GameObject>& value) {
+bool LogRevealed(Handle<GameObject>& value) {
     callLog.push_back("revealed " + std::to_string(value.GetId()));
+    return true;
 }
 void LogChanged(WorldCell* cell) {
     callLog.push_back("changed " + std::to_string(cell->index_));
