@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "core/Handle.h"
 #include "core/Singleton.h"
 #include "core/Vector3.h"
@@ -69,6 +72,14 @@ private:
 
     WorldGrid worldGrid_;
     int pathCounter_ = 1;
+    // The fog tile last given to each cell's fog object, by cell index:
+    // the object's id and the code. The shape is only set again when the
+    // code changes; the id tells a cell of a reset grid from the old one.
+    struct AppliedFogTile {
+        uint32_t fog = 0;
+        int code = -1;
+    };
+    std::vector<AppliedFogTile> appliedFogTiles_;
 };
 
 }  // namespace Vantorin

@@ -203,8 +203,16 @@ void MainLevel1::PlaceFogTiles() {
     for (WorldCell* cell : worldGrid_.GetFrontier()) {
         const int code = ComputeFogTileCode(cell);
         cell->tileCode_ = code;
+        // Nothing else turns or paints a frontier cell's fog, so a shape
+        // already given stands; most cells keep theirs from frame to frame.
+        const size_t index = static_cast<size_t>(cell->index_);
+        if (index >= appliedFogTiles_.size()) appliedFogTiles_.resize(index + 1);
+        AppliedFogTile& applied = appliedFogTiles_[index];
+        if (applied.fog == cell->value_.GetId() && applied.code == code) continue;
         GameObject* fog = cell->value_.Get();
         if (fog == nullptr) continue;
+        applied.fog = cell->value_.GetId();
+        applied.code = code;
         const FogTile& tile = FogTile::ForCode(code);
         if (Sprite* sprite = FogSprite(fog))
             if (sprite->textureName_ != tile.texture) sprite->textureName_ = tile.texture;
@@ -235,8 +243,13 @@ bool MainLevel1::FadeRevealedFog(Handle<GameObject>& fog) {
     sprite->color_.w -= kFadeStep;
     // Tenths do not add up exactly in floats: what is left of the last step
     // counts as gone.
-    if (sprite->color_.w < 1e-4f) sprite->color_.w = 0.0f;
-    return true;
+    if (sprite->color_.w >= 1e-4f) return true;
+    sprite->color_.w = 0.0f;
+    // Faded fog is never seen again: it goes, so an explored world does not
+    // keep an invisible object per cell in the engine's arena and in every
+    // frame's object and sprite walks.
+    DestroyObject(object);
+    return false;
 }
 
 }  // namespace Vantorin

@@ -300,8 +300,8 @@ TEST_F(FogTest, RevealedFogSinksAndFadesATenthAnUpdate) {
         Sprite* sprite = SpriteOf(fog.Get());
         sprite->color_.w = c.alpha;
         for (int i = 1; i <= c.updatesToGo + 1; ++i) {
-            // Wanted again until the update after the one that ends the fade.
-            EXPECT_EQ(Level().FadeRevealedFog(fog), i <= c.updatesToGo) << c.alpha << " " << i;
+            // Wanted again until the update that ends the fade.
+            EXPECT_EQ(Level().FadeRevealedFog(fog), i < c.updatesToGo) << c.alpha << " " << i;
             EXPECT_EQ(fog.Get()->GetComponent<Transform>()->position_.z, -100.0f);
             if (i < c.updatesToGo)
                 EXPECT_NEAR(sprite->color_.w, c.alpha - 0.1f * float(i), 1e-5f) << c.alpha;
@@ -309,6 +309,9 @@ TEST_F(FogTest, RevealedFogSinksAndFadesATenthAnUpdate) {
                 EXPECT_EQ(sprite->color_.w, 0.0f) << c.alpha << " after " << i;
         }
     }
+    // The faded fog is destroyed.
+    factory_.Update();
+    EXPECT_TRUE(factory_.GetObjects().empty());
     Handle<GameObject> gone;
     EXPECT_FALSE(Level().FadeRevealedFog(gone));  // nothing to fade
 }

@@ -1,0 +1,220 @@
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "core/ComponentCreator.h"
+#include "core/DataManager.h"
+#include "core/Factory.h"
+#include "core/GameObject.h"
+#include "core/Random.h"
+#include "core/TempFolder.h"
+#include "core/Transform.h"
+#include "flow/GameLogic.h"
+#include "flow/MainLevel1.h"
+#include "physics/PhysicsWorld.h"
+#include "rendering/Model.h"
+#include "rendering/Sprite.h"
+#include "world/ViewCircle.h"
+#include "world/WorldGrid.h"
+
+namespace Vantorin {
+namespace {
+
+// The main level with its hooks over small archetypes (fog, pop-up, the four
+// planet kinds, and a view circle of radius 300), without a renderer.
+class FogWorld {
+public:
+    FogWorld() : folder_(true) {
+        factory_.AddCreator("Model", new ComponentTypeCreator<Model>);
+        factory_.AddCreator("Sprite", new ComponentTypeCreator<Sprite>);
+        folder_.Write("Components/Transforms/Zero.kvd",
+                      "[Position] 0 , 0 , 0 [Rotation] 0 , 0 , 0");
+        folder_.Write("Components/Regions/None.kvd", "");
+        folder_.Write("Components/Sprites/Fog.kvd", "fogBlock 128 , 128 1 , 1 , 1 , 1 0");
+        folder_.Write("Objects/Fog.kvd", "Transform Zero.kvd Sprite Fog.kvd");
+        folder_.Write("Objects/NewPlanet.kvd", "Transform Zero.kvd Sprite Fog.kvd");
+        folder_.Write("Components/Bodys/Unit.kvd",
+                      "[Mass] 1 [Restitution] 0 [Friction] 0 [Resistance] 0 [IsRigid] 1 "
+                      "[IsPassable] 0 [Attenuate] 0 [ID] 0 [ShapeType] SPHERE [Radius] 1");
+        folder_.Write("Components/Models/Unit.kvd",
+                      "[ModelName] Sphere [TextureName] rock [Size] 1 , 1 , 1 "
+                      "[Color] 1 , 1 , 1 , 1 [GlowColor] 3 , 3 , 3 , 1 [GlowFrequency] 2 "
+                      "[Deformable] 0");
+        folder_.Write("Components/Sprites/Puff.kvd", "cloud 40 , 20 1 , 1 , 1 , 1 0");
+        for (const char* name : {"Ozone", "Mountain"})
+            folder_.Write(std::string("Objects/") + name + ".kvd",
+                          "Transform Zero.kvd Model Unit.kvd");
+        for (const char* name : {"Cloud", "Lightning", "Rain"})
+            folder_.Write(std::string("Objects/") + name + ".kvd",
+                          "Transform Zero.kvd Sprite Puff.kvd");
+        for (const char* kind : {"Regular", "Sand", "Ice", "Abandoned"}) {
+            std::string upper = kind;
+            for (char& c : upper) c = char(std::toupper(c));
+            folder_.Write(std::string("Components/Planets/") + kind + ".kvd", "[Type] " + upper);
+            folder_.Write(std::string("Objects/") + kind + "Planet.kvd",
+                          std::string("Transform Zero.kvd Body Unit.kvd Model Unit.kvd "
+                                      "Region None.kvd Planet ") +
+                              kind + ".kvd");
+        }
+        folder_.Write("Components/ViewCircles/Seer.kvd", "[ViewSize] 300");
+        folder_.Write("Objects/Seer.kvd", "Transform Zero.kvd ViewCircle Seer.kvd");
+    }
+    ~FogWorld() {
+        factory_.DestroyAll();
+        Grid().Reset();
+    }
+
+    MainLevel1& Level() { return logic_.GetMainLevel1(); }
+    WorldGrid& Grid() { return Level().GetWorldGrid(); }
+
+    // Back to an unexplored world (the level's Free, without its registries).
+    void Clear() {
+        factory_.DestroyAll();
+        Grid().Reset();
+        logic_.ClearPopups();
+        // Every run draws its kinds from the same weights.
+        if (logic_.GetPlanetTypes().Size() == 4) {
+            const float weights[] = {0.6f, 0.1f, 0.1f, 0.2f};
+            logic_.GetPlanetTypes().SetWeights(weights);
+        }
+    }
+
+    // A view circle of radius 300 sweeps the side x side cells around the
+    // origin, visiting every cell centre row by row (a cell already seen
+    // reveals nothing), so the whole square is revealed without holes; the
+    // grid updates (a frame) every fifth row.
+    void Sweep(int side) {
+        const int low = -side / 2;
+        for (int y = low; y < low + side; ++y) {
+            // Each row starts with a walk from the origin, as a circle that
+            // jumped does.
+            WorldCell* cell = nullptr;
+            for (int x = low; x < low + side; ++x) {
+                const Vector3 position(float(x) * CellSlots::kCellSize,
+                                       float(y) * CellSlots::kCellSize, 0);
+                if (cell != nullptr) {
+                    const int slot = ViewCircle::StepSlot(position, cell->position_);
+                    if (slot >= 0) cell = cell->neighbours_[slot];
+                }
+                Grid().Reveal(position, 300.0f, cell);
+            }
+            if ((y - low) % 5 == 4 || y == low + side - 1) {
+                Grid().Update();
+                // Faded fog is destroyed at the factory's step, as in a frame.
+                factory_.Update();
+            }
+        }
+    }
+
+    int Planets() const { return int(logic_.GetPlanets().size()); }
+
+    TempFolder folder_;
+    DataManager cache_;
+    Factory factory_;
+    PhysicsWorld physics_;
+    GameLogic logic_;
+};
+
+constexpr int kSeers = 4;
+
+Vector3 SeerPosition(int seer, int frame) {
+    const float radius = 300.0f + 350.0f * float(seer);
+    const float angle = float(frame) * (0.004f + 0.001f * float(seer)) + float(seer);
+    return Vector3(radius * std::cos(angle), radius * std::sin(angle), 0);
+}
+
+// The level's grid step of a frame over an explored square of `cells`
+// cells: four view circles move and follow their cells, then the grid
+// update shapes the frontier's fog, reveals round the circles (nothing is
+// new), walks the fading cells and the changed ones. The cost should follow
+// the frontier, not the explored area.
+void BM_GridFrame(benchmark::State& state) {
+    FogWorld world;
+    // No planets: ten thousand cells would make about four hundred, whose
+    // every-pair region links alone fill the engine's arena.
+    WeightedTable<PlanetType> noKinds;
+    std::swap(world.logic_.GetPlanetTypes(), noKinds);
+    RandomSeed(1);
+    const int side = int(std::ceil(std::sqrt(double(state.range(0)))));
+    for (int x = -side / 2; x < side - side / 2; ++x)
+        for (int y = -side / 2; y < side - side / 2; ++y) {
+            WorldCell* cell = nullptr;
+            world.Grid().Reveal(
+                Vector3(float(x) * CellSlots::kCellSize, float(y) * CellSlots::kCellSize, 0), 0.0f,
+                cell);
+        }
+    // Every revealed cell's fog fades out and goes.
+    for (int i = 0; i < 12; ++i) world.Grid().Update();
+    world.factory_.Update();
+    std::vector<std::pair<Transform*, ViewCircle*>> seers;
+    for (int i = 0; i < kSeers; ++i) {
+        GameObject* seer = world.factory_.CreateObject("Objects/Seer.kvd").Get();
+        seers.emplace_back(seer->GetComponent<Transform>(), seer->GetComponent<ViewCircle>());
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kSeers; ++i) {
+            seers[size_t(i)].first->position_ = SeerPosition(i, frame);
+            seers[size_t(i)].second->Update();
+        }
+        world.Grid().Update();
+        ++frame;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["revealed"] = double(world.Grid().GetRevealed().size());
+    state.counters["frontier"] = double(world.Grid().GetFrontier().size());
+    std::swap(world.logic_.GetPlanetTypes(), noKinds);
+}
+BENCHMARK(BM_GridFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A seeded sweep over side x side cells with the fog's bookkeeping (fog
+// objects, tile codes, fades, the planet rolls), per revealed cell. Planets
+// are refused at the kind (an empty kind table), so none is made.
+void BM_ExploreArea(benchmark::State& state) {
+    FogWorld world;
+    WeightedTable<PlanetType> noKinds;
+    std::swap(world.logic_.GetPlanetTypes(), noKinds);
+    const int side = int(state.range(0));
+    size_t revealed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.Clear();
+        RandomSeed(1);
+        state.ResumeTiming();
+        world.Sweep(side);
+        revealed += world.Grid().GetRevealed().size();
+    }
+    std::swap(world.logic_.GetPlanetTypes(), noKinds);
+    state.SetItemsProcessed(int64_t(revealed));
+    state.counters["revealed"] = double(world.Grid().GetRevealed().size());
+}
+BENCHMARK(BM_ExploreArea)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
+
+// The same sweep with planets made through the factory, per planet made.
+// Not at 128: its six hundred or so planets need more than the engine's
+// 32 MiB arena (each planet's objects take about 23 KB, and every pair of
+// regions holds two neighbour links).
+void BM_GenerateWorld(benchmark::State& state) {
+    FogWorld world;
+    const int side = int(state.range(0));
+    int64_t planets = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.Clear();
+        RandomSeed(1);
+        state.ResumeTiming();
+        world.Sweep(side);
+        planets += world.Planets();
+    }
+    state.SetItemsProcessed(planets);
+    state.counters["planets"] = double(world.Planets());
+    state.counters["revealed"] = double(world.Grid().GetRevealed().size());
+}
+BENCHMARK(BM_GenerateWorld)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace Vantorin
