@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,77 @@ inline std::string CorruptMiddlePage(std::string bytes) {
     const size_t page = pages[std::min(std::max<size_t>(3, pages.size() / 2), pages.size() - 2)];
     const size_t segments = static_cast<unsigned char>(bytes[page + 26]);
     bytes[page + 27 + segments + 10] ^= 0x5A;
+    return bytes;
+}
+
+// The Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, no reflection,
+// starting at 0, over the page with its checksum field zeroed.
+inline uint32_t OggPageCrc(const std::string& bytes, size_t page, size_t length) {
+    uint32_t crc = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const bool inCrcField = i >= 22 && i < 26;
+        const uint8_t byte = inCrcField ? 0 : static_cast<uint8_t>(bytes[page + i]);
+        crc ^= uint32_t(byte) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// The file with its last page claiming `granule` as the stream's length in
+// frames, its checksum made right again so the page still reads as whole.
+inline std::string WithLastGranule(std::string bytes, uint64_t granule) {
+    size_t last = 0, length = 0;
+    for (size_t at = 0; at + 27 <= bytes.size(); at += length) {
+        const size_t segments = static_cast<unsigned char>(bytes[at + 26]);
+        length = 27 + segments;
+        for (size_t i = 0; i < segments; ++i)
+            length += static_cast<unsigned char>(bytes[at + 27 + i]);
+        last = at;
+    }
+    for (int i = 0; i < 8; ++i) bytes[last + 6 + size_t(i)] = char((granule >> (8 * i)) & 0xFF);
+    const uint32_t crc = OggPageCrc(bytes, last, length);
+    for (int i = 0; i < 4; ++i) bytes[last + 22 + size_t(i)] = char((crc >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+// The file with the first codebook of its setup header made impossible (its
+// first three words each one bit long): the headers read, but the decoder
+// cannot build the book when it starts decoding. Empty when the file is not
+// laid out as the encoder writes it (the setup header's start within one
+// page, a first book of plain lengths).
+inline std::string WithImpossibleCodebook(std::string bytes) {
+    size_t setup = 0, pageStart = 0, pageEnd = 0;
+    size_t packet = 0;
+    bool packetStarts = true;
+    for (size_t at = 0; at + 27 <= bytes.size() && setup == 0;) {
+        const size_t segments = static_cast<unsigned char>(bytes[at + 26]);
+        size_t data = at + 27 + segments;
+        for (size_t i = 0; i < segments; ++i) {
+            const size_t lacing = static_cast<unsigned char>(bytes[at + 27 + i]);
+            if (packetStarts && packet == 2 && setup == 0) {
+                setup = data;
+                pageStart = at;
+            }
+            packetStarts = lacing < 255;
+            if (packetStarts) ++packet;
+            data += lacing;
+        }
+        pageEnd = data;
+        at = data;
+    }
+    // Bits are packed from the least significant: the packet type and
+    // "vorbis" (56 bits), the book count (8), then the first book's sync
+    // (24), dimensions (16), entries (24), the ordered and sparse flags and
+    // a 5-bit length (less one) for each entry.
+    const auto bit = [&](size_t n) -> int { return (bytes[setup + n / 8] >> (n % 8)) & 1; };
+    if (setup == 0 || setup + 32 > pageEnd || bit(120) != 0 || bit(121) != 0) return "";
+    size_t entries = 0;
+    for (size_t n = 0; n < 24; ++n) entries |= size_t(bit(96 + n)) << n;
+    if (entries < 3) return "";
+    for (size_t n = 122; n < 122 + 3 * 5; ++n) bytes[setup + n / 8] &= char(~(1 << (n % 8)));
+    const uint32_t crc = OggPageCrc(bytes, pageStart, pageEnd - pageStart);
+    for (int i = 0; i < 4; ++i) bytes[pageStart + 22 + size_t(i)] = char((crc >> (8 * i)) & 0xFF);
     return bytes;
 }
 

@@ -86,7 +86,7 @@ public:
     // A view circle of radius 300 sweeps the side x side cells around the
     // origin, visiting every cell centre row by row (a cell already seen
     // reveals nothing), so the whole square is revealed without holes; the
-    // grid updates (a frame) every fifth row.
+    // grid updates (a frame) every fifth row and until the fog has faded.
     void Sweep(int side) {
         const int low = -side / 2;
         for (int y = low; y < low + side; ++y) {
@@ -102,12 +102,17 @@ public:
                 }
                 Grid().Reveal(position, 300.0f, cell);
             }
-            if ((y - low) % 5 == 4 || y == low + side - 1) {
-                Grid().Update();
-                // Faded fog is destroyed at the factory's step, as in a frame.
-                factory_.Update();
-            }
+            if ((y - low) % 5 == 4) Frame();
         }
+        // The frames that finish the fading, so every revealed cell's fog
+        // has had its whole bookkeeping, however small the square.
+        for (int i = 0; i < 10; ++i) Frame();
+    }
+
+    void Frame() {
+        Grid().Update();
+        // Faded fog is destroyed at the factory's step, as in a frame.
+        factory_.Update();
     }
 
     int Planets() const { return int(logic_.GetPlanets().size()); }
@@ -179,6 +184,9 @@ void BM_ExploreArea(benchmark::State& state) {
     WeightedTable<PlanetType> noKinds;
     std::swap(world.logic_.GetPlanetTypes(), noKinds);
     const int side = int(state.range(0));
+    // One sweep first: the engine's pools take their pages from the arena
+    // once, and every later sweep reuses them.
+    world.Sweep(side);
     size_t revealed = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -201,6 +209,7 @@ BENCHMARK(BM_ExploreArea)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMillisec
 void BM_GenerateWorld(benchmark::State& state) {
     FogWorld world;
     const int side = int(state.range(0));
+    world.Sweep(side);  // the pools' pages, as above
     int64_t planets = 0;
     for (auto _ : state) {
         state.PauseTiming();

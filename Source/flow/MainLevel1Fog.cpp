@@ -50,6 +50,13 @@ Sprite* FogSprite(GameObject* fog) {
     return fog != nullptr ? dynamic_cast<Sprite*>(fog->GetComponent("Sprite")) : nullptr;
 }
 
+// The fog's Transform: the one its sprite found at initialization, else by
+// name.
+Transform* FogTransform(GameObject* fog, const Sprite* sprite) {
+    if (sprite != nullptr && sprite->transform_ != nullptr) return sprite->transform_;
+    return fog != nullptr ? fog->GetComponent<Transform>() : nullptr;
+}
+
 // The turns of the fog tiles, by quarter turn, made once.
 const Quaternion& FogTurn(int quarterTurns) {
     static const Quaternion turns[4] = {
@@ -214,9 +221,9 @@ void MainLevel1::PlaceFogTiles() {
         applied.fog = cell->value_.GetId();
         applied.code = code;
         const FogTile& tile = FogTile::ForCode(code);
-        if (Sprite* sprite = FogSprite(fog))
-            if (sprite->textureName_ != tile.texture) sprite->textureName_ = tile.texture;
-        if (Transform* transform = fog->GetComponent<Transform>())
+        Sprite* sprite = FogSprite(fog);
+        if (sprite != nullptr) sprite->textureName_ = tile.texture;
+        if (Transform* transform = FogTransform(fog, sprite))
             transform->rotation_ = FogTurn(tile.quarterTurns);
     }
 
@@ -236,9 +243,11 @@ void MainLevel1::PlaceFogTiles() {
 bool MainLevel1::FadeRevealedFog(Handle<GameObject>& fog) {
     GameObject* object = fog.Get();
     if (object == nullptr) return false;
-    if (Transform* transform = object->GetComponent<Transform>())
-        transform->position_.z = kFadingFogZ;
+    // Every revealed cell comes here each frame while it fades: one
+    // component lookup, the transform through the sprite that found it.
     Sprite* sprite = FogSprite(object);
+    Transform* transform = FogTransform(object, sprite);
+    if (transform != nullptr) transform->position_.z = kFadingFogZ;
     if (sprite == nullptr || sprite->color_.w <= 0.0f) return false;
     sprite->color_.w -= kFadeStep;
     // Tenths do not add up exactly in floats: what is left of the last step

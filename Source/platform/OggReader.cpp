@@ -2,8 +2,10 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace Vantorin {
 
@@ -36,6 +38,15 @@ const char* VorbisError(int code) {
             return "it could not be decoded";
     }
 }
+
+// The stream's length comes from the granule position of its last page, which
+// a damaged or forged file can set to anything. No sound of ours lasts a
+// day; a stream claiming more is refused.
+constexpr int64_t kMostSeconds = 24 * 60 * 60;
+
+// What DecodeFile reserves at most before decoding (about 24 s of mono at
+// 44.1 kHz): beyond it the buffer grows with what the file really holds.
+constexpr int64_t kMostReservedFrames = int64_t(1) << 20;
 
 // Whether the file ends with a whole Ogg page that closes the stream: a file
 // cut short ends inside a page, or after a page that does not end it.
@@ -115,22 +126,44 @@ bool OggReader::Open(const std::string& path, std::string* reason) {
         Close();
         return false;
     }
+    if (info->rate < 1 || info->rate > std::numeric_limits<int>::max()) {
+        *reason = "its sample rate is out of range";
+        Close();
+        return false;
+    }
     if (total <= 0) {
         *reason = "it holds no samples";
         Close();
         return false;
     }
+    if (total > kMostSeconds * info->rate) {
+        *reason = "it claims more samples than it can hold";
+        Close();
+        return false;
+    }
     channels_ = info->channels;
     rate_ = int(info->rate);
+    path_ = path;
     atStart_ = true;
+    broken_ = false;
     decoded_ = 0;
     totalFrames_ = total;
     return true;
 }
 
 int OggReader::Read(int16_t* out, int maxFrames, std::string* reason) {
+    const int frames = Decode(out, maxFrames, reason);
+    if (frames < 0) broken_ = true;
+    return frames;
+}
+
+int OggReader::Decode(int16_t* out, int maxFrames, std::string* reason) {
     if (!file_->open) {
         *reason = "the stream is not open";
+        return -1;
+    }
+    if (broken_) {
+        *reason = "the stream broke and has not been rewound";
         return -1;
     }
     int frames = 0;
@@ -167,10 +200,23 @@ int OggReader::Read(int16_t* out, int maxFrames, std::string* reason) {
 
 bool OggReader::Rewind() {
     if (!file_->open) return false;
+    // After the decoder has refused the stream its state is not to be
+    // trusted: libvorbis keeps the codebooks it half built for a start that
+    // failed, and decodes with them on the next try (a division by zero).
+    // The file is read afresh instead.
+    if (broken_) {
+        const std::string path = path_;
+        const int channels = channels_, rate = rate_;
+        std::string reason;
+        if (!Open(path, &reason)) return false;
+        if (channels_ != channels || rate_ != rate) Close();
+        return IsOpen();
+    }
     // A stream not yet read needs no seek (which reads pages of the file).
     if (atStart_) return true;
     atStart_ = ov_pcm_seek(&file_->vorbis, 0) == 0;
     if (atStart_) decoded_ = 0;
+    broken_ = !atStart_;
     return atStart_;
 }
 
@@ -180,7 +226,8 @@ bool OggReader::DecodeFile(const std::string& path, bool mono, std::vector<int16
     if (!reader.Open(path, reason)) return false;
     const int source = reader.GetChannels();
     std::vector<int16_t> decoded;
-    decoded.reserve(size_t(reader.GetTotalFrames()) * size_t(source));
+    decoded.reserve(size_t(std::min(reader.GetTotalFrames(), kMostReservedFrames)) *
+                    size_t(source));
     std::vector<int16_t> chunk(4096 * size_t(source));
     for (;;) {
         const int frames = reader.Read(chunk.data(), 4096, reason);

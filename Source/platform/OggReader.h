@@ -19,7 +19,8 @@ public:
     OggReader& operator=(const OggReader&) = delete;
 
     // Opens the file and reads its headers. False, with `reason`, for a file
-    // that is missing, empty, not Ogg Vorbis, or holds no samples.
+    // that is missing, empty, not Ogg Vorbis, holds no samples or claims
+    // more than a day of them.
     bool Open(const std::string& path, std::string* reason);
     void Close();
     bool IsOpen() const;
@@ -31,9 +32,11 @@ public:
 
     // Decodes up to `maxFrames` frames into `out` (room for maxFrames x
     // channels). Returns the frames decoded, 0 at the end of the stream, or
-    // -1 when the stream breaks (a hole, a bad page), with `reason`.
+    // -1 when the stream breaks (a hole, a bad page), with `reason`; a broken
+    // stream reads nothing more until rewound.
     int Read(int16_t* out, int maxFrames, std::string* reason);
-    // Back to the first sample.
+    // Back to the first sample. A broken stream is opened afresh (false if
+    // the file can no longer be opened as it was).
     bool Rewind();
 
     // The whole file decoded, its channels averaged into one when `mono`.
@@ -42,12 +45,16 @@ public:
                            int* channels, int* rate, std::string* reason);
 
 private:
+    int Decode(int16_t* out, int maxFrames, std::string* reason);
+
     struct File;
     std::unique_ptr<File> file_;
     int channels_ = 0;
     int rate_ = 0;
     int64_t totalFrames_ = 0;
+    std::string path_;
     bool atStart_ = false;
+    bool broken_ = false;
     int64_t decoded_ = 0;
 };
 

@@ -195,7 +195,6 @@ TEST_F(FactoryTest, CloneCopiesCurrentValuesByName) {
     EXPECT_EQ(ProbeNamed(second, "Alpha")->label_, "added");
 }
 
-// The level file layout, byte for byte.
 // Writes one value more than it reads.
 class Lopsided : public Probe {
 public:
@@ -218,6 +217,7 @@ TEST_F(FactoryTest, CloneThatCannotReadItsValuesIsNoClone) {
     EXPECT_EQ(cache_.GetFile("TEMPORARY"), nullptr);
 }
 
+// The level file layout, byte for byte.
 TEST_F(FactoryTest, SaveLevelWritesTheExactLayoutAndLoadLevelReadsItBack) {
     GameObject* moved = Make(true);
     GameObject* untouched = Make(true);

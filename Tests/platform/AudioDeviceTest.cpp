@@ -302,6 +302,10 @@ TEST_F(AudioDeviceTest, RefusesBrokenFilesWithTheirReason) {
         {"truncated", good.substr(0, good.size() * 2 / 3), "cut short"},
         {"headers only", good.substr(0, 60), "cut short"},
         {"corrupt", corrupt, ""},
+        // A forged length: beyond a day, and a believable one the file does
+        // not hold (neither may be taken at its word for memory).
+        {"claims too much", WithLastGranule(good, uint64_t(1) << 62), "claims more samples"},
+        {"claims an hour", WithLastGranule(good, uint64_t(kTestRate) * 3600), "missing or corrupt"},
     };
     for (const Case& c : cases) {
         std::string reason;
@@ -313,6 +317,16 @@ TEST_F(AudioDeviceTest, RefusesBrokenFilesWithTheirReason) {
     std::string reason;
     EXPECT_EQ(device_.LoadSound(folder_.Path("missing.ogg"), effects_, &reason), nullptr);
     EXPECT_FALSE(reason.empty());
+    // A stream is refused its forged length at opening too.
+    const std::string forged =
+        folder_.Write("forged.ogg", WithLastGranule(SineOgg(441.0f, 2.0f, 2), uint64_t(1) << 62));
+    EXPECT_EQ(device_.OpenStream(forged, effects_, &reason), nullptr);
+    EXPECT_NE(reason.find("claims more samples"), std::string::npos) << reason;
+    // The same file with its own length written back reads whole: the
+    // checksum is made right, so only the claim is refused.
+    const std::string rewritten =
+        folder_.Write("rewritten.ogg", WithLastGranule(good, uint64_t(kTestRate) * 4));
+    EXPECT_NE(device_.LoadSound(rewritten, effects_, &reason), nullptr) << reason;
 }
 
 TEST_F(AudioDeviceTest, StreamThatBreaksMidPlayEndsItsChannelWithAReport) {
@@ -322,6 +336,26 @@ TEST_F(AudioDeviceTest, StreamThatBreaksMidPlayEndsItsChannelWithAReport) {
     RenderFrames(device_, kTestRate * 3);
     EXPECT_FALSE(device_.IsPlaying(channel));
     EXPECT_TRUE(reports.Saw("broke off"));
+}
+
+// The decoder refuses to start on a book it cannot build, but keeps what it
+// half built and decodes with it when asked again: each start of such a
+// stream must read the file afresh and break off the same way, never crash.
+TEST_F(AudioDeviceTest, StreamWhoseDecoderCannotStartBreaksOffEachTimeItPlays) {
+    const std::string broken = WithImpossibleCodebook(SineOgg(441.0f, 1.0f, 2));
+    ASSERT_FALSE(broken.empty());
+    std::string reason;
+    EXPECT_EQ(device_.LoadSound(folder_.Write("effect.ogg", broken), effects_, &reason), nullptr);
+    EXPECT_FALSE(reason.empty());
+    AudioClip* music = Stream(broken);
+    ASSERT_NE(music, nullptr);
+    for (int play = 0; play < 3; ++play) {
+        AssertRecorder reports;
+        const ChannelHandle channel = device_.Play(music);
+        RenderFrames(device_, kTestRate / 2);
+        EXPECT_FALSE(device_.IsPlaying(channel)) << play;
+        EXPECT_TRUE(reports.Saw("broke off")) << play;
+    }
 }
 
 TEST(AudioDeviceMutedTest, ChannelsLastTheirLengthInRealTime) {
