@@ -55,8 +55,9 @@ public:
     // Every frame: shapes every frontier cell's fog, then reveals around
     // every view circle.
     void PlaceFogTiles();
-    // Every frame for every revealed cell: the fog sinks and fades. False
-    // once there is nothing left to fade (the cell then leaves the walk).
+    // Every frame for every revealed cell: the fog sinks and fades. Once it
+    // has faded the fog object is destroyed and the answer is false (the
+    // cell leaves the walk).
     bool FadeRevealedFog(Handle<GameObject>& fog);
 
     // The fog tile code of a cell from the pattern of revealed neighbours:

@@ -190,7 +190,7 @@ TEST_F(EventsTest, OneShotThatRemovesItselfIsReportedOnce) {
 }
 
 // Drives the core one default frame per update (step mode), so game time is exact.
-class FrameDriver : public System {
+class SteppedFrameDriver : public System {
 public:
     const char* GetName() const override { return "Driver"; }
     void HandleMessage(Message*) override {}
@@ -224,7 +224,7 @@ protected:
 
     Core core_;
     Events events_;
-    FrameDriver driver_;
+    SteppedFrameDriver driver_;
 };
 
 TEST_F(TimerTest, CallAfterZeroRunsInTheNextUpdate) {

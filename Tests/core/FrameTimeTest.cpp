@@ -15,9 +15,9 @@ namespace {
 
 // Runs `frames` frames of 1/16 s each, after which the core's dt is 1/16 s
 // and its game time (frames - 1) / 16 s (the first frame has no time).
-class FrameDriver : public System {
+class TimedFrameDriver : public System {
 public:
-    FrameDriver(FakeClock* clock, int frames) : clock_(clock), frames_(frames) {}
+    TimedFrameDriver(FakeClock* clock, int frames) : clock_(clock), frames_(frames) {}
     const char* GetName() const override { return "Driver"; }
     void HandleMessage(Message*) override {}
     void Update() override {
@@ -35,7 +35,7 @@ public:
 class FrameTimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FrameDriver driver(&clock_, 5);
+        TimedFrameDriver driver(&clock_, 5);
         core_.AddSystem(&driver);
         core_.Run();
         core_.RemoveAllSystems();

@@ -11,6 +11,7 @@
 #include "network/AddCartMessage.h"
 #include "network/AssignNetworkId.h"
 #include "network/BitStream.h"
+#include "network/BitString.h"
 #include "network/ListenerMessage.h"
 #include "network/MessageSerializer.h"
 #include "network/PlaceResourceMessage.h"
@@ -160,13 +161,6 @@ protected:
     NetworkMemory memory_;
     MessageSerializer serializer_;
 };
-
-std::string BitString(const Bytes& bytes, int first, int count) {
-    std::string text;
-    for (int i = first; i < first + count; ++i)
-        text += ((bytes[i / 8] >> (7 - i % 8)) & 1) ? '1' : '0';
-    return text;
-}
 
 TEST_F(MessageSerializerTest, RegistersTheThirteenKindsInOrder) {
     EXPECT_EQ(serializer_.GetTypeCount(), 13);

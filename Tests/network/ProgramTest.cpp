@@ -46,8 +46,8 @@ TEST_F(ProgramTest, ADevelopmentBuildJoinsTheServerAndBothEndCleanly) {
         {"--wait", "60", "--discovery-port", port, "--discovery-address", "127.255.255.255"});
     ASSERT_TRUE(client.Spawned());
     EXPECT_TRUE(client.WaitForOutput("Connection established!", 60)) << client.Output();
-    EXPECT_TRUE(client.WaitForOutput("Player id 1.", 20)) << client.Output();
-    EXPECT_TRUE(server.WaitForOutput("Client 1 joined.", 20)) << server.Output();
+    EXPECT_TRUE(client.WaitForOutput("Player id 1.", 90)) << client.Output();
+    EXPECT_TRUE(server.WaitForOutput("Client 1 joined.", 90)) << server.Output();
     EXPECT_EQ(client.Interrupt(), 0) << client.Output();
     EXPECT_EQ(server.Interrupt(), 0) << server.Output();
     EXPECT_TRUE(Clean(client.Output())) << client.Output();

@@ -25,7 +25,7 @@
 namespace Vantorin {
 namespace {
 
-constexpr float kWidth = 80.0f, kHeight = 40.0f;
+constexpr float kViewWidth = 80.0f, kViewHeight = 40.0f;
 
 std::string ReadText(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -39,7 +39,7 @@ std::string ReadText(const std::string& path) {
 // and the graphics system, which registers the camera creator.
 class CameraTest : public ::testing::Test, protected GraphicsHarness {
 protected:
-    CameraTest() : GraphicsHarness(int(kWidth), int(kHeight)) {}
+    CameraTest() : GraphicsHarness(int(kViewWidth), int(kViewHeight)) {}
     ~CameraTest() override {
         for (GameObject* object : objects_) delete object;
         input_.reset();
@@ -234,7 +234,7 @@ TEST_F(CameraTest, TheViewProjectionPairsTheViewWithThePreviousProjection) {
     EXPECT_NE(orthographic, perspective);
     // One unit a pixel, undistorted: a point half the back buffer off the
     // axis lands on the edge of the screen.
-    const Vector3 corner = TransformPoint(Vector3(kWidth / 2, kHeight / 2, 500.0f), orthographic);
+    const Vector3 corner = TransformPoint(Vector3(kViewWidth / 2, kViewHeight / 2, 500.0f), orthographic);
     EXPECT_NEAR(corner.x, 1.0f, 1e-6f);
     EXPECT_NEAR(corner.y, 1.0f, 1e-6f);
     camera->UpdateMatrices();
@@ -313,8 +313,8 @@ TEST_F(CameraTest, RegistersAndLeavesGraphicsAndFollowsAResolutionChange) {
     ASSERT_EQ(graphics_->GetCameras().size(), 2u);
     EXPECT_EQ(graphics_->GetActiveCamera(), first);
     // The active camera takes the window's size from the settings.
-    EXPECT_EQ(first->viewport_.width, uint32_t(kWidth));
-    EXPECT_EQ(first->viewport_.height, uint32_t(kHeight));
+    EXPECT_EQ(first->viewport_.width, uint32_t(kViewWidth));
+    EXPECT_EQ(first->viewport_.height, uint32_t(kViewHeight));
     EXPECT_EQ(second->viewport_.width, 0u);
     EXPECT_EQ(first->viewport_.maxZ, 1.0f);
     EXPECT_FLOAT_EQ(first->projection_(1, 1) / first->projection_(0, 0), 2.0f);
@@ -364,7 +364,7 @@ TEST_F(CameraTest, TheMouseRayMeetsTheGamePlaneThroughTheActiveCamera) {
         input_->HandleMessage(&move);
         input_->Update();
 
-        const float nx = 2.0f * c.mouseX / kWidth - 1.0f, ny = 1.0f - 2.0f * c.mouseY / kHeight;
+        const float nx = 2.0f * c.mouseX / kViewWidth - 1.0f, ny = 1.0f - 2.0f * c.mouseY / kViewHeight;
         const Vector3 origin(c.eye.x + nx, c.eye.y + ny, c.eye.z);
         const Vector3 direction(nx / xScale - c.correctionX, ny / yScale - c.correctionY, 1.0f);
         ExpectNear(input_->GetMouseRayOrigin(), origin, 1e-3f, "origin");

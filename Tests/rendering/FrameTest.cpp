@@ -38,14 +38,14 @@ namespace Vantorin {
 namespace {
 
 using Kind = DeviceEvent::Kind;
-constexpr int kWidth = 64, kHeight = 48;
+constexpr int kFrameWidth = 64, kFrameHeight = 48;
 
 // A 64 x 48 window with the graphics system, its textures and models
 // loaded, and a camera at z = -600 looking along +z; the frame's device
 // calls can be recorded.
 class FrameTest : public ::testing::Test, protected GraphicsHarness {
 protected:
-    FrameTest() : GraphicsHarness(kWidth, kHeight) {
+    FrameTest() : GraphicsHarness(kFrameWidth, kFrameHeight) {
         graphics_->LoadAssets();
         // The loading screen's object goes once the assets are in.
         factory_->DestroyAll();
@@ -129,7 +129,7 @@ protected:
     std::pair<int, int> PixelOf(const Vector3& point) const {
         const Vector4 clip = Vector3Transform(point, graphics_->viewProjection_);
         const float x = clip.x / clip.w, y = clip.y / clip.w;
-        return {int((x * 0.5f + 0.5f) * kWidth), int((0.5f - y * 0.5f) * kHeight)};
+        return {int((x * 0.5f + 0.5f) * kFrameWidth), int((0.5f - y * 0.5f) * kFrameHeight)};
     }
     std::vector<uint8_t> Read(int id) {
         std::vector<uint8_t> pixels;
@@ -137,7 +137,7 @@ protected:
         return pixels;
     }
     static const uint8_t* At(const std::vector<uint8_t>& pixels, std::pair<int, int> pixel) {
-        return &pixels[(size_t(pixel.second) * kWidth + size_t(pixel.first)) * 4];
+        return &pixels[(size_t(pixel.second) * kFrameWidth + size_t(pixel.first)) * 4];
     }
 
     Camera* camera_ = nullptr;
@@ -363,8 +363,8 @@ TEST_F(FrameTest, TheTargetsHoldNormalsLinearDepthAndTheLightsReach) {
 
     std::vector<float> depth;
     Device().ReadSurfaceFloats(graphics_->TargetSurface(TargetDepth), depth);
-    EXPECT_NEAR(depth[size_t(centre.second) * kWidth + size_t(centre.first)], 500.0f, 0.5f);
-    EXPECT_EQ(depth[size_t(outside.second) * kWidth + size_t(outside.first)], 0.0f);
+    EXPECT_NEAR(depth[size_t(centre.second) * kFrameWidth + size_t(centre.first)], 500.0f, 0.5f);
+    EXPECT_EQ(depth[size_t(outside.second) * kFrameWidth + size_t(outside.first)], 0.0f);
 
     const std::vector<uint8_t> normals = Read(TargetNormal);
     const uint8_t* facing = At(normals, centre);
@@ -507,7 +507,7 @@ protected:
     void Compare(const std::string& name) {
         std::vector<uint8_t> actual;
         ASSERT_TRUE(Device().ReadSurface(Device().GetBackBuffer(), actual));
-        ExpectMatchesGolden(name, actual, kWidth, kHeight);
+        ExpectMatchesGolden(name, actual, kFrameWidth, kFrameHeight);
     }
 };
 

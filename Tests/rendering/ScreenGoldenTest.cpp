@@ -22,13 +22,13 @@
 namespace Vantorin {
 namespace {
 
-constexpr int kWidth = 160, kHeight = 120;
+constexpr int kScreenWidth = 160, kScreenHeight = 120;
 
 // The program's own screens at 160 x 120 from the game's data files,
 // against reference pictures (see GoldenImage.h).
 class ScreenGoldenTest : public ::testing::Test, protected GraphicsHarness {
 protected:
-    ScreenGoldenTest() : GraphicsHarness(kWidth, kHeight) {
+    ScreenGoldenTest() : GraphicsHarness(kScreenWidth, kScreenHeight) {
         RandomSeed(1);
         factory_->AddCreator<SpaceDust>();
 #if VANTORIN_DEVELOPMENT
@@ -56,7 +56,7 @@ TEST_F(ScreenGoldenTest, TheLoadingFrames) {
     graphics_->SetModelFolder(textures.Path("") + "/");
     graphics_->LoadAssets();
     ASSERT_NE(graphics_->loadingObject_.Get(), nullptr);
-    ExpectMatchesGolden("loading", BackBuffer(), kWidth, kHeight);
+    ExpectMatchesGolden("loading", BackBuffer(), kScreenWidth, kScreenHeight);
 }
 
 // The test screen a moment after it opens: world and screen sprites (one
@@ -68,7 +68,7 @@ TEST_F(ScreenGoldenTest, TheTestScreen) {
     factory_->Update();   // the loading picture's object goes
     graphics_->Update();  // the camera becomes the active one
     graphics_->Update();
-    ExpectMatchesGolden("test_screen", BackBuffer(), kWidth, kHeight);
+    ExpectMatchesGolden("test_screen", BackBuffer(), kScreenWidth, kScreenHeight);
     screen.Free();
 }
 

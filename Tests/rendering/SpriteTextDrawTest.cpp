@@ -26,15 +26,15 @@
 namespace Vantorin {
 namespace {
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 32;
+constexpr int kDrawWidth = 64;
+constexpr int kDrawHeight = 32;
 
 // A 64 x 32 back buffer, the factory with transforms and the drawables'
 // creators, the generated textures. Objects are made by hand, initialized
 // as the factory would.
 class SpriteTextDrawTest : public ::testing::Test, protected GraphicsHarness {
 protected:
-    SpriteTextDrawTest() : GraphicsHarness(kWidth, kHeight) {
+    SpriteTextDrawTest() : GraphicsHarness(kDrawWidth, kDrawHeight) {
         graphics_->LoadTextureFolder("Assets/Textures/");
     }
     ~SpriteTextDrawTest() override {
@@ -80,7 +80,7 @@ protected:
         return pixels;
     }
     static const uint8_t* Pixel(const std::vector<uint8_t>& pixels, int x, int y) {
-        return &pixels[(size_t(y) * kWidth + size_t(x)) * 4];
+        return &pixels[(size_t(y) * kDrawWidth + size_t(x)) * 4];
     }
     void BeginFrame() {
         RenderDevice& device = *graphics_->GetDevice();
@@ -160,7 +160,7 @@ TEST_F(SpriteTextDrawTest, ScreenSpritesDrawOverWorldSpritesAndMirror) {
     graphics_->DrawSprites();
     EndFrame();
     const std::vector<uint8_t> pixels = Frame();
-    ASSERT_EQ(pixels.size(), size_t(kWidth * kHeight * 4));
+    ASSERT_EQ(pixels.size(), size_t(kDrawWidth * kDrawHeight * 4));
     // Right half: the world sprite, a red cell tinted blue: black.
     EXPECT_LT(Pixel(pixels, 48, 16)[0], 10);
     // Left half: the screen sprite on top. Cell 1 (brighter, bigger square)
@@ -267,11 +267,11 @@ TEST_F(SpriteTextDrawTest, ColouredTextShowsItsLettersAndFontFaultsAreReportedOn
     EndFrame();
     const std::vector<uint8_t> pixels = Frame();
     int red = 0, blue = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < kDrawHeight; ++y)
+        for (int x = 0; x < kDrawWidth; ++x) {
             const uint8_t* p = Pixel(pixels, x, y);
-            if (p[0] > 128 && p[2] < 64) red += x < kWidth / 2 ? 1 : -1000;
-            if (p[2] > 128 && p[0] < 64) blue += x >= kWidth / 2 ? 1 : -1000;
+            if (p[0] > 128 && p[2] < 64) red += x < kDrawWidth / 2 ? 1 : -1000;
+            if (p[2] > 128 && p[0] < 64) blue += x >= kDrawWidth / 2 ? 1 : -1000;
         }
     EXPECT_GT(red, 3);
     EXPECT_GT(blue, 3);
