@@ -90,4 +90,24 @@ inline ModelWriter::Bytes Sphere(int rings, int segments) {
         {ModelWriter::Chunk(ModelWriter::meshTag, ModelWriter::MeshData(indices, vertices))});
 }
 
+// A point or direction of the generated models, with the few operations
+// their builders need.
+struct Vec {
+    float x, y, z;
+};
+
+inline Vec Sub(const Vec& a, const Vec& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vec Cross(const Vec& a, const Vec& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float Dot(const Vec& a, const Vec& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Vec Unit(const Vec& a) {
+    const float length = std::sqrt(Dot(a, a));
+    return {a.x / length, a.y / length, a.z / length};
+}
+
 }  // namespace Procedural

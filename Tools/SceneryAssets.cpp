@@ -23,24 +23,6 @@ namespace {
 using namespace Procedural;
 using ModelWriter::StaticVertex;
 
-struct Vec {
-    float x, y, z;
-};
-
-Vec Sub(const Vec& a, const Vec& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec Cross(const Vec& a, const Vec& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float Dot(const Vec& a, const Vec& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec Unit(const Vec& a) {
-    const float length = std::sqrt(Dot(a, a));
-    return {a.x / length, a.y / length, a.z / length};
-}
-
 // The rock's radius in a direction: a unit sphere pushed out and dented by
 // broad lumps at fixed directions, pitted by a few narrow craters, and
 // squashed a little along y.

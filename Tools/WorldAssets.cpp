@@ -26,20 +26,6 @@ namespace {
 using namespace Procedural;
 using ModelWriter::StaticVertex;
 
-struct Vec {
-    float x, y, z;
-};
-
-Vec Sub(const Vec& a, const Vec& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec Cross(const Vec& a, const Vec& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float Dot(const Vec& a, const Vec& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
 // Vertices and triangles; every triangle is wound so that its corners run
 // the way the sphere's and the crate's do seen from outside (the side its
 // first vertex's normal points to), which the renderer keeps.
