@@ -7,8 +7,8 @@
 #include "core/Assert.h"
 
 // Skips a test that checks assertion reports: the final configuration has none.
-#define REQUIRE_ASSERTIONS()                                          \
-    do {                                                              \
+#define REQUIRE_ASSERTIONS()                                                              \
+    do {                                                                                  \
         if (!VANTORIN_DEVELOPMENT) GTEST_SKIP() << "no assertions in this configuration"; \
     } while (0)
 

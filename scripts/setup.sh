@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libepoxy-dev libopenal-dev libvorbis-dev libtbb-dev libimgui-dev libstb-dev
-          libgl1-mesa-dri libegl1 clang libclang-rt-14-dev fonts-dejavu-core)
+          libgl1-mesa-dri libegl1 clang clang-format libclang-rt-14-dev fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -60,9 +60,20 @@ print_times() {
     printf '%-12s %7s %7s\n' "total" "$(minutes $((SECONDS - run_start)))" "$(minutes "$cpu")"
 }
 trap print_times EXIT
+status=0
+# The failed checks and tests of every configuration, listed again at the very
+# end, where a reader of a long log looks first.
+failed_names=()
 
 begin_stage "set-up"
 scripts/setup.sh
+# The tree stays formatted with the root .clang-format.
+if ! unformatted=$(scripts/format.sh --check); then
+    echo "These files are not formatted (run scripts/format.sh):"
+    printf '    %s\n' $unformatted
+    failed_names+=("format: scripts/format.sh --check")
+    status=1
+fi
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 export SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1 VANTORIN_ASSERT=continue
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
@@ -78,12 +89,8 @@ fuzz_runs=${VANTORIN_FUZZ_RUNS:-500000}
 mkdir -p build
 end_stage
 
-status=0
 passed=0
 failed=0
-# The failed tests of every configuration, listed again at the very end, where
-# a reader of a long log looks first.
-failed_names=()
 for preset in dev final tsan; do
     begin_stage "$preset build"
     cmake --preset "$preset" >/dev/null
@@ -143,6 +150,9 @@ if command -v clang++ >/dev/null && [ "$fuzz_budget" -gt 0 ] && ls Fuzz/*.cpp >/
         [ "$seconds" -ge "$fuzz_floor" ] || seconds=$fuzz_floor
         echo "$count targets, $slots at a time, ${seconds}s each (at most $fuzz_runs inputs)"
         declare -A pids=()
+        # The targets also live with the leaks of the libraries they parse
+        # with (scripts/fuzz-lsan.supp), on top of the tests' list.
+        cat scripts/lsan.supp scripts/fuzz-lsan.supp >build/fuzz/lsan.supp
         for target in "${targets[@]}"; do
             while [ "$(jobs -rp | wc -l)" -ge "$slots" ]; do sleep 1; done
             name=$(basename "$target")
@@ -151,7 +161,8 @@ if command -v clang++ >/dev/null && [ "$fuzz_budget" -gt 0 ] && ls Fuzz/*.cpp >/
             mkdir -p "$corpus"
             # Each target has a seed of its own, the same on every run.
             seed=$(($(printf '%s' "$name" | cksum | cut -d' ' -f1) % 1000000 + 1))
-            "$target" -seed="$seed" -runs="$fuzz_runs" -max_total_time="$seconds" \
+            LSAN_OPTIONS="suppressions=$PWD/build/fuzz/lsan.supp" \
+                "$target" -seed="$seed" -runs="$fuzz_runs" -max_total_time="$seconds" \
                 -print_final_stats=1 "$corpus" >"$PWD/build/fuzz/$name.log" 2>&1 &
             pids[$name]=$!
         done
@@ -164,6 +175,7 @@ if command -v clang++ >/dev/null && [ "$fuzz_budget" -gt 0 ] && ls Fuzz/*.cpp >/
             else
                 tail -40 "build/fuzz/$name.log"
                 echo "$name: FAILED"
+                failed_names+=("fuzz: $name (build/fuzz/$name.log)")
                 status=1
             fi
         done

@@ -37,10 +37,14 @@ void ResolveHandles(benchmark::State& state, bool shuffled) {
     factory.DestroyAll();
 }
 
-void BM_HandleResolve(benchmark::State& state) { ResolveHandles(state, false); }
+void BM_HandleResolve(benchmark::State& state) {
+    ResolveHandles(state, false);
+}
 BENCHMARK(BM_HandleResolve)->Arg(1000)->Arg(10000)->Arg(100000);
 
-void BM_HandleResolveShuffled(benchmark::State& state) { ResolveHandles(state, true); }
+void BM_HandleResolveShuffled(benchmark::State& state) {
+    ResolveHandles(state, true);
+}
 BENCHMARK(BM_HandleResolveShuffled)->Arg(1000)->Arg(10000)->Arg(100000);
 
 }  // namespace

@@ -87,10 +87,14 @@ AssertPolicy PolicyFromEnvironment() {
 
 const char* LevelPrefix(int level) {
     switch (level) {
-        case AssertWarning: return "WARNING @ ";
-        case AssertError: return "ERROR @ ";
-        case AssertCrash: return "CRASHING... DO NOT IGNORE! ";
-        default: return "";
+        case AssertWarning:
+            return "WARNING @ ";
+        case AssertError:
+            return "ERROR @ ";
+        case AssertCrash:
+            return "CRASHING... DO NOT IGNORE! ";
+        default:
+            return "";
     }
 }
 
@@ -118,7 +122,9 @@ AssertPolicy GetAssertPolicy() {
     return policy;
 }
 
-void SetAssertPolicy(AssertPolicy policy) { policyOverride = static_cast<int>(policy); }
+void SetAssertPolicy(AssertPolicy policy) {
+    policyOverride = static_cast<int>(policy);
+}
 
 AssertListener SetAssertListener(AssertListener listener) {
     std::lock_guard<std::mutex> lock(ReportMutex());
@@ -139,8 +145,8 @@ AssertAsker SetAssertAsker(AssertAsker asker) {
     return previous;
 }
 
-std::string FormatAssertReport(int line, int level, const char* condition,
-                               const char* sourcePath, const char* format, va_list args) {
+std::string FormatAssertReport(int line, int level, const char* condition, const char* sourcePath,
+                               const char* format, va_list args) {
     const FilePath path(sourcePath ? sourcePath : "");
     std::string text = LevelPrefix(level);
     text += path.name_ + path.extension_;
@@ -175,14 +181,20 @@ bool AssertReportV(int line, int level, const char* condition, const char* sourc
     if (level <= 0) return false;
 
     switch (GetAssertPolicy()) {
-        case AssertPolicy::Continue: return false;
-        case AssertPolicy::Abort: std::exit(1);
-        case AssertPolicy::Dialog: break;
+        case AssertPolicy::Continue:
+            return false;
+        case AssertPolicy::Abort:
+            std::exit(1);
+        case AssertPolicy::Dialog:
+            break;
     }
     switch (Ask("Vantorin Uh-oh...", text.c_str())) {
-        case 0: std::exit(1);
-        case 1: return IsDebuggerAttached();
-        default: return false;
+        case 0:
+            std::exit(1);
+        case 1:
+            return IsDebuggerAttached();
+        default:
+            return false;
     }
 }
 

@@ -42,6 +42,8 @@ int64_t Clock::Read(ClockSlot slot) {
     return reading;
 }
 
-void Clock::SetSource(Source source) { CurrentSource() = std::move(source); }
+void Clock::SetSource(Source source) {
+    CurrentSource() = std::move(source);
+}
 
 }  // namespace Vantorin

@@ -89,14 +89,18 @@ void Core::RunFrame() {
     dt_ = static_cast<float>(elapsed);
 }
 
-void Core::RemoveAllSystems() { systems_.Clear(); }
+void Core::RemoveAllSystems() {
+    systems_.Clear();
+}
 
 bool Core::ToggleStepMode() {
     stepMode_ = !stepMode_;
     return stepMode_;
 }
 
-void Core::StepFrame() { stepOnce_ = true; }
+void Core::StepFrame() {
+    stepOnce_ = true;
+}
 
 void Core::SetLockingFrameRate(float rate) {
     lockingFrameRate_ = rate;

@@ -89,7 +89,6 @@ private:
     uint64_t revision_ = 0;
 };
 
-
 // T's component of an object that may be missing: null without the object.
 template <class T>
 T* ComponentOf(const GameObject* object) {

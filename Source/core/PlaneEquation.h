@@ -10,7 +10,9 @@ struct PlaneEquation {
     constexpr PlaneEquation() : a(0.0f), b(0.0f), c(0.0f), d(0.0f) {}
     constexpr PlaneEquation(float a, float b, float c, float d) : a(a), b(b), c(c), d(d) {}
 
-    bool operator==(const PlaneEquation& p) const { return a == p.a && b == p.b && c == p.c && d == p.d; }
+    bool operator==(const PlaneEquation& p) const {
+        return a == p.a && b == p.b && c == p.c && d == p.d;
+    }
     bool operator!=(const PlaneEquation& p) const { return !(*this == p); }
 
     Vector3 Normal() const { return Vector3(a, b, c); }

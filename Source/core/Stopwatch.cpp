@@ -14,9 +14,13 @@ void Stopwatch::SetUpCounters() {
     frequency_ = Clock::GetFrequency();
 }
 
-void Stopwatch::Start() { start_ = Clock::Read(slot_); }
+void Stopwatch::Start() {
+    start_ = Clock::Read(slot_);
+}
 
-void Stopwatch::Stop() { stop_ = Clock::Read(slot_); }
+void Stopwatch::Stop() {
+    stop_ = Clock::Read(slot_);
+}
 
 double Stopwatch::GetElapsedTime() const {
     VANTORIN_ASSERT(AssertError, start_ > stop_, "Stopwatch has not been stopped yet.");

@@ -211,8 +211,8 @@ int RunEngine(int argc, char** argv) {
     // sprites and text, with VANTORIN_START=Selection on the cursor's
     // targets, with VANTORIN_START=MatchScreen on a match that plays
     // itself, with VANTORIN_START=Planets on two planets joined by a
-    // pathway, or with VANTORIN_START=MainLevel1 on the main level. Until the main menu exists, the opening state stands in for
-    // it: a won match returns there.
+    // pathway, or with VANTORIN_START=MainLevel1 on the main level. Until the main menu exists, the
+    // opening state stands in for it: a won match returns there.
     ShowcaseState showcase;
     TestScreen testScreen;
     SelectionScreen selectionScreen;

@@ -32,18 +32,26 @@ float AxisValue(const GamepadState& state, int axis) {
             return state.leftTrigger > Controller::triggerThreshold_ ? state.leftTrigger / 255.0f
                                                                      : 0.0f;
         case Controller::AxisRightTrigger:
-            return state.rightTrigger > Controller::triggerThreshold_
-                       ? state.rightTrigger / 255.0f
-                       : 0.0f;
-        case Controller::AxisLeftStickUp: return StickValue(ly, left);
-        case Controller::AxisLeftStickDown: return StickValue(-ly, left);
-        case Controller::AxisLeftStickLeft: return StickValue(-lx, left);
-        case Controller::AxisLeftStickRight: return StickValue(lx, left);
-        case Controller::AxisRightStickUp: return StickValue(ry, right);
-        case Controller::AxisRightStickDown: return StickValue(-ry, right);
-        case Controller::AxisRightStickLeft: return StickValue(-rx, right);
-        case Controller::AxisRightStickRight: return StickValue(rx, right);
-        default: return 0.0f;
+            return state.rightTrigger > Controller::triggerThreshold_ ? state.rightTrigger / 255.0f
+                                                                      : 0.0f;
+        case Controller::AxisLeftStickUp:
+            return StickValue(ly, left);
+        case Controller::AxisLeftStickDown:
+            return StickValue(-ly, left);
+        case Controller::AxisLeftStickLeft:
+            return StickValue(-lx, left);
+        case Controller::AxisLeftStickRight:
+            return StickValue(lx, left);
+        case Controller::AxisRightStickUp:
+            return StickValue(ry, right);
+        case Controller::AxisRightStickDown:
+            return StickValue(-ry, right);
+        case Controller::AxisRightStickLeft:
+            return StickValue(-rx, right);
+        case Controller::AxisRightStickRight:
+            return StickValue(rx, right);
+        default:
+            return 0.0f;
     }
 }
 
@@ -89,7 +97,8 @@ void Controller::HandleMessage(Message* message) {
         case MessageType::VirtualKey: {
             const VirtualKey* key = static_cast<const VirtualKey*>(message);
             auto binding = keyBindings_.find(key->key_);
-            if (binding != keyBindings_.end()) SetControl(binding->second, key->down_ ? 1.0f : 0.0f);
+            if (binding != keyBindings_.end())
+                SetControl(binding->second, key->down_ ? 1.0f : 0.0f);
             break;
         }
         case MessageType::MouseButton: {

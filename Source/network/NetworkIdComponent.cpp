@@ -59,8 +59,7 @@ void NetworkIdComponent::Initialize() {
     ambiguous_ = true;
 #endif
     Vector3 position;
-    Transform* transform =
-        owner_ != nullptr ? owner_->GetComponent<Transform>() : nullptr;
+    Transform* transform = owner_ != nullptr ? owner_->GetComponent<Transform>() : nullptr;
     if (transform != nullptr) position = transform->position_;
     if (!Network::Exists()) {
         LogError("An object (\"%s\") wants a network id, but no network system runs.",

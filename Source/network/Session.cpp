@@ -494,9 +494,10 @@ void Session::RefusePacket(uint8_t sequence) {
     ++statistics_.invalidPackets;
     if (!refusalReported_) {
         refusalReported_ = true;
-        LogError("A packet from the remote does not decode and was dropped (number %d); later "
-                 "refusals are only counted.",
-                 sequence);
+        LogError(
+            "A packet from the remote does not decode and was dropped (number %d); later "
+            "refusals are only counted.",
+            sequence);
     }
     // The link has acknowledged its number, so it never comes again: it counts
     // as read with nothing in it, or every later reliable section would wait

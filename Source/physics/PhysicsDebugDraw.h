@@ -12,7 +12,8 @@ public:
     virtual ~PhysicsDebugDraw() = default;
     virtual void SetColor(float r, float g, float b, float a) = 0;
     virtual void DrawSphere(const Quaternion& rotation, const Vector3& centre, float radius) = 0;
-    virtual void DrawBox(const Quaternion& rotation, const Vector3& centre, const Vector3& size) = 0;
+    virtual void DrawBox(const Quaternion& rotation, const Vector3& centre,
+                         const Vector3& size) = 0;
     virtual void DrawTriangle(const Vector3& a, const Vector3& b, const Vector3& c) = 0;
     virtual void DrawLine(const Vector3& from, const Vector3& to) = 0;
 

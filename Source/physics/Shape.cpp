@@ -4,7 +4,9 @@
 
 namespace Vantorin {
 
-float Shape::GetSize(int) const { return 0.0f; }
+float Shape::GetSize(int) const {
+    return 0.0f;
+}
 
 void Shape::SetSize(int, float) {}
 

@@ -5,12 +5,14 @@
 namespace Vantorin {
 
 float Triangle::GetSize(int) const {
-    VANTORIN_ASSERT(AssertError, true, "Getting the size of a triangle this way doesn't make sense.");
+    VANTORIN_ASSERT(AssertError, true,
+                    "Getting the size of a triangle this way doesn't make sense.");
     return 0.0f;
 }
 
 void Triangle::SetSize(int, float) {
-    VANTORIN_ASSERT(AssertError, true, "Setting the size of a triangle this way doesn't make sense.");
+    VANTORIN_ASSERT(AssertError, true,
+                    "Setting the size of a triangle this way doesn't make sense.");
 }
 
 }  // namespace Vantorin

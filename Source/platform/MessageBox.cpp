@@ -19,9 +19,12 @@ MessageBoxChoice ShowAbortRetryIgnore(const char* title, const char* text) {
     int pressed = -1;
     if (SDL_ShowMessageBox(&data, &pressed) != 0) return MessageBoxChoice::Failed;
     switch (pressed) {
-        case 0: return MessageBoxChoice::Abort;
-        case 1: return MessageBoxChoice::Retry;
-        default: return MessageBoxChoice::Ignore;
+        case 0:
+            return MessageBoxChoice::Abort;
+        case 1:
+            return MessageBoxChoice::Retry;
+        default:
+            return MessageBoxChoice::Ignore;
     }
 }
 

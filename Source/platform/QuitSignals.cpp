@@ -11,7 +11,9 @@ bool installed = false;
 struct sigaction previousInt;
 struct sigaction previousTerm;
 
-void OnQuitSignal(int) { raised = 1; }
+void OnQuitSignal(int) {
+    raised = 1;
+}
 
 }  // namespace
 
@@ -41,8 +43,12 @@ void QuitSignals::Uninstall() {
     installed = false;
 }
 
-bool QuitSignals::IsRaised() { return raised != 0; }
+bool QuitSignals::IsRaised() {
+    return raised != 0;
+}
 
-void QuitSignals::Clear() { raised = 0; }
+void QuitSignals::Clear() {
+    raised = 0;
+}
 
 }  // namespace Vantorin

@@ -82,8 +82,8 @@ TEST_F(CoreTest, FrameTimeIsThePreviousMeasurementClampedFromTheThreshold) {
 
     struct Case {
         const char* what;
-        int64_t ticks;   // duration of the frame's updates
-        float nextDt;    // frame time of the following frame
+        int64_t ticks;  // duration of the frame's updates
+        float nextDt;   // frame time of the following frame
     };
     const Case cases[] = {
         {"short frame kept", 100000, 0.01f},
@@ -197,9 +197,9 @@ TEST_F(CoreTest, QuitReachesEverySystemAndTheFrameFinishes) {
     core.AddSystem(&sound);
     core.Run();
     const std::vector<std::string> expected = {
-        "Input:update", "Window:update", "Sound:update",                        // frame 0
-        "Input:update", "Window:update", "Input:msg7",  "Window:msg7", "Sound:msg7",
-        "Sound:update",                                                          // frame 1 ends
+        "Input:update", "Window:update", "Sound:update",  // frame 0
+        "Input:update", "Window:update", "Input:msg7",   "Window:msg7", "Sound:msg7",
+        "Sound:update",  // frame 1 ends
     };
     EXPECT_EQ(log_, expected);
     EXPECT_FALSE(core.IsRunning());

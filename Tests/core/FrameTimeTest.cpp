@@ -103,11 +103,11 @@ TEST_F(FrameTimeTest, OscillateSwingsBetweenTheEndsOverGameTime) {
         float frequency, start, phase, expected;
     };
     const Case cases[] = {
-        {1.0f, 0.25f, 0.0f, 2.0f},   // at the start: a
-        {1.0f, 0.25f, 0.5f, 6.0f},   // half a cycle later: b
-        {1.0f, 0.0f, 0.0f, 4.0f},    // a quarter cycle: half way
-        {2.0f, 0.0f, 0.0f, 6.0f},    // twice as fast: half a cycle
-        {1.0f, 0.25f, 1.0f, 2.0f},   // a whole cycle: back at a
+        {1.0f, 0.25f, 0.0f, 2.0f},  // at the start: a
+        {1.0f, 0.25f, 0.5f, 6.0f},  // half a cycle later: b
+        {1.0f, 0.0f, 0.0f, 4.0f},   // a quarter cycle: half way
+        {2.0f, 0.0f, 0.0f, 6.0f},   // twice as fast: half a cycle
+        {1.0f, 0.25f, 1.0f, 2.0f},  // a whole cycle: back at a
     };
     for (const Case& c : cases) {
         float out = -1.0f;

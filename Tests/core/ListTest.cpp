@@ -68,13 +68,15 @@ TEST(SingletonTest, GuardsInstanceLifetime) {
     REQUIRE_ASSERTIONS();
     AssertRecorder recorder;
     EXPECT_EQ(Widget::Instance(), nullptr);
-    EXPECT_TRUE(recorder.Saw("Instance of class Vantorin::(anonymous namespace)::Widget does not exist."));
+    EXPECT_TRUE(
+        recorder.Saw("Instance of class Vantorin::(anonymous namespace)::Widget does not exist."));
     {
         Widget first;
         EXPECT_EQ(Widget::Instance(), &first);
         recorder.Clear();
         Widget second;
-        EXPECT_TRUE(recorder.Saw("An instance of class Vantorin::(anonymous namespace)::Widget already exists."));
+        EXPECT_TRUE(recorder.Saw(
+            "An instance of class Vantorin::(anonymous namespace)::Widget already exists."));
         EXPECT_EQ(Widget::Instance(), &second);
     }
     EXPECT_TRUE(recorder.Saw("Multiple destruction of"));

@@ -438,9 +438,11 @@ TEST(MathTest, MinAndMaxOfThree) {
 }
 
 TEST(PlaneTest, FromPointsNormalizeAndDistance) {
-    const PlaneEquation floor = PlaneFromPoints(Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0));
+    const PlaneEquation floor =
+        PlaneFromPoints(Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0));
     EXPECT_EQ(floor, PlaneEquation(0, 0, 1, 0));
-    const PlaneEquation raised = PlaneFromPoints(Vector3(0, 0, 2), Vector3(0, 5, 2), Vector3(5, 0, 2));
+    const PlaneEquation raised =
+        PlaneFromPoints(Vector3(0, 0, 2), Vector3(0, 5, 2), Vector3(5, 0, 2));
     EXPECT_EQ(raised, PlaneEquation(0, 0, -1, 2));
     EXPECT_EQ(PlaneDotCoord(raised, Vector3(9, 9, 0)), 2.0f);
     EXPECT_EQ(PlaneDotNormal(raised, Vector3(1, 1, 1)), -1.0f);
@@ -453,7 +455,8 @@ TEST(PlaneTest, FromPointsNormalizeAndDistance) {
     const Matrix vp = MatrixLookAtLH(Vector3(0, 0, -10), Vector3(), Vector3(0, 1, 0)) *
                       MatrixPerspectiveFovLH(kQuarter, 1.0f, 1.0f, 50.0f);
     const float(&m)[4][4] = vp.m;
-    const PlaneEquation nearPlane = PlaneNormalize(PlaneEquation(m[0][2], m[1][2], m[2][2], m[3][2]));
+    const PlaneEquation nearPlane =
+        PlaneNormalize(PlaneEquation(m[0][2], m[1][2], m[2][2], m[3][2]));
     const PlaneEquation farPlane = PlaneNormalize(
         PlaneEquation(m[0][3] - m[0][2], m[1][3] - m[1][2], m[2][3] - m[2][2], m[3][3] - m[3][2]));
     EXPECT_NEAR(PlaneDotCoord(nearPlane, Vector3(3, 4, -9)), 0.0f, 1e-4f);

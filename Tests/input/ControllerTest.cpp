@@ -113,7 +113,8 @@ TEST_F(ControllerTest, TheWheelScalesByItsSensitivityAndFallsBackToZeroWhenIdle)
 
     c->wheelUpControl_ = Controller::None;
     Wheel(120);
-    EXPECT_FLOAT_EQ(c->GetValue(Controller::RightStickDown), 3.0f) << "an unbound direction does nothing";
+    EXPECT_FLOAT_EQ(c->GetValue(Controller::RightStickDown), 3.0f)
+        << "an unbound direction does nothing";
     Wheel(0);
     EXPECT_EQ(c->GetValue(Controller::RightStickDown), 0.0f);
 }

@@ -167,8 +167,8 @@ TEST(BroadPhaseTest, CompactBoxesMustOverlapAlongBothAxes) {
     Body* d = scene.Add(ShapeSphere, new Sphere(1), {60, 0, 0}, 0.0f, true, /*compact=*/true);
     Body* e = scene.Add(ShapeSphere, new Sphere(1), {5000, 30, 0}, 0.0f, true, /*compact=*/true);
     const std::vector<BodyPair> pairs = scene.Sweep();
-    EXPECT_TRUE(Contains(pairs, a, b));   // neither compact: one axis is enough
-    EXPECT_TRUE(Contains(pairs, a, c));   // one compact: still
+    EXPECT_TRUE(Contains(pairs, a, b));  // neither compact: one axis is enough
+    EXPECT_TRUE(Contains(pairs, a, c));  // one compact: still
     EXPECT_TRUE(Contains(pairs, d, a));
     EXPECT_FALSE(Contains(pairs, c, d));  // both compact, apart along y
     EXPECT_FALSE(Contains(pairs, d, e));  // both compact, apart along x
@@ -238,7 +238,8 @@ TEST(BroadPhaseTest, MatchesBruteForceOnRandomScenes) {
                                                     : (unit(random) - 0.5f) * 20.0f;
             const bool collidable = unit(random) > 0.1f;
             const bool compact = unit(random) < 0.7f;
-            const float r = unit(random) < 0.05f ? 300.0f * unit(random) : 1.0f + unit(random) * 20.0f;
+            const float r =
+                unit(random) < 0.05f ? 300.0f * unit(random) : 1.0f + unit(random) * 20.0f;
             if (unit(random) < 0.5f)
                 scene.Add(ShapeSphere, new Sphere(r), p, moved, collidable, compact);
             else

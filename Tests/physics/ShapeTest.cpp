@@ -58,9 +58,12 @@ TEST(ShapeTest, TriangleAndLineRefuseSizes) {
 
     if (!VANTORIN_DEVELOPMENT) return;
     ASSERT_EQ(recorder.Count(), 4u);
-    EXPECT_EQ(recorder.Reports()[0].message, "Getting the size of a triangle this way doesn't make sense.");
-    EXPECT_EQ(recorder.Reports()[1].message, "Getting the size of a triangle this way doesn't make sense.");
-    EXPECT_EQ(recorder.Reports()[2].message, "Setting the size of a triangle this way doesn't make sense.");
+    EXPECT_EQ(recorder.Reports()[0].message,
+              "Getting the size of a triangle this way doesn't make sense.");
+    EXPECT_EQ(recorder.Reports()[1].message,
+              "Getting the size of a triangle this way doesn't make sense.");
+    EXPECT_EQ(recorder.Reports()[2].message,
+              "Setting the size of a triangle this way doesn't make sense.");
     EXPECT_EQ(recorder.Reports()[3].message, "Cannot set the length of a line using SetSize()");
 }
 

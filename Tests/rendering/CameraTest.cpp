@@ -234,7 +234,8 @@ TEST_F(CameraTest, TheViewProjectionPairsTheViewWithThePreviousProjection) {
     EXPECT_NE(orthographic, perspective);
     // One unit a pixel, undistorted: a point half the back buffer off the
     // axis lands on the edge of the screen.
-    const Vector3 corner = TransformPoint(Vector3(kViewWidth / 2, kViewHeight / 2, 500.0f), orthographic);
+    const Vector3 corner =
+        TransformPoint(Vector3(kViewWidth / 2, kViewHeight / 2, 500.0f), orthographic);
     EXPECT_NEAR(corner.x, 1.0f, 1e-6f);
     EXPECT_NEAR(corner.y, 1.0f, 1e-6f);
     camera->UpdateMatrices();
@@ -364,7 +365,8 @@ TEST_F(CameraTest, TheMouseRayMeetsTheGamePlaneThroughTheActiveCamera) {
         input_->HandleMessage(&move);
         input_->Update();
 
-        const float nx = 2.0f * c.mouseX / kViewWidth - 1.0f, ny = 1.0f - 2.0f * c.mouseY / kViewHeight;
+        const float nx = 2.0f * c.mouseX / kViewWidth - 1.0f,
+                    ny = 1.0f - 2.0f * c.mouseY / kViewHeight;
         const Vector3 origin(c.eye.x + nx, c.eye.y + ny, c.eye.z);
         const Vector3 direction(nx / xScale - c.correctionX, ny / yScale - c.correctionY, 1.0f);
         ExpectNear(input_->GetMouseRayOrigin(), origin, 1e-3f, "origin");
