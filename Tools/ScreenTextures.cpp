@@ -22,6 +22,37 @@ struct Colour {
     float r, g, b, a;
 };
 
+float Circle(float x, float y, float cx, float cy, float r) {
+    return std::hypot(x - cx, y - cy) - r;
+}
+
+// Signed distance to a box with rounded corners of radius r.
+float RoundedBox(float x, float y, float left, float top, float right, float bottom, float r) {
+    const float qx = std::fabs(x - (left + right) * 0.5f) - ((right - left) * 0.5f - r);
+    const float qy = std::fabs(y - (top + bottom) * 0.5f) - ((bottom - top) * 0.5f - r);
+    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+    const float inside = std::min(std::max(qx, qy), 0.0f);
+    return outside + inside - r;
+}
+
+// The distance to the triangle (a, b, c) by its three edges, negative inside
+// whichever way round the corners go.
+float Triangle(float x, float y, const float a[2], const float b[2], const float c[2]) {
+    const float* corners[3] = {a, b, c};
+    float worst = -1e9f;
+    for (int i = 0; i < 3; ++i) {
+        const float* p = corners[i];
+        const float* q = corners[(i + 1) % 3];
+        const float* opposite = corners[(i + 2) % 3];
+        const float ex = q[0] - p[0], ey = q[1] - p[1];
+        const float length = std::hypot(ex, ey);
+        const float side = (opposite[0] - p[0]) * ey - (opposite[1] - p[1]) * ex;
+        const float d = ((x - p[0]) * ey - (y - p[1]) * ex) / length;
+        worst = std::max(worst, side > 0.0f ? -d : d);
+    }
+    return worst;
+}
+
 class Canvas {
 public:
     Canvas(uint32_t width, uint32_t height)
@@ -54,40 +85,22 @@ public:
             }
     }
 
+    void FillCircle(const Colour& c, float cx, float cy, float r) {
+        Fill(c, [&](float x, float y) { return Circle(x, y, cx, cy, r); });
+    }
+
+    // Fills a rounded box grown by `grow` pixels all round, as an outline
+    // drawn under the box itself.
+    void FillBox(const Colour& c, float left, float top, float right, float bottom, float r,
+                 float grow = 0.0f) {
+        Fill(c, [&](float x, float y) {
+            return RoundedBox(x, y, left, top, right, bottom, r) - grow;
+        });
+    }
+
     uint32_t width_, height_;
     Pixels pixels_;
 };
-
-float Circle(float x, float y, float cx, float cy, float r) {
-    return std::hypot(x - cx, y - cy) - r;
-}
-
-// Signed distance to a box with rounded corners of radius r.
-float RoundedBox(float x, float y, float left, float top, float right, float bottom, float r) {
-    const float qx = std::fabs(x - (left + right) * 0.5f) - ((right - left) * 0.5f - r);
-    const float qy = std::fabs(y - (top + bottom) * 0.5f) - ((bottom - top) * 0.5f - r);
-    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
-    const float inside = std::min(std::max(qx, qy), 0.0f);
-    return outside + inside - r;
-}
-
-// The distance to the triangle (a, b, c) by its three edges, negative inside
-// whichever way round the corners go.
-float Triangle(float x, float y, const float a[2], const float b[2], const float c[2]) {
-    const float* corners[3] = {a, b, c};
-    float worst = -1e9f;
-    for (int i = 0; i < 3; ++i) {
-        const float* p = corners[i];
-        const float* q = corners[(i + 1) % 3];
-        const float* opposite = corners[(i + 2) % 3];
-        const float ex = q[0] - p[0], ey = q[1] - p[1];
-        const float length = std::hypot(ex, ey);
-        const float side = (opposite[0] - p[0]) * ey - (opposite[1] - p[1]) * ex;
-        const float d = ((x - p[0]) * ey - (y - p[1]) * ex) / length;
-        worst = std::max(worst, side > 0.0f ? -d : d);
-    }
-    return worst;
-}
 
 Pixels Bubble(uint32_t width, uint32_t height) {
     Canvas canvas(width, height);
@@ -99,15 +112,12 @@ Pixels Bubble(uint32_t width, uint32_t height) {
     const float tailB[2] = {left + w * 0.12f, bottom - 8.0f};
     const float tailC[2] = {2.0f, h - 3.0f};
     const float border = 5.0f;
-    canvas.Fill(outline, [&](float x, float y) {
-        return std::min(RoundedBox(x, y, left, top, right, bottom, h * 0.22f),
-                        Triangle(x, y, tailA, tailC, tailB)) -
-               border;
-    });
-    canvas.Fill(paper, [&](float x, float y) {
+    const auto bubble = [&](float x, float y) {
         return std::min(RoundedBox(x, y, left, top, right, bottom, h * 0.22f),
                         Triangle(x, y, tailA, tailC, tailB));
-    });
+    };
+    canvas.Fill(outline, [&](float x, float y) { return bubble(x, y) - border; });
+    canvas.Fill(paper, bubble);
     return canvas.pixels_;
 }
 
@@ -120,36 +130,19 @@ Pixels Announcer(uint32_t size) {
     const Colour eye{0.1f, 0.9f, 0.6f, 1.0f};
     const Colour mouth{0.95f, 0.45f, 0.3f, 1.0f};
     // Shoulders, then the head with its outline, headset and face.
-    canvas.Fill(dark, [&](float x, float y) {
-        return RoundedBox(x, y, s * 0.14f, s * 0.7f, s * 0.86f, s * 1.1f, s * 0.14f) - 3.0f;
-    });
-    canvas.Fill(body, [&](float x, float y) {
-        return RoundedBox(x, y, s * 0.14f, s * 0.7f, s * 0.86f, s * 1.1f, s * 0.14f);
-    });
-    canvas.Fill(dark,
-                [&](float x, float y) { return Circle(x, y, s * 0.5f, s * 0.42f, s * 0.33f); });
-    canvas.Fill(body,
-                [&](float x, float y) { return Circle(x, y, s * 0.5f, s * 0.42f, s * 0.3f); });
-    canvas.Fill(face, [&](float x, float y) {
-        return RoundedBox(x, y, s * 0.3f, s * 0.3f, s * 0.7f, s * 0.58f, s * 0.08f);
-    });
-    canvas.Fill(eye,
-                [&](float x, float y) { return Circle(x, y, s * 0.41f, s * 0.4f, s * 0.045f); });
-    canvas.Fill(eye,
-                [&](float x, float y) { return Circle(x, y, s * 0.59f, s * 0.4f, s * 0.045f); });
-    canvas.Fill(mouth, [&](float x, float y) {
-        return RoundedBox(x, y, s * 0.42f, s * 0.49f, s * 0.58f, s * 0.53f, s * 0.02f);
-    });
+    canvas.FillBox(dark, s * 0.14f, s * 0.7f, s * 0.86f, s * 1.1f, s * 0.14f, 3.0f);
+    canvas.FillBox(body, s * 0.14f, s * 0.7f, s * 0.86f, s * 1.1f, s * 0.14f);
+    canvas.FillCircle(dark, s * 0.5f, s * 0.42f, s * 0.33f);
+    canvas.FillCircle(body, s * 0.5f, s * 0.42f, s * 0.3f);
+    canvas.FillBox(face, s * 0.3f, s * 0.3f, s * 0.7f, s * 0.58f, s * 0.08f);
+    canvas.FillCircle(eye, s * 0.41f, s * 0.4f, s * 0.045f);
+    canvas.FillCircle(eye, s * 0.59f, s * 0.4f, s * 0.045f);
+    canvas.FillBox(mouth, s * 0.42f, s * 0.49f, s * 0.58f, s * 0.53f, s * 0.02f);
     // The headset: ear pieces and the microphone arm.
-    canvas.Fill(dark,
-                [&](float x, float y) { return Circle(x, y, s * 0.2f, s * 0.44f, s * 0.07f); });
-    canvas.Fill(dark,
-                [&](float x, float y) { return Circle(x, y, s * 0.8f, s * 0.44f, s * 0.07f); });
-    canvas.Fill(dark, [&](float x, float y) {
-        return RoundedBox(x, y, s * 0.2f, s * 0.55f, s * 0.42f, s * 0.59f, s * 0.02f);
-    });
-    canvas.Fill(mouth,
-                [&](float x, float y) { return Circle(x, y, s * 0.42f, s * 0.57f, s * 0.035f); });
+    canvas.FillCircle(dark, s * 0.2f, s * 0.44f, s * 0.07f);
+    canvas.FillCircle(dark, s * 0.8f, s * 0.44f, s * 0.07f);
+    canvas.FillBox(dark, s * 0.2f, s * 0.55f, s * 0.42f, s * 0.59f, s * 0.02f);
+    canvas.FillCircle(mouth, s * 0.42f, s * 0.57f, s * 0.035f);
     return canvas.pixels_;
 }
 
@@ -159,16 +152,12 @@ Pixels Notice(uint32_t size) {
     const Colour gold{1.0f, 0.8f, 0.2f, 1.0f};
     const Colour glow{1.0f, 0.95f, 0.6f, 0.35f};
     const Colour mark{1.0f, 1.0f, 1.0f, 1.0f};
-    canvas.Fill(glow,
-                [&](float x, float y) { return Circle(x, y, s * 0.5f, s * 0.5f, s * 0.47f); });
+    canvas.FillCircle(glow, s * 0.5f, s * 0.5f, s * 0.47f);
     canvas.Fill(gold, [&](float x, float y) {
         return std::fabs(Circle(x, y, s * 0.5f, s * 0.5f, s * 0.4f)) - s * 0.04f;
     });
-    canvas.Fill(mark, [&](float x, float y) {
-        return RoundedBox(x, y, s * 0.45f, s * 0.24f, s * 0.55f, s * 0.6f, s * 0.05f);
-    });
-    canvas.Fill(mark,
-                [&](float x, float y) { return Circle(x, y, s * 0.5f, s * 0.71f, s * 0.055f); });
+    canvas.FillBox(mark, s * 0.45f, s * 0.24f, s * 0.55f, s * 0.6f, s * 0.05f);
+    canvas.FillCircle(mark, s * 0.5f, s * 0.71f, s * 0.055f);
     return canvas.pixels_;
 }
 

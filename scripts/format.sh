@@ -31,11 +31,12 @@ if [ "$check" -eq 0 ]; then
     exit 0
 fi
 
-status=0
-for file in "${files[@]}"; do
-    if ! clang-format -- "$file" | cmp -s - "$file"; then
-        echo "$file"
-        status=1
-    fi
-done
-exit "$status"
+# One clang-format for many files (a process a file took minutes on a loaded
+# machine); each file that would change is named once.
+differ=$(printf '%s\0' "${files[@]}" |
+         xargs -0 -n 64 -P "$(nproc)" clang-format --dry-run -Werror 2>&1 >/dev/null |
+         sed -nE 's/^(.+):[0-9]+:[0-9]+: (error|warning): code should be clang-formatted.*/\1/p' |
+         sort -u) || true
+[ -z "$differ" ] && exit 0
+printf '%s\n' "$differ"
+exit 1

@@ -26,22 +26,16 @@
 #include <string>
 #include <vector>
 
-#include "core/ComponentCreator.h"
-#include "core/DataManager.h"
-#include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/Quaternion.h"
-#include "core/Settings.h"
-#include "core/TempFolder.h"
-#include "core/Transform.h"
 #include "platform/CubeTexture.h"
 #include "platform/EffectSource.h"
 #include "platform/RenderDevice.h"
 #include "platform/Texture.h"
 #include "platform/VertexLayout.h"
-#include "platform/Window.h"
 #include "rendering/Camera.h"
 #include "rendering/Graphics.h"
+#include "rendering/GraphicsHarness.h"
 #include "rendering/Light.h"
 #include "rendering/Mesh.h"
 #include "rendering/Model.h"
@@ -71,31 +65,22 @@ Vector3 Spot(int i, int count) {
 }
 
 // The engine at 1280 x 720 with its assets, a camera and the scene.
-struct Engine {
-    Engine(int modelCount, int lightCount, int spotCount) {
-        setenv("HOME", home.Path("home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", home.Path("config").c_str(), 1);
-        setenv("XDG_DATA_HOME", home.Path("data").c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        {
-            Settings first;
-            first.SetWindowWidth(width);
-            first.SetWindowHeight(height);
-            first.SetFullScreen(false);
-            first.Save();
-        }
-        settings = std::make_unique<Settings>();
-        factory = std::make_unique<Factory>();
-        factory->AddCreator<Transform>();
-        window = std::make_unique<Window>(width, height);
-        graphics = std::make_unique<Graphics>();
-        graphics->presentParams_.interval = PresentInterval::Immediate;
-        graphics->LoadAssets();
-        Add(Vector3(0, 0, -1500))->AddComponent("Camera", new Camera);
+// Off screen unless the caller chose a video driver: set before the window
+// opens.
+struct OffscreenVideo {
+    OffscreenVideo() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
+};
+
+class Engine : OffscreenVideo, GraphicsHarness {
+public:
+    Engine(int modelCount, int lightCount, int spotCount) : GraphicsHarness(width, height) {
+        graphics_->presentParams_.interval = PresentInterval::Immediate;
+        graphics_->LoadAssets();
+        MakeObject(Vector3(0, 0, -1500))->AddComponent("Camera", new Camera);
         for (int i = 0; i < modelCount; ++i) {
-            GameObject* object =
-                Add(Spot(i, modelCount),
-                    QuaternionRotationAxis(Vector3(1, 1, 0).GetNormalized(), 0.1f * float(i)));
+            GameObject* object = MakeObject(
+                Spot(i, modelCount),
+                QuaternionRotationAxis(Vector3(1, 1, 0).GetNormalized(), 0.1f * float(i)));
             Model* model = new Model;
             const bool skinned = i % 10 == 0;
             model->modelName_ = skinned ? "Worm" : (i % 2 ? "Crate" : "Sphere");
@@ -107,7 +92,7 @@ struct Engine {
         for (int i = 0; i < lightCount; ++i) {
             Light* light = new Light(Vector3(), Vector3(1.0f, 0.6f, 0.3f), Light::Point);
             light->radius_ = 60.0f;
-            Add(Spot(i, lightCount) + Vector3(0, 0, -40))->AddComponent("Light", light);
+            MakeObject(Spot(i, lightCount) + Vector3(0, 0, -40))->AddComponent("Light", light);
         }
         for (int i = 0; i < spotCount; ++i) {
             Light* light = new Light(Vector3(), Vector3(0.4f, 0.6f, 1.0f), Light::Spot);
@@ -115,44 +100,22 @@ struct Engine {
             light->coneScale_ = Vector3(250, 250, 1000);
             light->spotDirection_[0] = 0.0f;
             light->spotDirection_[2] = 1.0f;
-            Add(Vector3(-300.0f + 300.0f * float(i), 0, -600))->AddComponent("Light", light);
+            MakeObject(Vector3(-300.0f + 300.0f * float(i), 0, -600))->AddComponent("Light", light);
         }
-        for (GameObject* object : objects) object->Initialize();
-        graphics->Update();
-    }
-    ~Engine() {
-        for (GameObject* object : objects) delete object;
-        graphics.reset();
-        window.reset();
-        factory.reset();
-        settings.reset();
-    }
-    GameObject* Add(const Vector3& position, const Quaternion& rotation = Quaternion()) {
-        GameObject* object = new GameObject;
-        Transform* transform = new Transform;
-        transform->position_ = position;
-        transform->rotation_ = rotation;
-        object->AddComponent("Transform", transform);
-        objects.push_back(object);
-        return object;
+        for (GameObject* object : objects_) object->Initialize();
+        graphics_->Update();
     }
 
-    TempFolder home;
-    std::unique_ptr<Settings> settings;
-    DataManager cache;
-    std::unique_ptr<Factory> factory;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Graphics> graphics;
-    std::vector<GameObject*> objects;
+    using GraphicsHarness::graphics_;
 };
 
 void BM_Frame(benchmark::State& state) {
     Engine engine(models, pointLights, 3);
     for (auto _ : state) {
-        engine.graphics->Update();
+        engine.graphics_->Update();
         glFinish();
     }
-    state.counters["draws"] = double(engine.graphics->drawCalls_);
+    state.counters["draws"] = double(engine.graphics_->drawCalls_);
 }
 
 // One program of an effect file's functions, compiled with OpenGL alone.
@@ -258,7 +221,7 @@ void BM_BareFrame(benchmark::State& state) {
     // The engine makes the window, the context and the scene's records; the
     // loop below talks to OpenGL only.
     Engine engine(models, pointLights, 3);
-    Graphics& graphics = *engine.graphics;
+    Graphics& graphics = *engine.graphics_;
     graphics.GetDevice()->InvalidateDriverState();
     glBindVertexArray(0);
 
@@ -546,7 +509,7 @@ void BM_BareFrame(benchmark::State& state) {
 void PointLights(benchmark::State& state, bool instanced) {
     const int count = int(state.range(0));
     Engine engine(100, instanced ? count : 0, 0);
-    Graphics& graphics = *engine.graphics;
+    Graphics& graphics = *engine.graphics_;
     graphics.maxPointLights_ = 0;
     std::vector<std::unique_ptr<Light>> singles;
     if (!instanced) {

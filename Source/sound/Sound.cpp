@@ -1,6 +1,7 @@
 #include "sound/Sound.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/Assert.h"
 #include "core/ComponentCreator.h"
@@ -172,7 +173,11 @@ void Sound::Follow(SoundEntry& entry, uint32_t objectId, GameObject* object) {
             entry.path_.name_.c_str(), objectId);
     }
     device_->SetPosition(record.channel_, record.lastPosition_);
-    playing_.emplace(time_ + record.length_ * 0.001, record);
+    // A looping sound has no end of its own: its record stays for as long as
+    // its channel plays, or it would stop following after one length.
+    const double end = device_->IsLooping(record.channel_) ? std::numeric_limits<double>::infinity()
+                                                           : time_ + record.length_ * 0.001;
+    playing_.emplace(end, record);
 }
 
 void Sound::Update() {
@@ -190,8 +195,14 @@ void Sound::Update(float frameTime) {
     time_ += frameTime;
     // Keys are end times, so the ended records are the first ones.
     while (!playing_.empty() && playing_.begin()->first < time_) playing_.erase(playing_.begin());
-    for (auto& pair : playing_) {
-        PlayingSound& record = pair.second;
+    for (auto it = playing_.begin(); it != playing_.end();) {
+        PlayingSound& record = it->second;
+        // A channel stopped, taken by another sound or (looping) stopped by
+        // its owner leaves nothing to steer.
+        if (!device_->IsPlaying(record.channel_)) {
+            it = playing_.erase(it);
+            continue;
+        }
         GameObject* object = record.object_.Get();
         const Transform* transform =
             object != nullptr ? object->GetComponent<Transform>() : nullptr;
@@ -205,6 +216,7 @@ void Sound::Update(float frameTime) {
         } else {
             device_->SetPosition(record.channel_, record.lastPosition_);
         }
+        ++it;
     }
 }
 

@@ -29,7 +29,9 @@ class Sound : public Singleton<Sound>, public System {
 public:
     enum Group { MusicGroup = 0, EffectsGroup = 1 };
     using SoundMap = std::unordered_map<std::string, SoundEntry>;
-    // Keyed by the sound time at which the sound ends, smallest first.
+    // Keyed by the sound time at which the sound ends, smallest first; a
+    // looping sound's key is infinite, and any record leaves once its channel
+    // no longer plays.
     using PlayingMap = std::multimap<double, PlayingSound>;
 
     Sound(float musicVolume, float effectsVolume, AudioOutput output = AudioOutput::Default,
@@ -83,7 +85,8 @@ public:
     const PlayingMap& GetPlaying() const { return playing_; }
     AudioDevice& GetDevice() { return *device_; }
 
-    // Starts following the object with the entry's last channel.
+    // Starts following the object with the entry's last channel, for the
+    // sound's length, or while it plays when it loops.
     void Follow(SoundEntry& entry, uint32_t objectId, GameObject* object);
 
 private:

@@ -1,23 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-
-#include "TestPaths.h"
+#include "ShippedLevelFixture.h"
 #include "combat/Player.h"
-#include "core/ComponentCreator.h"
-#include "core/DataManager.h"
-#include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
 #include "flow/MainLevel1.h"
 #include "input/Controller.h"
-#include "input/Input.h"
-#include "physics/PhysicsWorld.h"
-#include "rendering/Camera.h"
-#include "rendering/Light.h"
-#include "rendering/Model.h"
 #include "rendering/Sprite.h"
 #include "world/ViewCircle.h"
 
@@ -25,32 +14,9 @@ namespace Vantorin {
 namespace {
 
 // The main level over the shipped data files, without a renderer.
-class MainLevel1Test : public ::testing::Test {
+class MainLevel1Test : public ShippedLevelFixture {
 protected:
-    MainLevel1Test() : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(TestPaths::kSourceFolder);
-        factory_.AddCreator<Model>();
-        factory_.AddCreator<Camera>();
-        factory_.AddCreator<Sprite>();
-        factory_.AddCreator<Light>();
-    }
-    ~MainLevel1Test() override {
-        factory_.DestroyAll();
-        std::filesystem::current_path(previous_);
-    }
-
-    std::filesystem::path previous_;
-    DataManager cache_;
-    Factory factory_;
-    PhysicsWorld physics_;
-    // Its gamepad service logs its mappings: kept out of the output.
-    std::unique_ptr<Input> input_ = [] {
-        testing::internal::CaptureStdout();
-        auto input = std::make_unique<Input>();
-        testing::internal::GetCapturedStdout();
-        return input;
-    }();
-    GameLogic logic_;
+    MainLevel1Test() { factory_.AddCreator<Sprite>(); }
 };
 
 TEST_F(MainLevel1Test, GameLogicHoldsTheOneLevelAndItsPathCounterOutlivesFree) {

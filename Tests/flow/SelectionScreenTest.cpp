@@ -1,57 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <memory>
 
 #include "AssertRecorder.h"
-#include "TestPaths.h"
+#include "ShippedLevelFixture.h"
 #include "combat/Health.h"
 #include "combat/Selector.h"
-#include "core/ComponentCreator.h"
-#include "core/DataManager.h"
-#include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
 #include "flow/SelectionScreen.h"
 #include "input/Controller.h"
-#include "input/Input.h"
-#include "physics/PhysicsWorld.h"
-#include "rendering/Camera.h"
-#include "rendering/Light.h"
 #include "rendering/Model.h"
 
 namespace Vantorin {
 namespace {
 
 // The screen over the shipped data files, without a renderer.
-class SelectionScreenTest : public ::testing::Test {
+class SelectionScreenTest : public ShippedLevelFixture {
 protected:
-    SelectionScreenTest() : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(TestPaths::kSourceFolder);
-        factory_.AddCreator<Model>();
-        factory_.AddCreator<Camera>();
-        factory_.AddCreator<Light>();
-    }
-    ~SelectionScreenTest() override {
-        factory_.DestroyAll();
-        std::filesystem::current_path(previous_);
-    }
     static bool Glows(GameObject* object) { return object->GetComponent<Model>()->endlessGlow_; }
 
-    std::filesystem::path previous_;
-    DataManager cache_;
-    Factory factory_;
-    PhysicsWorld physics_;
-    // Its gamepad service logs its mappings: kept out of the output.
-    std::unique_ptr<Input> input_ = [] {
-        testing::internal::CaptureStdout();
-        auto input = std::make_unique<Input>();
-        testing::internal::GetCapturedStdout();
-        return input;
-    }();
-    GameLogic logic_;
     SelectionScreen screen_;
 };
 

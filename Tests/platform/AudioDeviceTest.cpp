@@ -125,6 +125,36 @@ TEST_F(AudioDeviceTest, TwoDimensionalSoundsAreEqualInBothEarsAnywhere) {
     }
 }
 
+// A 3D channel that was never positioned sits at the origin, even on a
+// source an earlier sound left elsewhere: with the listener 10 to the left
+// of the origin it is heard on the right, as one placed there.
+TEST_F(AudioDeviceTest, UnplacedChannelSitsAtTheOrigin) {
+    device_.SetListener(Vector3(-10, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0));
+    AudioClip* clip = Effect();
+    clip->SetLoop(true);
+    clip->SetMinMaxDistance(10.0f, 100.0f);
+    const ChannelHandle placed = device_.Play(clip);
+    device_.SetPosition(placed, Vector3());
+    const EarLevels reference = Measure(device_);
+    EXPECT_GT(reference.right, 1.5 * reference.left);
+    device_.Stop(placed);
+
+    // Every channel taken, each placed on the listener's left and silenced;
+    // the next sound takes over the oldest one's source.
+    std::vector<ChannelHandle> earlier;
+    for (int i = 0; i < device_.GetChannelCount(); ++i) {
+        earlier.push_back(device_.Play(clip));
+        device_.SetPosition(earlier.back(), Vector3(-40, 0, 0));
+        device_.SetVolume(earlier.back(), 0.0f);
+    }
+    const ChannelHandle unplaced = device_.Play(clip);
+    ASSERT_FALSE(unplaced.IsNone());
+    EXPECT_FALSE(device_.IsPlaying(earlier.front()));
+    const EarLevels levels = Measure(device_);
+    EXPECT_NEAR(levels.left, reference.left, 0.05 * reference.Total());
+    EXPECT_NEAR(levels.right, reference.right, 0.05 * reference.Total());
+}
+
 // A channel keeps the loop flag and mode its sound had when it started.
 TEST_F(AudioDeviceTest, ChannelsTakeTheirModesAtStart) {
     AudioClip* clip = Effect(440.0f, 0.1f);

@@ -41,7 +41,7 @@ class CameraTest : public ::testing::Test, protected GraphicsHarness {
 protected:
     CameraTest() : GraphicsHarness(int(kViewWidth), int(kViewHeight)) {}
     ~CameraTest() override {
-        for (GameObject* object : objects_) delete object;
+        DeleteObjects();
         input_.reset();
     }
 
@@ -58,11 +58,7 @@ protected:
         objects_.push_back(object);
         return camera;
     }
-    void DeleteCameraObject(Camera* camera) {
-        GameObject* owner = camera->GetOwner();
-        objects_.erase(std::remove(objects_.begin(), objects_.end(), owner), objects_.end());
-        delete owner;
-    }
+    void DeleteCameraObject(Camera* camera) { DeleteObject(camera->GetOwner()); }
     static Vector3& Position(Camera* camera) { return camera->GetTransform()->position_; }
 
     // Data-file fixtures go into a fresh working folder, entered only now:
@@ -78,7 +74,6 @@ protected:
 
     std::unique_ptr<Input> input_;
     std::unique_ptr<TempFolder> dataFolder_;
-    std::vector<GameObject*> objects_;
 };
 
 void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance, const char* what) {

@@ -53,21 +53,12 @@ protected:
     }
     ~FrameTest() override {
         if (graphics_ != nullptr) Device().SetRecording(nullptr);
-        for (GameObject* object : objects_) delete object;
+        DeleteObjects();
         for (Light* light : freeLights_) delete light;
         DebugDraw::Clear();
     }
 
     RenderDevice& Device() { return *graphics_->GetDevice(); }
-    GameObject* MakeObject(const Vector3& position, const Quaternion& rotation = Quaternion()) {
-        GameObject* object = new GameObject;
-        Transform* transform = new Transform;
-        transform->position_ = position;
-        transform->rotation_ = rotation;
-        object->AddComponent("Transform", transform);
-        objects_.push_back(object);
-        return object;
-    }
     Camera* MakeCamera(const Vector3& position) {
         GameObject* object = MakeObject(position);
         Camera* camera = new Camera;
@@ -95,11 +86,7 @@ protected:
         object->Initialize();
         return light;
     }
-    void Destroy(Component* component) {
-        GameObject* owner = component->GetOwner();
-        objects_.erase(std::remove(objects_.begin(), objects_.end(), owner), objects_.end());
-        delete owner;
-    }
+    void Destroy(Component* component) { DeleteObject(component->GetOwner()); }
     // One frame recorded.
     DeviceRecording& Frame() {
         recording_.Clear();
@@ -141,7 +128,6 @@ protected:
     }
 
     Camera* camera_ = nullptr;
-    std::vector<GameObject*> objects_;
     std::vector<Light*> freeLights_;
     DeviceRecording recording_;
 };

@@ -1,26 +1,77 @@
 #pragma once
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "core/DataManager.h"
 #include "core/Factory.h"
+#include "core/GameObject.h"
+#include "core/Quaternion.h"
 #include "core/Settings.h"
 #include "core/TempFolder.h"
+#include "core/Transform.h"
 #include "platform/Window.h"
 #include "rendering/Graphics.h"
 
 namespace Vantorin {
 
-// What a test of the graphics system stands on: settings for a windowed
-// back buffer of the given size in a home folder of their own, the
+// What a test or benchmark of the graphics system stands on: settings for a
+// windowed back buffer of the given size in a home folder of their own, the
 // data-file cache of the working folder, the factory (making transforms;
 // Graphics adds the drawables' creators), the window and the graphics
-// system. A fixture deriving from it frees its own objects in its
-// destructor, before these go in reverse order.
+// system. Objects made by hand with MakeObject are deleted first, then these
+// go in reverse order; a fixture deriving from it frees its other objects in
+// its own destructor.
 class GraphicsHarness {
 protected:
-    GraphicsHarness(int width, int height);
-    ~GraphicsHarness();
+    GraphicsHarness(int width, int height) {
+        setenv("HOME", home_.Path("home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", home_.Path("config").c_str(), 1);
+        setenv("XDG_DATA_HOME", home_.Path("data").c_str(), 1);
+        {
+            Settings first;
+            first.SetWindowWidth(width);
+            first.SetWindowHeight(height);
+            first.SetFullScreen(false);
+            first.Save();
+        }
+        settings_ = std::make_unique<Settings>();
+        factory_ = std::make_unique<Factory>();
+        factory_->AddCreator<Transform>();
+        window_ = std::make_unique<Window>(width, height);
+        graphics_ = std::make_unique<Graphics>();
+    }
+    ~GraphicsHarness() {
+        DeleteObjects();
+        factory_->DestroyAll();
+        graphics_.reset();
+        window_.reset();
+        factory_.reset();
+        settings_.reset();
+    }
+
+    // An object with a transform at `position`, made by hand (not by the
+    // factory) and not yet initialized.
+    GameObject* MakeObject(const Vector3& position, const Quaternion& rotation = Quaternion()) {
+        GameObject* object = new GameObject;
+        Transform* transform = new Transform;
+        transform->position_ = position;
+        transform->rotation_ = rotation;
+        object->AddComponent("Transform", transform);
+        objects_.push_back(object);
+        return object;
+    }
+    void DeleteObject(GameObject* object) {
+        objects_.erase(std::remove(objects_.begin(), objects_.end(), object), objects_.end());
+        delete object;
+    }
+    void DeleteObjects() {
+        for (GameObject* object : objects_) delete object;
+        objects_.clear();
+    }
 
     TempFolder home_;
     std::unique_ptr<Settings> settings_;
@@ -28,6 +79,7 @@ protected:
     std::unique_ptr<Factory> factory_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<Graphics> graphics_;
+    std::vector<GameObject*> objects_;
 };
 
 }  // namespace Vantorin

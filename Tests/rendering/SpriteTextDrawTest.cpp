@@ -37,19 +37,10 @@ protected:
     SpriteTextDrawTest() : GraphicsHarness(kDrawWidth, kDrawHeight) {
         graphics_->LoadTextureFolder("Assets/Textures/");
     }
-    ~SpriteTextDrawTest() override {
-        for (GameObject* object : objects_) delete object;
-    }
-
     GameObject* MakeObject(const Vector3& position, bool withTransform = true) {
-        GameObject* object = new GameObject;
-        if (withTransform) {
-            Transform* transform = new Transform;
-            transform->position_ = position;
-            object->AddComponent("Transform", transform);
-        }
-        objects_.push_back(object);
-        return object;
+        if (withTransform) return GraphicsHarness::MakeObject(position);
+        objects_.push_back(new GameObject);
+        return objects_.back();
     }
     Sprite* MakeSprite(const Vector3& position, const std::string& texture, Vector2 size,
                        bool screen, bool withTransform = true) {
@@ -101,7 +92,6 @@ protected:
         return recording_;
     }
 
-    std::vector<GameObject*> objects_;
     DeviceRecording recording_;
 };
 

@@ -350,6 +350,40 @@ TEST_F(SoundTest, PositionalSoundOutlivesItsObjectAtItsLastPlace) {
     EXPECT_FALSE(sound_->IsPlaying("long"));
 }
 
+// A looping sound has no end of its own: it follows its object for as long
+// as it plays, and leaves once stopped. A sound stopped before its end
+// leaves too.
+TEST_F(SoundTest, LoopingSoundFollowsItsObjectUntilStopped) {
+    sound_->LoadAll();
+    GameObject* object = Object(Vector3(10, 0, 0));
+    Audio* audio = AudioFor(object,
+                            "[NumberOfSounds] 2\n[SoundName] beep\n[MinDistance] 10\n"
+                            "[MaxDistance] 1000\n[SoundName] long\n[MinDistance] 10\n"
+                            "[MaxDistance] 1000\n");
+    SoundEntry* entry = audio->Play("beep", true);
+    ASSERT_NE(entry, nullptr);
+    const ChannelHandle channel = entry->channel_;
+    Run(2.2);  // over four lengths of the half-second sound
+    ASSERT_EQ(sound_->GetPlaying().size(), 1u);
+    EXPECT_EQ(sound_->GetPlaying().begin()->second.channel_, channel);
+    object->GetComponent<Transform>()->position_ = Vector3(-10, 0, 0);
+    sound_->Update(1.0f / 60.0f);
+    const EarLevels moved = Measure(sound_->GetDevice());
+    EXPECT_GT(moved.left, 1.5 * moved.right);
+    EXPECT_EQ(sound_->GetPlaying().begin()->second.lastPosition_, Vector3(-10, 0, 0));
+
+    sound_->Stop("beep");
+    sound_->Update(1.0f / 60.0f);
+    EXPECT_TRUE(sound_->GetPlaying().empty());
+
+    ASSERT_NE(audio->Play("long", false), nullptr);
+    Run(0.5);
+    EXPECT_EQ(sound_->GetPlaying().size(), 1u);
+    sound_->Stop("long");
+    sound_->Update(1.0f / 60.0f);
+    EXPECT_TRUE(sound_->GetPlaying().empty());
+}
+
 TEST_F(SoundTest, ObjectsAtTheOriginOrWithoutTransformsAreHandled) {
     sound_->LoadAll();
     GameObject* origin = Object(Vector3());

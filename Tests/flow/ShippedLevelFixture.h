@@ -1,0 +1,52 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "TestPaths.h"
+#include "core/ComponentCreator.h"
+#include "core/DataManager.h"
+#include "core/Factory.h"
+#include "flow/GameLogic.h"
+#include "input/Input.h"
+#include "physics/PhysicsWorld.h"
+#include "rendering/Camera.h"
+#include "rendering/Light.h"
+#include "rendering/Model.h"
+
+namespace Vantorin {
+
+// Game logic over the shipped data files, without a renderer: the source
+// folder is the working folder while it lives, and the factory makes models,
+// cameras and lights (which Graphics would register) that nothing draws.
+// Objects the factory holds go before the systems below them.
+class ShippedLevelFixture : public ::testing::Test {
+protected:
+    ShippedLevelFixture() : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(TestPaths::kSourceFolder);
+        factory_.AddCreator<Model>();
+        factory_.AddCreator<Camera>();
+        factory_.AddCreator<Light>();
+    }
+    ~ShippedLevelFixture() override {
+        factory_.DestroyAll();
+        std::filesystem::current_path(previous_);
+    }
+
+    std::filesystem::path previous_;
+    DataManager cache_;
+    Factory factory_;
+    PhysicsWorld physics_;
+    // Its gamepad service logs its mappings: kept out of the output.
+    std::unique_ptr<Input> input_ = [] {
+        testing::internal::CaptureStdout();
+        auto input = std::make_unique<Input>();
+        testing::internal::GetCapturedStdout();
+        return input;
+    }();
+    GameLogic logic_;
+};
+
+}  // namespace Vantorin
