@@ -7,13 +7,13 @@
 
 #include <stb_easy_font.h>
 
-#include <sys/stat.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "AssetFolder.h"
 #include "DdsWriter.h"
 #include "ModelWriter.h"
 #include "Procedural.h"
@@ -344,53 +344,33 @@ Pixels Skin(uint32_t size) {
     return pixels;
 }
 
-bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-    if (DdsWriter::Save(path, bytes)) return true;
-    std::fprintf(stderr, "asset_generator: cannot write %s\n", path.c_str());
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: asset_generator <assets folder>\n");
-        return 2;
-    }
-    std::string textures = std::string(argv[1]) + "/Textures/";
-    mkdir(argv[1], 0755);
-    std::string models = std::string(argv[1]) + "/Models/";
-    mkdir(textures.c_str(), 0755);
-    mkdir(models.c_str(), 0755);
+    const AssetFolder folder("asset_generator", argc, argv, {"Textures", "Models"});
+    if (!folder.IsOpen()) return 2;
 
-    bool ok = Write(textures + "loading.dds",
-                    DdsWriter::Build(DdsWriter::Format::Argb32, 256, 64, {Loading(256, 64)}, true));
-    ok = Write(textures + "damage.dds",
-               DdsWriter::Build(DdsWriter::Format::Dxt5, 256, 256, {Damage(256)}, true)) &&
+    bool ok = folder.WriteTexture("Textures/loading.dds", 256, 64, Loading(256, 64));
+    ok = folder.Write("Textures/damage.dds",
+                      DdsWriter::Build(DdsWriter::Format::Dxt5, 256, 256, {Damage(256)}, true)) &&
          ok;
-    ok = Write(textures + "toonshader.dds",
-               DdsWriter::Build(DdsWriter::Format::Argb32, 64, 4, {ToonRamp(64, 4)}, false)) &&
+    ok = folder.Write("Textures/toonshader.dds", DdsWriter::Build(DdsWriter::Format::Argb32, 64, 4,
+                                                                  {ToonRamp(64, 4)}, false)) &&
          ok;
-    ok = Write(textures + "dust.dds",
-               DdsWriter::Build(DdsWriter::Format::Argb32, 64, 64, {Dust(64)}, true)) &&
-         ok;
-    ok = Write(textures + "sheet.dds",
-               DdsWriter::Build(DdsWriter::Format::Argb32, 128, 128, {Sheet(128)}, false)) &&
+    ok = folder.WriteTexture("Textures/dust.dds", 64, 64, Dust(64)) && ok;
+    ok = folder.Write("Textures/sheet.dds",
+                      DdsWriter::Build(DdsWriter::Format::Argb32, 128, 128, {Sheet(128)}, false)) &&
          ok;
     std::vector<Pixels> faces;
     for (unsigned face = 0; face < 6; ++face) faces.push_back(SkyFace(face, 256));
-    ok = Write(textures + "grassenvmap1024.dds",
-               DdsWriter::Build(DdsWriter::Format::Dxt1, 256, 256, faces, true)) &&
+    ok = folder.Write("Textures/grassenvmap1024.dds",
+                      DdsWriter::Build(DdsWriter::Format::Dxt1, 256, 256, faces, true)) &&
          ok;
-    ok = Write(models + "Sphere.bin", Sphere(12, 24)) && ok;
-    ok = Write(models + "Cone.bin", Cone(24)) && ok;
-    ok = Write(models + "Worm.bin", Worm()) && ok;
-    ok = Write(models + "Crate.bin", Crate()) && ok;
-    ok = Write(textures + "rock.dds",
-               DdsWriter::Build(DdsWriter::Format::Argb32, 128, 128, {Rock(128)}, true)) &&
-         ok;
-    ok = Write(textures + "skin.dds",
-               DdsWriter::Build(DdsWriter::Format::Argb32, 64, 64, {Skin(64)}, true)) &&
-         ok;
+    ok = folder.Write("Models/Sphere.bin", Sphere(12, 24)) && ok;
+    ok = folder.Write("Models/Cone.bin", Cone(24)) && ok;
+    ok = folder.Write("Models/Worm.bin", Worm()) && ok;
+    ok = folder.Write("Models/Crate.bin", Crate()) && ok;
+    ok = folder.WriteTexture("Textures/rock.dds", 128, 128, Rock(128)) && ok;
+    ok = folder.WriteTexture("Textures/skin.dds", 64, 64, Skin(64)) && ok;
     return ok ? 0 : 1;
 }

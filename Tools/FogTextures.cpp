@@ -17,14 +17,13 @@
 // pattern tiles and looks the same under every quarter turn, so the tiles
 // join without seams however the level turns them.
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
 
+#include "AssetFolder.h"
 #include "DdsWriter.h"
 #include "Procedural.h"
 
@@ -83,24 +82,11 @@ Pixels Fog(const Opening& opening) {
     return pixels;
 }
 
-bool Write(const std::string& path, const Pixels& pixels) {
-    if (DdsWriter::Save(path,
-                        DdsWriter::Build(DdsWriter::Format::Argb32, kSize, kSize, {pixels}, true)))
-        return true;
-    std::fprintf(stderr, "fog_textures: cannot write %s\n", path.c_str());
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fog_textures <assets folder>\n");
-        return 2;
-    }
-    const std::string textures = std::string(argv[1]) + "/Textures/";
-    mkdir(argv[1], 0755);
-    mkdir(textures.c_str(), 0755);
+    const AssetFolder folder("fog_textures", argc, argv, {"Textures"});
+    if (!folder.IsOpen()) return 2;
     struct Tile {
         const char* name;
         Opening opening;
@@ -119,6 +105,8 @@ int main(int argc, char** argv) {
     };
     bool ok = true;
     for (const Tile& tile : tiles)
-        ok = Write(textures + tile.name + ".dds", Fog(tile.opening)) && ok;
+        ok = folder.WriteTexture(std::string("Textures/") + tile.name + ".dds", kSize, kSize,
+                                 Fog(tile.opening)) &&
+             ok;
     return ok ? 0 : 1;
 }

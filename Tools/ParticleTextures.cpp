@@ -4,26 +4,20 @@
 // their alpha falling to 0 at the edges, so each reads well blended over
 // the scene.
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "AssetFolder.h"
 #include "DdsWriter.h"
+#include "Procedural.h"
 
 namespace {
 
 using DdsWriter::Pixels;
-
-void Put(Pixels& pixels, uint32_t size, uint32_t x, uint32_t y, float r, float g, float b,
-         float a) {
-    uint8_t* p = &pixels[(size_t(y) * size + x) * 4];
-    const float channels[4] = {r, g, b, a};
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(std::lround(std::clamp(channels[i], 0.0f, 1.0f) * 255.0f));
-}
+using Procedural::Colour;
+using Procedural::Put;
 
 // Distance from the centre in units of the half size (1 at the edge's middle).
 float Radius(uint32_t size, uint32_t x, uint32_t y, float& dx, float& dy) {
@@ -39,10 +33,6 @@ float Noise(float u, float v) {
     return s - std::floor(s);
 }
 
-struct Colour {
-    float r, g, b, a;
-};
-
 // A square texture whose every texel is shade(dx, dy, r): the offsets from the
 // centre and the distance, in units of the half size.
 template <typename Shade>
@@ -53,7 +43,7 @@ Pixels Radial(uint32_t size, Shade shade) {
             float dx, dy;
             const float r = Radius(size, x, y, dx, dy);
             const Colour c = shade(dx, dy, r);
-            Put(pixels, size, x, y, c.r, c.g, c.b, c.a);
+            Put(pixels, size, x, y, c);
         }
     return pixels;
 }
@@ -87,26 +77,13 @@ Pixels Ring(uint32_t size) {
     });
 }
 
-bool Write(const std::string& path, uint32_t size, const Pixels& pixels) {
-    if (DdsWriter::Save(path,
-                        DdsWriter::Build(DdsWriter::Format::Argb32, size, size, {pixels}, true)))
-        return true;
-    std::fprintf(stderr, "particle_textures: cannot write %s\n", path.c_str());
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: particle_textures <assets folder>\n");
-        return 2;
-    }
-    const std::string textures = std::string(argv[1]) + "/Textures/";
-    mkdir(argv[1], 0755);
-    mkdir(textures.c_str(), 0755);
-    bool ok = Write(textures + "smoke.dds", 64, Smoke(64));
-    ok = Write(textures + "sparkle.dds", 32, Sparkle(32)) && ok;
-    ok = Write(textures + "shockwave.dds", 128, Ring(128)) && ok;
+    const AssetFolder folder("particle_textures", argc, argv, {"Textures"});
+    if (!folder.IsOpen()) return 2;
+    bool ok = folder.WriteTexture("Textures/smoke.dds", 64, 64, Smoke(64));
+    ok = folder.WriteTexture("Textures/sparkle.dds", 32, 32, Sparkle(32)) && ok;
+    ok = folder.WriteTexture("Textures/shockwave.dds", 128, 128, Ring(128)) && ok;
     return ok ? 0 : 1;
 }

@@ -6,14 +6,13 @@
 // flat facets so the light picks out its shape; u runs around y, v from
 // pole to pole.
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "AssetFolder.h"
 #include "DdsWriter.h"
 #include "ModelWriter.h"
 #include "Procedural.h"
@@ -133,28 +132,10 @@ Pixels Rock(uint32_t width, uint32_t height) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: scenery_assets <assets folder>\n");
-        return 2;
-    }
-    const std::string root = argv[1];
-    const std::string textures = root + "/Textures/";
-    const std::string models = root + "/Models/";
-    mkdir(root.c_str(), 0755);
-    mkdir(textures.c_str(), 0755);
-    mkdir(models.c_str(), 0755);
-
-    bool ok = true;
-    if (!ModelWriter::Save(models + "Asteroid.bin", Asteroid(12, 18))) {
-        std::fprintf(stderr, "scenery_assets: cannot write %sAsteroid.bin\n", models.c_str());
-        ok = false;
-    }
+    const AssetFolder folder("scenery_assets", argc, argv, {"Textures", "Models"});
+    if (!folder.IsOpen()) return 2;
+    bool ok = folder.Write("Models/Asteroid.bin", Asteroid(12, 18));
     const uint32_t width = 128, height = 64;
-    if (!DdsWriter::Save(textures + "asteroid.dds",
-                         DdsWriter::Build(DdsWriter::Format::Argb32, width, height,
-                                          {Rock(width, height)}, true))) {
-        std::fprintf(stderr, "scenery_assets: cannot write %sasteroid.dds\n", textures.c_str());
-        ok = false;
-    }
+    ok = folder.WriteTexture("Textures/asteroid.dds", width, height, Rock(width, height)) && ok;
     return ok ? 0 : 1;
 }

@@ -5,22 +5,19 @@
 // pop-up over a newly found planet: a gold ring around an exclamation mark)
 // and black.dds (plain opaque black, for fades).
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "AssetFolder.h"
 #include "DdsWriter.h"
+#include "Procedural.h"
 
 namespace {
 
 using DdsWriter::Pixels;
-
-struct Colour {
-    float r, g, b, a;
-};
+using Procedural::Colour;
 
 float Circle(float x, float y, float cx, float cy, float r) {
     return std::hypot(x - cx, y - cy) - r;
@@ -167,27 +164,14 @@ Pixels Black(uint32_t size) {
     return pixels;
 }
 
-bool Write(const std::string& path, uint32_t width, uint32_t height, const Pixels& pixels) {
-    if (DdsWriter::Save(path,
-                        DdsWriter::Build(DdsWriter::Format::Argb32, width, height, {pixels}, true)))
-        return true;
-    std::fprintf(stderr, "screen_textures: cannot write %s\n", path.c_str());
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: screen_textures <assets folder>\n");
-        return 2;
-    }
-    const std::string textures = std::string(argv[1]) + "/Textures/";
-    mkdir(argv[1], 0755);
-    mkdir(textures.c_str(), 0755);
-    bool ok = Write(textures + "announcerspeechbubble.dds", 512, 128, Bubble(512, 128));
-    ok = Write(textures + "announcer.dds", 128, 128, Announcer(128)) && ok;
-    ok = Write(textures + "newplanet.dds", 128, 128, Notice(128)) && ok;
-    ok = Write(textures + "black.dds", 8, 8, Black(8)) && ok;
+    const AssetFolder folder("screen_textures", argc, argv, {"Textures"});
+    if (!folder.IsOpen()) return 2;
+    bool ok = folder.WriteTexture("Textures/announcerspeechbubble.dds", 512, 128, Bubble(512, 128));
+    ok = folder.WriteTexture("Textures/announcer.dds", 128, 128, Announcer(128)) && ok;
+    ok = folder.WriteTexture("Textures/newplanet.dds", 128, 128, Notice(128)) && ok;
+    ok = folder.WriteTexture("Textures/black.dds", 8, 8, Black(8)) && ok;
     return ok ? 0 : 1;
 }

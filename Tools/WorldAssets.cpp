@@ -9,14 +9,13 @@
 // the halo is a ring facing -z, mountains and arches stand up along +y (the
 // planet turns them outwards), the rail runs along x.
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "AssetFolder.h"
 #include "DdsWriter.h"
 #include "ModelWriter.h"
 #include "Procedural.h"
@@ -366,39 +365,17 @@ Pixels Stone(uint32_t size) {
     return pixels;
 }
 
-bool WriteTexture(const std::string& path, uint32_t width, uint32_t height, const Pixels& pixels) {
-    if (DdsWriter::Save(path,
-                        DdsWriter::Build(DdsWriter::Format::Argb32, width, height, {pixels}, true)))
-        return true;
-    std::fprintf(stderr, "world_assets: cannot write %s\n", path.c_str());
-    return false;
-}
-
-bool WriteModel(const std::string& path, const ModelWriter::Bytes& bytes) {
-    if (ModelWriter::Save(path, bytes)) return true;
-    std::fprintf(stderr, "world_assets: cannot write %s\n", path.c_str());
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: world_assets <assets folder>\n");
-        return 2;
-    }
-    const std::string root = argv[1];
-    const std::string textures = root + "/Textures/";
-    const std::string models = root + "/Models/";
-    mkdir(root.c_str(), 0755);
-    mkdir(textures.c_str(), 0755);
-    mkdir(models.c_str(), 0755);
+    const AssetFolder folder("world_assets", argc, argv, {"Textures", "Models"});
+    if (!folder.IsOpen()) return 2;
 
-    bool ok = WriteModel(models + "PlanetSphere.bin", Sphere(32, 64));
-    ok = WriteModel(models + "Halo.bin", Halo()) && ok;
-    ok = WriteModel(models + "Mountain.bin", Mountain()) && ok;
-    ok = WriteModel(models + "Rail.bin", Box()) && ok;
-    ok = WriteModel(models + "Arch.bin", Arch()) && ok;
+    bool ok = folder.Write("Models/PlanetSphere.bin", Sphere(32, 64));
+    ok = folder.Write("Models/Halo.bin", Halo()) && ok;
+    ok = folder.Write("Models/Mountain.bin", Mountain()) && ok;
+    ok = folder.Write("Models/Rail.bin", Box()) && ok;
+    ok = folder.Write("Models/Arch.bin", Arch()) && ok;
 
     struct Planet {
         const char* name;
@@ -417,21 +394,21 @@ int main(int argc, char** argv) {
          {{0.25f, 0.23f, 0.22f, 1}, {0.42f, 0.36f, 0.32f, 1}, {0.55f, 0.50f, 0.46f, 1}, 0.5f, 37}},
     };
     for (const Planet& planet : planets)
-        ok = WriteTexture(textures + planet.name + ".dds", 256, 128,
-                          Surface(256, 128, planet.palette)) &&
+        ok = folder.WriteTexture(std::string("Textures/") + planet.name + ".dds", 256, 128,
+                                 Surface(256, 128, planet.palette)) &&
              ok;
-    ok = WriteTexture(textures + "halo.dds", 64, 32,
-                      Ring(64, 32, {0.75f, 0.95f, 1.0f, 1}, {0.30f, 0.55f, 0.90f, 1})) &&
+    ok = folder.WriteTexture("Textures/halo.dds", 64, 32,
+                             Ring(64, 32, {0.75f, 0.95f, 1.0f, 1}, {0.30f, 0.55f, 0.90f, 1})) &&
          ok;
-    ok = WriteTexture(textures + "dirtysky.dds", 64, 32,
-                      Ring(64, 32, {0.62f, 0.55f, 0.40f, 1}, {0.10f, 0.08f, 0.06f, 1})) &&
+    ok = folder.WriteTexture("Textures/dirtysky.dds", 64, 32,
+                             Ring(64, 32, {0.62f, 0.55f, 0.40f, 1}, {0.10f, 0.08f, 0.06f, 1})) &&
          ok;
-    ok = WriteTexture(textures + "cloud.dds", 128, 64, Cloud(128, 64)) && ok;
-    ok = WriteTexture(textures + "lightning.dds", 32, 128, Lightning(32, 128)) && ok;
-    ok = WriteTexture(textures + "rain.dds", 64, 64, Rain(64, 64)) && ok;
-    ok = WriteTexture(textures + "mountain.dds", 64, 64, Peak(64, false)) && ok;
-    ok = WriteTexture(textures + "junkmountain.dds", 64, 64, Peak(64, true)) && ok;
-    ok = WriteTexture(textures + "rail.dds", 64, 16, Rail(64, 16)) && ok;
-    ok = WriteTexture(textures + "arch.dds", 64, 64, Stone(64)) && ok;
+    ok = folder.WriteTexture("Textures/cloud.dds", 128, 64, Cloud(128, 64)) && ok;
+    ok = folder.WriteTexture("Textures/lightning.dds", 32, 128, Lightning(32, 128)) && ok;
+    ok = folder.WriteTexture("Textures/rain.dds", 64, 64, Rain(64, 64)) && ok;
+    ok = folder.WriteTexture("Textures/mountain.dds", 64, 64, Peak(64, false)) && ok;
+    ok = folder.WriteTexture("Textures/junkmountain.dds", 64, 64, Peak(64, true)) && ok;
+    ok = folder.WriteTexture("Textures/rail.dds", 64, 16, Rail(64, 16)) && ok;
+    ok = folder.WriteTexture("Textures/arch.dds", 64, 64, Stone(64)) && ok;
     return ok ? 0 : 1;
 }

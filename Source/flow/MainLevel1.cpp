@@ -10,6 +10,7 @@
 #include "input/Controller.h"
 #include "rendering/Camera.h"
 #include "rendering/Graphics.h"
+#include "sound/Sound.h"
 
 namespace Vantorin {
 
@@ -40,6 +41,9 @@ WorldGrid::Hooks MainLevel1::MakeHooks() {
 }
 
 void MainLevel1::Load() {
+    music_.Add("MajesticSpace");
+    music_.Add("Quorvel");
+    music_.Rewind();
     if (!Graphics::Exists()) return;
     Graphics* graphics = Graphics::Instance();
     graphics->LoadAssets();
@@ -54,6 +58,7 @@ void MainLevel1::Initialize() {
 }
 
 void MainLevel1::Update() {
+    if (Sound::Exists()) music_.Update(*Sound::Instance());
     Explore(Core::Exists() ? Core::Instance()->GetDt() : 0.0f);
     // Last: the fog follows where everything has moved this frame.
     worldGrid_.Update();
@@ -84,12 +89,18 @@ void MainLevel1::Explore(float dt) {
 }
 
 void MainLevel1::Free() {
+    if (Sound::Exists()) {
+        Sound::Instance()->StopGroup(Sound::MusicGroup);
+        Sound::Instance()->StopGroup(Sound::EffectsGroup);
+    }
     if (Factory::Exists()) Factory::Instance()->DestroyAll();
     // The cells go after their fog objects; circles forget their cells.
     worldGrid_.Reset();
     if (GameLogic::Exists()) GameLogic::Instance()->ClearLevelRegistries();
 }
 
-void MainLevel1::Unload() {}
+void MainLevel1::Unload() {
+    music_.Clear();
+}
 
 }  // namespace Vantorin

@@ -7,6 +7,7 @@
 #include "core/Singleton.h"
 #include "core/Vector3.h"
 #include "flow/GameState.h"
+#include "flow/MusicPlaylist.h"
 #include "world/WorldGrid.h"
 
 namespace Vantorin {
@@ -20,6 +21,10 @@ class GameObject;
 // circles reveal cells around their owners, and a revealed cell fades its fog
 // and announces its planets.
 //
+// Its music is "MajesticSpace" and "Quorvel" in turn, each once, starting
+// with "Quorvel" (see MusicPlaylist); leaving the level stops the music and
+// the effects.
+//
 // The level's set-up (the level file's objects, the players) and its grid
 // step live in MainLevel1.cpp; the hooks in MainLevel1Fog.cpp.
 class MainLevel1 : public Singleton<MainLevel1>, public GameState {
@@ -28,13 +33,19 @@ public:
     MainLevel1();
     ~MainLevel1() override;
 
+    // Loads the assets and lists the music tracks.
     void Load() override;
     void Initialize() override;
-    // The level's own step, then WorldGrid::Update.
+    // The music, the level's own step, then WorldGrid::Update.
     void Update() override;
-    // Destroys every object (Factory::DestroyAll), then resets the grid.
+    // Stops the music and effects, destroys every object
+    // (Factory::DestroyAll), then resets the grid.
     void Free() override;
+    // Empties the music list.
     void Unload() override;
+
+    // The tracks played in turn; a restart keeps the list and its position.
+    const MusicPlaylist& GetMusic() const { return music_; }
 
     WorldGrid& GetWorldGrid() { return worldGrid_; }
     // Numbers the paths made in the level: 1 at construction, never reset.
@@ -73,6 +84,7 @@ private:
 
     WorldGrid worldGrid_;
     int pathCounter_ = 1;
+    MusicPlaylist music_;
     // The fog tile last given to each cell's fog object, by cell index:
     // the object's id and the code. The shape is only set again when the
     // code changes; the id tells a cell of a reset grid from the old one.

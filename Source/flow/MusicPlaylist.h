@@ -20,6 +20,8 @@ public:
         tracks_.clear();
         current_ = 0;
     }
+    // Back to the first track as the current one (not played by this).
+    void Rewind() { current_ = 0; }
     const std::vector<std::string>& GetTracks() const { return tracks_; }
     // The position of the track playing or last started.
     size_t GetCurrent() const { return current_; }

@@ -179,14 +179,8 @@ int RunEngine(int argc, char** argv) {
     Network network(networkOptions);
     MessageRouter messageRouter;
 
-    // The sounds, loaded here until the introduction's asset loading does it,
-    // and the main level's music: its tracks played in turn from the start.
+    // The sounds, loaded here until the introduction's asset loading does it.
     sound.LoadAll();
-    MusicPlaylist playlist;
-    playlist.Add("MajesticSpace");
-    playlist.Add("Quorvel");
-    const Handle<Event> music =
-        events.Create([] { return true; }, [&] { playlist.Update(sound); }, false, false, false);
 
 #if VANTORIN_DEVELOPMENT
     // The core loop's entries in the engine's tweak bar.
@@ -240,13 +234,23 @@ int RunEngine(int argc, char** argv) {
         gameLogic.PushState(&showcase);
         gameLogic.SetMainMenu(&showcase);
     }
+    // The main level plays its own music; the stand-in screens play the same
+    // tracks in turn from the start.
+    MusicPlaylist playlist;
+    Handle<Event> music;
+    if (openingName != "MainLevel1") {
+        playlist.Add("MajesticSpace");
+        playlist.Add("Quorvel");
+        music = events.Create([] { return true; }, [&] { playlist.Update(sound); }, false, false,
+                              false);
+    }
 
     // 18. The main loop.
     core.Run();
 
     // 19. Every game object goes while every system still exists.
     factory.DestroyAll();
-    events.Remove(music);
+    if (music.GetId() != 0) events.Remove(music);
     // 20. Systems leave the list before their destructors run.
     core.RemoveAllSystems();
 #if VANTORIN_DEVELOPMENT

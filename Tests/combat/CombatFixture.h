@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "QuietInput.h"
 #include "core/ComponentCreator.h"
 #include "core/DataManager.h"
 #include "core/Factory.h"
@@ -36,10 +37,7 @@ protected:
         folder_.Write("Components/Competitors/Hero.kvd",
                       "[MaxHealth] 100\n[MoveForce] 1000\n[JumpForce] 27000\n"
                       "[MaxJumpTime] 0.2\n[AirSlowdown] 0.1\n[MaxAirSlowdown] 0.8\n");
-        // The gamepad service logs its mappings: keep that out of the output.
-        testing::internal::CaptureStdout();
-        input_ = std::make_unique<Input>();
-        testing::internal::GetCapturedStdout();
+        input_ = MakeQuietInput();
         logic_ = std::make_unique<GameLogic>();
         // Graphics registers these; the tests draw nothing.
         factory_.AddCreator<Sprite>();

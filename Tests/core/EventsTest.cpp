@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AssertRecorder.h"
+#include "SteppedFrameDriver.h"
 #include "core/Core.h"
 #include "core/Events.h"
 #include "core/Message.h"
@@ -188,30 +189,6 @@ TEST_F(EventsTest, OneShotThatRemovesItselfIsReportedOnce) {
                   "Event with ID of " + std::to_string(self.GetId()) + " does not exist.");
     }
 }
-
-// Drives the core one default frame per update (step mode), so game time is exact.
-class SteppedFrameDriver : public System {
-public:
-    const char* GetName() const override { return "Driver"; }
-    void HandleMessage(Message*) override {}
-    void Update() override {
-        Core* core = Singleton<Core>::Instance();
-        if (onFrame_) onFrame_();
-        if (--framesLeft_ <= 0) {
-            Message quit(MessageType::Quit);
-            core->Broadcast(&quit);
-        }
-        core->StepFrame();
-    }
-    void Run(Core& core, int frames) {
-        framesLeft_ = frames;
-        core.StepFrame();
-        core.Run();
-    }
-
-    int framesLeft_ = 0;
-    std::function<void()> onFrame_;
-};
 
 class TimerTest : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include "flow/MainLevel1.h"
 #include "input/Controller.h"
 #include "rendering/Sprite.h"
+#include "sound/Sound.h"
 #include "world/ViewCircle.h"
 
 namespace Vantorin {
@@ -75,6 +76,34 @@ TEST_F(MainLevel1Test, TheExplorerFliesByItsLeftStick) {
     level.Explore(0.5f);
     EXPECT_FLOAT_EQ(transform->position_.x, x - (x - start.x));
     level.Free();
+}
+
+// The level's music: listed by Load, played in turn from the first update
+// (beginning with "Quorvel"), stopped by Free with the effects, taken up
+// again after a restart with the next track, and emptied by Unload.
+TEST_F(MainLevel1Test, TheLevelPlaysItsMusicInTurnAndStopsItWhenFreed) {
+    Sound sound(1.0f, 1.0f, AudioOutput::None);
+    sound.LoadAll();
+    MainLevel1& level = logic_.GetMainLevel1();
+    level.Load();
+    EXPECT_EQ(level.GetMusic().GetTracks(), (std::vector<std::string>{"MajesticSpace", "Quorvel"}));
+    level.Initialize();
+    level.Update();
+    EXPECT_TRUE(sound.IsPlaying("Quorvel"));
+    EXPECT_TRUE(sound.GetDevice().Is2D(sound.Find("Quorvel")->channel_));
+    ASSERT_NE(sound.Play("HeroEngine", true, false), nullptr);
+
+    level.Free();
+    EXPECT_FALSE(sound.IsPlaying("Quorvel"));
+    EXPECT_FALSE(sound.IsPlaying("HeroEngine"));
+    level.Initialize();
+    level.Update();
+    EXPECT_TRUE(sound.IsPlaying("MajesticSpace"));
+    EXPECT_EQ(level.GetMusic().GetTracks().size(), 2u);
+
+    level.Free();
+    level.Unload();
+    EXPECT_TRUE(level.GetMusic().GetTracks().empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AssertRecorder.h"
+#include "SteppedFrameDriver.h"
 #include "combat/Competitor.h"
 #include "combat/Player.h"
 #include "core/ComponentCreator.h"
@@ -36,25 +37,6 @@ public:
     int loads_ = 0, initializes_ = 0, frees_ = 0;
 };
 
-// Runs after game logic and the events each frame: calls the test's hook,
-// then asks for the next frame of 1/60 s, or ends the loop.
-class FrameDriver : public System {
-public:
-    const char* GetName() const override { return "Driver"; }
-    void HandleMessage(Message*) override {}
-    void Update() override {
-        Core* core = Core::Instance();
-        if (onFrame_) onFrame_(core->GetGameTime());
-        if (--framesLeft_ <= 0) {
-            Message quit(MessageType::Quit);
-            core->Broadcast(&quit);
-        }
-        core->StepFrame();
-    }
-    int framesLeft_ = 0;
-    std::function<void(float)> onFrame_;
-};
-
 class MatchRulesTest : public ::testing::Test {
 protected:
     MatchRulesTest() : folder_(true) {
@@ -83,10 +65,7 @@ protected:
     }
 
     void Run(int frames, std::function<void(float)> onFrame) {
-        driver_.framesLeft_ = frames;
-        driver_.onFrame_ = std::move(onFrame);
-        core_.StepFrame();
-        core_.Run();
+        driver_.Run(core_, frames, std::move(onFrame));
     }
     // A leader of team 0 with `kills`, made from "Objects/Player2.kvd".
     GameObject* Leader(int kills) {
@@ -113,7 +92,7 @@ protected:
     Events events_;
     Factory factory_;
     GameLogic logic_;
-    FrameDriver driver_;
+    SteppedFrameDriver driver_;
     CountingState level_{"Level"};
     CountingState menu_{"Menu"};
 };

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "QuietInput.h"
 #include "TestPaths.h"
 #include "core/ComponentCreator.h"
 #include "core/DataManager.h"
@@ -39,13 +40,7 @@ protected:
     DataManager cache_;
     Factory factory_;
     PhysicsWorld physics_;
-    // Its gamepad service logs its mappings: kept out of the output.
-    std::unique_ptr<Input> input_ = [] {
-        testing::internal::CaptureStdout();
-        auto input = std::make_unique<Input>();
-        testing::internal::GetCapturedStdout();
-        return input;
-    }();
+    std::unique_ptr<Input> input_ = MakeQuietInput();
     GameLogic logic_;
 };
 

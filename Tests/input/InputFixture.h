@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "QuietInput.h"
 #include "VirtualPad.h"
 #include "core/DataManager.h"
 #include "core/Factory.h"
@@ -34,10 +35,7 @@ protected:
             bar_ = std::make_unique<TweakBar>("Quorvel");
             TweakBar::SetMainBar(bar_.get());
         }
-        // The gamepad service logs its mappings: keep that out of the output.
-        testing::internal::CaptureStdout();
-        input_ = std::make_unique<Input>();
-        testing::internal::GetCapturedStdout();
+        input_ = MakeQuietInput();
     }
     ~InputFixture() override {
         for (Controller* controller : controllers_) delete controller;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "KeepDriversLoaded.h"
+#include "QuietInput.h"
 #include "core/Core.h"
 #include "core/DataManager.h"
 #include "core/Factory.h"
@@ -25,9 +26,7 @@ protected:
     InputPumpTest() : folder_(true) {
         window_ = std::make_unique<Window>(320, 240);
         KeepDriversLoaded();
-        testing::internal::CaptureStdout();
-        input_ = std::make_unique<Input>();
-        testing::internal::GetCapturedStdout();
+        input_ = MakeQuietInput();
         core_.AddSystem(input_.get());
         window_->Update();  // the window's own start-up events
         controller_ = new Controller;

@@ -18,6 +18,23 @@
 
 namespace Vantorin {
 
+// Points the settings' home, configuration and data folders into `folder`.
+inline void UseHomeIn(const TempFolder& folder) {
+    setenv("HOME", folder.Path("home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", folder.Path("config").c_str(), 1);
+    setenv("XDG_DATA_HOME", folder.Path("data").c_str(), 1);
+}
+
+// Saves settings for a windowed back buffer of the given size, which the
+// next Settings made reads.
+inline void SaveWindowedSettings(int width, int height) {
+    Settings first;
+    first.SetWindowWidth(width);
+    first.SetWindowHeight(height);
+    first.SetFullScreen(false);
+    first.Save();
+}
+
 // What a test or benchmark of the graphics system stands on: settings for a
 // windowed back buffer of the given size in a home folder of their own, the
 // data-file cache of the working folder, the factory (making transforms;
@@ -28,16 +45,8 @@ namespace Vantorin {
 class GraphicsHarness {
 protected:
     GraphicsHarness(int width, int height) {
-        setenv("HOME", home_.Path("home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", home_.Path("config").c_str(), 1);
-        setenv("XDG_DATA_HOME", home_.Path("data").c_str(), 1);
-        {
-            Settings first;
-            first.SetWindowWidth(width);
-            first.SetWindowHeight(height);
-            first.SetFullScreen(false);
-            first.Save();
-        }
+        UseHomeIn(home_);
+        SaveWindowedSettings(width, height);
         settings_ = std::make_unique<Settings>();
         factory_ = std::make_unique<Factory>();
         factory_->AddCreator<Transform>();

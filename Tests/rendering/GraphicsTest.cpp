@@ -8,6 +8,7 @@
 #include "../../Tools/DdsWriter.h"
 #include "../../Tools/ModelWriter.h"
 #include "AssertRecorder.h"
+#include "GraphicsHarness.h"
 #include "core/Settings.h"
 #include "core/TempFolder.h"
 #include "core/TwBar.h"
@@ -35,16 +36,8 @@ using Rgba = std::vector<uint8_t>;
 class GraphicsTest : public ::testing::Test {
 protected:
     void Start(bool firstRun, int windowWidth = 64, int windowHeight = 32) {
-        setenv("HOME", (folder_.Path("home")).c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (folder_.Path("config")).c_str(), 1);
-        setenv("XDG_DATA_HOME", (folder_.Path("data")).c_str(), 1);
-        if (!firstRun) {
-            Settings first;
-            first.SetWindowWidth(windowWidth);
-            first.SetWindowHeight(windowHeight);
-            first.SetFullScreen(false);
-            first.Save();
-        }
+        UseHomeIn(folder_);
+        if (!firstRun) SaveWindowedSettings(windowWidth, windowHeight);
         settings_ = std::make_unique<Settings>();
         window_ =
             std::make_unique<Window>(settings_->GetWindowWidth(), settings_->GetWindowHeight());
