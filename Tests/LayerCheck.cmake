@@ -12,12 +12,11 @@ set(allowed_network core platform)
 set(allowed_physics core platform input network)
 set(allowed_rendering core platform input network physics)
 set(allowed_sound core platform input network physics rendering)
-# Still crossing: planets, regions, spawn points and view circles register
-# with GameLogic (flow/), which keeps their registries and the planet kinds.
-set(allowed_world core platform input network physics rendering sound flow)
-# combat and flow are one layer in two folders: their components register
-# with GameLogic, which lists them.
-set(allowed_combat core platform input network physics rendering sound world flow)
+# The world's components register with the world registry, the match's with
+# the combat registry below flow/; GameLogic owns both and hands on to them.
+set(allowed_world core platform input network physics rendering sound)
+# Players act on the world, so combat sits above it.
+set(allowed_combat core platform input network physics rendering sound world)
 set(allowed_flow core platform input network physics rendering sound world combat)
 set(allowed_game core platform input network physics rendering sound world combat flow)
 

@@ -1,12 +1,12 @@
 #include "combat/Competitor.h"
 
+#include "combat/CombatRegistry.h"
 #include "core/Stream.h"
-#include "flow/GameLogic.h"
 
 namespace Vantorin {
 
 Competitor::~Competitor() {
-    if (registered_ && GameLogic::Exists()) GameLogic::Instance()->RemoveCompetitor(this);
+    if (registered_ && CombatRegistry::Current()) CombatRegistry::Current()->RemoveCompetitor(this);
 }
 
 void Competitor::Serialize(Stream& stream) {
@@ -24,8 +24,8 @@ void Competitor::Deserialize(Stream& stream) {
 }
 
 void Competitor::Initialize() {
-    if (!GameLogic::Exists() || registered_) return;
-    GameLogic::Instance()->AddCompetitor(this);
+    if (!CombatRegistry::Current() || registered_) return;
+    CombatRegistry::Current()->AddCompetitor(this);
     registered_ = true;
 }
 

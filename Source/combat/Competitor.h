@@ -19,12 +19,12 @@ public:
     static constexpr const char* kTypeName = "Competitor";
 
     Competitor() = default;
-    // Leaves game logic's list and its team.
+    // Leaves the combat registry's list and its team.
     ~Competitor() override;
 
     void Serialize(Stream& stream) override;
     void Deserialize(Stream& stream) override;
-    // Registers with game logic under team_.
+    // Registers with the combat registry under team_.
     void Initialize() override;
     void HandleMessage(Message*) override {}
     void Update() override {}

@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "combat/CombatRegistry.h"
 #include "core/GameObject.h"
 #include "core/KeyCodes.h"
 #include "core/Stream.h"
-#include "flow/GameLogic.h"
 #include "input/Controller.h"
 #include "input/Gamepad.h"
 #include "input/Input.h"
@@ -32,7 +32,7 @@ Gamepad* ConnectedPad(int32_t port) {
 }  // namespace
 
 Player::~Player() {
-    if (registered_ && GameLogic::Exists()) GameLogic::Instance()->RemovePlayer(this);
+    if (registered_ && CombatRegistry::Current()) CombatRegistry::Current()->RemovePlayer(this);
 }
 
 void Player::Serialize(Stream& stream) {
@@ -45,8 +45,8 @@ void Player::Deserialize(Stream& stream) {
 }
 
 void Player::Initialize() {
-    GameLogic* logic = GameLogic::Exists() ? GameLogic::Instance() : nullptr;
-    playerIndex_ = logic ? static_cast<int32_t>(logic->GetPlayers().size()) : 0;
+    CombatRegistry* registry = CombatRegistry::Current();
+    playerIndex_ = registry ? static_cast<int32_t>(registry->GetPlayers().size()) : 0;
     gamepadPort_ = playerIndex_ - 1;
     controller_ = owner_ ? owner_->GetComponent<Controller>() : nullptr;
 
@@ -59,8 +59,8 @@ void Player::Initialize() {
         // A later player without a pad gets no bindings.
     }
 
-    if (logic) {
-        logic->AddPlayer(this);
+    if (registry) {
+        registry->AddPlayer(this);
         registered_ = true;
     }
 }

@@ -11,8 +11,8 @@ namespace Vantorin {
 class Controller;
 
 // One person's input in the game: binds the owner's Controller (a gamepad,
-// or keyboard and mouse for the first player) and registers with game logic,
-// whose first registered player is the one whose clicks and keys gameplay
+// or keyboard and mouse for the first player) and registers with the combat
+// registry, whose first registered player is the one whose clicks and keys gameplay
 // reads. Lives on the same object as the person's Competitor and PlayerHud.
 //
 // Data file: "[MoveForce]" float, "[ZoomForce]" float.
@@ -21,7 +21,7 @@ public:
     static constexpr const char* kTypeName = "Player";
 
     Player() = default;
-    // Leaves game logic's list of players.
+    // Leaves the combat registry's list of players.
     ~Player() override;
 
     void Serialize(Stream& stream) override;

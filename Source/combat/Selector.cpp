@@ -1,8 +1,8 @@
 #include "combat/Selector.h"
 
+#include "combat/CombatRegistry.h"
 #include "combat/Followable.h"
 #include "core/Message.h"
-#include "flow/GameLogic.h"
 #include "input/Controller.h"
 #include "input/Input.h"
 #include "physics/Body.h"
@@ -18,7 +18,7 @@ namespace Vantorin {
 void Selector::HandleMessage(Message* message) {
     if (message == nullptr || message->type_ != MessageType::Collision) return;
     Controller* controller =
-        GameLogic::Exists() ? GameLogic::Instance()->GetFirstPlayerController() : nullptr;
+        CombatRegistry::Current() ? CombatRegistry::Current()->GetFirstPlayerController() : nullptr;
     if (controller == nullptr || !controller->IsTriggered(Controller::RightTrigger)) return;
     const Handle<GameObject>& other = static_cast<CollisionMessage*>(message)->handles_[1];
     GameObject* object = other.Get();
@@ -34,12 +34,12 @@ void Selector::Update() {
 
 void Selector::Step(const Vector3& mouse, float rayOriginZ) {
     Controller* controller =
-        GameLogic::Exists() ? GameLogic::Instance()->GetFirstPlayerController() : nullptr;
+        CombatRegistry::Current() ? CombatRegistry::Current()->GetFirstPlayerController() : nullptr;
     if (controller != nullptr && controller->IsTriggered(Controller::LeftTrigger)) ClearSelection();
 
     // A still mouse leaves the body where physics put it.
     if (mouse == lastMouse_) return;
-    if (GameLogic::Exists() && GameLogic::Instance()->IsPaused()) return;
+    if (CombatRegistry::Current() && CombatRegistry::Current()->IsPaused()) return;
     if (body_ == nullptr && owner_ != nullptr) body_ = owner_->GetComponent<Body>();
     Body* body = body_;
     if (body == nullptr) return;

@@ -1,8 +1,5 @@
 #include "flow/GameLogic.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "combat/AnnouncerList.h"
 #include "combat/Competitor.h"
 #include "combat/Followable.h"
@@ -38,7 +35,6 @@
 #include "world/FloatingObject.h"
 #include "world/Planet.h"
 #include "world/Region.h"
-#include "world/RegionGeometry.h"
 #include "world/SpawnPoint.h"
 #include "world/ViewCircle.h"
 
@@ -74,9 +70,8 @@ GameLogic::GameLogic() {
         factory->AddCreator<FloatingObject>();
     }
 
-    for (PlanetType type : {REGULAR, SAND, ICE, ABANDONED}) planetTypes_.Add(type);
-    const float planetWeights[] = {0.6f, 0.1f, 0.1f, 0.2f};
-    planetTypes_.SetWeights(planetWeights);
+    WorldRegistry::SetCurrent(&world_);
+    CombatRegistry::SetCurrent(&combat_);
 
 #if VANTORIN_DEVELOPMENT
     if (TweakBar* bar = TweakBar::GetMainBar()) {
@@ -94,9 +89,8 @@ GameLogic::~GameLogic() {
     // The level's grid clears the view circles' cells as it goes.
     mainLevel1_.reset();
     ClearPopups();
-    // Competitors still alive (objects outliving game logic) leave the list
-    // rather than keep links into it.
-    competitors_.Clear();
+    // Competitors still alive (objects outliving game logic) leave the
+    // combat registry's list as it goes rather than keep links into it.
 }
 
 void GameLogic::Update() {
@@ -112,25 +106,6 @@ MainLevel1& GameLogic::GetMainLevel1() {
     return *mainLevel1_;
 }
 
-void GameLogic::AddViewCircle(ViewCircle* circle) {
-    viewCircles_.push_back(circle);
-}
-
-void GameLogic::RemoveViewCircle(ViewCircle* circle) {
-    auto found = std::find(viewCircles_.begin(), viewCircles_.end(), circle);
-    if (found == viewCircles_.end()) {
-        VANTORIN_ASSERT(AssertError, true,
-                        "ViewCircle \"%s\" not found when trying to remove it from list.",
-                        circle != nullptr ? circle->GetDataFile().c_str() : "");
-        return;
-    }
-    viewCircles_.erase(found);
-}
-
-void GameLogic::ForgetViewCircleCells() {
-    for (ViewCircle* circle : viewCircles_) circle->cell_ = nullptr;
-}
-
 void GameLogic::UpdateObjects() {
     Factory* factory = Singleton<Factory>::Instance();
     if (!factory) return;
@@ -141,137 +116,6 @@ void GameLogic::UpdateObjects() {
     for (uint32_t id : objectIds_) {
         if (GameObject* object = factory->Find(id)) object->Update();
     }
-}
-
-void GameLogic::AddPlanet(Planet* planet) {
-    planets_[planet->GetId()] = planet;
-}
-
-void GameLogic::RemovePlanet(Planet* planet) {
-    auto found = planets_.find(planet->GetId());
-    if (found != planets_.end() && found->second == planet) planets_.erase(found);
-}
-
-Planet* GameLogic::FindPlanet(int id) const {
-    auto found = planets_.find(id);
-    return found != planets_.end() ? found->second : nullptr;
-}
-
-namespace {
-
-bool SameCircle(const Circle& a, const Circle& b) {
-    return a.x == b.x && a.y == b.y && a.radius == b.radius;
-}
-
-}  // namespace
-
-// Rebuilding every pair at each registration costs the square of the
-// regions each time, the cube over a long game of world generation. While
-// no region has moved or changed size since the links were made, the new
-// region's links alone give the same maps: a rebuild adds each region's
-// links in region order and equal distances keep their order of insertion,
-// so the newcomer, last in the list, goes after every equal distance.
-void GameLogic::AddRegion(Region* region) {
-    bool unchanged = linkedCircles_.size() == regions_.size();
-    for (size_t i = 0; unchanged && i < regions_.size(); ++i)
-        unchanged = SameCircle(CircleOf(*regions_[i]), linkedCircles_[i]);
-    regions_.push_back(region);
-    if (!unchanged) {
-        ComputeRegionDistances();
-        return;
-    }
-    const Circle added = CircleOf(*region);
-    region->GetNeighbours().clear();
-    for (size_t i = 0; i + 1 < regions_.size(); ++i) {
-        const Circle other = linkedCircles_[i];
-        const float gap = CircleGap(other, added);
-        regions_[i]->GetNeighbours().emplace(gap, RegionTarget{region, FacingPoint(other, added)});
-        region->GetNeighbours().emplace(gap, RegionTarget{regions_[i], FacingPoint(added, other)});
-    }
-    linkedCircles_.push_back(added);
-}
-
-void GameLogic::RemoveRegion(Region* region) {
-    for (size_t i = regions_.size(); i-- > 0;)
-        if (regions_[i] == region) {
-            regions_.erase(regions_.begin() + std::ptrdiff_t(i));
-            if (i < linkedCircles_.size())
-                linkedCircles_.erase(linkedCircles_.begin() + std::ptrdiff_t(i));
-        }
-    for (Region* other : regions_) other->RemoveLinksTo(region);
-}
-
-void GameLogic::ComputeRegionDistances() {
-    linkedCircles_.clear();
-    for (Region* region : regions_) {
-        region->GetNeighbours().clear();
-        linkedCircles_.push_back(CircleOf(*region));
-    }
-    for (size_t i = 0; i < regions_.size(); ++i) {
-        const Circle a = linkedCircles_[i];
-        for (size_t j = i + 1; j < regions_.size(); ++j) {
-            const Circle b = linkedCircles_[j];
-            const float gap = CircleGap(a, b);
-            regions_[i]->GetNeighbours().emplace(gap, RegionTarget{regions_[j], FacingPoint(a, b)});
-            regions_[j]->GetNeighbours().emplace(gap, RegionTarget{regions_[i], FacingPoint(b, a)});
-        }
-    }
-}
-
-Region* GameLogic::FindNearestRegion(const Vector3& position) const {
-    if (VANTORIN_FAILED(regions_.empty(), "There is no region to be near to.")) return nullptr;
-    Region* nearest = nullptr;
-    float best = std::numeric_limits<float>::infinity();
-    for (Region* region : regions_) {
-        const Transform* transform = region->GetTransform();
-        const Vector3 centre = transform != nullptr ? transform->position_ : Vector3();
-        const Vector3 offset = centre - position;
-        const float squared = offset.x * offset.x + offset.y * offset.y + offset.z * offset.z;
-        if (nearest == nullptr || squared < best) {
-            nearest = region;
-            best = squared;
-        }
-    }
-    return nearest;
-}
-
-float GameLogic::DistanceToNearestRegion(const Vector3& position, float radius) const {
-    const Circle probe{position.x, position.y, radius};
-    float best = std::numeric_limits<float>::infinity();
-    for (Region* region : regions_) best = std::min(best, CircleGap(probe, CircleOf(*region)));
-    return best;
-}
-
-void GameLogic::AddPlayer(Player* player) {
-    players_.push_back(player);
-}
-
-void GameLogic::RemovePlayer(Player* player) {
-    auto found = std::find(players_.begin(), players_.end(), player);
-    VANTORIN_FAIL_RETURN(found == players_.end(),
-                         "Player \"%s\" not found when trying to remove it from list.",
-                         player ? player->GetDataFile().c_str() : "");
-    players_.erase(found);
-}
-
-void GameLogic::AddCompetitor(Competitor* competitor) {
-    competitors_.PushBack(competitor);
-    VANTORIN_FAIL_RETURN(competitor->team_ < 0 || competitor->team_ >= kTeamCount,
-                         "Competitor \"%s\" has team %d; teams are 0 to 2.",
-                         competitor->GetDataFile().c_str(), competitor->team_);
-    teams_[competitor->team_].members_.push_back(competitor);
-}
-
-void GameLogic::RemoveCompetitor(Competitor* competitor) {
-    if (competitor->GetList() == &competitors_) competitors_.Remove(competitor);
-    // A competitor with a team number out of range never joined a team.
-    if (competitor->team_ < 0 || competitor->team_ >= kTeamCount) return;
-    std::vector<Competitor*>& members = teams_[competitor->team_].members_;
-    auto found = std::find(members.begin(), members.end(), competitor);
-    VANTORIN_FAIL_RETURN(found == members.end(),
-                         "Competitor \"%s\" not found in its own team list.",
-                         competitor->GetDataFile().c_str());
-    members.erase(found);
 }
 
 void GameLogic::AddPopup(AnimatedPopup* popup) {
@@ -301,10 +145,14 @@ void GameLogic::ClearPopups() {
 void GameLogic::CreateMatchEvents() {
     if (VANTORIN_FAILED(!Events::Exists(), "Match rules need the events system.")) return;
     Events* events = Events::Instance();
-    matchEvents_.push_back(events->Create([this] { return teams_[0].score_ >= scoreLimit_; },
-                                          [this] { StartWin(); }, false, true, false));
+    matchEvents_.push_back(
+        events->Create([this] { return combat_.GetTeam(0).score_ >= scoreLimit_; },
+                       [this] { StartWin(); }, false, true, false));
     matchEvents_.push_back(events->Create(
-        [this] { return teams_[1].score_ >= scoreLimit_ || teams_[2].score_ >= scoreLimit_; },
+        [this] {
+            return combat_.GetTeam(1).score_ >= scoreLimit_ ||
+                   combat_.GetTeam(2).score_ >= scoreLimit_;
+        },
         [this] {
             // Restart the level being played.
             if (GameState* top = GetTopState()) RequestChangeState(top);
@@ -334,11 +182,11 @@ void GameLogic::StartWin() {
         VANTORIN_ASSERT(AssertError, text == nullptr, "\"Objects/TestText.kvd\" has no Text.");
         // A leader who has left (the object destroyed) still gets the win,
         // in the team's name.
-        VANTORIN_ASSERT(AssertWarning, !teams_[0].leader_.IsValid(),
+        VANTORIN_ASSERT(AssertWarning, !combat_.GetTeam(0).leader_.IsValid(),
                         "The winning team's leader is gone; the team is named instead.");
         if (text != nullptr) {
             text->size_ = 25.0f;
-            text->SetText(WinText(teams_[0].leader_, 0));
+            text->SetText(WinText(combat_.GetTeam(0).leader_, 0));
         }
     }
     Events* events = Events::Instance();
@@ -377,23 +225,9 @@ void GameLogic::ClearLevelRegistries() {
     }
     matchEvents_.clear();
     winEvents_.clear();
-    competitors_.Clear();
-    players_.clear();
-    regions_.clear();
-    linkedCircles_.clear();
-    planets_.clear();
-    spawnPoints_.Clear();
+    combat_.ClearLevel();
+    world_.ClearLevel();
     ClearPopups();
-    for (Team& team : teams_) {
-        team.score_ = 0;
-        team.deaths_ = 0;
-        team.members_.clear();
-    }
-}
-
-Controller* GameLogic::GetFirstPlayerController() const {
-    Player* player = GetFirstPlayer();
-    return player != nullptr ? player->GetController() : nullptr;
 }
 
 void GameLogic::AddToPlayerHud(Handle<GameObject> object) {

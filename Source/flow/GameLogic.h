@@ -8,19 +8,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "combat/Competitor.h"
+#include "combat/CombatRegistry.h"
 #include "core/Handle.h"
-#include "core/IntrusiveList.h"
 #include "core/MemoryAllocator.h"
 #include "core/Singleton.h"
 #include "core/System.h"
 #include "core/Vector3.h"
 #include "flow/StateStack.h"
-#include "flow/Team.h"
-#include "world/Circle.h"
-#include "world/PlanetType.h"
-#include "world/SpawnPoints.h"
-#include "world/WeightedTable.h"
+#include "world/WorldRegistry.h"
 
 namespace Vantorin {
 
@@ -42,10 +37,12 @@ class Player;
 // own update. The work lives in small modules over plain data beside it;
 // this class holds the game-wide values and calls them in order.
 //
-// It is also where gameplay components find each other: players and
-// competitors register themselves when they initialize and leave in their
-// destructors; the registries do not own them. The three team records are
-// indexed by a competitor's team number.
+// It is also where gameplay components find each other. It owns the world's
+// registries (planets, regions, view circles, spawn points, the planet
+// kinds: WorldRegistry) and the match's (players, competitors, teams:
+// CombatRegistry) and makes them the current ones, which the components
+// register with when they initialize and leave in their destructors; the
+// calls below hand on to them.
 class GameLogic : public Singleton<GameLogic>, public System {
 public:
     using Command = std::function<void()>;
@@ -84,67 +81,77 @@ public:
 
     // Planets register by their number at initialization and leave when
     // they are destroyed.
-    void AddPlanet(Planet* planet);
-    void RemovePlanet(Planet* planet);
+    void AddPlanet(Planet* planet) { world_.AddPlanet(planet); }
+    void RemovePlanet(Planet* planet) { world_.RemovePlanet(planet); }
     // The live planet with that number, or null.
-    Planet* FindPlanet(int id) const;
-    const std::unordered_map<int, Planet*>& GetPlanets() const { return planets_; }
+    Planet* FindPlanet(int id) const { return world_.FindPlanet(id); }
+    const std::unordered_map<int, Planet*>& GetPlanets() const { return world_.GetPlanets(); }
 
     // Regions register at initialization, which links the new region with
     // every other (all regions' links are rebuilt instead when one has moved
     // since); a destroyed region leaves the list and every other region's
     // links.
-    void AddRegion(Region* region);
-    void RemoveRegion(Region* region);
-    const std::vector<Region*>& GetRegions() const { return regions_; }
+    void AddRegion(Region* region) { world_.AddRegion(region); }
+    void RemoveRegion(Region* region) { world_.RemoveRegion(region); }
+    const std::vector<Region*>& GetRegions() const { return world_.GetRegions(); }
     // Empties every region's neighbour links and links every pair again by
     // the gap between their rims.
-    void ComputeRegionDistances();
+    void ComputeRegionDistances() { world_.ComputeRegionDistances(); }
     // The region whose centre is nearest `position` (the first on ties); null,
     // with a report, when none is registered.
-    Region* FindNearestRegion(const Vector3& position) const;
+    Region* FindNearestRegion(const Vector3& position) const {
+        return world_.FindNearestRegion(position);
+    }
     // The smallest gap between the circle (position, radius) and a region's
     // circle, in x and y; +infinity when no region is registered.
-    float DistanceToNearestRegion(const Vector3& position, float radius) const;
+    float DistanceToNearestRegion(const Vector3& position, float radius) const {
+        return world_.DistanceToNearestRegion(position, radius);
+    }
 
     // The kinds of the planets the world generator makes: filled once here
     // and shifted by every pick, never reset while the program runs.
-    WeightedTable<PlanetType>& GetPlanetTypes() { return planetTypes_; }
+    WeightedTable<PlanetType>& GetPlanetTypes() { return world_.GetPlanetTypes(); }
 
     // View circles list themselves from their initialization to their
     // destruction; removing one not listed is reported.
-    void AddViewCircle(ViewCircle* circle);
-    void RemoveViewCircle(ViewCircle* circle);
-    const std::vector<ViewCircle*>& GetViewCircles() const { return viewCircles_; }
+    void AddViewCircle(ViewCircle* circle) { world_.AddViewCircle(circle); }
+    void RemoveViewCircle(ViewCircle* circle) { world_.RemoveViewCircle(circle); }
+    const std::vector<ViewCircle*>& GetViewCircles() const { return world_.GetViewCircles(); }
     // Clears every circle's grid cell: the grid calls it before it deletes
     // its cells, so no circle keeps a freed one.
-    void ForgetViewCircleCells();
+    void ForgetViewCircleCells() { world_.ForgetViewCircleCells(); }
 
     // The level's spawn points by team.
-    SpawnPoints& GetSpawnPoints() { return spawnPoints_; }
+    SpawnPoints& GetSpawnPoints() { return world_.GetSpawnPoints(); }
+
+    // The world's registries themselves.
+    WorldRegistry& GetWorld() { return world_; }
 
     // Whether the pause menu is open; false until a pause menu sets it.
-    bool IsPaused() const { return paused_; }
-    void SetPaused(bool paused) { paused_ = paused; }
+    bool IsPaused() const { return combat_.IsPaused(); }
+    void SetPaused(bool paused) { combat_.SetPaused(paused); }
     // Players in registration order; the first one's controller is the one
     // gameplay reads.
-    void AddPlayer(Player* player);
+    void AddPlayer(Player* player) { combat_.AddPlayer(player); }
     // Removes the first equal entry, keeping the order; one not listed is reported.
-    void RemovePlayer(Player* player);
-    const std::vector<Player*>& GetPlayers() const { return players_; }
+    void RemovePlayer(Player* player) { combat_.RemovePlayer(player); }
+    const std::vector<Player*>& GetPlayers() const { return combat_.GetPlayers(); }
     // The first registered player, or null.
-    Player* GetFirstPlayer() const { return players_.empty() ? nullptr : players_.front(); }
+    Player* GetFirstPlayer() const { return combat_.GetFirstPlayer(); }
     // The first player's controller: null without a player or a controller.
-    Controller* GetFirstPlayerController() const;
+    Controller* GetFirstPlayerController() const { return combat_.GetFirstPlayerController(); }
 
     // Links the competitor at the back of the list and into its team's
     // members. A team number outside 0 to 2 is reported and joins no team.
-    void AddCompetitor(Competitor* competitor);
+    void AddCompetitor(Competitor* competitor) { combat_.AddCompetitor(competitor); }
     // Unlinks it and takes it out of its team; one missing from its team is reported.
-    void RemoveCompetitor(Competitor* competitor);
-    const IntrusiveList<Competitor>& GetCompetitors() const { return competitors_; }
-    static constexpr int kTeamCount = 3;
-    Team& GetTeam(int index) { return teams_[index]; }
+    void RemoveCompetitor(Competitor* competitor) { combat_.RemoveCompetitor(competitor); }
+    const IntrusiveList<Competitor>& GetCompetitors() const { return combat_.GetCompetitors(); }
+    static constexpr int kTeamCount = CombatRegistry::kTeamCount;
+    Team& GetTeam(int index) { return combat_.GetTeam(index); }
+
+    // The match's registries themselves.
+    CombatRegistry& GetCombat() { return combat_; }
 
     // Hands a newly made object to the first player's PlayerHud as waiting
     // to be placed, and halves its model's size. With no player, or a first
@@ -205,9 +212,8 @@ private:
     void StartWin();
     void FadeStep();
 
-    std::vector<Player*> players_;
-    IntrusiveList<Competitor> competitors_;
-    Team teams_[kTeamCount];
+    WorldRegistry world_;
+    CombatRegistry combat_;
     std::vector<Handle<Event>> matchEvents_;
     // The running win sequence's fade and timers, so a level left before
     // they ran takes them along.
@@ -215,15 +221,6 @@ private:
     std::vector<AnimatedPopup*> popups_;
     GameState* mainMenu_ = nullptr;
     StateStack states_;
-    std::unordered_map<int, Planet*> planets_;
-    std::vector<Region*> regions_;
-    // Each region's circle when its neighbour links were made, in the order
-    // of regions_: a new region links only itself while none has changed.
-    std::vector<Circle> linkedCircles_;
-    WeightedTable<PlanetType> planetTypes_;
-    std::vector<ViewCircle*> viewCircles_;
-    SpawnPoints spawnPoints_;
-    bool paused_ = false;
     // The ids of the objects to update this frame; kept to save allocations.
     std::vector<uint32_t> objectIds_;
     // Made on first use rather than with game logic: the level is a

@@ -13,7 +13,6 @@
 #include "core/Stream.h"
 #include "core/Transform.h"
 #include "core/Vector2.h"
-#include "flow/GameLogic.h"
 #include "physics/Body.h"
 #include "rendering/Camera.h"
 #include "rendering/Graphics.h"
@@ -21,6 +20,7 @@
 #include "rendering/Sprite.h"
 #include "world/Pathway.h"
 #include "world/Region.h"
+#include "world/WorldRegistry.h"
 
 namespace Vantorin {
 
@@ -114,7 +114,7 @@ Planet::~Planet() {
     Destroy(rain_.object);
     for (const Decoration& cloud : clouds_) Destroy(cloud.object);
     for (const Decoration& mountain : mountains_) Destroy(mountain.object);
-    if (GameLogic::Exists()) GameLogic::Instance()->RemovePlanet(this);
+    if (WorldRegistry* world = WorldRegistry::Current()) world->RemovePlanet(this);
 }
 
 PlanetType Planet::StringToType(const std::string& word) {
@@ -154,7 +154,7 @@ void Planet::Initialize() {
     FillProductionTable();
     if (owner_ != nullptr)
         paths_[id_] = PathInfo{0, new Pathway(owner_->GetHandle(), owner_->GetHandle())};
-    if (GameLogic::Exists()) GameLogic::Instance()->AddPlanet(this);
+    if (WorldRegistry* world = WorldRegistry::Current()) world->AddPlanet(this);
 
     ozone_.Make("Objects/Ozone.kvd");
     lightning_.Make("Objects/Lightning.kvd");

@@ -3,10 +3,10 @@
 #include "core/Connector.h"
 #include "core/GameObject.h"
 #include "core/Transform.h"
-#include "flow/GameLogic.h"
 #include "physics/Body.h"
 #include "rendering/Model.h"
 #include "world/Planet.h"
+#include "world/WorldRegistry.h"
 
 namespace Vantorin {
 
@@ -20,7 +20,7 @@ void EraseLinksTo(RegionLinkMap& links, const Region* other) {
 }  // namespace
 
 Region::~Region() {
-    if (GameLogic::Exists()) GameLogic::Instance()->RemoveRegion(this);
+    if (WorldRegistry* world = WorldRegistry::Current()) world->RemoveRegion(this);
 }
 
 void Region::Initialize() {
@@ -31,7 +31,7 @@ void Region::Initialize() {
         body_ = owner_->GetComponent<Body>();
         planet_ = owner_->GetComponent<Planet>();
     }
-    if (GameLogic::Exists()) GameLogic::Instance()->AddRegion(this);
+    if (WorldRegistry* world = WorldRegistry::Current()) world->AddRegion(this);
     // Whatever the planet carries sits just above its surface.
     if (connector_ != nullptr && !connector_->GetOwned().empty()) {
         const Model* model = owner_->GetComponent<Model>();
@@ -42,7 +42,7 @@ void Region::Initialize() {
 }
 
 Vector3 Region::FindConnection(const Region* other) {
-    if (GameLogic::Exists()) GameLogic::Instance()->ComputeRegionDistances();
+    if (WorldRegistry* world = WorldRegistry::Current()) world->ComputeRegionDistances();
     for (const RegionLink& link : neighbours_)
         if (link.second.region == other) return link.second.point;
     return Vector3();

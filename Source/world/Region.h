@@ -15,14 +15,15 @@ class Transform;
 // keeps two maps of links to other regions, both ordered by distance:
 // - neighbours: every other registered region, keyed by the gap between the
 //   two planets' surfaces, with the point of this planet's surface that faces
-//   it (z 0). Game logic empties and refills them (ComputeRegionDistances)
-//   whenever a region registers or a connection is looked up.
+//   it (z 0). The world registry empties and refills them
+//   (ComputeRegionDistances) whenever a region registers or a connection is
+//   looked up.
 // - pathways: the regions a pathway leads to, keyed by the 3D distance
 //   between the two centres, the point the origin. Planets add them when they
 //   open a path.
 //
-// A region registers with game logic at its first Initialize and leaves game
-// logic's list, and every other region's maps, when it is destroyed. It has
+// A region registers with the world registry at its first Initialize and
+// leaves its list, and every other region's maps, when it is destroyed. It has
 // no data-file values.
 class Region : public Component {
 public:
@@ -37,7 +38,7 @@ public:
     void Initialize() override;
     void HandleMessage(Message*) override {}
 
-    // The point of this region's neighbour link to `other`, after game logic
+    // The point of this region's neighbour link to `other`, after the registry
     // has refreshed the links; the origin when `other` is no neighbour.
     Vector3 FindConnection(const Region* other);
 

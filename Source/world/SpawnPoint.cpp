@@ -2,13 +2,14 @@
 
 #include "core/Assert.h"
 #include "core/Stream.h"
-#include "flow/GameLogic.h"
 #include "world/SpawnPoints.h"
+#include "world/WorldRegistry.h"
 
 namespace Vantorin {
 
 SpawnPoint::~SpawnPoint() {
-    if (registered_ && GameLogic::Exists()) GameLogic::Instance()->GetSpawnPoints().Remove(this);
+    if (registered_ && WorldRegistry::Current())
+        WorldRegistry::Current()->GetSpawnPoints().Remove(this);
 }
 
 void SpawnPoint::Serialize(Stream& stream) {
@@ -26,8 +27,8 @@ void SpawnPoint::Deserialize(Stream& stream) {
 }
 
 void SpawnPoint::Initialize() {
-    if (registered_ || !GameLogic::Exists()) return;
-    GameLogic::Instance()->GetSpawnPoints().Add(this);
+    if (registered_ || !WorldRegistry::Current()) return;
+    WorldRegistry::Current()->GetSpawnPoints().Add(this);
     registered_ = true;
 }
 

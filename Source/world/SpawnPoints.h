@@ -9,7 +9,7 @@ namespace Vantorin {
 
 class SpawnPoint;
 
-// Game logic's registry of the level's spawn points: every point in
+// The world registry's list of the level's spawn points: every point in
 // registration order, and the points of the two player teams apart. Points
 // add themselves when they initialize and leave when they are destroyed; the
 // registry owns none of them and is emptied between levels.

@@ -4,13 +4,13 @@
 #include "core/GameObject.h"
 #include "core/Stream.h"
 #include "core/Transform.h"
-#include "flow/GameLogic.h"
+#include "world/WorldRegistry.h"
 
 namespace Vantorin {
 
 ViewCircle::~ViewCircle() {
     // A circle that never initialized was never listed.
-    if (registered_ && GameLogic::Exists()) GameLogic::Instance()->RemoveViewCircle(this);
+    if (registered_ && WorldRegistry::Current()) WorldRegistry::Current()->RemoveViewCircle(this);
 }
 
 void ViewCircle::Serialize(Stream& stream) {
@@ -26,8 +26,8 @@ void ViewCircle::Initialize() {
     if (transform_ == nullptr)
         LogError("The view circle of \"%s\" has no \"Transform\" on its object: it stays put.",
                  dataFile_.c_str());
-    if (!registered_ && GameLogic::Exists()) {
-        GameLogic::Instance()->AddViewCircle(this);
+    if (!registered_ && WorldRegistry::Current()) {
+        WorldRegistry::Current()->AddViewCircle(this);
         registered_ = true;
     }
 }

@@ -9,7 +9,7 @@ namespace Vantorin {
 class Transform;
 
 // Marks an object that lifts the fog around itself. The circle registers with
-// game logic; each frame the main level reveals the world grid around every
+// the world registry; each frame the main level reveals the world grid around every
 // registered circle's owner with the view size as radius, starting from the
 // circle's cell. The grid reveals only while that cell is unrevealed, so the
 // fog lifts each time the owner enters a cell not seen before.
@@ -19,7 +19,7 @@ class Transform;
 // instead of walking from the grid's origin. The cell is none until the first
 // reveal fills it, and none again when the owner crosses into a cell the grid
 // has not linked yet (the next reveal walks from the origin). Whoever deletes
-// cells clears every circle's cell first (GameLogic::ForgetViewCircleCells).
+// cells clears every circle's cell first (WorldRegistry::ForgetViewCircleCells).
 //
 // Data file: "[ViewSize] " and the reveal radius (float, world units).
 class ViewCircle : public Component {
@@ -27,12 +27,12 @@ public:
     static constexpr const char* kTypeName = "ViewCircle";
 
     ViewCircle() = default;
-    // Leaves game logic's list.
+    // Leaves the world registry's list.
     ~ViewCircle() override;
 
     void Serialize(Stream& stream) override;
     void Deserialize(Stream& stream) override;
-    // Finds the owner's Transform and joins game logic's list.
+    // Finds the owner's Transform and joins the world registry's list.
     void Initialize() override;
     void HandleMessage(Message*) override {}
     // Follows the owner one cell across.

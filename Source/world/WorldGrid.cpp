@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "core/Assert.h"
-#include "flow/GameLogic.h"
+#include "world/WorldRegistry.h"
 
 namespace Vantorin {
 
@@ -40,7 +40,7 @@ void WorldGrid::Reset() {
 
 void WorldGrid::DeleteCells() {
     // No view circle may keep a cell that is about to go.
-    if (GameLogic::Exists()) GameLogic::Instance()->ForgetViewCircleCells();
+    if (WorldRegistry* world = WorldRegistry::Current()) world->ForgetViewCircleCells();
     for (WorldCell* cell : cells_) delete cell;
     delete origin_;
     cells_.clear();

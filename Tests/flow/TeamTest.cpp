@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "combat/Competitor.h"
+#include "combat/Team.h"
 #include "core/DataManager.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/TempFolder.h"
 #include "flow/GameLogic.h"
-#include "flow/Team.h"
 
 namespace Vantorin {
 namespace {

@@ -52,6 +52,28 @@ TEST_F(RegionRegistryTest, NeighboursAreOrderedByTheGapBetweenRims) {
     EXPECT_EQ(a->FindConnection(a), Vector3());
 }
 
+// Components join whichever registry is current when they initialize and
+// leave that one; game logic's stays untouched while another is current, and
+// with none current they stay unlisted.
+TEST_F(RegionRegistryTest, RegionsJoinTheCurrentRegistryOnly) {
+    Region* kept = Place(0, 0, 100);
+    {
+        WorldRegistry own;
+        WorldRegistry::SetCurrent(&own);
+        GameObject* elsewhere = Make(500, 0, 100, false);
+        EXPECT_EQ(own.GetRegions(), (std::vector<Region*>{RegionOf(elsewhere)}));
+        EXPECT_EQ(logic_.GetRegions(), (std::vector<Region*>{kept}));
+        elsewhere->Destroy();
+        factory_.Update();
+        EXPECT_TRUE(own.GetRegions().empty());
+    }
+    EXPECT_EQ(WorldRegistry::Current(), nullptr);
+    Region* unlisted = Place(0, 500, 100);
+    EXPECT_TRUE(unlisted->GetNeighbours().empty());
+    EXPECT_EQ(logic_.GetRegions(), (std::vector<Region*>{kept}));
+    WorldRegistry::SetCurrent(&logic_.GetWorld());
+}
+
 TEST_F(RegionRegistryTest, EqualGapsKeepTheirInsertionOrder) {
     Region* centre = Place(0, 0, 50);
     Region* east = Place(300, 0, 50);

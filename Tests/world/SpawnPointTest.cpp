@@ -7,23 +7,19 @@
 
 #include "AssertRecorder.h"
 #include "TestPaths.h"
-#include "core/DataManager.h"
-#include "core/Factory.h"
+#include "WorldFixture.h"
 #include "core/GameObject.h"
 #include "core/Random.h"
-#include "core/TempFolder.h"
 #include "core/TextStream.h"
-#include "flow/GameLogic.h"
 #include "world/SpawnPoint.h"
 #include "world/SpawnPoints.h"
 
 namespace Vantorin {
 namespace {
 
-class SpawnPointTest : public ::testing::Test {
+class SpawnPointTest : public RegistryFixture {
 protected:
-    SpawnPointTest() : folder_(true) { RandomSeed(7); }
-    ~SpawnPointTest() override { factory_.DestroyAll(); }
+    SpawnPointTest() { RandomSeed(7); }
 
     // A spawn-point object whose data file gives `team` as written.
     GameObject* Point(const std::string& team) {
@@ -40,10 +36,6 @@ protected:
         return ids;
     }
 
-    TempFolder folder_;
-    DataManager cache_;
-    Factory factory_;
-    GameLogic logic_;
     int files_ = 0;
 };
 

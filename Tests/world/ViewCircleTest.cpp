@@ -3,22 +3,19 @@
 #include <vector>
 
 #include "AssertRecorder.h"
-#include "core/DataManager.h"
-#include "core/Factory.h"
+#include "WorldFixture.h"
 #include "core/GameObject.h"
-#include "core/TempFolder.h"
 #include "core/TextStream.h"
 #include "core/Transform.h"
-#include "flow/GameLogic.h"
 #include "world/GraphNode.h"
 #include "world/ViewCircle.h"
 
 namespace Vantorin {
 namespace {
 
-class ViewCircleTest : public ::testing::Test {
+class ViewCircleTest : public RegistryFixture {
 protected:
-    ViewCircleTest() : folder_(true) {
+    ViewCircleTest() {
         folder_.Write("Objects/Seer.kvd", "Transform Seer.kvd\nViewCircle Seer.kvd\n");
         folder_.Write("Components/Transforms/Seer.kvd",
                       "[Position] 0 , 0 , 0 [Rotation] 0 , 0 , 0");
@@ -49,10 +46,6 @@ protected:
         circle->GetOwner()->GetComponent<Transform>()->position_ = Vector3(x, y, 0);
     }
 
-    TempFolder folder_;
-    DataManager cache_;
-    Factory factory_;
-    GameLogic logic_;
     std::vector<WorldCell*> cells_;
 };
 

@@ -45,6 +45,20 @@ private:
     RandomSource previous_;
 };
 
+// The least a registered world component needs: the data cache, the factory
+// and game logic (with the world's registries), in a temporary folder the
+// test writes its data files into. Every object is destroyed at the end.
+class RegistryFixture : public ::testing::Test {
+protected:
+    RegistryFixture() : folder_(true) {}
+    ~RegistryFixture() override { factory_.DestroyAll(); }
+
+    TempFolder folder_;
+    DataManager cache_;
+    Factory factory_;
+    GameLogic logic_;
+};
+
 // The systems a planet needs, without a window: the factory (with the
 // drawable creators but no Graphics), physics and game logic, in a folder of
 // small archetypes. Planets are made from "Objects/TestPlanet<radius>.kvd".

@@ -12,7 +12,7 @@ class Competitor;
 
 // One of the three teams of a match: its competitors in registration order,
 // its score, its deaths and its leader (the member with the most kills).
-// Game logic holds the three records, indexed by a competitor's team_.
+// The combat registry holds the three records, indexed by a competitor's team_.
 struct Team {
     // Makes the member with the most kills the leader: the earlier member
     // wins a tie, and a team whose members have no kill keeps its leader.

@@ -1,4 +1,4 @@
-#include "flow/Team.h"
+#include "combat/Team.h"
 
 #include "combat/Competitor.h"
 

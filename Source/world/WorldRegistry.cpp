@@ -1,0 +1,157 @@
+#include "world/WorldRegistry.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/Assert.h"
+#include "core/Transform.h"
+#include "world/Planet.h"
+#include "world/Region.h"
+#include "world/RegionGeometry.h"
+#include "world/ViewCircle.h"
+
+namespace Vantorin {
+
+namespace {
+
+WorldRegistry* currentWorld = nullptr;
+
+bool SameCircle(const Circle& a, const Circle& b) {
+    return a.x == b.x && a.y == b.y && a.radius == b.radius;
+}
+
+}  // namespace
+
+WorldRegistry::WorldRegistry() {
+    for (PlanetType type : {REGULAR, SAND, ICE, ABANDONED}) planetTypes_.Add(type);
+    const float planetWeights[] = {0.6f, 0.1f, 0.1f, 0.2f};
+    planetTypes_.SetWeights(planetWeights);
+}
+
+WorldRegistry::~WorldRegistry() {
+    if (currentWorld == this) currentWorld = nullptr;
+}
+
+WorldRegistry* WorldRegistry::Current() {
+    return currentWorld;
+}
+
+void WorldRegistry::SetCurrent(WorldRegistry* registry) {
+    currentWorld = registry;
+}
+
+void WorldRegistry::AddPlanet(Planet* planet) {
+    planets_[planet->GetId()] = planet;
+}
+
+void WorldRegistry::RemovePlanet(Planet* planet) {
+    auto found = planets_.find(planet->GetId());
+    if (found != planets_.end() && found->second == planet) planets_.erase(found);
+}
+
+Planet* WorldRegistry::FindPlanet(int id) const {
+    auto found = planets_.find(id);
+    return found != planets_.end() ? found->second : nullptr;
+}
+
+// Rebuilding every pair at each registration costs the square of the
+// regions each time, the cube over a long game of world generation. While
+// no region has moved or changed size since the links were made, the new
+// region's links alone give the same maps: a rebuild adds each region's
+// links in region order and equal distances keep their order of insertion,
+// so the newcomer, last in the list, goes after every equal distance.
+void WorldRegistry::AddRegion(Region* region) {
+    bool unchanged = linkedCircles_.size() == regions_.size();
+    for (size_t i = 0; unchanged && i < regions_.size(); ++i)
+        unchanged = SameCircle(CircleOf(*regions_[i]), linkedCircles_[i]);
+    regions_.push_back(region);
+    if (!unchanged) {
+        ComputeRegionDistances();
+        return;
+    }
+    const Circle added = CircleOf(*region);
+    region->GetNeighbours().clear();
+    for (size_t i = 0; i + 1 < regions_.size(); ++i) {
+        const Circle other = linkedCircles_[i];
+        const float gap = CircleGap(other, added);
+        regions_[i]->GetNeighbours().emplace(gap, RegionTarget{region, FacingPoint(other, added)});
+        region->GetNeighbours().emplace(gap, RegionTarget{regions_[i], FacingPoint(added, other)});
+    }
+    linkedCircles_.push_back(added);
+}
+
+void WorldRegistry::RemoveRegion(Region* region) {
+    for (size_t i = regions_.size(); i-- > 0;)
+        if (regions_[i] == region) {
+            regions_.erase(regions_.begin() + std::ptrdiff_t(i));
+            if (i < linkedCircles_.size())
+                linkedCircles_.erase(linkedCircles_.begin() + std::ptrdiff_t(i));
+        }
+    for (Region* other : regions_) other->RemoveLinksTo(region);
+}
+
+void WorldRegistry::ComputeRegionDistances() {
+    linkedCircles_.clear();
+    for (Region* region : regions_) {
+        region->GetNeighbours().clear();
+        linkedCircles_.push_back(CircleOf(*region));
+    }
+    for (size_t i = 0; i < regions_.size(); ++i) {
+        const Circle a = linkedCircles_[i];
+        for (size_t j = i + 1; j < regions_.size(); ++j) {
+            const Circle b = linkedCircles_[j];
+            const float gap = CircleGap(a, b);
+            regions_[i]->GetNeighbours().emplace(gap, RegionTarget{regions_[j], FacingPoint(a, b)});
+            regions_[j]->GetNeighbours().emplace(gap, RegionTarget{regions_[i], FacingPoint(b, a)});
+        }
+    }
+}
+
+Region* WorldRegistry::FindNearestRegion(const Vector3& position) const {
+    if (VANTORIN_FAILED(regions_.empty(), "There is no region to be near to.")) return nullptr;
+    Region* nearest = nullptr;
+    float best = std::numeric_limits<float>::infinity();
+    for (Region* region : regions_) {
+        const Transform* transform = region->GetTransform();
+        const Vector3 centre = transform != nullptr ? transform->position_ : Vector3();
+        const Vector3 offset = centre - position;
+        const float squared = offset.x * offset.x + offset.y * offset.y + offset.z * offset.z;
+        if (nearest == nullptr || squared < best) {
+            nearest = region;
+            best = squared;
+        }
+    }
+    return nearest;
+}
+
+float WorldRegistry::DistanceToNearestRegion(const Vector3& position, float radius) const {
+    const Circle probe{position.x, position.y, radius};
+    float best = std::numeric_limits<float>::infinity();
+    for (Region* region : regions_) best = std::min(best, CircleGap(probe, CircleOf(*region)));
+    return best;
+}
+
+void WorldRegistry::AddViewCircle(ViewCircle* circle) {
+    viewCircles_.push_back(circle);
+}
+
+void WorldRegistry::RemoveViewCircle(ViewCircle* circle) {
+    auto found = std::find(viewCircles_.begin(), viewCircles_.end(), circle);
+    VANTORIN_FAIL_RETURN(found == viewCircles_.end(),
+                         "ViewCircle \"%s\" not found when trying to remove it from list.",
+                         circle != nullptr ? circle->GetDataFile().c_str() : "");
+    viewCircles_.erase(found);
+}
+
+void WorldRegistry::ForgetViewCircleCells() {
+    for (ViewCircle* circle : viewCircles_) circle->cell_ = nullptr;
+}
+
+void WorldRegistry::ClearLevel() {
+    regions_.clear();
+    linkedCircles_.clear();
+    planets_.clear();
+    spawnPoints_.Clear();
+}
+
+}  // namespace Vantorin
