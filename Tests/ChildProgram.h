@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -114,11 +115,26 @@ public:
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        if (!ended_) return -1;
+        if (!ended_) {
+            AppendStacks();
+            return -1;
+        }
         return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
     }
 
 private:
+    // A child that did not end in time: where each of its threads waits, if a
+    // debugger is at hand, goes after its output, so a hang seen only on a
+    // loaded CI machine can be read from the log.
+    void AppendStacks() const {
+        if (access("/usr/bin/gdb", X_OK) != 0) return;
+        const std::string command = "timeout -k 5 60 /usr/bin/gdb -p " + std::to_string(pid_) +
+                                    " -batch -nx -ex 'thread apply all bt' >>'" + output_ +
+                                    "' 2>&1";
+        std::ofstream(output_, std::ios::app) << "\n--- still running; its threads:\n";
+        [[maybe_unused]] const int status = std::system(command.c_str());
+    }
+
     std::string output_;
     pid_t pid_ = -1;
     bool spawned_ = false;

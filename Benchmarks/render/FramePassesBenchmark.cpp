@@ -15,6 +15,7 @@
 
 #include "platform/Effect.h"
 #include "platform/GpuBuffer.h"
+#include "platform/HiddenGLWindow.h"
 #include "platform/RenderDevice.h"
 #include "platform/Texture.h"
 #include "platform/VertexLayout.h"
@@ -54,11 +55,7 @@ const float quad[4][5] = {{-1, 1, 0, 0, 0}, {-1, -1, 0, 0, 1}, {1, -1, 0, 1, 1},
 SDL_Window* MakeWindow() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    return SDL_CreateWindow("bench", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    return OpenHiddenGLWindow("bench", width, height);
 }
 
 void RunFramePasses(benchmark::State& state, SDL_Window* window) {

@@ -1,4 +1,3 @@
-#include <cctype>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -6,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/ComponentCreator.h"
 #include "core/DataManager.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
@@ -19,6 +17,7 @@
 #include "rendering/Model.h"
 #include "rendering/Sprite.h"
 #include "world/ViewCircle.h"
+#include "world/WorldArchetypes.h"
 #include "world/WorldGrid.h"
 
 namespace Vantorin {
@@ -29,37 +28,10 @@ namespace {
 class FogWorld {
 public:
     FogWorld() : folder_(true) {
-        factory_.AddCreator("Model", new ComponentTypeCreator<Model>);
-        factory_.AddCreator("Sprite", new ComponentTypeCreator<Sprite>);
-        folder_.Write("Components/Transforms/Zero.kvd",
-                      "[Position] 0 , 0 , 0 [Rotation] 0 , 0 , 0");
-        folder_.Write("Components/Regions/None.kvd", "");
-        folder_.Write("Components/Sprites/Fog.kvd", "fogBlock 128 , 128 1 , 1 , 1 , 1 0");
-        folder_.Write("Objects/Fog.kvd", "Transform Zero.kvd Sprite Fog.kvd");
-        folder_.Write("Objects/NewPlanet.kvd", "Transform Zero.kvd Sprite Fog.kvd");
-        folder_.Write("Components/Bodys/Unit.kvd",
-                      "[Mass] 1 [Restitution] 0 [Friction] 0 [Resistance] 0 [IsRigid] 1 "
-                      "[IsPassable] 0 [Attenuate] 0 [ID] 0 [ShapeType] SPHERE [Radius] 1");
-        folder_.Write("Components/Models/Unit.kvd",
-                      "[ModelName] Sphere [TextureName] rock [Size] 1 , 1 , 1 "
-                      "[Color] 1 , 1 , 1 , 1 [GlowColor] 3 , 3 , 3 , 1 [GlowFrequency] 2 "
-                      "[Deformable] 0");
-        folder_.Write("Components/Sprites/Puff.kvd", "cloud 40 , 20 1 , 1 , 1 , 1 0");
-        for (const char* name : {"Ozone", "Mountain"})
-            folder_.Write(std::string("Objects/") + name + ".kvd",
-                          "Transform Zero.kvd Model Unit.kvd");
-        for (const char* name : {"Cloud", "Lightning", "Rain"})
-            folder_.Write(std::string("Objects/") + name + ".kvd",
-                          "Transform Zero.kvd Sprite Puff.kvd");
-        for (const char* kind : {"Regular", "Sand", "Ice", "Abandoned"}) {
-            std::string upper = kind;
-            for (char& c : upper) c = char(std::toupper(c));
-            folder_.Write(std::string("Components/Planets/") + kind + ".kvd", "[Type] " + upper);
-            folder_.Write(std::string("Objects/") + kind + "Planet.kvd",
-                          std::string("Transform Zero.kvd Body Unit.kvd Model Unit.kvd "
-                                      "Region None.kvd Planet ") +
-                              kind + ".kvd");
-        }
+        factory_.AddCreator<Model>();
+        factory_.AddCreator<Sprite>();
+        WriteWorldArchetypes(folder_);
+        WriteFogArchetypes(folder_);
         folder_.Write("Components/ViewCircles/Seer.kvd", "[ViewSize] 300");
         folder_.Write("Objects/Seer.kvd", "Transform Zero.kvd ViewCircle Seer.kvd");
     }
@@ -139,8 +111,8 @@ Vector3 SeerPosition(int seer, int frame) {
 // the frontier, not the explored area.
 void BM_GridFrame(benchmark::State& state) {
     FogWorld world;
-    // No planets: ten thousand cells would make about four hundred, whose
-    // every-pair region links alone fill the engine's arena.
+    // No planets: nothing new is revealed in the timed frames, so they
+    // would only lengthen the set-up.
     WeightedTable<PlanetType> noKinds;
     std::swap(world.logic_.GetPlanetTypes(), noKinds);
     RandomSeed(1);
@@ -176,54 +148,49 @@ void BM_GridFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GridFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// A seeded sweep over side x side cells with the fog's bookkeeping (fog
-// objects, tile codes, fades, the planet rolls), per revealed cell. Planets
-// are refused at the kind (an empty kind table), so none is made.
-void BM_ExploreArea(benchmark::State& state) {
+// What a timed sweep counts per item.
+enum class Made { RevealedCells, Planets };
+
+// Seeded sweeps over side x side cells with the fog's bookkeeping (fog
+// objects, tile codes, fades, the planet rolls), each from an unexplored
+// world, counting `made`. Without planets, every roll is refused at the
+// kind (an empty kind table), so none is made.
+void TimedSweeps(benchmark::State& state, Made made) {
     FogWorld world;
     WeightedTable<PlanetType> noKinds;
-    std::swap(world.logic_.GetPlanetTypes(), noKinds);
+    if (made != Made::Planets) std::swap(world.logic_.GetPlanetTypes(), noKinds);
     const int side = int(state.range(0));
     // One sweep first: the engine's pools take their pages from the arena
     // once, and every later sweep reuses them.
     world.Sweep(side);
-    size_t revealed = 0;
+    int64_t items = 0;
     for (auto _ : state) {
         state.PauseTiming();
         world.Clear();
         RandomSeed(1);
         state.ResumeTiming();
         world.Sweep(side);
-        revealed += world.Grid().GetRevealed().size();
+        items +=
+            made == Made::Planets ? world.Planets() : int64_t(world.Grid().GetRevealed().size());
     }
-    std::swap(world.logic_.GetPlanetTypes(), noKinds);
-    state.SetItemsProcessed(int64_t(revealed));
+    state.SetItemsProcessed(items);
+    state.counters["planets"] = double(world.Planets());
     state.counters["revealed"] = double(world.Grid().GetRevealed().size());
+    if (made != Made::Planets) std::swap(world.logic_.GetPlanetTypes(), noKinds);
+}
+
+// Per revealed cell: should not grow with the side.
+void BM_ExploreArea(benchmark::State& state) {
+    TimedSweeps(state, Made::RevealedCells);
 }
 BENCHMARK(BM_ExploreArea)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
 
-// The same sweep with planets made through the factory, per planet made.
-// Not at 128: its six hundred or so planets need more than the engine's
-// 32 MiB arena (each planet's objects take about 23 KB, and every pair of
-// regions holds two neighbour links).
+// Per planet made through the factory: grows with the planets already made
+// (each new region links with every other), but not with their square.
 void BM_GenerateWorld(benchmark::State& state) {
-    FogWorld world;
-    const int side = int(state.range(0));
-    world.Sweep(side);  // the pools' pages, as above
-    int64_t planets = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        world.Clear();
-        RandomSeed(1);
-        state.ResumeTiming();
-        world.Sweep(side);
-        planets += world.Planets();
-    }
-    state.SetItemsProcessed(planets);
-    state.counters["planets"] = double(world.Planets());
-    state.counters["revealed"] = double(world.Grid().GetRevealed().size());
+    TimedSweeps(state, Made::Planets);
 }
-BENCHMARK(BM_GenerateWorld)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateWorld)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace Vantorin

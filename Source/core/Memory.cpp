@@ -22,8 +22,8 @@ constexpr int kPoolRoom = (sizeof(PoolAllocator) + PoolAllocator::kObjectAlignme
 
 }  // namespace
 
-Memory::Memory(int size, int maxObjectSize)
-    : stack_(size), pools_(), liveCount_(0), maxObjectSize_(maxObjectSize) {
+Memory::Memory(int size, int maxObjectSize, bool grows)
+    : stack_(size), pools_(), liveCount_(0), maxObjectSize_(maxObjectSize), grows_(grows) {
     for (int i = 0; i < MAX_POOLS - 1; ++i) pools_[i] = CreatePool(i, 8 << i);
     if (maxObjectSize_ == 0) maxObjectSize_ = kDefaultMaxObjectSize;
     pools_[MAX_POOLS - 1] = CreatePool(MAX_POOLS - 1, maxObjectSize_);
@@ -38,7 +38,7 @@ PoolAllocator* Memory::CreatePool(int index, int objectSize) {
         std::abort();
     }
     return new (room) PoolAllocator(static_cast<unsigned char>(index + 1), &stack_,
-                                    static_cast<size_t>(objectSize));
+                                    static_cast<size_t>(objectSize), grows_ ? this : nullptr);
 }
 
 Memory::~Memory() {
@@ -46,6 +46,27 @@ Memory::~Memory() {
         if (pool != nullptr) pool->~PoolAllocator();
     stack_.FreeToMarker(StackAllocator::Bottom, 0);
     stack_.FreeToMarker(StackAllocator::Top, 0);
+    for (const std::unique_ptr<StackAllocator>& chunk : chunks_)
+        chunk->FreeToMarker(StackAllocator::Bottom, 0);
+}
+
+void* Memory::TakePage(int bytes) {
+    // A fixed arena has only its block, and reports when it is full.
+    if (!grows_ || bytes <= stack_.GetFree()) return stack_.Allocate(bytes);
+    // Pages differ in size from pool to pool, so an older chunk may still
+    // hold a small one; there are few chunks and a page serves 64 blocks.
+    for (const std::unique_ptr<StackAllocator>& chunk : chunks_)
+        if (bytes <= chunk->GetFree()) return chunk->Allocate(bytes);
+    const int size = stack_.GetSize() > bytes ? stack_.GetSize() : bytes;
+    // A heap that cannot give the chunk stops the program with a message.
+    chunks_.push_back(std::make_unique<StackAllocator>(size));
+    return chunks_.back()->Allocate(bytes);
+}
+
+long long Memory::GetReservedBytes() const {
+    long long bytes = stack_.GetSize();
+    for (const std::unique_ptr<StackAllocator>& chunk : chunks_) bytes += chunk->GetSize();
+    return bytes;
 }
 
 void* Memory::RefuseAllocation(int best, int size) const {
@@ -61,7 +82,7 @@ void Memory::RefuseFree(int poolId) const {
 }
 
 Memory& EngineMemory() {
-    static Memory* arena = new Memory(kEngineArenaSize, kEngineMaxObjectSize);
+    static Memory* arena = new Memory(kEngineArenaSize, kEngineMaxObjectSize, true);
     return *arena;
 }
 

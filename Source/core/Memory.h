@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 #include "core/PoolAllocator.h"
 #include "core/StackAllocator.h"
@@ -10,12 +12,16 @@ namespace Vantorin {
 // An arena: one heap block serving ten pools of fixed block sizes (8 to 2048
 // bytes, and one large pool), whose pool objects and pages are all carved
 // from the block. Pages are never returned before the arena is destroyed.
+//
+// A fixed arena stops the program when a pool needs a page and the block is
+// full. A growing arena then takes a further chunk of the same size from the
+// heap and carves pages from it, so it is bounded only by the heap.
 class Memory {
 public:
     static constexpr int MAX_POOLS = 10;
 
     // `maxObjectSize` is the tenth pool's object size; 0 means 8192.
-    Memory(int size, int maxObjectSize);
+    Memory(int size, int maxObjectSize, bool grows = false);
     virtual ~Memory();
 
     Memory(const Memory&) = delete;
@@ -56,6 +62,15 @@ public:
     // Pool `index` (0 to MAX_POOLS - 1; its pool id is index + 1).
     const PoolAllocator& GetPool(int index) const { return *pools_[index]; }
     const StackAllocator& GetStack() const { return stack_; }
+    bool Grows() const { return grows_; }
+    // The chunks a growing arena added after its first block.
+    int GetChunkCount() const { return static_cast<int>(chunks_.size()); }
+    // Every byte taken from the heap: the first block and the added chunks.
+    long long GetReservedBytes() const;
+    // Room for one page of a pool: from the first block, else from an added
+    // chunk with room, else from a new chunk (growing arenas only); null when
+    // none can be had.
+    void* TakePage(int bytes);
 
 private:
     PoolAllocator* CreatePool(int index, int objectSize);
@@ -68,11 +83,14 @@ private:
     PoolAllocator* pools_[MAX_POOLS];
     int liveCount_;
     int maxObjectSize_;
+    bool grows_;
+    std::vector<std::unique_ptr<StackAllocator>> chunks_;
 };
 
-// The engine arena (32 MiB, largest pool 32768 bytes). Built on first use, so
-// it exists before any static object that allocates from it, and never torn
-// down, so objects freed while statics are destroyed still find it.
+// The engine arena (32 MiB, largest pool 32768 bytes; it grows by chunks of
+// 32 MiB when full). Built on first use, so it exists before any static
+// object that allocates from it, and never torn down, so objects freed while
+// statics are destroyed still find it.
 Memory& EngineMemory();
 
 // Base of every engine object that lives in the engine arena.

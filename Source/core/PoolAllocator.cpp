@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/Assert.h"
+#include "core/Memory.h"
 #include "core/MemoryPoison.h"
 #include "core/StackAllocator.h"
 
@@ -31,9 +32,13 @@ void SetLink(char* at, char* next) {
 
 }  // namespace
 
-PoolAllocator::PoolAllocator(unsigned char poolId, StackAllocator* pageSource, size_t objectSize)
-    : poolId_(poolId != 0 ? poolId : static_cast<unsigned char>(objectSize & 0xFF)) {
+PoolAllocator::PoolAllocator(unsigned char poolId, StackAllocator* pageSource, size_t objectSize,
+                             Memory* arena)
+    : arena_(arena), poolId_(poolId != 0 ? poolId : static_cast<unsigned char>(objectSize & 0xFF)) {
     config_.pageSource = pageSource;
+    // The page limit flags a pool that outgrows a fixed arena; a growing
+    // arena has room for as many pages as the heap gives.
+    if (arena_ != nullptr) config_.maxPages = 0;
     // clang-format off
     VANTORIN_ASSERT(AssertError, objectSize < sizeof(void *),
                     "Cannot instantiate a pool with desired size (%d).",
@@ -84,8 +89,14 @@ void PoolAllocator::AddPage() {
     VANTORIN_ASSERT(AssertError, config_.maxPages != 0 && info_.pagesInUse >= config_.maxPages,
                     "Max number of pages reached for pool.");
     const int bytes = PageBytes();
-    char* page = static_cast<char*>(
-        config_.pageSource != nullptr ? config_.pageSource->Allocate(bytes) : std::malloc(bytes));
+    void* taken;
+    if (arena_ != nullptr)
+        taken = arena_->TakePage(bytes);
+    else if (config_.pageSource != nullptr)
+        taken = config_.pageSource->Allocate(bytes);
+    else
+        taken = std::malloc(bytes);
+    char* page = static_cast<char*>(taken);
     // Nothing can recover from this: the caller is owed a block.
     if (page == nullptr) OutOfMemory(bytes);
 #if VANTORIN_DEVELOPMENT

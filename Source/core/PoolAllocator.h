@@ -7,6 +7,7 @@
 
 namespace Vantorin {
 
+class Memory;
 class StackAllocator;
 
 // One pool of equal blocks, kept in pages of 64 blocks. Each block is
@@ -46,8 +47,11 @@ public:
     };
 
     // A pool created with id 0 uses the low byte of its object size as its id.
-    // Adds the first page at once.
-    PoolAllocator(unsigned char poolId, StackAllocator* pageSource, size_t objectSize);
+    // Adds the first page at once. A pool given a growing `arena` takes its
+    // pages from that arena, which adds chunks when its first block is full,
+    // and has no page limit.
+    PoolAllocator(unsigned char poolId, StackAllocator* pageSource, size_t objectSize,
+                  Memory* arena = nullptr);
     // Returns pages taken from malloc; pages of a page source stay with it.
     ~PoolAllocator();
 
@@ -119,6 +123,7 @@ private:
 
     char* pages_ = nullptr;     // newest page; each page starts with a link to the next older
     char* freeList_ = nullptr;  // a free object part starts with a link to the next free one
+    Memory* arena_ = nullptr;   // a growing arena that lends the pages, or none
     unsigned char poolId_;
     Config config_;
     Info info_;

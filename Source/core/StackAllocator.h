@@ -25,6 +25,8 @@ public:
     int GetMarker(int end) const;
 
     int GetSize() const { return size_; }
+    // The bytes still free between the two ends.
+    int GetFree() const { return static_cast<int>(top_ - bottom_); }
     // The start of the heap block (the arena's first byte).
     const char* GetMemory() const { return memory_; }
 

@@ -48,8 +48,19 @@ Vector3 Region::FindConnection(const Region* other) {
     return Vector3();
 }
 
-void Region::RemoveLinksTo(const Region* other) {
-    EraseLinksTo(neighbours_, other);
+void Region::RemoveLinksTo(const Region* other, const float* gap) {
+    bool found = false;
+    if (gap != nullptr) {
+        auto [it, end] = neighbours_.equal_range(*gap);
+        while (it != end)
+            if (it->second.region == other) {
+                it = neighbours_.erase(it);
+                found = true;
+            } else {
+                ++it;
+            }
+    }
+    if (!found) EraseLinksTo(neighbours_, other);
     EraseLinksTo(pathways_, other);
 }
 

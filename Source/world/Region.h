@@ -42,8 +42,11 @@ public:
     // has refreshed the links; the origin when `other` is no neighbour.
     Vector3 FindConnection(const Region* other);
 
-    // Takes every link to `other` out of both maps.
-    void RemoveLinksTo(const Region* other);
+    // Takes every link to `other` out of both maps. With `gap`, the gap of
+    // `other`'s own neighbour link to this region: neighbour links come in
+    // pairs of equal gaps, so the one to take is looked up by that key, and
+    // the whole map is walked only when it is not there.
+    void RemoveLinksTo(const Region* other, const float* gap = nullptr);
 
     RegionLinkMap& GetNeighbours() { return neighbours_; }
     const RegionLinkMap& GetNeighbours() const { return neighbours_; }

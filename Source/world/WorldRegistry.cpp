@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 #include "core/Assert.h"
 #include "core/Transform.h"
@@ -87,7 +88,17 @@ void WorldRegistry::RemoveRegion(Region* region) {
             if (i < linkedCircles_.size())
                 linkedCircles_.erase(linkedCircles_.begin() + std::ptrdiff_t(i));
         }
-    for (Region* other : regions_) other->RemoveLinksTo(region);
+    // Each of the others finds its link to the region under the gap of the
+    // region's own link to it, instead of a walk over every map: removing
+    // every region, as the level's end does, stays near the square of their
+    // number rather than its cube.
+    std::unordered_map<const Region*, float> gaps;
+    for (const RegionLink& link : region->GetNeighbours())
+        gaps.emplace(link.second.region, link.first);
+    for (Region* other : regions_) {
+        auto gap = gaps.find(other);
+        other->RemoveLinksTo(region, gap != gaps.end() ? &gap->second : nullptr);
+    }
 }
 
 void WorldRegistry::ComputeRegionDistances() {

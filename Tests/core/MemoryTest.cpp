@@ -371,6 +371,52 @@ TEST(MemoryDeathTest, AnExhaustedArenaStopsWithAMessage) {
         "Out of memory: the pool of object size 8 cannot get another page");
 }
 
+// Where a fixed arena stops, a growing one takes further chunks from the
+// heap: every block stays usable and goes back to its pool, nothing is
+// reported, and no pool meets a page limit.
+TEST(MemoryTest, AGrowingArenaAddsChunksWhereAFixedOneStops) {
+    int needed;
+    {
+        Memory probe(1024 * 1024, 4096);
+        needed = probe.GetStack().GetMarker(StackAllocator::Bottom);
+    }
+    AssertRecorder recorder;
+    const int size = needed + 64 * 1024;
+    Memory arena(size, 4096, true);
+    EXPECT_TRUE(arena.Grows());
+    struct Taken {
+        void* block;
+        int size;
+        int value;
+    };
+    std::vector<Taken> taken;
+    // Past the first block many times over: more small blocks than one pool's
+    // page limit, and pages too large for an added chunk's leftovers.
+    for (int i = 0; i < 100000; ++i) {
+        const int request = i % 500 == 0 ? 4096 : (i % 50 == 0 ? 2000 : (i % 4 == 1 ? 48 : 8));
+        void* block = arena.Allocate(request);
+        ASSERT_NE(block, nullptr) << i;
+        std::memset(block, i & 0xFF, request);
+        taken.push_back({block, request, i & 0xFF});
+    }
+    EXPECT_GT(arena.GetChunkCount(), 1);
+    EXPECT_EQ(arena.GetReservedBytes(), static_cast<long long>(size) * (1 + arena.GetChunkCount()));
+    EXPECT_EQ(arena.GetPool(0).GetConfig().maxPages, 0);
+    EXPECT_GT(arena.GetPool(0).GetInfo().pagesInUse, 1024);
+    EXPECT_EQ(arena.GetLiveCount(), 100000);
+    for (const Taken& t : taken) {
+        ASSERT_TRUE(AllBytesAre(t.block, t.size, static_cast<Byte>(t.value)));
+        arena.Free(t.block);
+    }
+    EXPECT_EQ(arena.GetLiveCount(), 0);
+    // Freed blocks are reused before any further chunk is taken.
+    const int chunks = arena.GetChunkCount();
+    for (Taken& t : taken) t.block = arena.Allocate(t.size);
+    EXPECT_EQ(arena.GetChunkCount(), chunks);
+    for (const Taken& t : taken) arena.Free(t.block);
+    EXPECT_EQ(recorder.Count(), 0u);
+}
+
 struct Thing : MemoryObject {
     explicit Thing(int v) : value(v) {}
     int value;

@@ -30,7 +30,7 @@ TEST(EntryTest, ProgramEndsCleanlyOnInterrupt) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         ASSERT_TRUE(child.Running()) << "the program ended on its own:\n" << child.Output();
         // Generous: a sanitizer build on a loaded machine starts and stops slowly.
-        EXPECT_EQ(child.Interrupt(60.0), 0) << child.Output();
+        EXPECT_EQ(child.Interrupt(150.0), 0) << child.Output();
     }
 
     // The settings came first and wrote their defaults on this first run.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "HiddenGLWindow.h"
 #include "platform/BaseTexture.h"
 #include "platform/Effect.h"
 #include "platform/GpuBuffer.h"
@@ -26,12 +27,7 @@ protected:
 
     static void SetUpTestSuite() {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        window_ = SDL_CreateWindow("test", 0, 0, int(width), int(height),
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window_ = OpenHiddenGLWindow("test", int(width), int(height));
         ASSERT_NE(window_, nullptr) << SDL_GetError();
         device_ = new RenderDevice();
         std::string error;

@@ -47,15 +47,12 @@ protected:
 
     // A camera on an object of its own with the eye at `position`, made and
     // initialized as the factory would, without a data file.
-    Camera* MakeCamera(const Vector3& position = Vector3(0.0f, 0.0f, -600.0f)) {
-        GameObject* object = new GameObject;
-        Transform* transform = new Transform;
-        transform->position_ = position;
+    Camera* MakeCamera(const Vector3& position = Vector3(0.0f, 0.0f, -600.0f),
+                       const Quaternion& rotation = Quaternion()) {
+        GameObject* object = MakeObject(position, rotation);
         Camera* camera = new Camera;
-        object->AddComponent(transform);
         object->AddComponent(camera);
         object->Initialize();
-        objects_.push_back(object);
         return camera;
     }
     void DeleteCameraObject(Camera* camera) { DeleteObject(camera->GetOwner()); }
@@ -278,16 +275,9 @@ TEST_F(CameraTest, MovesAndFreeLook) {
 }
 
 TEST_F(CameraTest, TheTransformsRotationTurnsTheViewWhenItInitializes) {
-    GameObject* object = new GameObject;
-    Transform* transform = new Transform;
-    transform->position_ = Vector3(0.0f, 0.0f, -1000.0f);
     const float half = 15.0f * 0.0174533f;  // 30 degrees about y
-    transform->rotation_ = Quaternion(0.0f, std::sin(half), 0.0f, std::cos(half));
-    Camera* camera = new Camera;
-    object->AddComponent(transform);
-    object->AddComponent(camera);
-    object->Initialize();
-    objects_.push_back(object);
+    Camera* camera = MakeCamera(Vector3(0.0f, 0.0f, -1000.0f),
+                                Quaternion(0.0f, std::sin(half), 0.0f, std::cos(half)));
 
     // Left-handed: a turn about +y takes +z towards +x.
     const float c = std::sqrt(3.0f) / 2.0f;
@@ -296,7 +286,7 @@ TEST_F(CameraTest, TheTransformsRotationTurnsTheViewWhenItInitializes) {
     ExpectNear(camera->up_, Vector3(0.0f, 1.0f, 0.0f), 1e-5f, "up");
     ExpectNear(camera->right_, Vector3(c, 0.0f, -0.5f), 1e-5f, "right");
     // What lies ahead of the eye is on the view's +z axis, its right on +x.
-    const Vector3 eye = transform->position_;
+    const Vector3 eye = camera->GetTransform()->position_;
     ExpectNear(TransformPoint(eye + camera->forward_ * 100.0f, camera->view_),
                Vector3(0.0f, 0.0f, 100.0f), 1e-3f, "ahead");
     ExpectNear(TransformPoint(eye + camera->right_ * 10.0f, camera->view_),

@@ -7,6 +7,8 @@
 
 #include "AssertRecorder.h"
 #include "WorldFixture.h"
+#include "core/Memory.h"
+#include "core/PoolAllocator.h"
 #include "flow/AnimatedPopup.h"
 #include "flow/MainLevel1.h"
 #include "physics/Body.h"
@@ -23,28 +25,7 @@ namespace {
 // the generator).
 class FogTest : public WorldFixture {
 protected:
-    FogTest() {
-        folder_.Write("Components/Sprites/Fog.kvd", "fogBlock 128 , 128 1 , 1 , 1 , 1 0");
-        folder_.Write("Objects/Fog.kvd", "Transform Zero.kvd Sprite Fog.kvd");
-        folder_.Write("Components/Sprites/NewPlanet.kvd", "newplanet 128 , 128 1 , 1 , 1 , 1 0");
-        folder_.Write("Objects/NewPlanet.kvd", "Transform Zero.kvd Sprite NewPlanet.kvd");
-        folder_.Write("Components/Bodys/Unit.kvd",
-                      "[Mass] 1 [Restitution] 0 [Friction] 0 [Resistance] 0 [IsRigid] 1 "
-                      "[IsPassable] 0 [Attenuate] 0 [ID] 0 [ShapeType] SPHERE [Radius] 1");
-        folder_.Write("Components/Models/Unit.kvd",
-                      "[ModelName] Sphere [TextureName] rock [Size] 1 , 1 , 1 "
-                      "[Color] 1 , 1 , 1 , 1 [GlowColor] 3 , 3 , 3 , 1 [GlowFrequency] 2 "
-                      "[Deformable] 0");
-        for (const char* kind : {"Regular", "Sand", "Ice", "Abandoned"}) {
-            std::string upper = kind;
-            for (char& c : upper) c = char(std::toupper(c));
-            folder_.Write(std::string("Components/Planets/") + kind + ".kvd", "[Type] " + upper);
-            folder_.Write(std::string("Objects/") + kind + "Planet.kvd",
-                          std::string("Transform Zero.kvd Body Unit.kvd Model Unit.kvd "
-                                      "Region None.kvd Planet ") +
-                              kind + ".kvd");
-        }
-    }
+    FogTest() { WriteFogArchetypes(folder_); }
     ~FogTest() override {
         // The cells' fog goes with the objects; the grid starts again.
         factory_.DestroyAll();
@@ -314,6 +295,51 @@ TEST_F(FogTest, RevealedFogSinksAndFadesATenthAnUpdate) {
     EXPECT_TRUE(factory_.GetObjects().empty());
     Handle<GameObject> gone;
     EXPECT_FALSE(Level().FadeRevealedFog(gone));  // nothing to fade
+}
+
+// The bytes of the engine arena's blocks handed out now.
+long long LiveArenaBytes() {
+    long long bytes = 0;
+    for (int i = 0; i < Memory::MAX_POOLS; ++i) {
+        const PoolAllocator::Info& info = EngineMemory().GetPool(i).GetInfo();
+        bytes += static_cast<long long>(info.liveBlocks) * info.blockSize;
+    }
+    return bytes;
+}
+
+// A long exploration used to stop the game when the engine arena's 32 MiB
+// were full (at about 400 planets: each planet's objects and every pair of
+// regions' neighbour links). A view circle sweeps 128 x 128 cells row by
+// row, with a grid update every other row.
+TEST_F(FogTest, ALongExplorationOutgrowsTheEngineArenasFirstBlock) {
+    const long long before = LiveArenaBytes();
+    RandomSeed(3);
+    ResetPlanetKinds();
+    constexpr int kSide = 128;
+    for (int y = -kSide / 2; y < kSide / 2; ++y) {
+        WorldCell* cell = nullptr;
+        for (int x = -kSide / 2; x < kSide / 2; ++x) {
+            const Vector3 position(float(x) * CellSlots::kCellSize, float(y) * CellSlots::kCellSize,
+                                   0);
+            if (cell != nullptr) {
+                const int slot = ViewCircle::StepSlot(position, cell->position_);
+                if (slot >= 0) cell = cell->neighbours_[slot];
+            }
+            Grid().Reveal(position, 300.0f, cell);
+        }
+        if (y % 2 == 0) {
+            Grid().Update();
+            factory_.Update();
+        }
+    }
+    EXPECT_GE(Grid().GetRevealed().size(), size_t(kSide * kSide));
+    const int planets = int(logic_.GetPlanets().size());
+    EXPECT_GT(planets, 500);
+    EXPECT_EQ(int(logic_.GetRegions().size()), planets);
+    EXPECT_GT(LiveArenaBytes() - before, 32ll * 1024 * 1024);
+    // Every region still links with every other.
+    for (Region* region : logic_.GetRegions())
+        ASSERT_EQ(int(region->GetNeighbours().size()), planets - 1);
 }
 
 // A revealed cell whose hook says it is done leaves the grid's walk.

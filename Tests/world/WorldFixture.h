@@ -19,6 +19,7 @@
 #include "rendering/Sprite.h"
 #include "world/Planet.h"
 #include "world/Region.h"
+#include "world/WorldArchetypes.h"
 
 namespace Vantorin {
 
@@ -67,23 +68,7 @@ protected:
     WorldFixture() : folder_(true) {
         factory_.AddCreator<Model>();
         factory_.AddCreator<Sprite>();
-        folder_.Write("Components/Transforms/Zero.kvd",
-                      "[Position] 0 , 0 , 0 [Rotation] 0 , 0 , 0");
-        folder_.Write("Components/Regions/None.kvd", "");
-        folder_.Write("Components/Planets/Regular.kvd", "[Type] REGULAR");
-        folder_.Write("Components/Models/Box.kvd",
-                      "[ModelName] Crate [TextureName] rock [Size] 10 , 10 , 10 "
-                      "[Color] 1 , 1 , 1 , 1 [GlowColor] 3 , 3 , 3 , 1 [GlowFrequency] 2 "
-                      "[Deformable] 0");
-        folder_.Write("Components/Sprites/Puff.kvd", "cloud 40 , 20 1 , 1 , 1 , 1 0");
-        for (const char* name : {"Ozone", "Mountain", "BridgeArch"})
-            folder_.Write(std::string("Objects/") + name + ".kvd",
-                          "Transform Zero.kvd Model Box.kvd");
-        for (const char* name : {"Cloud", "Lightning", "Rain"})
-            folder_.Write(std::string("Objects/") + name + ".kvd",
-                          "Transform Zero.kvd Sprite Puff.kvd");
-        folder_.Write("Objects/BridgeLink.kvd", "Transform Zero.kvd Model Box.kvd Sprite Puff.kvd");
-        folder_.Write("Objects/Place.kvd", "Transform Zero.kvd Region None.kvd");
+        WriteWorldArchetypes(folder_);
     }
     ~WorldFixture() override { factory_.DestroyAll(); }
 
