@@ -273,6 +273,8 @@ private:
     void CreateLayoutsAndScreenQuad();
     // The render-target texture of the surface's size, and its surface.
     void MakeSurfaceTexture(Surface& surface);
+    // A size truncated to whole pixels; 0 for a size not above 0.
+    static uint32_t WholePixels(float size);
     void CreateUnitQuadAndInstanceBuffer();
     void LoadTexturesWithLoadingScreen();
     // One frame of the loading screen: the picture moves right a step.
