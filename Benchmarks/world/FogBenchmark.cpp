@@ -8,6 +8,7 @@
 #include "core/DataManager.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
+#include "core/Memory.h"
 #include "core/Random.h"
 #include "core/TempFolder.h"
 #include "core/Transform.h"
@@ -176,6 +177,8 @@ void TimedSweeps(benchmark::State& state, Made made) {
     state.SetItemsProcessed(items);
     state.counters["planets"] = double(world.Planets());
     state.counters["revealed"] = double(world.Grid().GetRevealed().size());
+    // What the engine arena has taken from the heap so far (it only grows).
+    state.counters["arenaMiB"] = double(EngineMemory().GetReservedBytes()) / (1024.0 * 1024.0);
     if (made != Made::Planets) std::swap(world.logic_.GetPlanetTypes(), noKinds);
 }
 
