@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "combat/Player.h"
+#include "combat/PlayerHud.h"
 #include "core/Assert.h"
+#include "rendering/Model.h"
 
 namespace Vantorin {
 
@@ -61,6 +63,19 @@ void CombatRegistry::RemoveCompetitor(Competitor* competitor) {
                          "Competitor \"%s\" not found in its own team list.",
                          competitor->GetDataFile().c_str());
     members.erase(found);
+}
+
+void CombatRegistry::AddToPlayerHud(Handle<GameObject> object) {
+    Player* player = GetFirstPlayer();
+    VANTORIN_FAIL_RETURN(player == nullptr, "No player to hand object %u to.", object.GetId());
+    GameObject* owner = player->GetOwner();
+    PlayerHud* hud = owner ? owner->GetComponent<PlayerHud>() : nullptr;
+    VANTORIN_FAIL_RETURN(hud == nullptr, "The first player has no PlayerHud to hand object %u to.",
+                         object.GetId());
+    hud->AddItem(object);
+    GameObject* target = object.Get();
+    VANTORIN_FAIL_RETURN(target == nullptr, "Cannot dereference handle, invalid data.");
+    if (Model* model = target->GetComponent<Model>()) model->size_ *= 0.5f;
 }
 
 void CombatRegistry::ClearLevel() {

@@ -4,6 +4,8 @@
 
 #include "combat/Competitor.h"
 #include "combat/Team.h"
+#include "core/GameObject.h"
+#include "core/Handle.h"
 #include "core/IntrusiveList.h"
 
 namespace Vantorin {
@@ -53,6 +55,11 @@ public:
     void RemoveCompetitor(Competitor* competitor);
     const IntrusiveList<Competitor>& GetCompetitors() const { return competitors_; }
     Team& GetTeam(int index) { return teams_[index]; }
+
+    // Hands a newly made object to the first player's PlayerHud as waiting
+    // to be placed, and halves its model's size. With no player, or a first
+    // player without a PlayerHud, it is reported and nothing changes.
+    void AddToPlayerHud(Handle<GameObject> object);
 
     // What a level leaves behind: the competitor links, the players, and the
     // teams' scores, deaths and members (leaders are kept).

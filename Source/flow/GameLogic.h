@@ -14,6 +14,7 @@
 #include "core/Singleton.h"
 #include "core/System.h"
 #include "core/Vector3.h"
+#include "flow/MatchRules.h"
 #include "flow/StateStack.h"
 #include "world/WorldRegistry.h"
 
@@ -156,7 +157,7 @@ public:
     // Hands a newly made object to the first player's PlayerHud as waiting
     // to be placed, and halves its model's size. With no player, or a first
     // player without a PlayerHud, it is reported and nothing changes.
-    void AddToPlayerHud(Handle<GameObject> object);
+    void AddToPlayerHud(Handle<GameObject> object) { combat_.AddToPlayerHud(object); }
 
     // Takes ownership of the pop-up; it is advanced every frame and deleted
     // once it has finished.
@@ -172,18 +173,20 @@ public:
     // 0 reaching the score limit, runs the win sequence; rule 1, team 1 or 2
     // reaching it, restarts the level. EnableMatchEvents leaves only rule 0
     // active.
-    void CreateMatchEvents();
-    void EnableMatchEvents();
-    const std::vector<Handle<Event>>& GetMatchEvents() const { return matchEvents_; }
+    void CreateMatchEvents() { matchRules_.Create(); }
+    void EnableMatchEvents() { matchRules_.Enable(); }
+    const std::vector<Handle<Event>>& GetMatchEvents() const { return matchRules_.GetEvents(); }
     // The state a won match changes to after its fade (the main menu).
     // Without one the win fades out and stays.
-    void SetMainMenu(GameState* state) { mainMenu_ = state; }
+    void SetMainMenu(GameState* state) { matchRules_.SetMainMenu(state); }
     // The announcement of a win: the leader's file name and " Wins!", or,
     // when the leader is gone, the team's name ("Team 0 Wins!").
-    static std::string WinText(const Handle<GameObject>& leader, int team);
+    static std::string WinText(const Handle<GameObject>& leader, int team) {
+        return MatchRules::WinText(leader, team);
+    }
     // Seconds of the win sequence: the fade ends, then the menu follows.
-    static constexpr float kFadeEnd = 4.9f;
-    static constexpr float kMenuDelay = 5.0f;
+    static constexpr float kFadeEnd = MatchRules::kFadeEnd;
+    static constexpr float kMenuDelay = MatchRules::kMenuDelay;
 
     // What a level leaves behind, from the level's Free after every object
     // was destroyed and the events were cleared: the match rules, the
@@ -208,19 +211,12 @@ public:
 
 private:
     void UpdateObjects();
-    // The action of the win rule, and its fade's step once a frame.
-    void StartWin();
-    void FadeStep();
 
     WorldRegistry world_;
     CombatRegistry combat_;
-    std::vector<Handle<Event>> matchEvents_;
-    // The running win sequence's fade and timers, so a level left before
-    // they ran takes them along.
-    std::vector<Handle<Event>> winEvents_;
     std::vector<AnimatedPopup*> popups_;
-    GameState* mainMenu_ = nullptr;
     StateStack states_;
+    MatchRules matchRules_{combat_, states_, scoreLimit_, fadeSprite_};
     // The ids of the objects to update this frame; kept to save allocations.
     std::vector<uint32_t> objectIds_;
     // Made on first use rather than with game logic: the level is a
