@@ -8,6 +8,7 @@
 #include "core/DataManager.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
+#include "core/IdTable.h"
 #include "core/TempFolder.h"
 
 namespace Vantorin {
@@ -46,6 +47,27 @@ void BM_HandleResolveShuffled(benchmark::State& state) {
     ResolveHandles(state, true);
 }
 BENCHMARK(BM_HandleResolveShuffled)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// The id table under the churn of short-lived objects (fog that fades,
+// bullets): `live` consecutive ids, and each step erases the oldest, looks up
+// the id just erased, as a stale handle does, and inserts a new one. Should
+// cost the same per step whatever the number of live ids.
+void BM_IdTableChurn(benchmark::State& state) {
+    const uint32_t live = static_cast<uint32_t>(state.range(0));
+    IdTable<int> table;
+    int value = 0;
+    for (uint32_t id = 1; id <= live; ++id) table.Insert(id, &value);
+    uint32_t oldest = 1;
+    int found = 0;
+    for (auto _ : state) {
+        table.Erase(oldest);
+        found += table.Find(oldest) != nullptr;
+        table.Insert(oldest + live, &value);
+        ++oldest;
+    }
+    benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_IdTableChurn)->Arg(1000)->Arg(100000);
 
 }  // namespace
 }  // namespace Vantorin

@@ -8,6 +8,7 @@
 #include "core/DataManager.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
+#include "core/Memory.h"
 #include "core/Random.h"
 #include "core/TempFolder.h"
 #include "core/Transform.h"
@@ -57,10 +58,14 @@ public:
 
     // A view circle of radius 300 sweeps the side x side cells around the
     // origin, visiting every cell centre row by row (a cell already seen
-    // reveals nothing), so the whole square is revealed without holes; the
-    // grid updates (a frame) every fifth row and until the fog has faded.
+    // reveals nothing), so the whole square is revealed without holes. The
+    // grid updates (a frame) after every 160 centres, as a circle that moves
+    // a bounded way each frame reveals a bounded number of cells whatever the
+    // size of the world, and then until the fog has faded.
     void Sweep(int side) {
+        constexpr int kCentresPerFrame = 160;
         const int low = -side / 2;
+        int visited = 0;
         for (int y = low; y < low + side; ++y) {
             // Each row starts with a walk from the origin, as a circle that
             // jumped does.
@@ -73,8 +78,8 @@ public:
                     if (slot >= 0) cell = cell->neighbours_[slot];
                 }
                 Grid().Reveal(position, 300.0f, cell);
+                if (++visited % kCentresPerFrame == 0) Frame();
             }
-            if ((y - low) % 5 == 4) Frame();
         }
         // The frames that finish the fading, so every revealed cell's fog
         // has had its whole bookkeeping, however small the square.
@@ -176,6 +181,8 @@ void TimedSweeps(benchmark::State& state, Made made) {
     state.SetItemsProcessed(items);
     state.counters["planets"] = double(world.Planets());
     state.counters["revealed"] = double(world.Grid().GetRevealed().size());
+    // What the engine arena has taken from the heap so far (it only grows).
+    state.counters["arenaMiB"] = double(EngineMemory().GetReservedBytes()) / (1024.0 * 1024.0);
     if (made != Made::Planets) std::swap(world.logic_.GetPlanetTypes(), noKinds);
 }
 

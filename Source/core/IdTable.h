@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Vantorin {
@@ -12,22 +13,25 @@ namespace Vantorin {
 // and never reused, so consecutive live ids sit in consecutive slots and
 // probing is rare. Id 0 is never stored: it marks an empty slot and is the
 // id of a null handle.
+//
+// Entries are kept in Robin Hood order: along a run of full slots, the
+// entries' own slots never go down. So a lookup of a gone id stops at the
+// first entry that sits nearer its own slot than the search has come, and an
+// erase shifts back only the entries that are away from their own slot:
+// neither walks a long run of live ids that sit where they belong.
 template <class T>
 class IdTable {
 public:
     // The value stored under the id, or null.
     T* Find(uint32_t id) const {
         if (id == 0 || size_ == 0) return nullptr;
-        for (size_t i = id & mask_;; i = (i + 1) & mask_) {
-            const Slot& slot = slots_[i];
-            if (slot.id == id) return slot.value;
-            if (slot.id == 0) return nullptr;
-        }
+        const size_t i = Locate(id);
+        return i != kNone ? slots_[i].value : nullptr;
     }
 
     // False, storing nothing, for id 0 or an id already present.
     bool Insert(uint32_t id, T* value) {
-        if (id == 0 || Find(id) != nullptr) return false;
+        if (id == 0 || (size_ != 0 && Locate(id) != kNone)) return false;
         if ((size_ + 1) * 2 > slots_.size()) Grow();
         Place(id, value);
         ++size_;
@@ -37,18 +41,13 @@ public:
     // False when the id is not present.
     bool Erase(uint32_t id) {
         if (id == 0 || size_ == 0) return false;
-        size_t hole = id & mask_;
-        while (slots_[hole].id != id) {
-            if (slots_[hole].id == 0) return false;
-            hole = (hole + 1) & mask_;
-        }
-        // Shift later entries of the probe run back into the hole, so no
-        // lookup ever stops early at it.
-        for (size_t next = (hole + 1) & mask_; slots_[next].id != 0; next = (next + 1) & mask_) {
-            const size_t home = slots_[next].id & mask_;
-            const bool homeAfterHole =
-                hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
-            if (homeAfterHole) continue;
+        size_t hole = Locate(id);
+        if (hole == kNone) return false;
+        // Shift the displaced entries after it back by one, so the run stays
+        // unbroken for them.
+        for (size_t next = (hole + 1) & mask_;
+             slots_[next].id != 0 && Distance(next, slots_[next].id) > 0;
+             next = (next + 1) & mask_) {
             slots_[hole] = slots_[next];
             hole = next;
         }
@@ -70,12 +69,38 @@ private:
         T* value = nullptr;
     };
     static constexpr size_t kMinimumSlots = 64;
+    static constexpr size_t kNone = ~size_t(0);
 
+    // How far slot `i` is past the id's own slot.
+    size_t Distance(size_t i, uint32_t id) const { return (i - (id & mask_)) & mask_; }
+
+    // The slot holding the id, or kNone.
+    size_t Locate(uint32_t id) const {
+        for (size_t i = id & mask_, distance = 0;; i = (i + 1) & mask_, ++distance) {
+            const Slot& slot = slots_[i];
+            if (slot.id == id) return i;
+            // An entry nearer its own slot than this search has come: the id
+            // would have taken its place.
+            if (slot.id == 0 || Distance(i, slot.id) < distance) return kNone;
+        }
+    }
+
+    // Stores an id that is not present, taking the slot of any entry nearer
+    // its own slot and moving that one on.
     void Place(uint32_t id, T* value) {
-        size_t i = id & mask_;
-        while (slots_[i].id != 0) i = (i + 1) & mask_;
-        slots_[i].id = id;
-        slots_[i].value = value;
+        Slot carried{id, value};
+        for (size_t i = id & mask_, distance = 0;; i = (i + 1) & mask_, ++distance) {
+            Slot& slot = slots_[i];
+            if (slot.id == 0) {
+                slot = carried;
+                return;
+            }
+            const size_t resident = Distance(i, slot.id);
+            if (resident < distance) {
+                std::swap(slot, carried);
+                distance = resident;
+            }
+        }
     }
     void Grow() {
         std::vector<Slot> old;

@@ -1,6 +1,7 @@
 #include "world/WorldRegistry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 
@@ -135,10 +136,42 @@ Region* WorldRegistry::FindNearestRegion(const Vector3& position) const {
     return nearest;
 }
 
+namespace {
+
+// True when CircleGap(a, b) is certainly above `best`, found without its
+// trigonometry: the facing points lie on the line of the centres, so the gap
+// is | d - ra - rb | for centres d apart, and the margin is far more than
+// rounding makes of either computation at these magnitudes.
+bool GapSurelyAbove(const Circle& a, const Circle& b, float best) {
+    if (!(best < std::numeric_limits<float>::infinity())) return false;
+    const double dx = double(b.x) - double(a.x);
+    const double dy = double(b.y) - double(a.y);
+    const double reach = double(a.radius) + double(b.radius);
+    const double margin = 1e-3 + 1e-4 * (std::fabs(double(a.x)) + std::fabs(double(a.y)) +
+                                         std::fabs(double(b.x)) + std::fabs(double(b.y)) +
+                                         std::fabs(double(a.radius)) + std::fabs(double(b.radius)));
+    const double limit = double(best) + margin;
+    const double squared = dx * dx + dy * dy;
+    const double beyond = reach + limit;
+    if (beyond >= 0.0 && squared > beyond * beyond) return true;
+    const double within = reach - limit;
+    return within > 0.0 && squared < within * within;
+}
+
+}  // namespace
+
+// Called for every cell that may hold a new planet, so a long exploration
+// asks it often with many regions: a region whose gap surely cannot beat the
+// best so far is passed over without its gap, which leaves the result as the
+// full computation gives it.
 float WorldRegistry::DistanceToNearestRegion(const Vector3& position, float radius) const {
     const Circle probe{position.x, position.y, radius};
     float best = std::numeric_limits<float>::infinity();
-    for (Region* region : regions_) best = std::min(best, CircleGap(probe, CircleOf(*region)));
+    for (Region* region : regions_) {
+        const Circle circle = CircleOf(*region);
+        if (GapSurelyAbove(probe, circle, best)) continue;
+        best = std::min(best, CircleGap(probe, circle));
+    }
     return best;
 }
 

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "AssertRecorder.h"
 #include "WorldFixture.h"
 #include "core/Connector.h"
+#include "world/RegionGeometry.h"
 
 namespace Vantorin {
 namespace {
@@ -100,6 +102,35 @@ TEST_F(RegionRegistryTest, NearestRegionAndDistance) {
     EXPECT_FLOAT_EQ(logic_.DistanceToNearestRegion(Vector3(), 50.0f), 350.0f);
     EXPECT_FLOAT_EQ(logic_.DistanceToNearestRegion(Vector3(-200, 0, 0), 50.0f), 240.0f);
     (void)tie;
+}
+
+// Regions that cannot be nearest are passed over without their gap; the
+// answer must stay bit for bit the least gap over every region, with
+// overlapping circles, equal gaps, tiny and huge radii and coordinates far
+// from the origin.
+TEST_F(RegionRegistryTest, DistanceToNearestRegionIsTheLeastGapOverEveryRegion) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (float scale : {500.0f, 20000.0f, 3.0e7f}) {
+        factory_.DestroyAll();
+        factory_.Update();
+        std::vector<Circle> circles;
+        for (int i = 0; i < 60; ++i) {
+            const float x = (unit(random) - 0.5f) * scale, y = (unit(random) - 0.5f) * scale;
+            const float radius = i % 7 == 0 ? 1.0f : 10.0f + 300.0f * unit(random);
+            Region* region = Place(x, y, std::round(radius));
+            circles.push_back(CircleOf(*region));
+        }
+        for (int i = 0; i < 400; ++i) {
+            const Vector3 probe((unit(random) - 0.5f) * scale, (unit(random) - 0.5f) * scale, 0);
+            const float radius = i % 2 == 0 ? 70.0f : 210.0f * unit(random);
+            float least = std::numeric_limits<float>::infinity();
+            for (const Circle& circle : circles)
+                least = std::min(least, CircleGap(Circle{probe.x, probe.y, radius}, circle));
+            ASSERT_EQ(logic_.DistanceToNearestRegion(probe, radius), least)
+                << "scale " << scale << " probe " << i;
+        }
+    }
 }
 
 // Registering links only the newcomer; the maps must stay exactly what a
