@@ -27,8 +27,7 @@ AnimatedPopup::~AnimatedPopup() {
 }
 
 Sprite* AnimatedPopup::FindSprite() const {
-    GameObject* object = object_.Get();
-    return object ? dynamic_cast<Sprite*>(object->GetComponent("Sprite")) : nullptr;
+    return ComponentOf<Sprite>(object_.Get());
 }
 
 void AnimatedPopup::Update(float dt) {

@@ -40,9 +40,13 @@ WorldGrid::Hooks MainLevel1::MakeHooks() {
     return hooks;
 }
 
+void MainLevel1::ListMusic(MusicPlaylist& playlist) {
+    playlist.Add("MajesticSpace");
+    playlist.Add("Quorvel");
+}
+
 void MainLevel1::Load() {
-    music_.Add("MajesticSpace");
-    music_.Add("Quorvel");
+    ListMusic(music_);
     music_.Rewind();
     if (!Graphics::Exists()) return;
     Graphics* graphics = Graphics::Instance();

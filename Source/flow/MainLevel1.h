@@ -46,6 +46,9 @@ public:
 
     // The tracks played in turn; a restart keeps the list and its position.
     const MusicPlaylist& GetMusic() const { return music_; }
+    // Lists the level's tracks in their order, for any playlist that plays
+    // the level's music.
+    static void ListMusic(MusicPlaylist& playlist);
 
     WorldGrid& GetWorldGrid() { return worldGrid_; }
     // Numbers the paths made in the level: 1 at construction, never reset.

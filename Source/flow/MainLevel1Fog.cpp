@@ -46,15 +46,11 @@ constexpr int kCapExceptionOneIn = 5;
 // Hidden planets are capped at one for this many frontier cells.
 constexpr int kFrontierCellsPerHiddenPlanet = 8;
 
-Sprite* FogSprite(GameObject* fog) {
-    return fog != nullptr ? dynamic_cast<Sprite*>(fog->GetComponent("Sprite")) : nullptr;
-}
-
 // The fog's Transform: the one its sprite found at initialization, else by
 // name.
 Transform* FogTransform(GameObject* fog, const Sprite* sprite) {
     if (sprite != nullptr && sprite->transform_ != nullptr) return sprite->transform_;
-    return fog != nullptr ? fog->GetComponent<Transform>() : nullptr;
+    return ComponentOf<Transform>(fog);
 }
 
 // The turns of the fog tiles, by quarter turn, made once.
@@ -115,7 +111,7 @@ void MainLevel1::CreateFog(WorldCell* cell, const Vector3&, int) {
     if (fog == nullptr) return;
     if (Transform* transform = fog->GetComponent<Transform>())
         transform->position_ = cell->position_;
-    if (Sprite* sprite = FogSprite(fog)) sprite->color_.w = 1.0f;
+    if (Sprite* sprite = ComponentOf<Sprite>(fog)) sprite->color_.w = 1.0f;
 }
 
 void MainLevel1::GeneratePlanet(WorldCell* cell, int) {
@@ -124,7 +120,7 @@ void MainLevel1::GeneratePlanet(WorldCell* cell, int) {
     if (fog == nullptr) return;
     // One attempt per cell: a candidate refused below is not tried again.
     cell->settled_ = true;
-    if (Sprite* sprite = FogSprite(fog)) sprite->color_.w = kFrontierFogAlpha;
+    if (Sprite* sprite = ComponentOf<Sprite>(fog)) sprite->color_.w = kFrontierFogAlpha;
 
     // Most cells respect the cap on hidden planets and leave a cell that
     // already holds one; one in five ignores both.
@@ -157,7 +153,7 @@ void MainLevel1::GeneratePlanet(WorldCell* cell, int) {
     Transform* transform = planet->GetComponent<Transform>();
     const Body* body = planet->GetComponent<Body>();
     Shape* shape = body != nullptr ? body->GetShape() : nullptr;
-    Model* model = dynamic_cast<Model*>(planet->GetComponent("Model"));
+    Model* model = planet->GetComponent<Model>();
     if (transform == nullptr || shape == nullptr || model == nullptr) {
         DestroyObject(planet);
         VANTORIN_FAIL_RETURN(
@@ -183,7 +179,8 @@ void MainLevel1::RevealCell(WorldCell* cell) {
     cell->settled_ = true;
     for (const Handle<GameObject>& doomed : cell->doomed_) DestroyObject(doomed.Get());
     cell->doomed_.clear();
-    if (Sprite* sprite = FogSprite(cell->value_.Get())) sprite->textureName_ = FogTile::kFading;
+    if (Sprite* sprite = ComponentOf<Sprite>(cell->value_.Get()))
+        sprite->textureName_ = FogTile::kFading;
 
     for (auto it = cell->objects_.begin(); it != cell->objects_.end();) {
         GameObject* object = it->Get();
@@ -221,7 +218,7 @@ void MainLevel1::PlaceFogTiles() {
         applied.fog = cell->value_.GetId();
         applied.code = code;
         const FogTile& tile = FogTile::ForCode(code);
-        Sprite* sprite = FogSprite(fog);
+        Sprite* sprite = ComponentOf<Sprite>(fog);
         if (sprite != nullptr) sprite->textureName_ = tile.texture;
         if (Transform* transform = FogTransform(fog, sprite))
             transform->rotation_ = FogTurn(tile.quarterTurns);
@@ -245,7 +242,7 @@ bool MainLevel1::FadeRevealedFog(Handle<GameObject>& fog) {
     if (object == nullptr) return false;
     // Every revealed cell comes here each frame while it fades: one
     // component lookup, the transform through the sprite that found it.
-    Sprite* sprite = FogSprite(object);
+    Sprite* sprite = ComponentOf<Sprite>(object);
     Transform* transform = FogTransform(object, sprite);
     if (transform != nullptr) transform->position_.z = kFadingFogZ;
     if (sprite == nullptr || sprite->color_.w <= 0.0f) return false;

@@ -239,8 +239,7 @@ int RunEngine(int argc, char** argv) {
     MusicPlaylist playlist;
     Handle<Event> music;
     if (openingName != "MainLevel1") {
-        playlist.Add("MajesticSpace");
-        playlist.Add("Quorvel");
+        MainLevel1::ListMusic(playlist);
         music = events.Create([] { return true; }, [&] { playlist.Update(sound); }, false, false,
                               false);
     }
