@@ -345,6 +345,17 @@ void Network::HandleStatusMessages() {
                     std::printf("Connection to the server lost; looking for a server again.\n");
                 }
                 break;
+            case NetworkSystemMessage::FellBehind:
+                if (mode_ == Server) {
+                    clients_.erase(status.value);
+                    std::printf("Client %d fell too far behind and was disconnected.\n",
+                                status.value);
+                } else {
+                    std::printf(
+                        "Too much waited to be sent to the server: the connection was ended; "
+                        "looking for a server again.\n");
+                }
+                break;
             case NetworkSystemMessage::Stopped:
                 std::printf("Connection Lost!\n");
                 if (MessageRouter::Exists()) MessageRouter::Instance()->UseLocalRoute();

@@ -45,6 +45,10 @@ struct NetworkSystemMessage {
     enum Code {
         Connected = 0,     // a session is established (the value: a server's client id)
         Disconnected = 2,  // the client's session ended, or a server's client left (value)
+        // The session's reliable backlog passed its bound: a server's client
+        // that could not keep up was disconnected (value), or the client's
+        // own session with its server was ended.
+        FellBehind = 6,
         RunIdle = 3,
         RunClient = 4,
         RunServer = 5,
