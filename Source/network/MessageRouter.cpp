@@ -173,10 +173,14 @@ NetworkResult MessageRouter::Apply(const ReceivedNetworkMessageBundle& bundle) {
     const References refs = ReferencesOf(message);
     GameObject* first = refs.first.handle->Get();
     GameObject* second = refs.second.handle != nullptr ? refs.second.handle->Get() : nullptr;
-    if (first == nullptr || (refs.second.handle != nullptr && second == nullptr)) return result;
+    if (first == nullptr || (refs.second.handle != nullptr && second == nullptr)) {
+        result.code = NetworkResult::Refused;
+        return result;
+    }
     const char* required = RequiredComponent(message->type_);
     if (required != nullptr && first->GetComponent(required) == nullptr) {
         ++missingComponentDrops_;
+        result.code = NetworkResult::Refused;
         return result;
     }
     if (message->type_ == MessageType::UpdateTrain) {

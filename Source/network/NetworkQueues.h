@@ -15,9 +15,10 @@ namespace Vantorin {
 class NetworkMessageBase;
 
 // What most network-system calls give back: 0 done, 2 a network id the
-// message names is not known yet, 3 an id names an object that is gone.
+// message names is not known yet, 3 an id names an object that is gone, 4
+// the apply step refused the action (an object lacks what it needs).
 struct NetworkResult {
-    enum Code { Ok = 0, Pending = 2, Gone = 3 };
+    enum Code { Ok = 0, Pending = 2, Gone = 3, Refused = 4 };
     int code = Ok;
 };
 

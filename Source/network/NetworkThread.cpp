@@ -331,10 +331,13 @@ void Server::Pace() {
             client.bitsAtWindowStart = taken;
         }
     }
-    int backlog = 0;
+    // The backlog every client has: one that does not keep up (a peer that
+    // stopped acknowledging) falls behind and is ended on its own, and must
+    // not hold back everyone's input meanwhile.
+    int backlog = clients_.Empty() ? 0 : Session::kMaxQueuedMessages;
     long long total = 0;
     for (const Client& client : clients_) {
-        backlog = std::max(backlog, client.session->GetStatistics().reliableQueued);
+        backlog = std::min(backlog, client.session->GetStatistics().reliableQueued);
         total += client.bitsInLastWindow +
                  (client.session->GetStatistics().reliableBitsTaken - client.bitsAtWindowStart);
     }

@@ -31,7 +31,7 @@ constexpr int kMaxClients = 7;
 // and a stalled main thread cannot fill the network arena (about 190 bytes
 // a message, 760 KiB at the bound).
 constexpr int kMaxReceivedOut = 4096;
-// A server's relay backlog (reliable messages waiting in its fullest client
+// A server's relay backlog (reliable messages waiting in every client's
 // session, and received ones on their way through the main thread) from
 // which it holds back the clients that sent the most lately: every action
 // is relayed to every client, so one client sending more than a link carries

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <set>
@@ -9,6 +10,7 @@
 #include "network/AddCartMessage.h"
 #include "network/MessageRouter.h"
 #include "network/SelectCartMessage.h"
+#include "network/SelectResourceMessage.h"
 
 namespace Vantorin {
 namespace {
@@ -200,6 +202,45 @@ TEST_F(NetworkThreadTest, AVanishedClientTimesOutWhileTheOtherGoesOn) {
     EXPECT_EQ(server.GetClients(), (std::set<int>{1, 2}));
     one.Stop();
     next.Stop();
+}
+
+// An action whose apply step refuses it on the server (the object lacks the
+// component it needs) goes no further, from a client or from the server;
+// what follows it is relayed as usual.
+TEST_F(NetworkThreadTest, AnActionTheServerRefusesIsNotRelayed) {
+    NetworkOptions options;
+    options.server = true;
+    Network server(options);
+    MessageRouter router;
+    PlaceCrates(2);
+    std::vector<int> kinds;
+    ThreadClient one;
+    one.onAction = [&](const NetworkMessageBase& message) { kinds.push_back(message.type_); };
+    one.Start();
+    ASSERT_TRUE(RunUntil(
+        server, {&one}, [&] { return one.assignedIds.size() == 2u; }, 20.0));
+
+    // A crate is no resource: selecting it is refused.
+    auto select = [&] {
+        SelectResourceMessage* m = server.CreateMessage<SelectResourceMessage>();
+        m->resourceId_ = 1;
+        m->selectorId_ = 2;
+        return m;
+    };
+    one.queues.send.push(NetworkMessageBundleConst{select(), -1});
+    one.queues.send.push(NetworkMessageBundleConst{NewAction(server, true, 1, 2), -1});
+    router.RouteMessage(NetworkMessageBundleConst{select(), -1});
+    router.RouteMessage(NetworkMessageBundleConst{NewAction(server, false, 2, 1), -1});
+    ASSERT_TRUE(RunUntil(
+        server, {&one}, [&] { return kinds.size() >= 2u; }, 20.0));
+    RunUntil(
+        server, {&one}, [] { return false; }, 0.3);
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<int>{MessageType::SelectCart, MessageType::AddCart}));
+    EXPECT_EQ(server.GetCounters().refusedActions, 2);
+    EXPECT_EQ(server.GetCounters().applied, 2);
+    EXPECT_EQ(router.GetMissingComponentDrops(), 2);
+    one.Stop();
 }
 
 TEST_F(NetworkThreadTest, AnIdleThreadStopsAtOnceAndAServerWithoutClientsHandsMessagesBack) {
