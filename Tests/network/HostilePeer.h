@@ -52,8 +52,9 @@ public:
                 reply.Is(Listener::kRoleServer, Listener::kKindAccepted)) {
                 Socket* socket = new Socket();
                 if (!socket->TakeHandleFrom(discovery_).IsOk() ||
-                    !socket->Connect(BaseSocket::Remote(BaseSocket::Remote::Localhost,
-                                                        reply.GetPort()))
+                    !socket
+                         ->Connect(
+                             BaseSocket::Remote(BaseSocket::Remote::Localhost, reply.GetPort()))
                          .IsOk()) {
                     delete socket;
                     return false;

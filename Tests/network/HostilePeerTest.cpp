@@ -153,7 +153,8 @@ protected:
         const auto start = SteadyClock::now();
         auto nextAction = start;
         for (;;) {
-            const double elapsed = std::chrono::duration<double>(SteadyClock::now() - start).count();
+            const double elapsed =
+                std::chrono::duration<double>(SteadyClock::now() - start).count();
             if (elapsed >= seconds) return false;
             if (each) each(elapsed);
             if (playing_ && player_.connected && SteadyClock::now() >= nextAction) {
@@ -254,8 +255,7 @@ TEST_P(HostilePeerTest, NeitherStopsTheServerNorHoldsThePlayerUp) {
     (this->*c.run)();
     const bool playing = player_.playerId >= 0;
     playing_ = false;
-    if (playing)
-        Run(20.0, nullptr, [this] { return seen_.size() >= sent_.size(); });
+    if (playing) Run(20.0, nullptr, [this] { return seen_.size() >= sent_.size(); });
     const std::string printed = testing::internal::GetCapturedStdout();
     if (HasFatalFailure()) return;
 
