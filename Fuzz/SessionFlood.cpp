@@ -189,8 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const uint8_t bits = next();
                 const int count = next() + (op & 0x3F);
                 const int reliable = next();
-                setup.network.sockets.incoming.push_back(Datagram(
-                    setup.serializer, sequence, base, bits, count * 2, reliable * 2, op));
+                setup.network.sockets.incoming.push_back(
+                    Datagram(setup.serializer, sequence, base, bits, count * 2, reliable * 2, op));
                 for (int tick = 0; tick < 2; ++tick) {
                     now += kTick;
                     (void)session->Update();
