@@ -129,8 +129,8 @@ protected:
 };
 
 TEST_F(FreeTextDataTest, EveryTextReadsBackThroughASavedLevelAndAClone) {
-    const std::string cases[] = {"",           "one",        "Player2 Wins!", " two  spaces ",
-                                 "say \"hi\"", "\"",         "back\\slash",   "line\nbreak",
+    const std::string cases[] = {"",           "one",        "Player2 Wins!",    " two  spaces ",
+                                 "say \"hi\"", "\"",         "back\\slash",      "line\nbreak",
                                  "[label]",    ",separator", "|0,0,0,1|Hi there"};
     for (const std::string& value : cases) {
         factory_.DestroyAll();
@@ -151,7 +151,9 @@ TEST_F(FreeTextDataTest, EveryTextReadsBackThroughASavedLevelAndAClone) {
         const std::string level = folder_.Read("Level.kvd");
         // The object's name has a space; a word is written as it is.
         EXPECT_EQ(level.rfind("[Object] \"Road Sign.kvd\" \n", 0), 0u) << level;
-        if (value == "one") EXPECT_EQ(std::count(level.begin(), level.end(), '"'), 4) << level;
+        if (value == "one") {
+            EXPECT_EQ(std::count(level.begin(), level.end(), '"'), 4) << level;
+        }
         factory_.DestroyAll();
         ASSERT_TRUE(factory_.LoadLevel("Level.kvd")) << level;
         ASSERT_EQ(factory_.GetObjects().size(), 2u) << level;
