@@ -331,6 +331,11 @@ void Server::Pace() {
             client.bitsAtWindowStart = taken;
         }
     }
+    // What each client sent over the last half second to second.
+    auto recent = [](const Client& client) {
+        return client.bitsInLastWindow +
+               (client.session->GetStatistics().reliableBitsTaken - client.bitsAtWindowStart);
+    };
     // The backlog every client has: one that does not keep up (a peer that
     // stopped acknowledging) falls behind and is ended on its own, and must
     // not hold back everyone's input meanwhile.
@@ -338,17 +343,14 @@ void Server::Pace() {
     long long total = 0;
     for (const Client& client : clients_) {
         backlog = std::min(backlog, client.session->GetStatistics().reliableQueued);
-        total += client.bitsInLastWindow +
-                 (client.session->GetStatistics().reliableBitsTaken - client.bitsAtWindowStart);
+        total += recent(client);
     }
     const bool room = context_.HasRoomForReceived();
     const bool congested = backlog + context_.receivedOut > kRelayBacklogToPace;
     const long long mean = clients_.Empty() ? 0 : total / clients_.Size();
     for (Client& client : clients_) {
-        const long long recent =
-            client.bitsInLastWindow +
-            (client.session->GetStatistics().reliableBitsTaken - client.bitsAtWindowStart);
-        client.session->SetAdmitting(room && !(congested && recent > 0 && recent >= mean));
+        const long long sent = recent(client);
+        client.session->SetAdmitting(room && !(congested && sent > 0 && sent >= mean));
     }
 }
 

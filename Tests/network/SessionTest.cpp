@@ -101,6 +101,18 @@ protected:
                         pair.b.GetLink()->GetSocket()->GetRemote().address_);
     }
 
+    // The owner takes the session over: the buffered messages, then every
+    // one received, go to `received` by their ids.
+    static void TakeOver(Session& session, std::vector<int>& received) {
+        session.SetBufferingReceivedMessages(false);
+        session.SetDeliverCallback([&received](Session::MessageReceived* record) {
+            received.push_back(IdOf(record->message));
+            Session::DeleteMessage(record->message);
+            delete record;
+        });
+        session.FlushReceivedMessages();
+    }
+
     FakeClock clock_;
     NetworkMemory memory_;
     MessageSerializer serializer_;
@@ -520,13 +532,7 @@ TEST_F(SessionTest, WhatFindsNoRoomComesAgainLaterAndUntakenTypesAreDropped) {
     EXPECT_GE(pair.b.GetReceivedMessages().Size(), Session::kMaxBufferedMessages);
     EXPECT_LE(pair.b.GetReceivedMessages().Size(),
               Session::kMaxBufferedMessages + Session::kMaxMessagesPerPacket);
-    pair.b.SetBufferingReceivedMessages(false);
-    pair.b.SetDeliverCallback([&](Session::MessageReceived* record) {
-        received.push_back(IdOf(record->message));
-        Session::DeleteMessage(record->message);
-        delete record;
-    });
-    pair.b.FlushReceivedMessages();
+    TakeOver(pair.b, received);
     ASSERT_EQ(pair.Pump(clock_, 10.0, [&] { return received.size() == 3000u; }), Session::Ok);
     ASSERT_EQ(received.size(), 3000u);
     for (int id = 0; id < 3000; ++id) ASSERT_EQ(received[id], 100000 + id);
@@ -565,13 +571,7 @@ TEST_F(SessionTest, MessagesReceivedBeforeTheOwnerTakesOverAreBufferedInOrder) {
     AssertRecorder recorder;
     pair.b.FlushReceivedMessages();  // still buffering: refused, nothing lost
     EXPECT_EQ(pair.b.GetReceivedMessages().Size(), 2);
-    pair.b.SetBufferingReceivedMessages(false);
-    pair.b.SetDeliverCallback([&](Session::MessageReceived* record) {
-        received.push_back(IdOf(record->message));
-        Session::DeleteMessage(record->message);
-        delete record;
-    });
-    pair.b.FlushReceivedMessages();
+    TakeOver(pair.b, received);
     EXPECT_EQ(received, (std::vector<int>{1, 2}));
 }
 
