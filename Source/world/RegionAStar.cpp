@@ -8,8 +8,7 @@
 
 namespace Vantorin {
 
-RouteRules RegionAStar::RulesFrom(const Region* start, bool usePathways,
-                                  int poolNodes) {
+RouteRules RegionAStar::RulesFrom(const Region* start, bool usePathways, int poolNodes) {
     RouteRules rules;
     rules.poolNodes = poolNodes;
     if (usePathways) {
@@ -32,9 +31,8 @@ bool RegionAStar::FindPath(Region* start, IntrusiveList<PathLeg>& path, Region* 
                         "A route needs a start and a goal region."))
         return false;
     std::vector<Region*> route;
-    const RouteStats found =
-        SearchRoute(RegionGraph(usePathways), start, goal,
-                    RulesFrom(start, usePathways, poolNodes), route);
+    const RouteStats found = SearchRoute(RegionGraph(usePathways), start, goal,
+                                         RulesFrom(start, usePathways, poolNodes), route);
     if (stats != nullptr) *stats = found;
     if (!found.found) return false;
     // Front insertions from the goal back leave the legs in route order,

@@ -31,12 +31,10 @@ public:
     // false and leaves `path` as it was. `stats`, when given, receives the
     // search's figures.
     static bool FindPath(Region* start, IntrusiveList<PathLeg>& path, Region* goal,
-                         bool usePathways, int poolNodes = kPoolNodes,
-                         RouteStats* stats = nullptr);
+                         bool usePathways, int poolNodes = kPoolNodes, RouteStats* stats = nullptr);
 
     // The rules FindPath searches by from `start`.
-    static RouteRules RulesFrom(const Region* start, bool usePathways,
-                                int poolNodes = kPoolNodes);
+    static RouteRules RulesFrom(const Region* start, bool usePathways, int poolNodes = kPoolNodes);
 };
 
 }  // namespace Vantorin

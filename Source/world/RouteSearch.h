@@ -92,11 +92,10 @@ private:
 
 // The cheapest route from `start` to `goal` over a graph with links of
 // non-negative cost: A* with `rules.estimate`, which must never overestimate
-// the cost of a route to the goal (the goal's own estimate is 0). Regions are taken from the open set in order of estimated
-// total cost (equal totals in the order they were reached); the goal ends the
-// search when it is taken, so its own links cost nothing. Each region
-// reached takes one search node; one reached more cheaply than before is
-// opened again, even after its links were walked.
+// the cost of a route to the goal (the goal's own estimate is 0). Regions are taken from the open
+// set in order of estimated total cost (equal totals in the order they were reached); the goal ends
+// the search when it is taken, so its own links cost nothing. Each region reached takes one search
+// node; one reached more cheaply than before is opened again, even after its links were walked.
 // `route` receives the regions from the start to the goal (only the start
 // when they are equal), or is emptied when there is no route or the pool ran
 // dry.

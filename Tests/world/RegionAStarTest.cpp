@@ -124,7 +124,8 @@ protected:
                 // The estimate never exceeds the cheapest route.
                 const RouteRules rules = RegionAStar::RulesFrom(start, pathways);
                 if (found && start != goal) {
-                    ASSERT_LE(rules.estimate(CircleOf(*start), CircleOf(*goal)), expected) << pair();
+                    ASSERT_LE(rules.estimate(CircleOf(*start), CircleOf(*goal)), expected)
+                        << pair();
                 }
 
                 // The legs chain from the start to the goal over walkable
@@ -149,8 +150,7 @@ protected:
 
                 // The usual pool fails exactly where the search needed more.
                 const bool foundUsual = RegionAStar::FindPath(start, usual.list, goal, pathways);
-                ASSERT_EQ(foundUsual,
-                          found && stats.nodesUsed <= RegionAStar::kPoolNodes)
+                ASSERT_EQ(foundUsual, found && stats.nodesUsed <= RegionAStar::kPoolNodes)
                     << pair();
                 if (found && !foundUsual) ++tally.refusedAt250;
                 if (foundUsual) {
@@ -221,8 +221,10 @@ TEST_F(RegionAStarTest, LatticesOfEqualRegionsFindEveryRoute) {
         // Pathways along the lattice's rows and columns.
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) {
-                if (x + 1 < 8) JoinByPathway(regions[size_t(y * 8 + x)], regions[size_t(y * 8 + x + 1)]);
-                if (y + 1 < 8) JoinByPathway(regions[size_t(y * 8 + x)], regions[size_t(y * 8 + x + 8)]);
+                if (x + 1 < 8)
+                    JoinByPathway(regions[size_t(y * 8 + x)], regions[size_t(y * 8 + x + 1)]);
+                if (y + 1 < 8)
+                    JoinByPathway(regions[size_t(y * 8 + x)], regions[size_t(y * 8 + x + 8)]);
             }
         Tally pathways;
         SearchAllPairs(regions, true, pathways);

@@ -41,8 +41,8 @@ inline std::vector<Circle> Generated(int count, unsigned seed) {
                              (float(y) - float(side) / 2) * kCell, 0.0f};
             candidate.radius = random() % 3 == 0 ? large(random) : small(random);
             const bool fits = std::all_of(kept.begin(), kept.end(), [&](const Circle& other) {
-                return std::hypot(candidate.x - other.x, candidate.y - other.y) -
-                           candidate.radius - other.radius >=
+                return std::hypot(candidate.x - other.x, candidate.y - other.y) - candidate.radius -
+                           other.radius >=
                        kSpacing;
             });
             if (fits) kept.push_back(candidate);
