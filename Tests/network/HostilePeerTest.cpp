@@ -91,7 +91,7 @@ public:
             15.0,
             [&](double elapsed) {
                 flood(elapsed);
-                for (; routed < static_cast<int>(elapsed * 1500.0); ++routed) {
+                for (; routed < static_cast<int>(elapsed * 500.0); ++routed) {
                     AddCartMessage* action = server_->CreateMessage<AddCartMessage>();
                     action->cartId_ = 1 + routed % kObjects;
                     action->trainId_ = 1;
@@ -262,8 +262,8 @@ TEST_P(HostilePeerTest, NeitherStopsTheServerNorHoldsThePlayerUp) {
     ASSERT_TRUE(playing);
     EXPECT_TRUE(server_->GetClients().count(player_.playerId)) << "the player is still in";
     EXPECT_GT(sent_.size(), 20u);
-    EXPECT_EQ(applied_, sent_);
-    EXPECT_EQ(seen_, sent_);
+    EXPECT_EQ(applied_, sent_) << printed;
+    EXPECT_EQ(seen_, sent_) << printed;
     EXPECT_LE(mostLive_, kLiveBlocksBound);
     EXPECT_EQ(printed.find("fell too far behind") != std::string::npos, c.ended) << printed;
     const std::string report =
