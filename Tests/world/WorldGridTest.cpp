@@ -138,7 +138,10 @@ protected:
                 EXPECT_EQ(createdCalls[cell->index_], 1) << "cell " << cell->index_;
             }
         }
-        EXPECT_EQ(createdCalls.count(grid.GetOrigin()->index_), 0u);
+        // The origin is made without hooks, and gets the created hook only
+        // when it joins the frontier, as a cell made there would.
+        EXPECT_EQ(createdCalls.count(grid.GetOrigin()->index_),
+                  frontierCalls.count(grid.GetOrigin()->index_));
         for (const WorldCell* cell : grid.GetFrontier()) EXPECT_FALSE(cell->revealed_);
         for (const WorldCell* cell : grid.GetRevealed()) {
             EXPECT_TRUE(cell->revealed_);
@@ -289,13 +292,61 @@ TEST_F(WorldGridTest, AWalkedCellIsLinkedAsItIsWhenTheFrontierReachesIt) {
     grid.Reveal(Vector3(), 300, cell);
     EXPECT_EQ(grid.FindCell(3, 2), far);
     EXPECT_EQ(far->index_, farIndex);
-    EXPECT_EQ(frontierCalls.count(farIndex), 0u);
+    // It borders the revealed area now: a frontier cell like any other.
+    EXPECT_EQ(grid.GetFrontier().count(far), 1u);
+    EXPECT_EQ(frontierCalls[farIndex], 1);
+    EXPECT_EQ(createdCalls[farIndex], 1);
     ExpectSound(grid);
     // Revealing it later keeps it the one cell there.
     WorldCell* start = nullptr;
     grid.Reveal(Vector3(384, 256, 0), 130, start);
     EXPECT_EQ(start, far);
     EXPECT_TRUE(far->revealed_);
+    ExpectSound(grid);
+}
+
+// A circle that jumps far away walks a line of cells from the origin; coming
+// back along that line, each walked cell that comes to border the revealed
+// area joins the frontier with its hooks, once, as a cell made there would.
+TEST_F(WorldGridTest, WalkedCellsJoinTheFrontierOnceWhenTheRevealedAreaReachesThem) {
+    WorldGrid::Hooks hooks = SettlingHooks();
+    hooks.cellChanged = LogChanged;
+    WorldGrid& grid = Make(hooks);
+    std::map<int, int> changedCalls;
+    // After a frame: every unrevealed cell beside a revealed one is in the
+    // frontier, rolled and shaped once.
+    auto expectRing = [&](int frame) {
+        grid.Update();
+        for (const std::string& call : callLog) ++changedCalls[std::stoi(call.substr(8))];
+        callLog.clear();
+        for (const WorldCell* shown : grid.GetRevealed())
+            for (WorldCell* next : shown->neighbours_) {
+                ASSERT_NE(next, nullptr);
+                if (next->revealed_) continue;
+                EXPECT_EQ(grid.GetFrontier().count(next), 1u) << "frame " << frame;
+                EXPECT_EQ(frontierCalls[next->index_], 1) << "frame " << frame;
+                EXPECT_EQ(changedCalls[next->index_], 1) << "frame " << frame;
+            }
+    };
+    WorldCell* cell = nullptr;
+    grid.Reveal(Vector3(), 300, cell);
+    expectRing(0);
+    // The jump: the circle's cell is lost and found again by a walk from the
+    // origin, which makes plain cells on the way.
+    cell = nullptr;
+    grid.Reveal(Vector3(40 * 128, 0, 0), 0, cell);
+    expectRing(1);
+    // Halfway back along the walked line, a cell a frame.
+    for (int x = 39; x >= 20; --x) {
+        const Vector3 position(x * 128.0f, 0, 0);
+        const int slot = ViewCircle::StepSlot(position, cell->position_);
+        if (slot >= 0) cell = cell->neighbours_[slot];
+        grid.Reveal(position, 100, cell);
+        expectRing(41 - x);
+    }
+    for (const WorldCell* frontier : grid.GetFrontier()) EXPECT_TRUE(frontier->settled_);
+    for (const auto& [index, calls] : frontierCalls) EXPECT_EQ(calls, 1) << index;
+    for (const auto& [index, calls] : changedCalls) EXPECT_EQ(calls, 1) << index;
     ExpectSound(grid);
 }
 
