@@ -30,6 +30,8 @@ void WorldGrid::Reset() {
     walked_.clear();
     frontier_.clear();
     changed_.clear();
+    reshaped_.clear();
+    shaping_.clear();
     visited_.clear();
     cellCount_ = 0;
     hiddenPlanets_ = 0;
@@ -49,7 +51,14 @@ void WorldGrid::DeleteCells() {
 }
 
 void WorldGrid::Update() {
+    // The frame hook shapes the cells marked until now; the reveals it makes
+    // mark cells for the next update. A cell marked and then revealed is no
+    // longer in the frontier.
+    shaping_.swap(reshaped_);
+    for (auto it = shaping_.begin(); it != shaping_.end();)
+        it = (*it)->revealed_ ? shaping_.erase(it) : std::next(it);
     if (hooks_.frame) hooks_.frame();
+    shaping_.clear();
     // By index: a hook may reveal more cells behind the walk.
     if (hooks_.revealedCell) {
         size_t kept = 0;
@@ -193,6 +202,7 @@ void WorldGrid::JoinFrontier(WorldCell* cell, int slot, bool made) {
     if (hooks_.frontierCell) hooks_.frontierCell(cell, 0);
     frontier_.insert(cell);
     changed_.insert(cell);
+    reshaped_.insert(cell);
 }
 
 void WorldGrid::Expand(WorldCell* cell) {
@@ -222,6 +232,9 @@ void WorldGrid::Reveal(const Vector3& position, float radius, WorldCell*& cell) 
         joining[slot] = FillSlot(cell, slot, made[slot]);
     for (int slot = 0; slot < CellSlots::kCount; ++slot)
         if (joining[slot] != nullptr) JoinFrontier(joining[slot], slot, made[slot]);
+    // The shapes of the frontier cells around it change with it.
+    for (WorldCell* next : cell->neighbours_)
+        if (next != nullptr && !next->revealed_) reshaped_.insert(next);
     // The frontier is two cells deep around revealed cells.
     for (int slot = 0; slot < CellSlots::kCount; ++slot) Expand(cell->neighbours_[slot]);
     for (WorldCell* visited : visited_) visited->visited_ = false;

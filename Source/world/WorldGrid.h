@@ -108,6 +108,12 @@ public:
 
     WorldCell* GetOrigin() const { return origin_; }
     const CellSet& GetFrontier() const { return frontier_; }
+    // During the frame hook: the frontier cells whose fog shape may have
+    // changed since the previous update's frame hook (those that joined the
+    // frontier or saw a neighbour revealed since), in frontier order. A
+    // cell's shape follows only which of its neighbours are revealed, so the
+    // others keep theirs. Empty outside the frame hook.
+    const CellSet& GetShapingCells() const { return shaping_; }
     const std::vector<WorldCell*>& GetRevealed() const { return revealed_; }
     // Every cell but the origin, in creation order.
     const std::vector<WorldCell*>& GetCells() const { return cells_; }
@@ -142,6 +148,10 @@ private:
     std::vector<WorldCell*> cells_;
     Hooks hooks_;
     CellSet frontier_;
+    // Frontier cells marked for the next frame hook's shaping, and those the
+    // current one shapes.
+    CellSet reshaped_;
+    CellSet shaping_;
     int hiddenPlanets_ = 0;
     // Every cell, the origin included, by its packed grid coordinates.
     std::unordered_map<uint64_t, WorldCell*> index_;

@@ -12,6 +12,7 @@
 
 #include "core/Factory.h"
 #include "flow/GameLogic.h"
+#include "world/FogTile.h"
 #include "world/ViewCircle.h"
 #include "world/WorldGrid.h"
 
@@ -386,6 +387,56 @@ TEST_F(WorldGridTest, SeededCirclesWanderingAndJumpingKeepTheGridSound) {
     EXPECT_GT(grid.GetRevealed().size(), 100u);
     ExpectSound(grid);
     for (const auto& [index, calls] : frontierCalls) EXPECT_EQ(calls, 1) << index;
+}
+
+// What the frame hook was handed to shape, by frame.
+std::vector<std::set<int>> shapedCells;
+void RecordShaping() {
+    std::set<int>& cells = shapedCells.emplace_back();
+    for (const WorldCell* cell : hookGrid->GetShapingCells()) {
+        EXPECT_EQ(hookGrid->GetFrontier().count(const_cast<WorldCell*>(cell)), 1u);
+        cells.insert(cell->index_);
+    }
+}
+
+// The frame hook is handed every frontier cell that is new or has seen a
+// neighbour revealed since the previous frame, so shaping only those keeps
+// every fog code right; a frame that reveals nothing hands it none.
+TEST_F(WorldGridTest, TheFrameHookShapesTheFrontierCellsWhoseNeighbourhoodChanged) {
+    shapedCells.clear();
+    WorldGrid::Hooks hooks = SettlingHooks();
+    hooks.frame = RecordShaping;
+    WorldGrid& grid = Make(hooks);
+    std::map<int, int> codes;  // by cell index, as the last shaping left them
+    std::mt19937 random(77);
+    std::uniform_real_distribution<float> wander(-100.0f, 100.0f);
+    WorldCell* cell = nullptr;
+    Vector3 position;
+    for (int frame = 0; frame < 120; ++frame) {
+        // Every third frame stands still.
+        if (frame % 3 != 2) {
+            position.x += wander(random);
+            position.y += wander(random);
+            if (cell != nullptr) {
+                const int slot = ViewCircle::StepSlot(position, cell->position_);
+                if (slot >= 0) cell = cell->neighbours_[slot];
+            }
+            grid.Reveal(position, 150.0f, cell);
+        }
+        grid.Update();
+        const std::set<int>& shaped = shapedCells.back();
+        for (WorldCell* frontier : grid.GetFrontier()) {
+            const int code = FogTile::ComputeCode(*frontier);
+            auto known = codes.find(frontier->index_);
+            if (known == codes.end() || known->second != code) {
+                EXPECT_EQ(shaped.count(frontier->index_), 1u)
+                    << "frame " << frame << ", cell " << frontier->index_;
+            }
+            if (shaped.count(frontier->index_) != 0) codes[frontier->index_] = code;
+        }
+        if (frame % 3 == 2) EXPECT_TRUE(shaped.empty()) << "frame " << frame;
+    }
+    EXPECT_TRUE(grid.GetShapingCells().empty());
 }
 
 TEST_F(WorldGridTest, ResetForgetsTheCirclesCellsAndStartsAgainAtIndexZero) {
