@@ -27,7 +27,8 @@ class VertexBuffer;
 // Data file, values in this order: "[ModelName]" (the model file's name
 // without folder and extension), "[TextureName]", "[Size]" x, y, z,
 // "[Color]" r, g, b, a, "[GlowColor]" r, g, b, a, "[GlowFrequency]" (cycles
-// a second), "[Deformable]" (1 true, anything else false).
+// a second), "[Deformable]" (1 true, anything else false). The two names
+// are free texts (Stream::WriteText).
 //
 // Each model has its own record of the model file (mesh and skeleton shared
 // with the registered record by reference count, an animator of its own),
@@ -108,7 +109,8 @@ private:
 // a skinned record sets its bone matrices ("WorldMatrixArray") and the
 // technique "TechniqueSkin" itself. The caller has set the vertex layout and
 // stream 0. Bones beyond the length of the effect's array are reported once
-// a record and left at rest (never written past the array).
+// a record and never written past the array; the skinning effect keeps the
+// vertices on them at rest.
 void DrawModelData(ModelData& record, Effect& effect, RenderDevice& device, uint32_t& drawCalls);
 // The same on Graphics' device, counted in its draw calls.
 void DrawModelData(ModelData& record, Effect& effect);

@@ -11,7 +11,6 @@
 #include "platform/Effect.h"
 #include "platform/RenderDevice.h"
 #include "platform/Texture.h"
-#include "rendering/DataString.h"
 #include "rendering/GeometryPass.h"
 #include "rendering/Graphics.h"
 #include "rendering/Mesh.h"
@@ -46,9 +45,9 @@ RtModel::~RtModel() {
 
 void RtModel::Serialize(Stream& stream) {
     stream.Write("[ModelName]");
-    WriteDataString(stream, modelName_).Write("\n");
+    stream.WriteText(modelName_).Write("\n");
     stream.Write("[RenderTargetName]");
-    WriteDataString(stream, renderTargetName_).Write("\n");
+    stream.WriteText(renderTargetName_).Write("\n");
     stream.Write("[Size]").Write(size_).Write("\n");
     stream.Write("[Color]").Write(color_.x).Write(",").Write(color_.y).Write(",");
     stream.Write(color_.z).Write(",").Write(color_.w).Write("\n");
@@ -56,8 +55,8 @@ void RtModel::Serialize(Stream& stream) {
 }
 
 void RtModel::Deserialize(Stream& stream) {
-    ReadDataString(stream, modelName_);
-    ReadDataString(stream, renderTargetName_);
+    stream.ReadText(modelName_);
+    stream.ReadText(renderTargetName_);
     stream.Read(size_);
     stream.Read(color_.x).Read(color_.y).Read(color_.z).Read(color_.w);
     stream.Read(texSize_.x).Read(texSize_.y);
@@ -67,8 +66,14 @@ void RtModel::Initialize() {
     transform_ = owner_ != nullptr ? owner_->GetComponent<Transform>() : nullptr;
     if (surfaceId_ < 0 && Graphics::Exists()) {
         if (texSize_.x >= 1.0f && texSize_.y >= 1.0f) {
+            const float width = std::min(texSize_.x, kMostTexSize);
+            const float height = std::min(texSize_.y, kMostTexSize);
+            if (width != texSize_.x || height != texSize_.y)
+                LogError("RtModel \"%s\": a texture size of %g x %g is above %g: made %g x %g.",
+                         renderTargetName_.c_str(), double(texSize_.x), double(texSize_.y),
+                         double(kMostTexSize), double(width), double(height));
             int index = -1;
-            Graphics::Instance()->CreateSurface(texSize_.x, texSize_.y, index);
+            Graphics::Instance()->CreateSurface(width, height, index);
             surfaceId_ = index;
         } else {
             LogError("RtModel \"%s\": a texture size of %g x %g makes no surface.",

@@ -23,11 +23,15 @@ class Transform;
 // yet: the component offers Draw for whoever renders into the screens.
 //
 // Data: "[ModelName]" name, "[RenderTargetName]" name, "[Size]" s,
-// "[Color]" r , g , b , a, "[TexSize]" width , height. An empty name is
-// written as "".
+// "[Color]" r , g , b , a, "[TexSize]" width , height. The names are free
+// texts (Stream::WriteText).
 class RtModel : public Renderable {
 public:
     static constexpr const char* kTypeName = "RtModel";
+    // The largest side of a surface: a larger one shows no more than the
+    // screen it is seen on and costs 64 MiB at this size. A larger
+    // "[TexSize]" is reported and made this size (the value stays as read).
+    static constexpr float kMostTexSize = 4096.0f;
 
     using Table = std::unordered_map<std::string, RtModel*>;
 

@@ -20,6 +20,7 @@
 #include "platform/BaseTexture.h"
 #include "platform/DeviceRecording.h"
 #include "platform/Effect.h"
+#include "platform/GpuBuffer.h"
 #include "platform/RenderDevice.h"
 #include "platform/Texture.h"
 #include "rendering/Camera.h"
@@ -112,19 +113,22 @@ protected:
         return draws;
     }
     const void* Surface(int id) { return graphics_->TargetSurface(id); }
+    // The back buffer's size now (a change of resolution changes it).
+    int Width() const { return int(graphics_->presentParams_.backBufferWidth); }
+    int Height() const { return int(graphics_->presentParams_.backBufferHeight); }
     // The pixel a world point lands on in this frame.
     std::pair<int, int> PixelOf(const Vector3& point) const {
         const Vector4 clip = Vector3Transform(point, graphics_->viewProjection_);
         const float x = clip.x / clip.w, y = clip.y / clip.w;
-        return {int((x * 0.5f + 0.5f) * kFrameWidth), int((0.5f - y * 0.5f) * kFrameHeight)};
+        return {int((x * 0.5f + 0.5f) * float(Width())), int((0.5f - y * 0.5f) * float(Height()))};
     }
     std::vector<uint8_t> Read(int id) {
         std::vector<uint8_t> pixels;
         Device().ReadSurface(graphics_->TargetSurface(id), pixels);
         return pixels;
     }
-    static const uint8_t* At(const std::vector<uint8_t>& pixels, std::pair<int, int> pixel) {
-        return &pixels[(size_t(pixel.second) * kFrameWidth + size_t(pixel.first)) * 4];
+    const uint8_t* At(const std::vector<uint8_t>& pixels, std::pair<int, int> pixel) const {
+        return &pixels[(size_t(pixel.second) * size_t(Width()) + size_t(pixel.first)) * 4];
     }
 
     Camera* camera_ = nullptr;
@@ -395,6 +399,38 @@ TEST_F(FrameTest, ALightWhoseVolumeHoldsTheCameraStillLights) {
     }
 }
 
+// A light turns a screen position into a light-map position by the back
+// buffer's size: lights made before a change of resolution light the crate
+// as those made after it.
+TEST_F(FrameTest, LightsMadeBeforeAChangeOfResolutionLightAsNewOnes) {
+    graphics_->dirLightsOn_ = false;
+    MakeModel("Crate", "rock", 100, Vector3());
+    auto make = [this](int32_t kind) {
+        Light* light = kind == Light::Point ? MakeLight(kind, Vector3(0, 0, -110), 60)
+                                            : MakeLight(kind, Vector3(0, 0, -650), 800);
+        light->coneScale_ = Vector3(250, 250, 1000);
+        light->spotDirection_[0] = 0.0f;
+        light->spotDirection_[2] = 1.0f;
+        return light;
+    };
+    auto lightAtCentre = [this] {
+        Frame();
+        return int(At(Read(TargetLight), PixelOf(Vector3(0, 0, -100)))[0]);
+    };
+    for (int32_t kind : {Light::Point, Light::Spot}) {
+        Light* old = make(kind);
+        ASSERT_TRUE(graphics_->ChangeResolution(128.0f, 96.0f, false));
+        const int before = lightAtCentre();
+        Destroy(old);
+        Light* fresh = make(kind);
+        const int after = lightAtCentre();
+        EXPECT_GT(after, 0) << Light::KindName(kind);
+        EXPECT_EQ(before, after) << Light::KindName(kind);
+        Destroy(fresh);
+        ASSERT_TRUE(graphics_->ChangeResolution(float(kFrameWidth), float(kFrameHeight), false));
+    }
+}
+
 // A skeleton of more bones than the skinning effect holds draws with the
 // ones it holds, reported once, never written past the array.
 TEST_F(FrameTest, BonesBeyondTheSkinningArrayAreLeftOutReportedOnce) {
@@ -423,6 +459,35 @@ TEST_F(FrameTest, BonesBeyondTheSkinningArrayAreLeftOutReportedOnce) {
     EXPECT_EQ(draws, 2u);
     EXPECT_EQ(recorder.Count(), 1u);
     EXPECT_EQ(small->GetTechnique(), "TechniqueSkin");
+}
+
+// A vertex on a bone past the skinning effect's array is drawn at rest: the
+// worm with every vertex on bone 200 covers what it covers drawn unskinned.
+TEST_F(FrameTest, VerticesOnBonesPastTheSkinningArrayStayAtRest) {
+    graphics_->dirLightsOn_ = false;
+    Model* worm = MakeModel("Worm", "skin", 60, Vector3());
+    ModelData& record = *worm->GetOwnRecord();
+    auto covered = [this] {
+        Frame();
+        const std::vector<uint8_t> normals = Read(TargetNormal);
+        int count = 0;
+        for (size_t i = 3; i < normals.size(); i += 4) count += normals[i] == 255;
+        return count;
+    };
+    const int32_t skinned = record.skinned_;
+    ASSERT_NE(skinned, 0);
+    record.skinned_ = 0;
+    const int rest = covered();
+    record.skinned_ = skinned;
+    const Mesh& mesh = *record.mesh_;
+    ASSERT_EQ(mesh.stride_, 52u);
+    auto* vertices = static_cast<uint8_t*>(mesh.vertexBuffer_->Lock(0, 0, 0));
+    ASSERT_NE(vertices, nullptr);
+    for (uint32_t v = 0; v < mesh.vertexCount_; ++v)
+        for (int i = 0; i < 4; ++i) vertices[v * mesh.stride_ + 48 + uint32_t(i)] = 200;
+    mesh.vertexBuffer_->Unlock();
+    EXPECT_GT(rest, 100);
+    EXPECT_NEAR(covered(), rest, 3);
 }
 
 TEST_F(FrameTest, ModelsThatCannotBeDrawnAreReportedOnceAndSkipped) {
@@ -480,15 +545,27 @@ protected:
         MakeModel("Worm", "skin", 25, Vector3(50, -70, 0),
                   QuaternionRotationAxis(Vector3(0, 0, 1), 0.4f));
         MakeModel("Sphere", "rock", 30, Vector3(60, 40, 20));
-        MakeLight(Light::Point, Vector3(-30, -20, -60), 120, Vector3(1, 0.5f, 0.2f));
         Light* spot = MakeLight(Light::Spot, Vector3(0, 0, -200), 700, Vector3(0.3f, 0.6f, 1));
         spot->coneScale_ = Vector3(250, 250, 1000);
         spot->spotDirection_[2] = 1.0f;
         spot->spotDirection_[0] = 0.0f;
         graphics_->debugDraw_ = true;
         graphics_->animateModels_ = false;
+    }
+    // The debug lines of a frame, drawn anew for each.
+    void Marker() {
         DebugDraw::SetColor(1, 1, 0, 1);
         DebugDraw::DrawSphere(Vector3(), Vector3(-60, -60, 0), 20);
+    }
+    // An orange point light that reaches every model of the scene.
+    void PointLight() {
+        MakeLight(Light::Point, Vector3(-20, 0, -80), 250, Vector3(1, 0.5f, 0.2f))->intensity_ =
+            3.0f;
+    }
+    std::vector<uint8_t> Picture() {
+        std::vector<uint8_t> pixels;
+        Device().ReadSurface(Device().GetBackBuffer(), pixels);
+        return pixels;
     }
     void Compare(const std::string& name) {
         std::vector<uint8_t> actual;
@@ -499,8 +576,25 @@ protected:
 
 TEST_F(GoldenFrameTest, TheSceneLooksAsItDid) {
     Scene();
+    Marker();
+    graphics_->Update();
+    const std::vector<uint8_t> unlit = Picture();
+    PointLight();
+    Marker();
     graphics_->Update();
     Compare("frame");
+    // The comparison fails a picture of more than one pixel in a hundred
+    // changed by more than 12: without the point light, several times as
+    // many change.
+    const std::vector<uint8_t> lit = Picture();
+    ASSERT_EQ(lit.size(), unlit.size());
+    int changed = 0;
+    for (size_t i = 0; i < lit.size(); i += 4) {
+        int most = 0;
+        for (size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(lit[i + c] - unlit[i + c]));
+        changed += most > 12;
+    }
+    EXPECT_GT(changed, 3 * kFrameWidth * kFrameHeight / 100);
     graphics_->shaderManager_.toonShader_ = true;
     DebugDraw::SetColor(0, 1, 1, 1);
     DebugDraw::DrawBox(Vector3(0.3f, 0.2f, 0), Vector3(60, 40, 20), Vector3(50, 50, 50));
