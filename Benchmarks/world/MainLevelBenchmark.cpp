@@ -143,7 +143,8 @@ void BM_MainLevelFrame(benchmark::State& state) {
     level.Fly(kFlightSpeed, [&] {
         const Clock::time_point now = Clock::now();
         // The first call comes before any timed frame.
-        if (last != Clock::time_point()) frames.push_back(std::chrono::duration<double>(now - last).count());
+        if (last != Clock::time_point())
+            frames.push_back(std::chrono::duration<double>(now - last).count());
         last = now;
         return state.KeepRunning();
     });
