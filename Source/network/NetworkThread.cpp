@@ -336,13 +336,16 @@ void Server::Pace() {
         return client.bitsInLastWindow +
                (client.session->GetStatistics().reliableBitsTaken - client.bitsAtWindowStart);
     };
-    // The backlog every client has: one that does not keep up (a peer that
-    // stopped acknowledging) falls behind and is ended on its own, and must
-    // not hold back everyone's input meanwhile.
-    int backlog = clients_.Empty() ? 0 : Session::kMaxQueuedMessages;
+    // The largest backlog of a client that still acknowledges (its oldest
+    // unacknowledged packet lags fewer than 78 numbers): a slow client holds
+    // the heavy senders back to its pace, while one that stopped
+    // acknowledging falls behind and is ended on its own.
+    int backlog = 0;
     long long total = 0;
     for (const Client& client : clients_) {
-        backlog = std::min(backlog, client.session->GetStatistics().reliableQueued);
+        const Session::Statistics& statistics = client.session->GetStatistics();
+        if (statistics.synchronization > 0.0f)
+            backlog = std::max(backlog, statistics.reliableQueued);
         total += recent(client);
     }
     const bool room = context_.HasRoomForReceived();

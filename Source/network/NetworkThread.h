@@ -31,13 +31,13 @@ constexpr int kMaxClients = 7;
 // and a stalled main thread cannot fill the network arena (about 190 bytes
 // a message, 760 KiB at the bound).
 constexpr int kMaxReceivedOut = 4096;
-// A server's relay backlog (reliable messages waiting in every client's
-// session, and received ones on their way through the main thread) from
-// which it holds back the clients that sent the most lately: every action
-// is relayed to every client, so one client sending more than a link carries
-// would otherwise fill every session until the innocent ones fall behind.
-// A quarter of a session's bound, so pacing starts long before anyone is
-// disconnected.
+// A server's relay backlog (reliable messages waiting in the fullest session
+// of a client that still acknowledges, and received ones on their way
+// through the main thread) from which it holds back the clients that sent
+// the most lately: every action is relayed to every client, so one client
+// sending more than a link carries would otherwise fill every session until
+// the innocent ones fall behind. A quarter of a session's bound, so pacing
+// starts long before anyone is disconnected.
 constexpr int kRelayBacklogToPace = Session::kMaxQueuedMessages / 4;
 // Seconds over which a server weighs what each client sent lately.
 constexpr double kPaceWindowSeconds = 0.5;
