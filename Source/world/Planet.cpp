@@ -120,9 +120,9 @@ Planet::~Planet() {
 PlanetType Planet::StringToType(const std::string& word) {
     for (int type = REGULAR; type <= ABANDONED; ++type)
         if (word == kTypeNames[type]) return static_cast<PlanetType>(type);
-    VANTORIN_ASSERT(AssertError, true,
-                    "%s is not a planet type, or this function needs to be updated.", word.c_str());
-    return REGULAR;
+    VANTORIN_FAIL_RETURN_VALUE(true, REGULAR,
+                               "%s is not a planet type, or this function needs to be updated.",
+                               word.c_str());
 }
 
 const char* Planet::TypeToString(PlanetType type) {
