@@ -7,6 +7,7 @@
 #include "core/GameObject.h"
 #include "core/Handle.h"
 #include "core/IntrusiveList.h"
+#include "core/RegistryLink.h"
 
 namespace Vantorin {
 
@@ -18,8 +19,9 @@ class Player;
 // pause menu is open. Plain data: it owns none of the components it lists,
 // and any number may exist (a test builds its own). Game logic owns the one
 // the combat components register with, the current registry: they add
-// themselves when they initialize and leave when they are destroyed; with no
-// registry current they stay unlisted.
+// themselves when they initialize and leave that same registry (kept in a
+// RegistryLink) when they are destroyed; with no registry current they stay
+// unlisted.
 class CombatRegistry {
 public:
     static constexpr int kTeamCount = 3;
@@ -66,10 +68,14 @@ public:
     void ClearLevel();
 
 private:
+    friend class RegistryLink<CombatRegistry>;
+
     std::vector<Player*> players_;
     IntrusiveList<Competitor> competitors_;
     Team teams_[kTeamCount];
     bool paused_ = false;
+    // The links of every member that joined; emptied when the registry goes.
+    RegistryLink<CombatRegistry>::Members members_;
 };
 
 }  // namespace Vantorin

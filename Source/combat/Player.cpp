@@ -32,7 +32,7 @@ Gamepad* ConnectedPad(int32_t port) {
 }  // namespace
 
 Player::~Player() {
-    if (registered_ && CombatRegistry::Current()) CombatRegistry::Current()->RemovePlayer(this);
+    if (CombatRegistry* combat = combat_.Get()) combat->RemovePlayer(this);
 }
 
 void Player::Serialize(Stream& stream) {
@@ -61,7 +61,7 @@ void Player::Initialize() {
 
     if (registry) {
         registry->AddPlayer(this);
-        registered_ = true;
+        combat_.Join(registry);
     }
 }
 

@@ -16,8 +16,8 @@ namespace Vantorin {
 namespace {
 
 void RegisterWorldActions() {
-    for (int type : {MessageType::SelectResource, MessageType::ReleaseResource,
-                     MessageType::PlaceResource})
+    for (int type :
+         {MessageType::SelectResource, MessageType::ReleaseResource, MessageType::PlaceResource})
         MessageRouter::SetAction(type, {"BaseResource", nullptr});
     MessageRouter::SetAction(MessageType::SelectComet, {"Comet", nullptr});
     // The train's components read its update themselves.
