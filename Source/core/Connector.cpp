@@ -64,7 +64,7 @@ void Connector::Serialize(Stream& stream) {
         GameObject* object = connection.object_.Get();
         if (object == nullptr) continue;
         const Quaternion& rotation = connection.offset_.rotation_;
-        stream.Write("[ObjectName]").Write(RecordName(*object)).Write("\n");
+        stream.Write("[ObjectName]").WriteText(RecordName(*object)).Write("\n");
         stream.Write("[OffsetPosition]").Write(connection.offset_.position_).Write("\n");
         stream.Write("[OffsetRotation]")
             .Write(Vector3(rotation.x, rotation.y, rotation.z))
@@ -88,7 +88,7 @@ void Connector::Deserialize(Stream& stream) {
     stream.ClearFailure();
     for (int i = 0; i < count && stream.IsGood(); ++i) {
         Record record;
-        stream.Read(record.name_);
+        stream.ReadText(record.name_);
         record.offset_.Deserialize(stream);
         if (stream.HasFailed() || record.name_.empty()) break;
         records.push_back(record);

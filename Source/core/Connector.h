@@ -16,8 +16,9 @@ namespace Vantorin {
 // gameplay code at run time and are neither saved nor destroyed.
 //
 // Data file: "[NumberOfObjects]" n, then for every owned object
-// "[ObjectName]" (its object file below Objects/), "[OffsetPosition]"
-// x , y , z and "[OffsetRotation]" x , y , z.
+// "[ObjectName]" (its object file below Objects/, a free text:
+// Stream::WriteText), "[OffsetPosition]" x , y , z and "[OffsetRotation]"
+// x , y , z.
 class Connector : public Component {
 public:
     static constexpr const char* kTypeName = "Connector";

@@ -228,7 +228,7 @@ bool Factory::LoadLevel(const std::string& path) {
 bool Factory::LoadLevelObject(TextStream& stream, const std::string& path) {
     stream.ClearFailure();
     std::string name;
-    stream.Read(name);
+    stream.ReadText(name);
     // Nothing but labels left: no object.
     if (name.empty()) return true;
     GameObject* object = CreateObject("Objects/" + name, false, true).Get();
@@ -287,7 +287,7 @@ bool Factory::SaveLevel(const std::string& path) {
         GameObject* object = Find(id);
         if (object == nullptr) continue;
         const FilePath archetype(object->archetypeFile_);
-        stream.Write("[Object]").Write(archetype.name_ + archetype.extension_).Write("\n");
+        stream.Write("[Object]").WriteText(archetype.name_ + archetype.extension_).Write("\n");
         for (const GameObject::ComponentPair& pair : object->components_) {
             if (!DiffersFromArchetype(pair.second)) continue;
             stream.Write("[Overwrite] 1").Write("\n");

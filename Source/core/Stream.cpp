@@ -143,4 +143,84 @@ Stream& Stream::Write(const Vector2& value) {
     return Write(value.x).Write(",").Write(value.y);
 }
 
+// Whether the text would not read back as the one value it is.
+bool Stream::NeedsQuotes(const std::string& text) {
+    if (text.empty() || text[0] == '"' || text[0] == '[' || text[0] == ',') return true;
+    for (char c : text)
+        if (IsWhiteSpace(c)) return true;
+    return false;
+}
+
+std::string Stream::Quote(const std::string& text) {
+    if (!NeedsQuotes(text)) return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        switch (c) {
+            case '"':
+                quoted += "\\\"";
+                break;
+            case '\\':
+                quoted += "\\\\";
+                break;
+            case '\n':
+                quoted += "\\n";
+                break;
+            case '\r':
+                quoted += "\\r";
+                break;
+            default:
+                quoted += c;
+        }
+    }
+    return quoted + '"';
+}
+
+bool Stream::Unquote(const std::string& value, std::string& text) {
+    if (value.empty() || value[0] != '"') {
+        text = value;
+        return true;
+    }
+    text.clear();
+    for (size_t i = 1; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '"') return true;
+        if (c != '\\' || i + 1 == value.size()) {
+            text += c;
+            continue;
+        }
+        switch (value[++i]) {
+            case 'n':
+                text += '\n';
+                break;
+            case 'r':
+                text += '\r';
+                break;
+            case '"':
+            case '\\':
+                text += value[i];
+                break;
+            default:
+                // Not one of ours: kept as written.
+                text += '\\';
+                text += value[i];
+        }
+    }
+    return false;
+}
+
+Stream& Stream::WriteText(const std::string& text) {
+    return Write(Quote(text));
+}
+
+Stream& Stream::ReadText(std::string& text) {
+    std::string value;
+    Read(value);
+    if (!Unquote(value, text)) {
+        LogError("The data file \"%s\" has a quoted text without its closing quote: %s",
+                 name_.c_str(), value.c_str());
+        MarkFailed();
+    }
+    return *this;
+}
+
 }  // namespace Vantorin

@@ -13,6 +13,13 @@ class Vector3;
 // tokens that begin with ',' are separators; both are skipped, so values are
 // taken strictly by order. Every component reads exactly the sequence of
 // values its own write produces.
+//
+// A free text (a message, a name of a file, font or texture) goes through
+// WriteText and ReadText. One that reads back as the one value it is (a word
+// that does not begin with '"', '[' or ',') is written as it is; any other
+// (empty, with white space, or beginning with one of those) is written
+// between double quotes, with \" for a quote, \\ for a backslash and \n, \r
+// for the line ends, so a quoted text never runs past its line.
 class Stream {
 public:
     enum Operation { READ = 0, WRITE = 1, CREATE = 2 };
@@ -52,6 +59,16 @@ public:
     Stream& Write(const char* text);
     Stream& Write(const Vector3& value);
     Stream& Write(const Vector2& value);
+    // A free text, quoted when it must be (see above). A quoted value that
+    // ends with its line before its closing quote reads as far as it goes
+    // and marks the stream failed, with a report.
+    Stream& WriteText(const std::string& text);
+    Stream& ReadText(std::string& text);
+    // The text as WriteText writes it, and back; Unquote leaves a value that
+    // is not quoted as it is and is false for one whose closing quote is
+    // missing.
+    static std::string Quote(const std::string& text);
+    static bool Unquote(const std::string& value, std::string& text);
 
     // The next token that is a value, or null when the stream has ended.
     const char* GetNextVariable();
@@ -74,6 +91,10 @@ protected:
     // False for a label ('['), a separator (',') and white space: the tokens
     // that only dress the values for the human reader.
     static bool IsValue(const char* token);
+    // What separates values.
+    static bool IsWhiteSpace(char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    }
     // Whether reads through this stream are recorded into the cache (a replay
     // of cached values never needs recording).
     virtual bool RecordsReads() const { return true; }
@@ -86,6 +107,7 @@ protected:
 
 private:
     bool CanRead();
+    static bool NeedsQuotes(const std::string& text);
 
     bool failed_ = false;
 };

@@ -15,10 +15,6 @@ namespace Vantorin {
 
 namespace {
 
-bool IsWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 locale_t ClassicLocale() {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     return locale;
@@ -83,6 +79,19 @@ bool TextStream::IsGood() {
 
 size_t TextStream::TokenLength() const {
     size_t end = position_;
+    if (end < contents_.size() && contents_[end] == '"') {
+        // A quoted text (Stream::WriteText) runs to its closing quote, never
+        // past its line: a quote left open takes no more than the rest of it.
+        for (++end; end < contents_.size(); ++end) {
+            const char c = contents_[end];
+            if (c == '\n' || c == '\r') break;
+            if (c == '"') return end + 1 - position_;
+            if (c == '\\' && end + 1 < contents_.size() && contents_[end + 1] != '\n' &&
+                contents_[end + 1] != '\r')
+                ++end;
+        }
+        return end - position_;
+    }
     while (end < contents_.size() && !IsWhiteSpace(contents_[end])) ++end;
     return end - position_;
 }

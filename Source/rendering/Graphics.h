@@ -251,6 +251,7 @@ public:
 private:
     // Hands a light of the directional or spot list what its pass reads.
     void PrepareLight(Light& light);
+    void SetHalfPixel(Light& light) const;
     // Draws a light of the directional or spot list by its kind.
     void DrawLightByKind(Light& light);
     IntrusiveList<Light>* ListOfKind(int32_t kind);

@@ -59,12 +59,7 @@ void Light::Deserialize(Stream& stream) {
 void Light::Initialize() {
     if (owner_ != nullptr) transform_ = owner_->GetComponent<Transform>();
     if (!Graphics::Exists()) return;
-    Graphics* graphics = Graphics::Instance();
-    const float width = float(graphics->presentParams_.backBufferWidth);
-    const float height = float(graphics->presentParams_.backBufferHeight);
-    halfPixel_[0] = width > 0.0f ? 0.5f / width : 0.0f;
-    halfPixel_[1] = height > 0.0f ? 0.5f / height : 0.0f;
-    graphics->AddLight(this);
+    Graphics::Instance()->AddLight(this);
 }
 
 }  // namespace Vantorin

@@ -40,8 +40,7 @@ public:
 
     void Serialize(Stream& stream) override;
     void Deserialize(Stream& stream) override;
-    // Finds the owner's transform, takes the half-pixel offset of the back
-    // buffer and joins Graphics' list of its kind.
+    // Finds the owner's transform and joins Graphics' list of its kind.
     void Initialize() override;
     void HandleMessage(Message*) override {}
 
@@ -55,7 +54,8 @@ public:
     // World position of a point or spot light; direction of a directional one.
     Vector3 position_;
     Vector3 colour_ = Vector3(1.0f, 1.0f, 1.0f);
-    // Written by Graphics before the light is drawn.
+    // Written by Graphics before the light is drawn: the camera and half a
+    // pixel of the back buffer as it is that frame.
     Vector3 cameraPosition_;
     float halfPixel_[2] = {0.0f, 0.0f};
     Texture* colourTexture_ = nullptr;

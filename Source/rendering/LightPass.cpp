@@ -15,6 +15,16 @@
 
 namespace Vantorin {
 
+namespace {
+
+// Half a pixel of the back buffer along one side: the light effects turn a
+// screen position into a light-map position with it.
+float HalfPixelOf(uint32_t size) {
+    return size > 0 ? 0.5f / float(size) : 0.0f;
+}
+
+}  // namespace
+
 PointLightRecord MakePointLightRecord(const Light& light) {
     PointLightRecord record;
     record.position[0] = light.position_.x;
@@ -65,6 +75,7 @@ void Graphics::DrawLights() {
         for (Light& light : pointLights_) {
             if (count >= PointLightCapacity || records == nullptr) break;
             if (light.GetTransform() != nullptr) light.position_ = light.GetTransform()->position_;
+            SetHalfPixel(light);
             if (debugDrawLights_) {
                 DebugDraw::SetColor(1.0f, 1.0f, 0.0f, 1.0f);
                 DebugDraw::DrawSphere(Vector3(), light.position_, light.radius_);
@@ -119,8 +130,15 @@ void Graphics::PrepareLight(Light& light) {
     light.quad_ = screenQuad_.get();
     light.quadStride_ = quadStride;
     light.cameraPosition_ = cameraPosition_;
+    SetHalfPixel(light);
     if (light.kind_ != Light::Directional && light.GetTransform() != nullptr)
         light.position_ = light.GetTransform()->position_;
+}
+
+// Taken every frame: the back buffer changes size with the resolution.
+void Graphics::SetHalfPixel(Light& light) const {
+    light.halfPixel_[0] = HalfPixelOf(presentParams_.backBufferWidth);
+    light.halfPixel_[1] = HalfPixelOf(presentParams_.backBufferHeight);
 }
 
 void Graphics::DrawLightByKind(Light& light) {

@@ -49,8 +49,8 @@ Model::~Model() {
 }
 
 void Model::Serialize(Stream& stream) {
-    stream.Write("[ModelName]    ").Write(modelName_).Write("\n");
-    stream.Write("[TextureName]  ").Write(textureName_).Write("\n");
+    stream.Write("[ModelName]    ").WriteText(modelName_).Write("\n");
+    stream.Write("[TextureName]  ").WriteText(textureName_).Write("\n");
     stream.Write("[Size]         ").Write(size_).Write("\n");
     stream.Write("[Color]        ");
     WriteColour(stream, colour_);
@@ -63,8 +63,8 @@ void Model::Serialize(Stream& stream) {
 }
 
 void Model::Deserialize(Stream& stream) {
-    stream.Read(modelName_);
-    stream.Read(textureName_);
+    stream.ReadText(modelName_);
+    stream.ReadText(textureName_);
     stream.Read(size_);
     ReadColour(stream, colour_);
     ReadColour(stream, glowColour_);

@@ -27,7 +27,8 @@ class VertexBuffer;
 // Data file, values in this order: "[ModelName]" (the model file's name
 // without folder and extension), "[TextureName]", "[Size]" x, y, z,
 // "[Color]" r, g, b, a, "[GlowColor]" r, g, b, a, "[GlowFrequency]" (cycles
-// a second), "[Deformable]" (1 true, anything else false).
+// a second), "[Deformable]" (1 true, anything else false). The two names
+// are free texts (Stream::WriteText).
 //
 // Each model has its own record of the model file (mesh and skeleton shared
 // with the registered record by reference count, an animator of its own),

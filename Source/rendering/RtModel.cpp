@@ -11,7 +11,6 @@
 #include "platform/Effect.h"
 #include "platform/RenderDevice.h"
 #include "platform/Texture.h"
-#include "rendering/DataString.h"
 #include "rendering/GeometryPass.h"
 #include "rendering/Graphics.h"
 #include "rendering/Mesh.h"
@@ -46,9 +45,9 @@ RtModel::~RtModel() {
 
 void RtModel::Serialize(Stream& stream) {
     stream.Write("[ModelName]");
-    WriteDataString(stream, modelName_).Write("\n");
+    stream.WriteText(modelName_).Write("\n");
     stream.Write("[RenderTargetName]");
-    WriteDataString(stream, renderTargetName_).Write("\n");
+    stream.WriteText(renderTargetName_).Write("\n");
     stream.Write("[Size]").Write(size_).Write("\n");
     stream.Write("[Color]").Write(color_.x).Write(",").Write(color_.y).Write(",");
     stream.Write(color_.z).Write(",").Write(color_.w).Write("\n");
@@ -56,8 +55,8 @@ void RtModel::Serialize(Stream& stream) {
 }
 
 void RtModel::Deserialize(Stream& stream) {
-    ReadDataString(stream, modelName_);
-    ReadDataString(stream, renderTargetName_);
+    stream.ReadText(modelName_);
+    stream.ReadText(renderTargetName_);
     stream.Read(size_);
     stream.Read(color_.x).Read(color_.y).Read(color_.z).Read(color_.w);
     stream.Read(texSize_.x).Read(texSize_.y);

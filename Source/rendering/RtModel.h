@@ -23,8 +23,8 @@ class Transform;
 // yet: the component offers Draw for whoever renders into the screens.
 //
 // Data: "[ModelName]" name, "[RenderTargetName]" name, "[Size]" s,
-// "[Color]" r , g , b , a, "[TexSize]" width , height. An empty name is
-// written as "".
+// "[Color]" r , g , b , a, "[TexSize]" width , height. The names are free
+// texts (Stream::WriteText).
 class RtModel : public Renderable {
 public:
     static constexpr const char* kTypeName = "RtModel";

@@ -24,13 +24,13 @@ Sparkle::~Sparkle() {
 }
 
 void Sparkle::Serialize(Stream& stream) {
-    stream.Write(texture_).Write(particleCount_).Write(speed_).Write(spreadAngle_);
+    stream.WriteText(texture_).Write(particleCount_).Write(speed_).Write(spreadAngle_);
     stream.Write(lifetime_).Write(particleSize_).Write(flag_ ? 1 : 0).Write("\n");
 }
 
 void Sparkle::Deserialize(Stream& stream) {
     int count = 0, flag = 0;
-    stream.Read(texture_).Read(count).Read(speed_).Read(spreadAngle_);
+    stream.ReadText(texture_).Read(count).Read(speed_).Read(spreadAngle_);
     stream.Read(lifetime_).Read(particleSize_).Read(flag);
     flag_ = flag != 0;
     // The pool is sized from this: never negative, and no larger than one

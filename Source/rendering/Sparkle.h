@@ -18,7 +18,8 @@ class Transform;
 //
 // Data values, no labels, in order: texture name, particle count (0 to
 // 65,536), speed, spread angle (degrees), lifetime (seconds), particle size,
-// flag (an integer, non-zero is on; nothing else reads it).
+// flag (an integer, non-zero is on; nothing else reads it). The texture
+// name is a free text (Stream::WriteText).
 class Sparkle : public ParticleSystem, public Component {
 public:
     static constexpr const char* kTypeName = "Sparkle";
@@ -41,6 +42,8 @@ public:
     void InitParticle(Particle& particle) override;
 
     const std::string& GetTexture() const { return texture_; }
+    // Takes effect with the next Initialize.
+    void SetTexture(const std::string& texture) { texture_ = texture; }
 
     float particleSize_ = 100.0f;
     float spreadAngle_ = 0.0f;

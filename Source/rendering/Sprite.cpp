@@ -31,7 +31,7 @@ Sprite::~Sprite() {
 }
 
 void Sprite::Serialize(Stream& stream) {
-    stream.Write(textureName_).Write("\n");
+    stream.WriteText(textureName_).Write("\n");
     stream.Write(size_.x).Write(",").Write(size_.y).Write("\n");
     stream.Write(color_.x).Write(",").Write(color_.y).Write(",").Write(color_.z).Write(",");
     stream.Write(color_.w).Write("\n");
@@ -39,7 +39,7 @@ void Sprite::Serialize(Stream& stream) {
 }
 
 void Sprite::Deserialize(Stream& stream) {
-    stream.Read(textureName_).Read(size_.x).Read(size_.y);
+    stream.ReadText(textureName_).Read(size_.x).Read(size_.y);
     stream.Read(color_.x).Read(color_.y).Read(color_.z).Read(color_.w);
     int screen = 0;
     stream.Read(screen);

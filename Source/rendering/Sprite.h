@@ -23,7 +23,8 @@ class Transform;
 // an Animation2D, that animation's current cell.
 //
 // Data values, in order: texture name, width , height, colour r , g , b , a,
-// screen space (an integer; non-zero is true).
+// screen space (an integer; non-zero is true). The texture name is a free
+// text (Stream::WriteText).
 class Sprite : public Renderable, public IntrusiveList<Sprite>::Node {
 public:
     static constexpr const char* kTypeName = "Sprite";

@@ -1,13 +1,12 @@
 #include "rendering/TV.h"
 
 #include "core/Stream.h"
-#include "rendering/DataString.h"
 
 namespace Vantorin {
 
 void TV::Serialize(Stream& stream) {
     stream.Write("[TVName]");
-    WriteDataString(stream, name_);
+    stream.WriteText(name_);
     stream.Write("[CameraOffset]").Write(cameraOffset_);
     stream.Write("[TVColor]").Write(color_.x).Write(",").Write(color_.y).Write(",");
     stream.Write(color_.z).Write(",").Write(color_.w);
@@ -16,7 +15,7 @@ void TV::Serialize(Stream& stream) {
 }
 
 void TV::Deserialize(Stream& stream) {
-    ReadDataString(stream, name_);
+    stream.ReadText(name_);
     stream.Read(cameraOffset_.x).Read(cameraOffset_.y);
     stream.Read(color_.x).Read(color_.y).Read(color_.z).Read(color_.w);
     stream.Read(size_);

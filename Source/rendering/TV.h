@@ -13,7 +13,8 @@ namespace Vantorin {
 // one; it does nothing itself.
 //
 // Data: "[TVName]" name, "[CameraOffset]" x , y, "[TVColor]" r , g , b , a,
-// "[TVSize]" s, "[TVRotation]" x , y , z. An empty name is written as "".
+// "[TVSize]" s, "[TVRotation]" x , y , z. The name is a free text
+// (Stream::WriteText).
 class TV : public Component {
 public:
     static constexpr const char* kTypeName = "TV";

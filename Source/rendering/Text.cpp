@@ -37,14 +37,14 @@ void Text::DeleteLetters() {
 }
 
 void Text::Serialize(Stream& stream) {
-    stream.Write(text_).Write(fontName_).Write(size_).Write(spacing_);
+    stream.WriteText(text_).WriteText(fontName_).Write(size_).Write(spacing_);
     stream.Write(color_.x).Write(",").Write(color_.y).Write(",").Write(color_.z).Write(",");
     stream.Write(color_.w).Write("\n");
 }
 
 void Text::Deserialize(Stream& stream) {
     // The text read is laid out by Initialize.
-    stream.Read(text_).Read(fontName_).Read(size_).Read(spacing_);
+    stream.ReadText(text_).ReadText(fontName_).Read(size_).Read(spacing_);
     stream.Read(color_.x).Read(color_.y).Read(color_.z).Read(color_.w);
 }
 

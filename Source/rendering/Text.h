@@ -19,7 +19,8 @@ class Transform;
 //
 // Data values, in order: text, font name (a texture), size, spacing, colour
 // r , g , b , a. The text colour multiplies the letters' colours: unmarked
-// letters show it as it is, and its alpha fades the whole text.
+// letters show it as it is, and its alpha fades the whole text. The text
+// and the font name are free texts (Stream::WriteText).
 class Text : public Renderable {
 public:
     static constexpr const char* kTypeName = "Text";

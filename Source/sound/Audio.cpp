@@ -18,7 +18,7 @@ void Audio::Serialize(Stream& stream) {
             minDistance = found->second->sound_->GetMinDistance();
             maxDistance = found->second->sound_->GetMaxDistance();
         }
-        stream.Write("[SoundName]").Write(written.name).Write("\n");
+        stream.Write("[SoundName]").WriteText(written.name).Write("\n");
         stream.Write("[MinDistance]").Write(minDistance).Write("\n");
         stream.Write("[MaxDistance]").Write(maxDistance);
         if (i + 1 < order_.size()) stream.Write("\n");
@@ -37,7 +37,7 @@ void Audio::Deserialize(Stream& stream) {
     Sound* sound = Sound::Exists() ? Sound::Instance() : nullptr;
     for (int32_t i = 0; i < numberOfSounds_ && stream.IsGood(); ++i) {
         Written written{std::string(), 0.0f, 0.0f};
-        stream.Read(written.name).Read(written.minDistance).Read(written.maxDistance);
+        stream.ReadText(written.name).Read(written.minDistance).Read(written.maxDistance);
         SoundEntry* entry = sound != nullptr ? sound->Find(written.name) : nullptr;
         if (entry == nullptr || entry->sound_ == nullptr) {
             LogError("Audio data file \"%s\" names the sound \"%s\", which is not loaded.",

@@ -19,6 +19,7 @@ class SoundEntry;
 // "[MinDistance]" and "[MaxDistance]". Written as the count, then for each
 // sound its name and the sound's current distances. A name the sound system
 // does not know is reported and plays nothing, but is written back as read.
+// Names are free texts (Stream::WriteText).
 class Audio : public Component {
 public:
     static constexpr const char* kTypeName = "Audio";

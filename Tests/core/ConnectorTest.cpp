@@ -168,11 +168,13 @@ protected:
     };
 
     ConnectorFatesTest() {
-        Write("Objects/Other.kvd", "Transform Origin.kvd\n");
+        // A name with a space, written as a quoted text.
+        Write("Objects/Other Part.kvd", "Transform Origin.kvd\n");
         Write("Components/Connectors/Three.kvd",
               "[NumberOfObjects] 3 \n"
               "[ObjectName] Part.kvd \n[OffsetPosition] 1 , 0 , 0 \n[OffsetRotation] 0 , 0 , 0 \n"
-              "[ObjectName] Other.kvd \n[OffsetPosition] 0 , 2 , 0 \n[OffsetRotation] 0 , 0 , 0 \n"
+              "[ObjectName] \"Other Part.kvd\" \n[OffsetPosition] 0 , 2 , 0 \n[OffsetRotation] 0 , "
+              "0 , 0 \n"
               "[ObjectName] Part.kvd \n[OffsetPosition] 0 , 0 , 3 \n[OffsetRotation] 0 , 0 , 0 \n");
         Write("Objects/Trio.kvd", "Transform Origin.kvd Connector Three.kvd");
         Write("Components/Probes/Second.kvd", "[Count] 1 \n[Speed] 1 \n[Label] second \n");
@@ -300,7 +302,8 @@ TEST_F(ConnectorFatesTest, RecordsMatchEntriesByFileAndAddTheUnmatched) {
     // at run time.
     Write("Override.kvd",
           "[NumberOfObjects] 3 \n"
-          "[ObjectName] Other.kvd \n[OffsetPosition] 5 , 0 , 0 \n[OffsetRotation] 0 , 0 , 0 \n"
+          "[ObjectName] \"Other Part.kvd\" \n[OffsetPosition] 5 , 0 , 0 \n[OffsetRotation] 0 , 0 , "
+          "0 \n"
           "[ObjectName] Part.kvd \n[OffsetPosition] 6 , 0 , 0 \n[OffsetRotation] 0 , 0 , 0 \n"
           "[ObjectName] Second.kvd \n[OffsetPosition] 7 , 0 , 0 \n[OffsetRotation] 0 , 0 , 0 \n");
     TextStream stream;
@@ -323,7 +326,8 @@ TEST_F(ConnectorFatesTest, DamagedLevelStopsAtTheNextObject) {
     const std::string record2 =
         "[ObjectName] Part.kvd \n[OffsetPosition] 4 , 0 , 0 \n[OffsetRotation] 0 , 0 , 0 \n";
     const std::string record3 =
-        "[ObjectName] Other.kvd \n[OffsetPosition] 0 , 5 , 0 \n[OffsetRotation] 0 , 0 , 0 \n";
+        "[ObjectName] \"Other Part.kvd\" \n[OffsetPosition] 0 , 5 , 0 \n[OffsetRotation] 0 , 0 , 0 "
+        "\n";
     const std::string head = "[Object] Trio.kvd \n[Overwrite] 1 \n[Component] Connector \n";
     const std::string next =
         "[Object] Second.kvd \n[Overwrite] 1 \n[Component] Probe \n[Count] 12 \n[Speed] 2 \n"
@@ -341,7 +345,8 @@ TEST_F(ConnectorFatesTest, DamagedLevelStopsAtTheNextObject) {
          "[NumberOfObjects] 3 \n" + record2 + record3 + "[Overwrite] 0 \n\n", 3},
         {"a word for a number",
          "[NumberOfObjects] 2 \n" + record2 +
-             "[ObjectName] Other.kvd \n[OffsetPosition] 0 , five , 0 \n[OffsetRotation] 0 , 0 , 0 "
+             "[ObjectName] \"Other Part.kvd\" \n[OffsetPosition] 0 , five , 0 \n[OffsetRotation] 0 "
+             ", 0 , 0 "
              "\n[Overwrite] 0 \n\n",
          3},
         {"a negative count", "[NumberOfObjects] -2 \n[Overwrite] 0 \n\n", 3},

@@ -455,5 +455,81 @@ TEST_F(StreamTest, BoundaryEndsAPartOfTheFile) {
     EXPECT_FALSE(recorder.Saw("ended before"));
 }
 
+// Free texts read back as written, through a file and through the cache,
+// and the value after each is still the next one read; a word that reads
+// back as itself is written as it is.
+TEST_F(StreamTest, FreeTextsReadBackAsWritten) {
+    struct Case {
+        std::string text;
+        const char* written;  // in the file
+    };
+    const Case cases[] = {
+        {"", "\"\""},
+        {"word", "word"},
+        {"Player2 Wins!", "\"Player2 Wins!\""},
+        {"  spaced  out ", "\"  spaced  out \""},
+        {"say \"hi\"", "\"say \\\"hi\\\"\""},
+        {"\"", "\"\\\"\""},
+        {"mid\"quote", "mid\"quote"},
+        {"back\\slash", "back\\slash"},
+        {"a \\ b", "\"a \\\\ b\""},
+        {"line\nbreak\r\n", "\"line\\nbreak\\r\\n\""},
+        {"tab\there", "\"tab\there\""},
+        {"[label]", "\"[label]\""},
+        {",comma", "\",comma\""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder_.Path("text.kvd");
+        {
+            TextStream out;
+            ASSERT_TRUE(out.Open(Stream::WRITE, path));
+            out.WriteText(c.text).Write(7);
+        }
+        EXPECT_EQ(folder_.Read("text.kvd"), std::string(c.written) + " 7 ") << c.written;
+        cache_.ReloadDataFiles();
+        for (int cached = 0; cached < 2; ++cached) {
+            DataStream fromCache;
+            TextStream fromFile;
+            Stream& in = cached ? static_cast<Stream&>(fromCache) : fromFile;
+            ASSERT_TRUE(in.Open(Stream::READ, path));
+            std::string text = "stale";
+            int next = 0;
+            in.ReadText(text).Read(next);
+            EXPECT_EQ(text, c.text) << c.written << " cached " << cached;
+            EXPECT_EQ(next, 7) << c.written << " cached " << cached;
+            EXPECT_FALSE(in.HasFailed()) << c.written << " cached " << cached;
+        }
+        DataStream copy;
+        ASSERT_TRUE(copy.Open(Stream::CREATE, "Copy.kvd"));
+        copy.WriteText(c.text).Write(7);
+        DataStream back;
+        ASSERT_TRUE(back.Open(Stream::READ, "Copy.kvd"));
+        std::string text = "stale";
+        int next = 0;
+        back.ReadText(text).Read(next);
+        EXPECT_EQ(text, c.text) << c.written << " copied";
+        EXPECT_EQ(next, 7) << c.written << " copied";
+        cache_.DeleteFile("Copy.kvd");
+    }
+
+    // A quote left open ends with its line, reported and marked.
+    AssertRecorder recorder;
+    const std::string open = folder_.Write("open.kvd", "\"Player2 Wins!\r\n5 \"");
+    cache_.ReloadDataFiles();
+    TextStream in;
+    ASSERT_TRUE(in.Open(Stream::READ, open));
+    std::string text;
+    int next = 0;
+    in.ReadText(text).Read(next);
+    EXPECT_EQ(text, "Player2 Wins!");
+    EXPECT_EQ(next, 5);
+    EXPECT_TRUE(in.HasFailed());
+    EXPECT_TRUE(recorder.Saw("without its closing quote"));
+    in.ClearFailure();
+    in.ReadText(text);
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(in.HasFailed());
+}
+
 }  // namespace
 }  // namespace Vantorin

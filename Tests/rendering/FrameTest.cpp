@@ -112,19 +112,22 @@ protected:
         return draws;
     }
     const void* Surface(int id) { return graphics_->TargetSurface(id); }
+    // The back buffer's size now (a change of resolution changes it).
+    int Width() const { return int(graphics_->presentParams_.backBufferWidth); }
+    int Height() const { return int(graphics_->presentParams_.backBufferHeight); }
     // The pixel a world point lands on in this frame.
     std::pair<int, int> PixelOf(const Vector3& point) const {
         const Vector4 clip = Vector3Transform(point, graphics_->viewProjection_);
         const float x = clip.x / clip.w, y = clip.y / clip.w;
-        return {int((x * 0.5f + 0.5f) * kFrameWidth), int((0.5f - y * 0.5f) * kFrameHeight)};
+        return {int((x * 0.5f + 0.5f) * float(Width())), int((0.5f - y * 0.5f) * float(Height()))};
     }
     std::vector<uint8_t> Read(int id) {
         std::vector<uint8_t> pixels;
         Device().ReadSurface(graphics_->TargetSurface(id), pixels);
         return pixels;
     }
-    static const uint8_t* At(const std::vector<uint8_t>& pixels, std::pair<int, int> pixel) {
-        return &pixels[(size_t(pixel.second) * kFrameWidth + size_t(pixel.first)) * 4];
+    const uint8_t* At(const std::vector<uint8_t>& pixels, std::pair<int, int> pixel) const {
+        return &pixels[(size_t(pixel.second) * size_t(Width()) + size_t(pixel.first)) * 4];
     }
 
     Camera* camera_ = nullptr;
@@ -392,6 +395,38 @@ TEST_F(FrameTest, ALightWhoseVolumeHoldsTheCameraStillLights) {
         const std::vector<uint8_t> map = Read(TargetLight);
         EXPECT_GT(At(map, PixelOf(Vector3(0, 0, -100)))[0], 0) << Light::KindName(kind);
         Destroy(light);
+    }
+}
+
+// A light turns a screen position into a light-map position by the back
+// buffer's size: lights made before a change of resolution light the crate
+// as those made after it.
+TEST_F(FrameTest, LightsMadeBeforeAChangeOfResolutionLightAsNewOnes) {
+    graphics_->dirLightsOn_ = false;
+    MakeModel("Crate", "rock", 100, Vector3());
+    auto make = [this](int32_t kind) {
+        Light* light = kind == Light::Point ? MakeLight(kind, Vector3(0, 0, -110), 60)
+                                            : MakeLight(kind, Vector3(0, 0, -650), 800);
+        light->coneScale_ = Vector3(250, 250, 1000);
+        light->spotDirection_[0] = 0.0f;
+        light->spotDirection_[2] = 1.0f;
+        return light;
+    };
+    auto lightAtCentre = [this] {
+        Frame();
+        return int(At(Read(TargetLight), PixelOf(Vector3(0, 0, -100)))[0]);
+    };
+    for (int32_t kind : {Light::Point, Light::Spot}) {
+        Light* old = make(kind);
+        ASSERT_TRUE(graphics_->ChangeResolution(128.0f, 96.0f, false));
+        const int before = lightAtCentre();
+        Destroy(old);
+        Light* fresh = make(kind);
+        const int after = lightAtCentre();
+        EXPECT_GT(after, 0) << Light::KindName(kind);
+        EXPECT_EQ(before, after) << Light::KindName(kind);
+        Destroy(fresh);
+        ASSERT_TRUE(graphics_->ChangeResolution(float(kFrameWidth), float(kFrameHeight), false));
     }
 }
 

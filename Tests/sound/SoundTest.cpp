@@ -281,6 +281,19 @@ TEST_F(SoundTest, AudioReadsAndWritesItsExactText) {
     EXPECT_EQ(folder_.Read("written.kvd"),
               "2 \n[SoundName] beep \n[MinDistance] 7 \n[MaxDistance] 70 \n"
               "[SoundName] missing \n[MinDistance] 5 \n[MaxDistance] 50 ");
+    // A name with a space is read whole and written back quoted.
+    Audio* spaced = AudioFor(Object(Vector3()),
+                             "[NumberOfSounds] 1\n[SoundName] \"far away\"\n[MinDistance] 5\n"
+                             "[MaxDistance] 50\n");
+    ASSERT_NE(spaced, nullptr);
+    EXPECT_EQ(spaced->sounds_.count("far away"), 1u);
+    {
+        TextStream out;
+        ASSERT_TRUE(out.Open(Stream::WRITE, "spaced.kvd"));
+        spaced->Serialize(out);
+    }
+    EXPECT_EQ(folder_.Read("spaced.kvd"),
+              "1 \n[SoundName] \"far away\" \n[MinDistance] 5 \n[MaxDistance] 50 ");
 
     // Unknown names play nothing, with or without a position.
     EXPECT_EQ(audio->Play("missing", false), nullptr);
