@@ -130,10 +130,10 @@ public:
         network_ = std::make_unique<Network>(options);
         router_ = std::make_unique<MessageRouter>();
         core_.SetStepMode(true);
-        for (System* system : {static_cast<System*>(input_.get()), static_cast<System*>(&physics_),
-                               static_cast<System*>(logic_.get()), static_cast<System*>(&events_),
-                               static_cast<System*>(&factory_),
-                               static_cast<System*>(network_.get())})
+        for (System* system :
+             {static_cast<System*>(input_.get()), static_cast<System*>(&physics_),
+              static_cast<System*>(logic_.get()), static_cast<System*>(&events_),
+              static_cast<System*>(&factory_), static_cast<System*>(network_.get())})
             core_.AddSystem(system);
         core_.AddSystem(&driver_);
     }

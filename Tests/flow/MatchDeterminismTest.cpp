@@ -28,7 +28,8 @@ void HashObjects(Match& match, MatchHash& hash) {
             const Quaternion& rotation = transform->rotation_;
             for (float value : {rotation.x, rotation.y, rotation.z, rotation.w}) hash.Add(value);
         }
-        if (const auto* id = object->GetComponent<NetworkIdComponent>()) hash.Add(id->GetNetworkId());
+        if (const auto* id = object->GetComponent<NetworkIdComponent>())
+            hash.Add(id->GetNetworkId());
     }
 }
 
