@@ -73,9 +73,11 @@ void WorldRegistry::AddRegion(Region* region) {
     }
     const Circle added = CircleOf(*region);
     region->GetNeighbours().clear();
+    largestRadius_ = std::max(largestRadius_, added.radius);
     for (size_t i = 0; i + 1 < regions_.size(); ++i) {
         const Circle other = linkedCircles_[i];
         const float gap = CircleGap(other, added);
+        smallestGap_ = std::min(smallestGap_, gap);
         regions_[i]->GetNeighbours().emplace(gap, RegionTarget{region, FacingPoint(other, added)});
         region->GetNeighbours().emplace(gap, RegionTarget{regions_[i], FacingPoint(added, other)});
     }
@@ -102,17 +104,25 @@ void WorldRegistry::RemoveRegion(Region* region) {
     }
 }
 
+bool WorldRegistry::ListsRegion(const Region* region) const {
+    return std::find(regions_.begin(), regions_.end(), region) != regions_.end();
+}
+
 void WorldRegistry::ComputeRegionDistances() {
     linkedCircles_.clear();
+    smallestGap_ = std::numeric_limits<float>::infinity();
+    largestRadius_ = 0.0f;
     for (Region* region : regions_) {
         region->GetNeighbours().clear();
         linkedCircles_.push_back(CircleOf(*region));
+        largestRadius_ = std::max(largestRadius_, linkedCircles_.back().radius);
     }
     for (size_t i = 0; i < regions_.size(); ++i) {
         const Circle a = linkedCircles_[i];
         for (size_t j = i + 1; j < regions_.size(); ++j) {
             const Circle b = linkedCircles_[j];
             const float gap = CircleGap(a, b);
+            smallestGap_ = std::min(smallestGap_, gap);
             regions_[i]->GetNeighbours().emplace(gap, RegionTarget{regions_[j], FacingPoint(a, b)});
             regions_[j]->GetNeighbours().emplace(gap, RegionTarget{regions_[i], FacingPoint(b, a)});
         }
@@ -194,6 +204,8 @@ void WorldRegistry::ForgetViewCircleCells() {
 void WorldRegistry::ClearLevel() {
     regions_.clear();
     linkedCircles_.clear();
+    smallestGap_ = std::numeric_limits<float>::infinity();
+    largestRadius_ = 0.0f;
     planets_.clear();
     spawnPoints_.Clear();
 }

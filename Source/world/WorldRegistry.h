@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -55,6 +56,15 @@ public:
     // Empties every region's neighbour links and links every pair again by
     // the gap between their rims.
     void ComputeRegionDistances();
+    // Whether the region is in the list.
+    bool ListsRegion(const Region* region) const;
+    // Bounds of the neighbour links for the route search's estimate: no link
+    // is shorter than the smallest gap and no linked region wider than the
+    // largest radius. They are set when links are made, and removing a
+    // region only loosens them, so it leaves them (+infinity and 0 with no
+    // link).
+    float GetSmallestGap() const { return smallestGap_; }
+    float GetLargestRadius() const { return largestRadius_; }
     // The region whose centre is nearest `position` (the first on ties); null,
     // with a report, when none is registered.
     Region* FindNearestRegion(const Vector3& position) const;
@@ -87,6 +97,8 @@ private:
     // Each region's circle when its neighbour links were made, in the order
     // of regions_: a new region links only itself while none has changed.
     std::vector<Circle> linkedCircles_;
+    float smallestGap_ = std::numeric_limits<float>::infinity();
+    float largestRadius_ = 0.0f;
     WeightedTable<PlanetType> planetTypes_;
     std::vector<ViewCircle*> viewCircles_;
     SpawnPoints spawnPoints_;
