@@ -56,7 +56,9 @@ public:
     // Unlinks it and takes it out of its team; one missing from its team is reported.
     void RemoveCompetitor(Competitor* competitor);
     const IntrusiveList<Competitor>& GetCompetitors() const { return competitors_; }
-    Team& GetTeam(int index) { return teams_[index]; }
+    // The team of that number; a number outside 0 to 2 is reported and
+    // gets a spare team, emptied at each such call, so nothing real changes.
+    Team& GetTeam(int index);
 
     // Hands a newly made object to the first player's PlayerHud as waiting
     // to be placed, and halves its model's size. With no player, or a first
@@ -73,6 +75,7 @@ private:
     std::vector<Player*> players_;
     IntrusiveList<Competitor> competitors_;
     Team teams_[kTeamCount];
+    Team spareTeam_;
     bool paused_ = false;
     // The links of every member that joined; emptied when the registry goes.
     RegistryLink<CombatRegistry>::Members members_;
