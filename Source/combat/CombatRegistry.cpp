@@ -66,8 +66,8 @@ void CombatRegistry::RemoveCompetitor(Competitor* competitor) {
 }
 
 Team& CombatRegistry::GetTeam(int index) {
-    if (VANTORIN_FAILED(index < 0 || index >= kTeamCount, "Team %d does not exist; teams are 0 to 2.",
-                        index)) {
+    if (VANTORIN_FAILED(index < 0 || index >= kTeamCount,
+                        "Team %d does not exist; teams are 0 to 2.", index)) {
         spareTeam_ = Team();
         return spareTeam_;
     }

@@ -40,8 +40,7 @@ private:
     T TakeNumber(const char* token, std::vector<T> DataFile::*values, size_t& cursor,
                  const char* kind);
     template <class T>
-    void WriteNumber(T value, std::vector<T> DataFile::*values, size_t& cursor,
-                     const char* kinds);
+    void WriteNumber(T value, std::vector<T> DataFile::*values, size_t& cursor, const char* kinds);
 
     DataFile* file_ = nullptr;
     size_t intCursor_ = 0;

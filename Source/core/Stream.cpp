@@ -80,7 +80,8 @@ Stream& Stream::Read(int& value) {
 }
 
 Stream& Stream::Read(float& value) {
-    return ReadNumber(value, &Stream::ToFloat, &DataFile::floats_, "Stream failed to read a float.");
+    return ReadNumber(value, &Stream::ToFloat, &DataFile::floats_,
+                      "Stream failed to read a float.");
 }
 
 Stream& Stream::Read(std::string& value) {
