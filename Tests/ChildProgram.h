@@ -28,18 +28,32 @@ namespace Vantorin {
 // running when this ends is killed.
 class ChildProgram {
 public:
-    ChildProgram(const std::string& home, const std::string& name, std::vector<std::string> args)
+    // Where it runs (the test's own working folder when empty) and the
+    // variables of its environment that differ from the test's: "NAME=value"
+    // sets one, a bare "NAME" leaves it out.
+    struct Setting {
+        std::string folder;
+        std::vector<std::string> environment;
+    };
+
+    ChildProgram(const std::string& home, const std::string& name, std::vector<std::string> args,
+                 const Setting& setting = {})
         : output_(home + "/" + name + ".out") {
         const char* program = TestPaths::kProgram;
+        std::vector<std::string> changed = setting.environment;
+        changed.push_back("XDG_CONFIG_HOME=" + home + "/" + name + "/config");
+        changed.push_back("XDG_DATA_HOME=" + home + "/" + name + "/data");
         std::vector<std::string> variables;
         for (char** entry = environ; *entry; ++entry) {
-            if (std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) == 0 ||
-                std::strncmp(*entry, "XDG_DATA_HOME=", 14) == 0)
-                continue;
-            variables.push_back(*entry);
+            const std::string variable = *entry;
+            const std::string variableName = variable.substr(0, variable.find('='));
+            bool replaced = false;
+            for (const std::string& change : changed)
+                replaced = replaced || change.substr(0, change.find('=')) == variableName;
+            if (!replaced) variables.push_back(variable);
         }
-        variables.push_back("XDG_CONFIG_HOME=" + home + "/" + name + "/config");
-        variables.push_back("XDG_DATA_HOME=" + home + "/" + name + "/data");
+        for (const std::string& change : changed)
+            if (change.find('=') != std::string::npos) variables.push_back(change);
         std::vector<char*> envp;
         for (std::string& variable : variables) envp.push_back(variable.data());
         envp.push_back(nullptr);
@@ -53,6 +67,8 @@ public:
         posix_spawn_file_actions_addopen(&files, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
         posix_spawn_file_actions_adddup2(&files, 1, 2);
+        if (!setting.folder.empty())
+            posix_spawn_file_actions_addchdir_np(&files, setting.folder.c_str());
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
         sigset_t blocked;
@@ -107,6 +123,11 @@ public:
     // did not end in time or ended by a signal.
     int Interrupt(double seconds = 90.0) {
         if (!ended_) kill(pid_, SIGINT);
+        return Wait(seconds);
+    }
+    // Waits for its end; the exit status, or -1 when it did not end in time
+    // or ended by a signal.
+    int Wait(double seconds) {
         const auto end = std::chrono::steady_clock::now() +
                          std::chrono::milliseconds(static_cast<int>(seconds * 1000));
         while (!ended_ && std::chrono::steady_clock::now() < end) {

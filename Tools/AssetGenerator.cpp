@@ -28,25 +28,46 @@ using Procedural::Noise;
 using Procedural::Put;
 using Procedural::Sphere;
 
-// The loading picture: "LOADING..." in white on a clear background.
+// The loading picture: "LOADING..." in white on a dark, opaque panel. It is
+// 4:3 like the default window, whose screen it is drawn on at 0.6 by 0.6 of
+// the screen, so its texels show square there, and the letters are whole
+// multiples of the font's pixels. Its centre sits 0.1 of the screen above
+// the bottom edge, so only its upper two thirds show: the text is centred
+// on those. The loading screen moves it a step right with each texture
+// without clearing: the panel covers the last frame, and its left edge,
+// every row of one colour, leaves a smooth band behind.
 Pixels Loading(uint32_t width, uint32_t height) {
-    Pixels pixels(size_t(width) * height * 4, 0);
+    Pixels pixels(size_t(width) * height * 4);
+    const Colour upper{0.12f, 0.17f, 0.3f, 1}, lower{0.03f, 0.04f, 0.09f, 1};
+    const Colour rule{0.35f, 0.55f, 0.85f, 1};
+    const uint32_t ruleRows = std::max(2u, height / 48);
+    for (uint32_t y = 0; y < height; ++y) {
+        const Colour c = y < ruleRows ? rule : Mix(upper, lower, float(y) / float(height - 1));
+        for (uint32_t x = 0; x < width; ++x) Put(pixels, width, x, y, c);
+    }
+
     static char buffer[60000];
     const char* text = "LOADING...";
-    int quads = stb_easy_font_print(0, 0, const_cast<char*>(text), nullptr, buffer, sizeof(buffer));
-    float textWidth = float(stb_easy_font_width(const_cast<char*>(text)));
-    float scale = std::fmin(float(width) * 0.9f / textWidth, float(height) * 0.8f / 8.0f);
-    float left = (float(width) - textWidth * scale) / 2, top = (float(height) - 7.0f * scale) / 2;
+    const int quads =
+        stb_easy_font_print(0, 0, const_cast<char*>(text), nullptr, buffer, sizeof(buffer));
+    const int textWidth = stb_easy_font_width(const_cast<char*>(text));
+    // The capitals are 7 font pixels high.
+    const int scale = std::max(1, std::min(int(width) * 4 / 5 / textWidth, int(height) / 3 / 7));
+    const int left = (int(width) - textWidth * scale) / 2, top = (2 * int(height) - 21 * scale) / 6;
     const float* vertices = reinterpret_cast<const float*>(buffer);
-    for (int q = 0; q < quads; ++q) {
-        // Each quad is four vertices of 16 bytes: x, y, z and a colour.
-        const float* v = vertices + q * 16;
-        int x0 = int(left + v[0] * scale), y0 = int(top + v[1] * scale);
-        int x1 = int(left + v[8] * scale), y1 = int(top + v[9] * scale);
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                if (x >= 0 && y >= 0 && uint32_t(x) < width && uint32_t(y) < height)
-                    Put(pixels, width, uint32_t(x), uint32_t(y), {1, 1, 1, 1});
+    // A shadow one font pixel down and right, then the letters.
+    for (int pass = 0; pass < 2; ++pass) {
+        const int shift = pass == 0 ? scale / 2 : 0;
+        const Colour ink = pass == 0 ? Colour{0, 0, 0.02f, 1} : Colour{1, 1, 1, 1};
+        for (int q = 0; q < quads; ++q) {
+            // Each quad is four vertices of 16 bytes: x, y, z and a colour.
+            const float* v = vertices + q * 16;
+            const int x0 = left + shift + int(v[0]) * scale, y0 = top + shift + int(v[1]) * scale;
+            const int x1 = left + shift + int(v[8]) * scale, y1 = top + shift + int(v[9]) * scale;
+            for (int y = std::max(y0, 0); y < std::min(y1, int(height)); ++y)
+                for (int x = std::max(x0, 0); x < std::min(x1, int(width)); ++x)
+                    Put(pixels, width, uint32_t(x), uint32_t(y), ink);
+        }
     }
     return pixels;
 }
@@ -350,7 +371,7 @@ int main(int argc, char** argv) {
     const AssetFolder folder("asset_generator", argc, argv, {"Textures", "Models"});
     if (!folder.IsOpen()) return 2;
 
-    bool ok = folder.WriteTexture("Textures/loading.dds", 256, 64, Loading(256, 64));
+    bool ok = folder.WriteTexture("Textures/loading.dds", 256, 192, Loading(256, 192));
     ok = folder.Write("Textures/damage.dds",
                       DdsWriter::Build(DdsWriter::Format::Dxt5, 256, 256, {Damage(256)}, true)) &&
          ok;

@@ -12,7 +12,8 @@
 //   fogCornerSmall  -x and -y (the fog left is a rounded corner towards +x/+y)
 //   fogColumn       -x and +x
 //   fogHat          -x, +x and +y
-//   blackSpriteFade nowhere: what a revealed cell fades out with.
+//   blackSpriteFade every side: a puff, what a cell revealed alone fades out
+//                   with (the cells round it open towards it at once).
 // Two tiles meeting at a side have the same distance along it, and the cloud
 // pattern tiles and looks the same under every quarter turn, so the tiles
 // join without seams however the level turns them.
@@ -101,7 +102,10 @@ int main(int argc, char** argv) {
          [](float u, float v) {
              return std::min({u, 1 - u, 1 - v});
          }},
-        {"blackSpriteFade", [](float, float) { return kDeep; }},
+        {"blackSpriteFade",
+         [](float u, float v) {
+             return std::min({u, 1 - u, v, 1 - v});
+         }},
     };
     bool ok = true;
     for (const Tile& tile : tiles)

@@ -6,7 +6,7 @@
 # server; Ctrl-C ends it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh play
 cmake --preset dev >/dev/null
 cmake --build --preset dev --target Vantorin -j4
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}

@@ -66,7 +66,7 @@ status=0
 failed_names=()
 
 begin_stage "set-up"
-scripts/setup.sh
+scripts/setup.sh test
 # The tree stays formatted with the root .clang-format.
 if ! unformatted=$(scripts/format.sh --check); then
     echo "These files are not formatted (run scripts/format.sh):"

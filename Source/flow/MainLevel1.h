@@ -69,6 +69,12 @@ public:
     // Every frame: shapes every frontier cell's fog, then reveals around
     // every view circle.
     void PlaceFogTiles();
+    // After the frame's reveals: the cells revealed together fade out as one
+    // patch of fog. Each keeps full fog towards the others and opens towards
+    // everything else, as the frontier's tiles do (the cells round the patch
+    // open towards it at once), so the patch has soft edges and no seams; a
+    // cell revealed alone fades as a puff.
+    void ShapeFadingFog();
     // Every frame for every revealed cell: the fog sinks and fades. Once it
     // has faded the fog object is destroyed and the answer is false (the
     // cell leaves the walk).
@@ -96,6 +102,8 @@ private:
         int code = -1;
     };
     std::vector<AppliedFogTile> appliedFogTiles_;
+    // The cells revealed by this frame's reveals, for ShapeFadingFog.
+    std::vector<WorldCell*> revealedNow_;
 };
 
 }  // namespace Vantorin

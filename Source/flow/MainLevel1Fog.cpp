@@ -5,8 +5,10 @@
 // fog of each frontier cell takes the shape of the revealed cells around it
 // (FogTile), and the view circles reveal cells round their owners. A cell
 // about to be revealed switches its fog to the fading texture and announces
-// its planets; from then on the fog sinks and fades a tenth a frame.
+// its planets; from then on the fog sinks and fades a tenth a frame. Cells
+// revealed in the same frame fade out as one patch (ShapeFadingFog).
 
+#include <algorithm>
 #include <cstddef>
 
 #include "core/Assert.h"
@@ -181,6 +183,7 @@ void MainLevel1::RevealCell(WorldCell* cell) {
     cell->doomed_.clear();
     if (Sprite* sprite = ComponentOf<Sprite>(cell->value_.Get()))
         sprite->textureName_ = FogTile::kFading;
+    revealedNow_.push_back(cell);
 
     for (auto it = cell->objects_.begin(); it != cell->objects_.end();) {
         GameObject* object = it->Get();
@@ -225,6 +228,7 @@ void MainLevel1::PlaceFogTiles() {
     }
 
     if (!GameLogic::Exists()) return;
+    revealedNow_.clear();
     // By index: a reveal makes planets, whose initialization may register
     // more circles.
     const std::vector<ViewCircle*>& circles = GameLogic::Instance()->GetViewCircles();
@@ -235,6 +239,27 @@ void MainLevel1::PlaceFogTiles() {
         if (transform == nullptr) continue;
         worldGrid_.Reveal(transform->position_, circle->viewSize_, circle->cell_);
     }
+    ShapeFadingFog();
+}
+
+void MainLevel1::ShapeFadingFog() {
+    static constexpr FogTile kPuff{FogTile::kFading, 0};
+    for (WorldCell* cell : revealedNow_) {
+        bool open[CellSlots::kCount];
+        for (int slot = 0; slot < CellSlots::kCount; ++slot)
+            open[slot] = std::find(revealedNow_.begin(), revealedNow_.end(),
+                                   cell->neighbours_[slot]) == revealedNow_.end();
+        // Open on all four sides the tile rules give full fog; the puff is
+        // the shape for it.
+        const bool alone = open[1] && open[3] && open[4] && open[6];
+        const FogTile& tile = alone ? kPuff : FogTile::ForCode(FogTile::CodeForOpenSlots(open));
+        GameObject* fog = cell->value_.Get();
+        Sprite* sprite = ComponentOf<Sprite>(fog);
+        if (sprite != nullptr) sprite->textureName_ = tile.texture;
+        if (Transform* transform = FogTransform(fog, sprite))
+            transform->rotation_ = FogTurn(tile.quarterTurns);
+    }
+    revealedNow_.clear();
 }
 
 bool MainLevel1::FadeRevealedFog(Handle<GameObject>& fog) {

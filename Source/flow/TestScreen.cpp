@@ -76,7 +76,6 @@ void TestScreen::Initialize() {
         if (Text* text = object->GetComponent<Text>()) {
             text->worldSpace_ = true;
             text->size_ = 22.0f;
-            text->spacing_ = -0.35f;
             text->color_ = Vector4(1, 1, 1, 1);
             text->SetText(
                 "|1,0.35,0.3,1|Sprites, |0.4,1,0.4,1|sheets |1,1,1,1|and |0.4,0.7,1,1|text");
@@ -86,7 +85,6 @@ void TestScreen::Initialize() {
         Place(object, 0, -0.55f, 0);
         if (Text* text = object->GetComponent<Text>()) {
             text->size_ = 14.0f;
-            text->spacing_ = -0.3f;
             text->color_ = Vector4(1, 0.95f, 0.8f, 1);
             text->SetText(
                 "Vantorin test screen\n|1,0.8,0.2,1|yellow |0.6,0.8,1,1|blue |1,1,1,0.5|faded");

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/Assert.h"
 #include "core/Core.h"
@@ -25,6 +27,7 @@
 #include "flow/SelectionScreen.h"
 #include "flow/ShowcaseState.h"
 #include "flow/TestScreen.h"
+#include "game/DataFolders.h"
 #include "input/Input.h"
 #include "network/BaseSocket.h"
 #include "network/MessageRouter.h"
@@ -49,6 +52,35 @@ const char* const kUsage =
     "  --discovery-port PORT       the discovery port (default: the settings file's)\n"
     "  --discovery-address A.B.C.D where hellos are broadcast (default 255.255.255.255;\n"
     "                              127.255.255.255 stays on this machine)\n";
+
+// The screens the program can open on, chosen by VANTORIN_START (unset or
+// empty: the showcase). Until the introduction exists these stand in for it.
+constexpr const char* kOpenings[] = {"Showcase",    "TestScreen", "Selection",
+                                     "MatchScreen", "Planets",    "MainLevel1"};
+
+// False (after a report naming the known values) for a value it does not
+// know, so a misspelt name is not taken for the showcase.
+bool KnownOpening(const std::string& value) {
+    if (value.empty()) return true;
+    for (const char* known : kOpenings)
+        if (value == known) return true;
+    std::string names;
+    for (const char* known : kOpenings) names += std::string(" ") + known;
+    std::fprintf(stderr, "Unknown VANTORIN_START value \"%s\"; the known values are:%s\n",
+                 value.c_str(), names.c_str());
+    return false;
+}
+
+// False (after the report) when the working folder lacks the game's data.
+bool DataFoldersPresent() {
+    std::error_code error;
+    const std::string root = std::filesystem::current_path(error).string();
+    const std::vector<std::string> missing = DataFolders::MissingBelow(root.empty() ? "." : root);
+    if (missing.empty()) return true;
+    std::fputs(DataFolders::Report(root.empty() ? "the working folder" : root, missing).c_str(),
+               stderr);
+    return false;
+}
 
 struct StartOptions {
     bool server = false;
@@ -118,6 +150,11 @@ bool ParseStartOptions(int argc, char** argv, StartOptions& options) {
 int RunEngine(int argc, char** argv) {
     StartOptions start;
     if (!ParseStartOptions(argc, argv, start)) return 2;
+    const char* opening = std::getenv("VANTORIN_START");
+    const std::string openingName = opening != nullptr ? opening : "";
+    if (!KnownOpening(openingName)) return 2;
+    // Before anything is made or written, and before any window opens.
+    if (!DataFoldersPresent()) return 1;
     // Assertion reports ask through the platform's message box.
     SetAssertDialog([](const char* title, const char* text) {
         return static_cast<int>(ShowAbortRetryIgnore(title, text));
@@ -205,15 +242,14 @@ int RunEngine(int argc, char** argv) {
     // sprites and text, with VANTORIN_START=Selection on the cursor's
     // targets, with VANTORIN_START=MatchScreen on a match that plays
     // itself, with VANTORIN_START=Planets on two planets joined by a
-    // pathway, or with VANTORIN_START=MainLevel1 on the main level. Until the main menu exists, the
-    // opening state stands in for it: a won match returns there.
+    // pathway, or with VANTORIN_START=MainLevel1 on the main level (the
+    // README's table lists them). Until the main menu exists, the opening
+    // state stands in for it: a won match returns there.
     ShowcaseState showcase;
     TestScreen testScreen;
     SelectionScreen selectionScreen;
     MatchScreen matchScreen;
     PlanetsState planets;
-    const char* opening = std::getenv("VANTORIN_START");
-    const std::string openingName = opening != nullptr ? opening : "";
     if (openingName == "TestScreen") {
         gameLogic.RequestPushState(&testScreen);
         gameLogic.SetMainMenu(&testScreen);

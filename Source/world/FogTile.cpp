@@ -35,6 +35,10 @@ int FogTile::ComputeCode(const WorldCell& cell) {
         const WorldCell* neighbour = cell.neighbours_[slot];
         on[slot] = neighbour != nullptr && neighbour->revealed_;
     }
+    return CodeForOpenSlots(on);
+}
+
+int FogTile::CodeForOpenSlots(const bool on[CellSlots::kCount]) {
     // 1. The diagonals each open the two sides that meet at their corner.
     int code = 0;
     if (on[0]) code |= 12;

@@ -20,12 +20,15 @@ struct FogTile {
     float Turn() const;
 
     static constexpr const char* kFullFog = "fogBlock";
-    // The texture of a revealed cell's fog while it fades.
+    // The texture of a revealed cell's fog while it fades: a puff that thins
+    // out towards every side.
     static constexpr const char* kFading = "blackSpriteFade";
 
     // The tile code of the cell: seventeen rules in order over which of its
     // eight neighbours are revealed, each later rule overriding the code.
     static int ComputeCode(const WorldCell& cell);
+    // The same rules over which neighbour slots count as open.
+    static int CodeForOpenSlots(const bool open[CellSlots::kCount]);
     // The texture and turn of a code; any code without a shape of its own
     // (0, 6, 9, 15, 16 to 99, above 109) is full fog, unturned.
     static const FogTile& ForCode(int code);

@@ -10,36 +10,79 @@
 
 #include "ChildProgram.h"
 #include "TestPaths.h"
+#include "game/DataFolders.h"
 
 namespace {
 
-// Runs the program headless for a second, interrupts it and expects a clean
-// exit. The child starts with SIGINT blocked, so an interrupt that arrives
-// before the program's handler is in place waits instead of killing it.
-TEST(EntryTest, ProgramEndsCleanlyOnInterrupt) {
-    const char* program = Vantorin::TestPaths::kProgram;
-    ASSERT_EQ(access(program, X_OK), 0) << program;
+bool HoldsSettings(const std::string& folder) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.path().filename() == "Settings.txt") return true;
+    return false;
+}
 
-    char home[] = "/tmp/vantorin-entry-XXXXXX";
-    ASSERT_NE(mkdtemp(home), nullptr);
+class EntryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(access(Vantorin::TestPaths::kProgram, X_OK), 0) << Vantorin::TestPaths::kProgram;
+        ASSERT_NE(mkdtemp(home_), nullptr);
+    }
+    void TearDown() override {
+        std::error_code error;
+        std::filesystem::remove_all(home_, error);
+    }
+    char home_[27] = "/tmp/vantorin-entry-XXXXXX";
+};
+
+// Runs the program headless for a second, interrupts it and expects a clean
+// exit with no report: a sanitizer build carries its own suppressions for
+// the system libraries' leaks, so it runs without the tests' list.
+TEST_F(EntryTest, ProgramEndsCleanlyOnInterrupt) {
     {
         // Offline: a development build would otherwise look for a server on
         // the local network.
-        Vantorin::ChildProgram child(home, "entry", {"--offline"});
+        Vantorin::ChildProgram child(home_, "entry", {"--offline"}, {"", {"LSAN_OPTIONS"}});
         ASSERT_TRUE(child.Spawned());
         std::this_thread::sleep_for(std::chrono::seconds(1));
         ASSERT_TRUE(child.Running()) << "the program ended on its own:\n" << child.Output();
         // Generous: a sanitizer build on a loaded machine starts and stops slowly.
         EXPECT_EQ(child.Interrupt(150.0), 0) << child.Output();
+        EXPECT_EQ(child.Output().find("Sanitizer"), std::string::npos) << child.Output();
     }
-
     // The settings came first and wrote their defaults on this first run.
-    bool wroteSettings = false;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
-        if (entry.path().filename() == "Settings.txt") wroteSettings = true;
-    EXPECT_TRUE(wroteSettings);
-    std::error_code error;
-    std::filesystem::remove_all(home, error);
+    EXPECT_TRUE(HoldsSettings(home_));
+}
+
+// Started in a folder without the game's data, the program says where it
+// looked, what is missing and how to start it, and ends before it makes
+// anything: no settings written, no window.
+TEST_F(EntryTest, ProgramStartedWithoutItsDataSaysWhyAndEnds) {
+    const std::string empty = std::string(home_) + "/empty";
+    std::filesystem::create_directory(empty);
+    Vantorin::ChildProgram child(home_, "nodata", {"--offline"}, {empty, {}});
+    ASSERT_TRUE(child.Spawned());
+    const int status = child.Wait(60.0);
+    const std::string output = child.Output();
+    EXPECT_NE(status, 0) << output;
+    EXPECT_NE(status, -1) << output;
+    EXPECT_NE(output.find(empty), std::string::npos) << output;
+    for (const std::string& folder : Vantorin::DataFolders::Required())
+        EXPECT_NE(output.find(folder), std::string::npos) << folder << "\n" << output;
+    EXPECT_NE(output.find("scripts/play.sh"), std::string::npos) << output;
+    EXPECT_FALSE(HoldsSettings(home_));
+}
+
+// A VANTORIN_START value the program does not know is named with the known
+// ones, instead of opening the showcase.
+TEST_F(EntryTest, UnknownOpeningIsReportedWithTheKnownOnes) {
+    Vantorin::ChildProgram child(home_, "opening", {"--offline"},
+                                 {"", {"VANTORIN_START=MainLevel"}});
+    ASSERT_TRUE(child.Spawned());
+    EXPECT_EQ(child.Wait(60.0), 2) << child.Output();
+    const std::string output = child.Output();
+    EXPECT_NE(output.find("\"MainLevel\""), std::string::npos) << output;
+    for (const char* known : {"Showcase", "TestScreen", "MatchScreen", "MainLevel1"})
+        EXPECT_NE(output.find(known), std::string::npos) << known << "\n" << output;
+    EXPECT_FALSE(HoldsSettings(home_));
 }
 
 }  // namespace

@@ -271,6 +271,50 @@ TEST_F(FogTest, RevealingACellAnnouncesEachOfItsPlanetsOnce) {
     EXPECT_EQ(factory_.Find(doomedId), nullptr);
 }
 
+// Cells revealed in the same frame fade out as one patch: full fog towards
+// each other, open towards everything else, so the patch has soft edges and
+// no seams; a cell revealed alone fades as a puff.
+TEST_F(FogTest, CellsRevealedTogetherFadeAsOnePatch) {
+    // A row of three cells (slot 3 is -x, slot 4 +x) and one far away.
+    WorldCell row[3] = {
+        {901, Vector3(0, 0, 0)}, {902, Vector3(128, 0, 0)}, {903, Vector3(256, 0, 0)}};
+    WorldCell alone(904, Vector3(2560, 0, 0));
+    for (int i = 0; i < 2; ++i) {
+        row[i].neighbours_[4] = &row[i + 1];
+        row[i + 1].neighbours_[3] = &row[i];
+    }
+    for (WorldCell* cell : {&row[0], &row[1], &row[2], &alone}) {
+        Level().CreateFog(cell, cell->position_, 0);
+        cell->revealed_ = true;
+        Level().RevealCell(cell);
+        EXPECT_EQ(SpriteOf(FogOf(*cell))->textureName_, "blackSpriteFade");
+    }
+    Level().ShapeFadingFog();
+
+    struct Case {
+        const WorldCell* cell;
+        const char* texture;
+        int code;
+    };
+    // The ends open towards -x or +x, +y and -y (hats); the middle towards +y
+    // and -y (a column).
+    const Case cases[] = {{&row[0], "fogHat", 105},
+                          {&row[1], "fogColumn", 109},
+                          {&row[2], "fogHat", 104},
+                          {&alone, "blackSpriteFade", -1}};
+    for (const Case& c : cases) {
+        GameObject* fog = FogOf(*c.cell);
+        EXPECT_EQ(SpriteOf(fog)->textureName_, c.texture) << c.cell->index_;
+        // Turned as the frontier's tile of that code; the puff unturned.
+        const FogTile tile = c.code >= 0 ? FogTile::ForCode(c.code) : FogTile{c.texture, 0};
+        EXPECT_EQ(tile.texture, std::string(c.texture)) << c.code;
+        const Quaternion turn = QuaternionRotationAxis(Vector3(0, 0, 1), tile.Turn());
+        EXPECT_NEAR(std::fabs(QuaternionDot(fog->GetComponent<Transform>()->rotation_, turn)), 1.0f,
+                    1e-4f)
+            << c.cell->index_;
+    }
+}
+
 TEST_F(FogTest, RevealedFogSinksAndFadesATenthAnUpdate) {
     struct Case {
         float alpha;

@@ -213,13 +213,24 @@ TEST(FogTileTest, TurnedTexturesOpenTowardsTheRevealedSides) {
     }
 }
 
-// The fading texture is full fog, like the block it replaces.
-TEST(FogTileTest, TheFadingTextureIsFullFog) {
+// A cell revealed alone fades as a puff: clear at every side, where the
+// cells round it open at once, and thick in the middle.
+TEST(FogTileTest, TheFadingTextureIsAPuff) {
     DecodedImage image;
     std::string error;
     ASSERT_TRUE(DdsFile::Load("Assets/Textures/blackSpriteFade.dds", image, error)) << error;
     const std::vector<uint8_t>& pixels = image.Level(0, 0);
-    for (size_t i = 3; i < pixels.size(); i += 4) ASSERT_EQ(pixels[i], 255) << i / 4;
+    const uint32_t side = image.width, last = side - 1;
+    auto alpha = [&](uint32_t column, uint32_t row) {
+        return pixels[(size_t(row) * side + column) * 4 + 3];
+    };
+    for (uint32_t i = 0; i < side; ++i) {
+        EXPECT_LT(alpha(i, 0), 26) << i;
+        EXPECT_LT(alpha(i, last), 26) << i;
+        EXPECT_LT(alpha(0, i), 26) << i;
+        EXPECT_LT(alpha(last, i), 26) << i;
+    }
+    EXPECT_EQ(alpha(side / 2, side / 2), 255);
 }
 
 }  // namespace

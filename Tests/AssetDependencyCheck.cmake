@@ -1,0 +1,40 @@
+# Compares the program's dependencies with the asset targets of Tools/, as
+# the build wrote them into LISTS: every custom target there must be one of
+# the program's dependencies (or building the program alone leaves its
+# assets unwritten), every generator program must be run by one of them, and
+# every file they declare must exist after the build.
+cmake_minimum_required(VERSION 3.25)
+include(${LISTS})
+set(faults "")
+foreach(target ${ASSET_TARGETS})
+    if(NOT target IN_LIST PROGRAM_DEPENDENCIES)
+        string(APPEND faults "  the program does not depend on ${target}: make it with "
+               "generate_assets() or list it with asset_target() in Tools/CMakeLists.txt\n")
+    endif()
+    if(NOT GENERATOR_OF_${target} OR GENERATOR_OF_${target} MATCHES "NOTFOUND$")
+        string(APPEND faults "  ${target} names no generator and no files: list it with "
+               "asset_target() in Tools/CMakeLists.txt\n")
+        continue()
+    endif()
+    foreach(output ${OUTPUTS_OF_${target}})
+        if(NOT EXISTS ${output})
+            string(APPEND faults "  ${target} declares ${output}, which the build did not write\n")
+        endif()
+    endforeach()
+endforeach()
+foreach(generator ${GENERATORS})
+    set(run FALSE)
+    foreach(target ${ASSET_TARGETS})
+        if(GENERATOR_OF_${target} STREQUAL generator AND target IN_LIST PROGRAM_DEPENDENCIES)
+            set(run TRUE)
+        endif()
+    endforeach()
+    if(NOT run)
+        string(APPEND faults "  no asset target of the program runs the generator ${generator}\n")
+    endif()
+endforeach()
+if(faults)
+    message(FATAL_ERROR "Building the program alone would not write all of Assets/:\n${faults}")
+endif()
+list(LENGTH ASSET_TARGETS count)
+message(STATUS "The program depends on all ${count} asset targets")
