@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/AudioDevice.h"
 #include "platform/OggReader.h"
 
 namespace {
@@ -83,7 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::vector<int16_t> samples;
     int channels = 0, rate = 0;
-    OggReader::DecodeFile(path, true, &samples, &channels, &rate, &reason);
-    OggReader::DecodeFile(path, false, &samples, &channels, &rate, &reason);
+    OggReader::DecodeFile(path, true, AudioDevice::kMostEffectSeconds, &samples, &channels, &rate,
+                          &reason);
+    OggReader::DecodeFile(path, false, AudioDevice::kMostEffectSeconds, &samples, &channels, &rate,
+                          &reason);
     return 0;
 }

@@ -12,7 +12,9 @@
 // turn through "normalWorld" (the inverse scale times the rotation), so a
 // rotated model is lit on its turned faces. "View" gives the linear depth.
 // TechniqueSkin blends each vertex over four bones of WorldMatrixArray
-// (model space) before the model's own matrices.
+// (model space) before the model's own matrices; a bone past the array
+// stays at rest (the identity), as the program leaves the bones it cannot
+// set (see DrawModelData).
 // Formats and conventions of effect files: see Source/platform/EffectSource.h.
 
 @common
@@ -57,9 +59,10 @@ void main() {
     vec4 skinned = vec4(0.0);
     vec3 skinnedNormal = vec3(0.0);
     for (int i = 0; i < 4; ++i) {
-        int bone = clamp(int(bones[i] + 0.5), 0, BONES - 1);
-        skinned += weights[i] * (WorldMatrixArray[bone] * vec4(position, 1.0));
-        skinnedNormal += weights[i] * (WorldMatrixArray[bone] * vec4(normal, 0.0)).xyz;
+        int bone = int(bones[i] + 0.5);
+        mat4 pose = bone < BONES ? WorldMatrixArray[bone] : mat4(1.0);
+        skinned += weights[i] * (pose * vec4(position, 1.0));
+        skinnedNormal += weights[i] * (pose * vec4(normal, 0.0)).xyz;
     }
     skinned.w = 1.0;
     gl_Position = worldViewProj * skinned;

@@ -22,6 +22,13 @@ inline std::string SineOgg(float frequency, float seconds, int channels, float a
     return std::string(bytes.begin(), bytes.end());
 }
 
+// Silence of `frames` frames at `rate`: it encodes to a few bytes a second.
+inline std::string SilenceOgg(int64_t frames, int channels, int rate) {
+    const std::vector<float> samples(size_t(frames) * size_t(channels), 0.0f);
+    const OggWriter::Bytes bytes = OggWriter::Encode(samples, channels, rate, 0.0f);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 // The file with one byte of an audio page in its middle changed, so that
 // page fails its checksum and is lost to the decoder.
 inline std::string CorruptMiddlePage(std::string bytes) {

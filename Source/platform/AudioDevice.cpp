@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/Assert.h"
 #include "core/Clock.h"
@@ -178,10 +179,17 @@ void AudioDevice::SetListener(const Vector3& position, const Vector3& forward, c
     alListenerfv(AL_ORIENTATION, orientation);
 }
 
+// The longest effect at the highest rate still has a byte count OpenAL takes.
+static_assert(int64_t(AudioDevice::kMostEffectSeconds) * OggReader::kMostWholeRate *
+                      int64_t(sizeof(int16_t)) <=
+                  std::numeric_limits<ALsizei>::max(),
+              "an effect's samples must fit OpenAL's size type");
+
 AudioClip* AudioDevice::LoadSound(const std::string& path, int group, std::string* reason) {
     std::vector<int16_t> samples;
     int channels = 0, rate = 0;
-    if (!OggReader::DecodeFile(path, true, &samples, &channels, &rate, reason)) return nullptr;
+    if (!OggReader::DecodeFile(path, true, kMostEffectSeconds, &samples, &channels, &rate, reason))
+        return nullptr;
     std::unique_ptr<AudioClip> clip(new AudioClip);
     clip->path_ = path;
     clip->channels_ = 1;

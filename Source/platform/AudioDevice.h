@@ -51,6 +51,11 @@ enum class AudioOutput {
 class AudioDevice {
 public:
     static constexpr int kDefaultChannels = 32;
+    // Effects are decoded whole into memory, and they are seconds long (the
+    // longest we make lasts 2 s): a minute leaves room for a long loop, and
+    // a longer sound is music, which streams from its file. A file that
+    // lasts longer is refused as an effect.
+    static constexpr int kMostEffectSeconds = 60;
     static constexpr int kLoopbackRate = 44100;
 
     explicit AudioDevice(AudioOutput output, int channels = kDefaultChannels);
@@ -74,9 +79,9 @@ public:
     float GetRollOffScale() const { return rollOffScale_; }
     void SetListener(const Vector3& position, const Vector3& forward, const Vector3& up);
 
-    // An effect decoded whole and mixed to mono, 3D; or a stream, 2D, read
-    // from its file as it plays. Null, with `reason`, when the file cannot be
-    // used. The device owns the sound until it is destroyed.
+    // An effect decoded whole and mixed to mono, 3D, of at most
+    // kMostEffectSeconds; or a stream, 2D, read from its file as it plays. Null, with `reason`,
+    // when the file cannot be used. The device owns the sound until it is destroyed.
     AudioClip* LoadSound(const std::string& path, int group, std::string* reason);
     AudioClip* OpenStream(const std::string& path, int group, std::string* reason);
 

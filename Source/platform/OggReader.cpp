@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace Vantorin {
 
@@ -220,36 +221,58 @@ bool OggReader::Rewind() {
     return atStart_;
 }
 
-bool OggReader::DecodeFile(const std::string& path, bool mono, std::vector<int16_t>* samples,
-                           int* channels, int* rate, std::string* reason) {
+bool OggReader::DecodeFile(const std::string& path, bool mono, int maxSeconds,
+                           std::vector<int16_t>* samples, int* channels, int* rate,
+                           std::string* reason) {
     OggReader reader;
     if (!reader.Open(path, reason)) return false;
     const int source = reader.GetChannels();
+    if (reader.GetRate() > kMostWholeRate) {
+        *reason = "its rate of " + std::to_string(reader.GetRate()) + " Hz is above the " +
+                  std::to_string(kMostWholeRate) + " Hz of a sound decoded whole";
+        return false;
+    }
+    const int64_t mostFrames = int64_t(std::max(maxSeconds, 0)) * reader.GetRate();
+    const std::string longest = std::to_string(maxSeconds) + " s a sound decoded whole may last";
+    if (reader.GetTotalFrames() > mostFrames) {
+        char length[32];
+        std::snprintf(length, sizeof(length), "%.6g",
+                      double(reader.GetTotalFrames()) / double(reader.GetRate()));
+        *reason = std::string("it lasts ") + length + " s, longer than the " + longest;
+        return false;
+    }
+    const int kept = mono ? 1 : source;
     std::vector<int16_t> decoded;
-    decoded.reserve(size_t(std::min(reader.GetTotalFrames(), kMostReservedFrames)) *
-                    size_t(source));
-    std::vector<int16_t> chunk(4096 * size_t(source));
+    decoded.reserve(size_t(std::min(reader.GetTotalFrames(), kMostReservedFrames)) * size_t(kept));
+    constexpr int kChunkFrames = 4096;
+    int16_t chunk[kChunkFrames * 2];
+    int64_t frames = 0;
     for (;;) {
-        const int frames = reader.Read(chunk.data(), 4096, reason);
-        if (frames < 0) return false;
-        if (frames == 0) break;
-        decoded.insert(decoded.end(), chunk.begin(), chunk.begin() + frames * source);
+        const int got = reader.Read(chunk, kChunkFrames, reason);
+        if (got < 0) return false;
+        if (got == 0) break;
+        // The last page can understate the length: what is decoded counts.
+        frames += got;
+        if (frames > mostFrames) {
+            *reason = "it lasts longer than the " + longest;
+            return false;
+        }
+        if (kept == source) {
+            decoded.insert(decoded.end(), chunk, chunk + got * source);
+            continue;
+        }
+        for (int i = 0; i < got; ++i) {
+            int sum = 0;
+            for (int c = 0; c < source; ++c) sum += chunk[i * source + c];
+            decoded.push_back(int16_t(sum / source));
+        }
     }
     if (decoded.empty()) {
         *reason = "it holds no samples";
         return false;
     }
-    if (mono && source > 1) {
-        std::vector<int16_t> mixed(decoded.size() / size_t(source));
-        for (size_t i = 0; i < mixed.size(); ++i) {
-            int sum = 0;
-            for (int c = 0; c < source; ++c) sum += decoded[i * size_t(source) + size_t(c)];
-            mixed[i] = int16_t(sum / source);
-        }
-        decoded.swap(mixed);
-    }
     *samples = std::move(decoded);
-    *channels = mono ? 1 : source;
+    *channels = kept;
     *rate = reader.GetRate();
     return true;
 }

@@ -39,10 +39,20 @@ public:
     // the file can no longer be opened as it was).
     bool Rewind();
 
-    // The whole file decoded, its channels averaged into one when `mono`.
-    // False, with `reason`, for any failure on the way (nothing is kept).
-    static bool DecodeFile(const std::string& path, bool mono, std::vector<int16_t>* samples,
-                           int* channels, int* rate, std::string* reason);
+    // A sound decoded whole is held in memory: its rate is at most this
+    // (192 kHz, the highest rate sound is recorded at), so its size follows
+    // from its length alone.
+    static constexpr int kMostWholeRate = 192000;
+
+    // The whole file decoded, its channels averaged into one as they are
+    // decoded when `mono`. False, with `reason`, for any failure on the way
+    // (nothing is kept), for a rate above kMostWholeRate and for a file that
+    // lasts more than `maxSeconds`: the length its last page gives is
+    // checked first and the frames are counted as they are decoded, so
+    // nothing past that length is ever held.
+    static bool DecodeFile(const std::string& path, bool mono, int maxSeconds,
+                           std::vector<int16_t>* samples, int* channels, int* rate,
+                           std::string* reason);
 
 private:
     int Decode(int16_t* out, int maxFrames, std::string* reason);

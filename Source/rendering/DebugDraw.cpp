@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Assert.h"
 #include "core/Math.h"
 
 namespace Vantorin {
@@ -16,6 +17,8 @@ struct LineState {
     std::vector<DebugDraw::Strip> strips;
     std::vector<DebugDraw::Segment> segments;
     uint64_t dropped = 0;
+    // The dropped count when drops were last reported.
+    uint64_t reported = 0;
 };
 
 LineState& Lines() {
@@ -165,6 +168,12 @@ void DebugDraw::DrawBox(const Quaternion& rotation, const Vector3& centre, const
 
 void DebugDraw::Clear() {
     LineState& state = Lines();
+    // Once a frame, not once a line: the frame's lines are cleared once.
+    if (state.dropped != state.reported) {
+        LogError("%llu debug lines were dropped: no more than %zu are kept a frame.",
+                 static_cast<unsigned long long>(state.dropped - state.reported), MaxSegments);
+        state.reported = state.dropped;
+    }
     state.openCount = 0;
     state.strips.clear();
     state.segments.clear();

@@ -56,7 +56,8 @@ public:
     static void DrawCircle(const Quaternion& rotation, const Vector3& centre, float radius);
     static void DrawSphere(const Quaternion& rotation, const Vector3& centre, float radius);
     static void DrawBox(const Quaternion& rotation, const Vector3& centre, const Vector3& size);
-    // Forgets every segment and strip; the colour and the pen stay.
+    // Forgets every segment and strip; the colour and the pen stay. Segments
+    // dropped since the last Clear are reported here, in one report.
     static void Clear();
     // Closes the open strip as SetColor does, keeping the colour.
     static void CloseStrip();

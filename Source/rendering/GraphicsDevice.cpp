@@ -52,7 +52,9 @@ void Fill(VertexBuffer* buffer, const T* vertices, size_t count) {
 Surface::~Surface() = default;
 
 uint32_t Graphics::WholePixels(float size) {
-    return size > 0.0f ? static_cast<uint32_t>(size) : 0;
+    // Past the type's range the conversion would be undefined: it saturates.
+    if (!(size > 0.0f)) return 0;
+    return size < 4294967296.0f ? static_cast<uint32_t>(size) : UINT32_MAX;
 }
 
 const VertexLayout* Graphics::GetMeshLayout() const {

@@ -109,7 +109,8 @@ private:
 // a skinned record sets its bone matrices ("WorldMatrixArray") and the
 // technique "TechniqueSkin" itself. The caller has set the vertex layout and
 // stream 0. Bones beyond the length of the effect's array are reported once
-// a record and left at rest (never written past the array).
+// a record and never written past the array; the skinning effect keeps the
+// vertices on them at rest.
 void DrawModelData(ModelData& record, Effect& effect, RenderDevice& device, uint32_t& drawCalls);
 // The same on Graphics' device, counted in its draw calls.
 void DrawModelData(ModelData& record, Effect& effect);

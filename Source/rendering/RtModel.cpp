@@ -66,8 +66,14 @@ void RtModel::Initialize() {
     transform_ = owner_ != nullptr ? owner_->GetComponent<Transform>() : nullptr;
     if (surfaceId_ < 0 && Graphics::Exists()) {
         if (texSize_.x >= 1.0f && texSize_.y >= 1.0f) {
+            const float width = std::min(texSize_.x, kMostTexSize);
+            const float height = std::min(texSize_.y, kMostTexSize);
+            if (width != texSize_.x || height != texSize_.y)
+                LogError("RtModel \"%s\": a texture size of %g x %g is above %g: made %g x %g.",
+                         renderTargetName_.c_str(), double(texSize_.x), double(texSize_.y),
+                         double(kMostTexSize), double(width), double(height));
             int index = -1;
-            Graphics::Instance()->CreateSurface(texSize_.x, texSize_.y, index);
+            Graphics::Instance()->CreateSurface(width, height, index);
             surfaceId_ = index;
         } else {
             LogError("RtModel \"%s\": a texture size of %g x %g makes no surface.",

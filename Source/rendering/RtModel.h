@@ -28,6 +28,10 @@ class Transform;
 class RtModel : public Renderable {
 public:
     static constexpr const char* kTypeName = "RtModel";
+    // The largest side of a surface: a larger one shows no more than the
+    // screen it is seen on and costs 64 MiB at this size. A larger
+    // "[TexSize]" is reported and made this size (the value stays as read).
+    static constexpr float kMostTexSize = 4096.0f;
 
     using Table = std::unordered_map<std::string, RtModel*>;
 

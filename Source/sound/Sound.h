@@ -17,7 +17,8 @@ namespace Vantorin {
 // The sound system: plays the game's music and effects by name. LoadAll
 // reads every Ogg Vorbis file of "Assets/Sounds/Music/" (streamed, group
 // "music") and "Assets/Sounds/Effects/" (decoded whole, 3D, group
-// "effects") into a registry by base name ("spaceShipFire.ogg" plays as
+// "effects"; a file longer than AudioDevice::kMostEffectSeconds is refused
+// with a report) into a registry by base name ("spaceShipFire.ogg" plays as
 // "spaceShipFire"). Effects played through an object's Audio component
 // follow the object; the listener is the active camera. Registers the
 // component "Audio". Without a sound device it runs muted, with sounds

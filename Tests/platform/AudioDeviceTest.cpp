@@ -335,7 +335,8 @@ TEST_F(AudioDeviceTest, RefusesBrokenFilesWithTheirReason) {
         // A forged length: beyond a day, and a believable one the file does
         // not hold (neither may be taken at its word for memory).
         {"claims too much", WithLastGranule(good, uint64_t(1) << 62), "claims more samples"},
-        {"claims an hour", WithLastGranule(good, uint64_t(kTestRate) * 3600), "missing or corrupt"},
+        {"claims an hour", WithLastGranule(good, uint64_t(kTestRate) * 3600), "lasts 3600 s"},
+        {"claims 30 s", WithLastGranule(good, uint64_t(kTestRate) * 30), "missing or corrupt"},
     };
     for (const Case& c : cases) {
         std::string reason;
@@ -357,6 +358,46 @@ TEST_F(AudioDeviceTest, RefusesBrokenFilesWithTheirReason) {
     const std::string rewritten =
         folder_.Write("rewritten.ogg", WithLastGranule(good, uint64_t(kTestRate) * 4));
     EXPECT_NE(device_.LoadSound(rewritten, effects_, &reason), nullptr) << reason;
+}
+
+// Effects are decoded whole into memory, so one lasts a minute at most.
+// Silence encodes to almost nothing, and a small file can hold far more: it
+// is refused by the length its last page gives, or, where that page
+// understates it, as soon as decoding passes the limit. Stereo is mixed to
+// mono as it is decoded.
+TEST_F(AudioDeviceTest, AnEffectLastsAMinuteAtMost) {
+    constexpr int kRate = 8000;
+    const int64_t most = int64_t(AudioDevice::kMostEffectSeconds) * kRate;
+    ASSERT_EQ(AudioDevice::kMostEffectSeconds, 60);
+    const std::string tenMinutes = SilenceOgg(most * 10, 1, kRate);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;  // null: it loads
+    };
+    const Case cases[] = {
+        {"a minute of stereo", SilenceOgg(most, 2, kRate), nullptr},
+        {"a frame past the minute", SilenceOgg(most + 1, 1, kRate),
+         "it lasts 60.0001 s, longer than the 60 s"},
+        {"ten minutes", tenMinutes, "it lasts 600 s, longer than the 60 s"},
+        {"ten minutes claiming 30 s", WithLastGranule(tenMinutes, 30 * kRate),
+         "it lasts longer than the 60 s"},
+    };
+    for (const Case& c : cases) {
+        std::string reason;
+        const std::string path = folder_.Write(std::string(c.what) + ".ogg", c.bytes);
+        AudioClip* clip = device_.LoadSound(path, effects_, &reason);
+        if (c.reason == nullptr) {
+            ASSERT_NE(clip, nullptr) << c.what << ": " << reason;
+            EXPECT_EQ(clip->GetFrames(), most) << c.what;
+            EXPECT_EQ(clip->GetChannels(), 1) << c.what;
+        } else {
+            EXPECT_EQ(clip, nullptr) << c.what;
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
+        }
+    }
+    // A stream has no such limit.
+    EXPECT_NE(Stream(tenMinutes), nullptr);
 }
 
 TEST_F(AudioDeviceTest, StreamThatBreaksMidPlayEndsItsChannelWithAReport) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "AssertRecorder.h"
 #include "core/Quaternion.h"
 #include "physics/PhysicsDebugDraw.h"
 #include "rendering/DebugDraw.h"
@@ -165,9 +166,17 @@ TEST_F(DebugDrawTest, SegmentsKeptWithoutAFlushStayBounded) {
     uint64_t inStrips = 0;
     for (const auto& strip : DebugDraw::GetStrips()) inStrips += strip.count;
     EXPECT_EQ(inStrips, DebugDraw::MaxSegments);
+    // The flush reports the frame's drops once, and a frame without drops
+    // reports nothing.
+    AssertRecorder recorder;
     DebugDraw::Clear();
+    ASSERT_EQ(recorder.Count(), 1u);
+    EXPECT_TRUE(recorder.Saw(std::to_string(spheres * 112 - DebugDraw::MaxSegments) +
+                             " debug lines were dropped"));
     DebugDraw::DrawLine(Vector3(), Vector3(1, 0, 0));
     EXPECT_EQ(Segments(), 1u);
+    DebugDraw::Clear();
+    EXPECT_EQ(recorder.Count(), 1u);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/BaseTexture.h"
 #include "platform/DeviceRecording.h"
 #include "platform/Effect.h"
+#include "platform/GpuBuffer.h"
 #include "platform/RenderDevice.h"
 #include "platform/Texture.h"
 #include "rendering/Camera.h"
@@ -460,6 +461,35 @@ TEST_F(FrameTest, BonesBeyondTheSkinningArrayAreLeftOutReportedOnce) {
     EXPECT_EQ(small->GetTechnique(), "TechniqueSkin");
 }
 
+// A vertex on a bone past the skinning effect's array is drawn at rest: the
+// worm with every vertex on bone 200 covers what it covers drawn unskinned.
+TEST_F(FrameTest, VerticesOnBonesPastTheSkinningArrayStayAtRest) {
+    graphics_->dirLightsOn_ = false;
+    Model* worm = MakeModel("Worm", "skin", 60, Vector3());
+    ModelData& record = *worm->GetOwnRecord();
+    auto covered = [this] {
+        Frame();
+        const std::vector<uint8_t> normals = Read(TargetNormal);
+        int count = 0;
+        for (size_t i = 3; i < normals.size(); i += 4) count += normals[i] == 255;
+        return count;
+    };
+    const int32_t skinned = record.skinned_;
+    ASSERT_NE(skinned, 0);
+    record.skinned_ = 0;
+    const int rest = covered();
+    record.skinned_ = skinned;
+    const Mesh& mesh = *record.mesh_;
+    ASSERT_EQ(mesh.stride_, 52u);
+    auto* vertices = static_cast<uint8_t*>(mesh.vertexBuffer_->Lock(0, 0, 0));
+    ASSERT_NE(vertices, nullptr);
+    for (uint32_t v = 0; v < mesh.vertexCount_; ++v)
+        for (int i = 0; i < 4; ++i) vertices[v * mesh.stride_ + 48 + uint32_t(i)] = 200;
+    mesh.vertexBuffer_->Unlock();
+    EXPECT_GT(rest, 100);
+    EXPECT_NEAR(covered(), rest, 3);
+}
+
 TEST_F(FrameTest, ModelsThatCannotBeDrawnAreReportedOnceAndSkipped) {
     AssertRecorder recorder;
     MakeModel("NoSuchModel", "rock", 20, Vector3());
@@ -515,15 +545,27 @@ protected:
         MakeModel("Worm", "skin", 25, Vector3(50, -70, 0),
                   QuaternionRotationAxis(Vector3(0, 0, 1), 0.4f));
         MakeModel("Sphere", "rock", 30, Vector3(60, 40, 20));
-        MakeLight(Light::Point, Vector3(-30, -20, -60), 120, Vector3(1, 0.5f, 0.2f));
         Light* spot = MakeLight(Light::Spot, Vector3(0, 0, -200), 700, Vector3(0.3f, 0.6f, 1));
         spot->coneScale_ = Vector3(250, 250, 1000);
         spot->spotDirection_[2] = 1.0f;
         spot->spotDirection_[0] = 0.0f;
         graphics_->debugDraw_ = true;
         graphics_->animateModels_ = false;
+    }
+    // The debug lines of a frame, drawn anew for each.
+    void Marker() {
         DebugDraw::SetColor(1, 1, 0, 1);
         DebugDraw::DrawSphere(Vector3(), Vector3(-60, -60, 0), 20);
+    }
+    // An orange point light that reaches every model of the scene.
+    void PointLight() {
+        MakeLight(Light::Point, Vector3(-20, 0, -80), 250, Vector3(1, 0.5f, 0.2f))->intensity_ =
+            3.0f;
+    }
+    std::vector<uint8_t> Picture() {
+        std::vector<uint8_t> pixels;
+        Device().ReadSurface(Device().GetBackBuffer(), pixels);
+        return pixels;
     }
     void Compare(const std::string& name) {
         std::vector<uint8_t> actual;
@@ -534,8 +576,25 @@ protected:
 
 TEST_F(GoldenFrameTest, TheSceneLooksAsItDid) {
     Scene();
+    Marker();
+    graphics_->Update();
+    const std::vector<uint8_t> unlit = Picture();
+    PointLight();
+    Marker();
     graphics_->Update();
     Compare("frame");
+    // The comparison fails a picture of more than one pixel in a hundred
+    // changed by more than 12: without the point light, several times as
+    // many change.
+    const std::vector<uint8_t> lit = Picture();
+    ASSERT_EQ(lit.size(), unlit.size());
+    int changed = 0;
+    for (size_t i = 0; i < lit.size(); i += 4) {
+        int most = 0;
+        for (size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(lit[i + c] - unlit[i + c]));
+        changed += most > 12;
+    }
+    EXPECT_GT(changed, 3 * kFrameWidth * kFrameHeight / 100);
     graphics_->shaderManager_.toonShader_ = true;
     DebugDraw::SetColor(0, 1, 1, 1);
     DebugDraw::DrawBox(Vector3(0.3f, 0.2f, 0), Vector3(60, 40, 20), Vector3(50, 50, 50));

@@ -371,6 +371,24 @@ TEST_F(SpriteTextDrawTest, RenderTargetModelsGetASurfaceOnlyForARealSize) {
     graphics_->OnLostDevice();
     graphics_->OnResetDevice();
     EXPECT_EQ(graphics_->surfaces_[size_t(id)]->texture, nullptr);
+
+    // A size past the largest side is made that side, reported; the value
+    // read stays.
+    const float huge[][2] = {{INFINITY, 8.0f}, {4.0f, 1e10f}};
+    for (const auto& size : huge) {
+        AssertRecorder sized;
+        GameObject* big = MakeObject({0, 0, 0});
+        RtModel* large = new RtModel;
+        large->texSize_ = Vector2(size[0], size[1]);
+        big->AddComponent("RtModel", large);
+        big->Initialize();
+        ASSERT_NE(large->GetSurfaceTexture(), nullptr) << size[0];
+        EXPECT_EQ(large->GetSurfaceTexture()->GetWidth(), uint32_t(std::min(size[0], 4096.0f)));
+        EXPECT_EQ(large->GetSurfaceTexture()->GetHeight(), uint32_t(std::min(size[1], 4096.0f)));
+        EXPECT_TRUE(sized.Saw("is above 4096")) << size[0];
+        EXPECT_EQ(large->texSize_.x, size[0]);
+    }
+    EXPECT_EQ(RtModel::kMostTexSize, 4096.0f);
 }
 
 }  // namespace

@@ -498,8 +498,9 @@ TEST(GeneratedSoundsTest, LoadAllFindsEveryNamedSound) {
         std::vector<int16_t> samples;
         int channels = 0, rate = 0;
         std::string reason;
-        ASSERT_TRUE(OggReader::DecodeFile(sound.Find(name)->path_.fullPath_, true, &samples,
-                                          &channels, &rate, &reason))
+        ASSERT_TRUE(OggReader::DecodeFile(sound.Find(name)->path_.fullPath_, true,
+                                          AudioDevice::kMostEffectSeconds, &samples, &channels,
+                                          &rate, &reason))
             << reason;
         double sum = 0.0;
         for (size_t i = 1; i < samples.size(); ++i) {
