@@ -69,12 +69,23 @@ MainLevel1& GameLogic::GetMainLevel1() {
 void GameLogic::UpdateObjects() {
     Factory* factory = Singleton<Factory>::Instance();
     if (!factory) return;
-    // Updates create and destroy objects: walk a copy of the ids, look each
-    // one up again, and leave objects made during the walk for next frame.
-    objectIds_.clear();
-    for (const Factory::ObjectPair& pair : factory->GetObjects()) objectIds_.push_back(pair.first);
-    for (uint32_t id : objectIds_) {
-        if (GameObject* object = factory->Find(id)) object->Update();
+    // Only the objects with something to update, in id order. Updates create
+    // and destroy objects and change what others update: objects made during
+    // the walk wait for the next frame, and when the list changes the walk
+    // goes on after the last id it visited.
+    const uint32_t last = factory->GetLastId();
+    const std::vector<GameObject*>& objects = factory->GetUpdatedObjects();
+    uint64_t revision = factory->GetUpdatedRevision();
+    for (size_t i = 0; i < objects.size() && objects[i]->GetId() <= last;) {
+        GameObject* object = objects[i];
+        const uint32_t id = object->GetId();
+        object->Update();
+        if (revision == factory->GetUpdatedRevision()) {
+            ++i;
+            continue;
+        }
+        revision = factory->GetUpdatedRevision();
+        i = factory->FirstUpdatedAfter(id);
     }
 }
 

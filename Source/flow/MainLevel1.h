@@ -66,8 +66,9 @@ public:
     // Just before a cell is revealed: its fog starts fading, its planets are
     // revealed and pop up.
     void RevealCell(WorldCell* cell);
-    // Every frame: shapes every frontier cell's fog, then reveals around
-    // every view circle.
+    // Every frame: shapes the fog of the frontier cells whose neighbourhood
+    // changed (WorldGrid::GetShapingCells; the others keep their shape),
+    // then reveals around every view circle.
     void PlaceFogTiles();
     // After the frame's reveals: the cells revealed together fade out as one
     // patch of fog. Each keeps full fog towards the others and opens towards
