@@ -236,13 +236,11 @@ size_t Factory::FirstUpdatedAfter(uint32_t id) const {
 void Factory::ListForUpdates(GameObject* object) {
     const bool needs = object->NeedsUpdate();
     if (needs == object->listed_) return;
+    if (!needs) return Unlist(object);
     // New objects have the highest ids: they join at the end.
-    auto at = std::lower_bound(updated_.begin(), updated_.end(), object->id_, IdBelow);
-    if (needs)
-        updated_.insert(at, object);
-    else if (at != updated_.end() && *at == object)
-        updated_.erase(at);
-    object->listed_ = needs;
+    updated_.insert(std::lower_bound(updated_.begin(), updated_.end(), object->id_, IdBelow),
+                    object);
+    object->listed_ = true;
     ++updatedRevision_;
 }
 

@@ -1,66 +1,33 @@
 #include "flow/GameLogic.h"
 
-#include "combat/AnnouncerList.h"
-#include "combat/Competitor.h"
-#include "combat/Followable.h"
-#include "combat/Health.h"
-#include "combat/Player.h"
-#include "combat/PlayerHud.h"
-#include "combat/Selector.h"
+#include "combat/CombatComponents.h"
 #include "core/Assert.h"
-#include "core/ComponentCreator.h"
-#include "core/Connector.h"
 #include "core/Core.h"
+#include "core/CoreComponents.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
-#include "core/StateMachine.h"
-#include "core/Transform.h"
 #include "core/TweakBar.h"
 #include "flow/AnimatedPopup.h"
+#include "flow/FlowComponents.h"
 #include "flow/GameState.h"
 #include "flow/MainLevel1.h"
-#include "flow/Slider.h"
-#include "physics/Body.h"
-#include "physics/CollisionList.h"
-#include "rendering/SpaceDust.h"
-#include "rendering/Spotlight.h"
-#include "rendering/TV.h"
-#include "world/FloatingObject.h"
-#include "world/Planet.h"
-#include "world/Region.h"
-#include "world/SpawnPoint.h"
-#include "world/ViewCircle.h"
+#include "physics/PhysicsComponents.h"
+#include "rendering/RenderingComponents.h"
+#include "world/WorldComponents.h"
 
 namespace Vantorin {
 
 GameLogic::GameLogic() {
-    // The components of the program that game logic registers, in their
-    // order; the systems register their own kinds.
-    Factory* factory = Singleton<Factory>::Instance();
-    if (factory) {
-        factory->AddCreator<Transform>();
-        factory->AddCreator<Connector>();
-        factory->AddCreator<StateMachine>();
-        factory->AddCreator("ShootingStateMachine", new ComponentTypeCreator<StateMachine>);
-        factory->AddCreator<Competitor>();
-        factory->AddCreator<TV>();
-        factory->AddCreator<Spotlight>();
-        factory->AddCreator<SpawnPoint>();
-        factory->AddCreator<AnnouncerList>();
-        factory->AddCreator<Health>();
-        factory->AddCreator<SpaceDust>();
-        factory->AddCreator<Slider>();
-        factory->AddCreator<CollisionList>();
-        factory->AddCreator<Selector>();
-        // A second body, for the objects that are clicked on.
-        factory->AddCreator("ClickBody", new ComponentTypeCreator<Body>);
-        factory->AddCreator<Planet>();
-        factory->AddCreator<Region>();
-        factory->AddCreator<Followable>();
-        factory->AddCreator<PlayerHud>();
-        factory->AddCreator<Player>();
-        factory->AddCreator<ViewCircle>();
-        factory->AddCreator<FloatingObject>();
+    // Each layer registers what it owns, from the bottom up; the systems
+    // register their own kinds. The factory keeps its creators by name, so
+    // nothing rests on the order across layers.
+    if (Factory* factory = Singleton<Factory>::Instance()) {
+        RegisterCoreComponents(*factory);
+        RegisterPhysicsComponents(*factory);
+        RegisterRenderingComponents(*factory);
+        RegisterWorldComponents(*factory);
+        RegisterCombatComponents(*factory);
+        RegisterFlowComponents(*factory);
     }
 
     WorldRegistry::SetCurrent(&world_);

@@ -48,7 +48,9 @@ class GameLogic : public Singleton<GameLogic>, public System {
 public:
     using Command = std::function<void()>;
 
-    // Registers the creators of the engine's components with the factory.
+    // Has every layer register its components and routed actions, from the
+    // base up to flow/ (see core/CoreComponents.h), and makes the registries
+    // it owns the current ones.
     GameLogic();
     ~GameLogic() override;
 

@@ -17,6 +17,7 @@ constexpr float kGridLimit = 1 << 20;
 }  // namespace
 
 WorldGrid::WorldGrid(const Hooks& hooks) : hooks_(hooks) {
+    world_.Join(WorldRegistry::Current());
     origin_ = MakeCell(0, 0);
 }
 
@@ -42,7 +43,7 @@ void WorldGrid::Reset() {
 
 void WorldGrid::DeleteCells() {
     // No view circle may keep a cell that is about to go.
-    if (WorldRegistry* world = WorldRegistry::Current()) world->ForgetViewCircleCells();
+    if (WorldRegistry* world = world_.Get()) world->ForgetViewCircleCells();
     for (WorldCell* cell : cells_) delete cell;
     delete origin_;
     cells_.clear();

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "core/Handle.h"
+#include "core/RegistryLink.h"
 #include "core/Vector3.h"
 #include "world/GraphNode.h"
 
 namespace Vantorin {
 
 class GameObject;
+class WorldRegistry;
 
 // The grid of square cells that covers the main level's world and grows as
 // the players look around (cells of CellSlots: 128 wide, centred on
@@ -60,7 +62,8 @@ public:
     };
     using CellSet = std::set<WorldCell*, ByIndex>;
 
-    // Creates the origin cell (index 0 at (0, 0, 0)); the origin gets no hooks.
+    // Creates the origin cell (index 0 at (0, 0, 0)); the origin gets no
+    // hooks. Keeps the current world registry.
     explicit WorldGrid(const Hooks& hooks);
     // Deletes every cell after clearing every registered view circle's cell.
     ~WorldGrid();
@@ -158,6 +161,9 @@ private:
     // The cells an expansion marked during the current reveal, so only they
     // are unmarked again.
     std::vector<WorldCell*> visited_;
+    // The registry current when the grid was made, whose view circles
+    // forget their cells before the cells go.
+    RegistryLink<WorldRegistry> world_;
 };
 
 }  // namespace Vantorin

@@ -123,10 +123,11 @@ protected:
         options.server = true;
         server_ = std::make_unique<Network>(options);
         router_ = std::make_unique<MessageRouter>();
-        MessageRouter::SetApplyHook(MessageType::SelectCart,
-                                    [this](NetworkMessageBase& message, GameObject&, GameObject*) {
-                                        applied_.push_back(Of(message));
-                                    });
+        MessageRouter::SetAction(
+            MessageType::SelectCart,
+            {nullptr, [this](NetworkMessageBase& message, GameObject&, GameObject*) {
+                 applied_.push_back(Of(message));
+             }});
         PlaceCrates(kObjects);
         player_.onAction = [this](const NetworkMessageBase& message) {
             if (message.type_ == MessageType::SelectCart) seen_.push_back(Of(message));
@@ -135,7 +136,7 @@ protected:
     ~HostilePeerTest() override {
         player_.Stop();
         server_->Update();
-        MessageRouter::SetApplyHook(MessageType::SelectCart, nullptr);
+        MessageRouter::SetAction(MessageType::SelectCart, {});
         router_.reset();
         server_.reset();
     }

@@ -51,8 +51,9 @@ struct RecordingClient : ThreadClient {
 class NetworkThreadTest : public ::testing::Test, public LoopbackFixture {
 protected:
     ~NetworkThreadTest() override {
-        MessageRouter::SetApplyHook(MessageType::AddCart, nullptr);
-        MessageRouter::SetApplyHook(MessageType::SelectCart, nullptr);
+        MessageRouter::SetAction(MessageType::AddCart, {});
+        MessageRouter::SetAction(MessageType::SelectCart, {});
+        MessageRouter::SetAction(MessageType::SelectResource, {});
     }
 
     // Every action the server applies, from now on.
@@ -60,8 +61,8 @@ protected:
         auto record = [this](NetworkMessageBase& message, GameObject&, GameObject*) {
             appliedOnServer_.push_back(ActionOf(message));
         };
-        MessageRouter::SetApplyHook(MessageType::AddCart, record);
-        MessageRouter::SetApplyHook(MessageType::SelectCart, record);
+        MessageRouter::SetAction(MessageType::AddCart, {nullptr, record});
+        MessageRouter::SetAction(MessageType::SelectCart, {nullptr, record});
         return appliedOnServer_;
     }
 
@@ -279,6 +280,8 @@ TEST_F(NetworkThreadTest, AnActionTheServerRefusesIsNotRelayed) {
     options.server = true;
     Network server(options);
     MessageRouter router;
+    // Selecting takes a resource; the crates are none.
+    MessageRouter::SetAction(MessageType::SelectResource, {"BaseResource", nullptr});
     PlaceCrates(2);
     std::vector<int> kinds;
     ThreadClient one;
@@ -287,7 +290,6 @@ TEST_F(NetworkThreadTest, AnActionTheServerRefusesIsNotRelayed) {
     ASSERT_TRUE(RunUntil(
         server, {&one}, [&] { return one.assignedIds.size() == 2u; }, 20.0));
 
-    // A crate is no resource: selecting it is refused.
     auto select = [&] {
         SelectResourceMessage* m = server.CreateMessage<SelectResourceMessage>();
         m->resourceId_ = 1;
