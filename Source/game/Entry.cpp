@@ -23,6 +23,7 @@
 #include "flow/MainLevel1.h"
 #include "flow/MatchScreen.h"
 #include "flow/MusicPlaylist.h"
+#include "flow/NetworkTestingState.h"
 #include "flow/PlanetsState.h"
 #include "flow/SelectionScreen.h"
 #include "flow/ShowcaseState.h"
@@ -55,8 +56,8 @@ const char* const kUsage =
 
 // The screens the program can open on, chosen by VANTORIN_START (unset or
 // empty: the showcase). Until the introduction exists these stand in for it.
-constexpr const char* kOpenings[] = {"Showcase",    "TestScreen", "Selection",
-                                     "MatchScreen", "Planets",    "MainLevel1"};
+constexpr const char* kOpenings[] = {"Showcase", "TestScreen", "Selection",     "MatchScreen",
+                                     "Planets",  "MainLevel1", "NetworkTesting"};
 
 // False (after a report naming the known values) for a value it does not
 // know, so a misspelt name is not taken for the showcase.
@@ -214,6 +215,15 @@ int RunEngine(int argc, char** argv) {
         return core.IsRunning();
     };
     Network network(networkOptions);
+    NetworkTestingState networkTesting;
+    // A test holds the frame: the window is still heard while it runs, so
+    // closing it or Ctrl-C ends the test, and then the run.
+    Stopwatch sinceWindowPump;
+    sinceWindowPump.Start();
+    networkTesting.SetPassHook([&window, &core, &sinceWindowPump] {
+        if (sinceWindowPump.HasElapsed(0.05)) window.Update();
+        return core.IsRunning();
+    });
     MessageRouter messageRouter;
 
     // The sounds, loaded here until the introduction's asset loading does it.
@@ -262,6 +272,9 @@ int RunEngine(int argc, char** argv) {
     } else if (openingName == "Planets") {
         gameLogic.PushState(&planets);
         gameLogic.SetMainMenu(&planets);
+    } else if (openingName == "NetworkTesting") {
+        gameLogic.PushState(&networkTesting);
+        gameLogic.SetMainMenu(&networkTesting);
     } else if (openingName == "MainLevel1") {
         MainLevel1& mainLevel = gameLogic.GetMainLevel1();
         gameLogic.PushState(&mainLevel);

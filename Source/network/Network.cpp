@@ -235,6 +235,14 @@ void Network::StopThread() {
     threadRunning_ = false;
 }
 
+bool Network::StartIdleThread() {
+    if (threadRunning_) return false;
+    thread_.Start(queues_);
+    pump_ = &Network::PumpQueues;
+    threadRunning_ = true;
+    return true;
+}
+
 void Network::Shutdown() {
     if (!initialized_) return;
     if (threadRunning_) {

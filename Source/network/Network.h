@@ -122,6 +122,9 @@ public:
 
     // Stops the thread (status 10), joins it and frees everything queued.
     void StopThread();
+    // Starts the network thread with no role (it idles until a command
+    // comes) when it is not running; false, changing nothing, when it runs.
+    bool StartIdleThread();
 
     bool IsInitialized() const { return initialized_; }
     bool IsThreadRunning() const { return threadRunning_; }

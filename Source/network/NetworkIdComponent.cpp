@@ -21,7 +21,7 @@ std::unordered_map<unsigned, std::string>& FileNamesByHash() {
 
 }  // namespace
 
-NetworkIdComponent::NetworkIdComponent() : random_(1103515245u, 12345u) {}
+NetworkIdComponent::NetworkIdComponent() : random_(kRandomMultiplier, kRandomIncrement) {}
 
 NetworkIdComponent::~NetworkIdComponent() {
     if (registered_ && !isValid() && Network::Exists()) {

@@ -18,6 +18,9 @@ namespace Vantorin {
 class NetworkIdComponent : public Component {
 public:
     static constexpr const char* kTypeName = "NetworkIdComponent";
+    // The constants of each object's synchronised generator.
+    static constexpr uint32_t kRandomMultiplier = 1103515245u;
+    static constexpr uint32_t kRandomIncrement = 12345u;
     NetworkIdComponent();
     ~NetworkIdComponent() override;
 
