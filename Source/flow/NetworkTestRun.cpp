@@ -122,16 +122,16 @@ void NetworkTestRun::PrintSessionStats(const Session& session) {
     const Session::Statistics& stats = session.GetStatistics();
     const float payload = std::floor(stats.payloadUsage.GetMean() * 10000.0f) / 10000.0f;
     const bool allAcknowledged = stats.reliableQueued == 0 && stats.packetsWithReliable == 0;
-    Say(Join("Session Stats:\n",                                           //
+    Say(Join("Session Stats:\n",  //
              " -- Messages Enqueued           || Ack(", stats.reliableQueued, ") NonAck(",
-             stats.unreliableQueued, ")\n",                                //
+             stats.unreliableQueued, ")\n",  //
              " -- # of Buffered Packets       || ", session.GetBufferedPacketCount(), "\n",
              " -- # of Buf. Packets with Acks || ", stats.packetsWithReliable, "\n",
              " -- Messages Sent / Second      || ", stats.messagesPerSentPacket.GetMean() * 30.0f,
-             "\n",                                                         //
+             "\n",  //
              " -- Messages Received / Second  || ",
              stats.messagesPerReceivedPacket.GetMean() * stats.packetsPerTick.GetMean() * 60.0f,
-             "\n",                                                         //
+             "\n",  //
              " -- Ack Messages Sent %         || ", stats.reliableShare.GetMean() * 100.0f, "\n",
              " -- Packet Payload Usage %      || ", std::max(payload, 0.0f) * 100.0f, "\n",
              " -- Messages Timedout %         || ",
@@ -268,8 +268,8 @@ void NetworkTestRun::CreateLoopbackSession() {
     SocketResult opened;
     opened.code = SocketResult::CreateFailed;
     if (socket != nullptr)
-        opened = socket->Open(BaseSocket::Remote(BaseSocket::Remote::Localhost, remotePort),
-                              localPort);
+        opened =
+            socket->Open(BaseSocket::Remote(BaseSocket::Remote::Localhost, remotePort), localPort);
     (void)link->Reset();
     if (!opened.IsOk() || session->Open(link, DeleteSent) != Session::Ok) {
         // A game server on this machine holds the discovery port, say.
@@ -486,8 +486,7 @@ void NetworkTestRun::StartManyMessages(float rate) {
 
 void NetworkTestRun::ManyMessagesPass() {
     totalTimer_.Stop();
-    if (totalTimer_.GetElapsedTime() > timings_.manyMessages ||
-        SessionEnded(session_->Update())) {
+    if (totalTimer_.GetElapsedTime() > timings_.manyMessages || SessionEnded(session_->Update())) {
         FinishManyMessages();
         return;
     }

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/Assert.h"
 #include "core/Events.h"
 #include "core/Factory.h"
 #include "core/FrameTime.h"
 #include "core/GameObject.h"
-#include "core/Assert.h"
 #include "core/PRNG.h"
 #include "core/Transform.h"
 #include "core/TweakBar.h"
@@ -62,8 +62,10 @@ NetworkTestingState::NetworkTestingState() : LevelState("NetworkTestingState") {
     TweakBar* bar = TweakBar::GetMainBar();
     if (bar == nullptr) return;
     bar->SetGroup("NETWORK");
-    bar->AddButton("Enter Testing", [this] { EnterTesting(); }, "label='Enter Testing'");
-    bar->AddButton("Start Thread", [this] { StartThread(); }, "label='Start Thread'");
+    bar->AddButton(
+        "Enter Testing", [this] { EnterTesting(); }, "label='Enter Testing'");
+    bar->AddButton(
+        "Start Thread", [this] { StartThread(); }, "label='Start Thread'");
     bar->AddVarCB("Send KB/s", TW_TYPE_FLOAT, nullptr, &GetSendKilobytes, nullptr, "");
     bar->AddVarCB("Recv KB/s", TW_TYPE_FLOAT, nullptr, &GetReceiveKilobytes, nullptr, "");
     bar->CloseGroup();
@@ -72,6 +74,9 @@ NetworkTestingState::NetworkTestingState() : LevelState("NetworkTestingState") {
 
 NetworkTestingState::~NetworkTestingState() {
     delete testBar_;
+    // The program may end with the state on top, unloaded or not.
+    if (Graphics::Exists() && Graphics::Instance()->overlay_ == &cursor_)
+        Graphics::Instance()->overlay_ = nullptr;
 }
 
 void NetworkTestingState::EnterTesting() {
@@ -98,13 +103,14 @@ void NetworkTestingState::Load() {
         // Where the results go, for a build that shows no bars.
         if (GameObject* caption = Factory::Instance()->CreateObject("Objects/TestText.kvd").Get()) {
             if (Transform* transform = caption->GetComponent<Transform>())
-                transform->position_ = Vector3(0.0f, 0.8f, 0.0f);
+                transform->position_ = Vector3(-0.9f, -0.6f, 0.0f);
             if (Text* text = caption->GetComponent<Text>()) {
-                text->size_ = 16.0f;
+                text->size_ = 9.0f;
                 text->color_ = Vector4(0.4f, 1.0f, 0.3f, 1.0f);
                 text->SetText(
-                    "Network testing\n|1,1,1,0.8|Choose a connection and a test in the "
-                    "NetworkTesting bar: results print on the console");
+                    "Network testing\nPick a connection and a test\n"
+                    "in the NetworkTesting bar;\nresults go to the console",
+                    true);
             }
         }
     }
@@ -156,11 +162,13 @@ void NetworkTestingState::Initialize() {
     testBar_->AddVar(TweakBar::ReadWrite, "Connection_Negotiation", connectionType,
                      &connectionType_, "");
     testBar_->AddSeparator("", "");
-    testBar_->AddButton("Test Single Message Across Session", [this] { TestSingleMessage(); },
-                        "");
-    testBar_->AddButton("Test Many Messages Across Session", [this] { TestManyMessages(); }, "");
-    testBar_->AddButton("Test Many Messages Across Session with 50% of packets sent being dropped",
-                        [this] { TestManyMessagesWithDrops(); }, "");
+    testBar_->AddButton(
+        "Test Single Message Across Session", [this] { TestSingleMessage(); }, "");
+    testBar_->AddButton(
+        "Test Many Messages Across Session", [this] { TestManyMessages(); }, "");
+    testBar_->AddButton(
+        "Test Many Messages Across Session with 50% of packets sent being dropped",
+        [this] { TestManyMessagesWithDrops(); }, "");
     testBar_->AddButton(
         "Test Many Messages Across Session with single packet id always dropping",
         [this] { TestManyMessagesWithDroppedPacketId(); }, "");

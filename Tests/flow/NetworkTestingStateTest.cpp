@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "../network/LoopbackMatch.h"
+#include "../network/SimulatedNetwork.h"
 #include "AssertRecorder.h"
 #include "FakeClock.h"
 #include "ShippedLevelFixture.h"
@@ -19,15 +21,13 @@
 #include "network/Listener.h"
 #include "network/MessageSerializer.h"
 #include "network/Network.h"
+#include "network/PlayerIDMessage.h"
 #include "network/Session.h"
 #include "network/Socket.h"
 #include "network/TestMessage.h"
 #include "network/TestMessageNoAck.h"
 #include "rendering/Sprite.h"
 #include "rendering/Text.h"
-#include "network/PlayerIDMessage.h"
-#include "../network/LoopbackMatch.h"
-#include "../network/SimulatedNetwork.h"
 
 namespace Vantorin {
 namespace {
@@ -72,13 +72,15 @@ protected:
 
     // Runs `test` from the state as `near`, with a far end of type `far`
     // (none: the near end alone).
-    EndResults RunPair(void (NetworkTestingState::*test)(), TestRun::Test kind, TestRun::Connection near,
-                       int far, const TestRun::Timings& timings = TestRun::Timings(),
+    EndResults RunPair(void (NetworkTestingState::*test)(), TestRun::Test kind,
+                       TestRun::Connection near, int far,
+                       const TestRun::Timings& timings = TestRun::Timings(),
                        int quitAfterPasses = -1) {
         EndResults results;
         std::unique_ptr<TestRun> farEnd;
         if (far >= 0)
-            farEnd = std::make_unique<TestRun>(static_cast<TestRun::Connection>(far), kind, 99, timings);
+            farEnd =
+                std::make_unique<TestRun>(static_cast<TestRun::Connection>(far), kind, 99, timings);
         int passes = 0;
         state_.SetTimings(timings);
         state_.SetConnectionType(near);
@@ -114,13 +116,15 @@ TEST_F(NetworkTestingHarness, EveryConnectionTypeNegotiatesAndBothEndsGetTheMess
         {TestRun::Peer, TestRun::Peer, "Peer Found!"},
         {TestRun::Client, TestRun::Server, "Connected to server!"},
         {TestRun::Server, TestRun::Client, "Client Connected!"},
-        {TestRun::LoopbackStarter, TestRun::LoopbackListener, "Creating Loopback Session on port: 47310 to port: 47311"},
-        {TestRun::LoopbackListener, TestRun::LoopbackStarter, "Creating Loopback Session on port: 47311 to port: 47310"},
+        {TestRun::LoopbackStarter, TestRun::LoopbackListener,
+         "Creating Loopback Session on port: 47310 to port: 47311"},
+        {TestRun::LoopbackListener, TestRun::LoopbackStarter,
+         "Creating Loopback Session on port: 47311 to port: 47310"},
     };
     for (const Case& c : cases) {
         const int live = memory_.GetLiveCount();
-        const EndResults ends = RunPair(&NetworkTestingState::TestSingleMessage, TestRun::SingleMessage,
-                                        c.near, c.far, ShortSingle());
+        const EndResults ends = RunPair(&NetworkTestingState::TestSingleMessage,
+                                        TestRun::SingleMessage, c.near, c.far, ShortSingle());
         for (const TestRun::Results* end : {&ends.near, &ends.far}) {
             EXPECT_TRUE(end->negotiated) << c.found;
             EXPECT_EQ(end->received[0], 1) << c.found;
@@ -197,8 +201,8 @@ TEST_F(NetworkTestingHarness, HalfTheDatagramsDroppedStillDeliversEveryTestMessa
 // keeps resending those and neither falls silent: the test runs its time.
 TEST_F(NetworkTestingHarness, APacketIdThatNeverLeavesHoldsBackTheTestMessagesAfterIt) {
     const EndResults ends = RunPair(&NetworkTestingState::TestManyMessagesWithDroppedPacketId,
-                                    TestRun::ManyMessagesWithDroppedPacketId, TestRun::LoopbackStarter,
-                                    TestRun::LoopbackListener);
+                                    TestRun::ManyMessagesWithDroppedPacketId,
+                                    TestRun::LoopbackStarter, TestRun::LoopbackListener);
     EXPECT_LT(ends.near.received[0], 6000);
     EXPECT_LT(ends.far.received[0], 6000);
     EXPECT_EQ(ends.near.wrongValues + ends.far.wrongValues, 0);
@@ -218,10 +222,9 @@ TEST_F(NetworkTestingHarness, ASeededRunPrintsTheConsoleTextOfTheGoldenFile) {
     TestRun::Timings timings = ShortSingle();
     timings.singleMessage = 0.6;
     timings.manyMessages = 0.5;
-    std::string console =
-        RunPair(&NetworkTestingState::TestSingleMessage, TestRun::SingleMessage, TestRun::LoopbackStarter,
-                TestRun::LoopbackListener, timings)
-            .console;
+    std::string console = RunPair(&NetworkTestingState::TestSingleMessage, TestRun::SingleMessage,
+                                  TestRun::LoopbackStarter, TestRun::LoopbackListener, timings)
+                              .console;
     console += RunPair(&NetworkTestingState::TestManyMessagesWithDrops,
                        TestRun::ManyMessagesWithDrops, TestRun::Server, TestRun::Client, timings)
                    .console;
@@ -240,8 +243,8 @@ TEST_F(NetworkTestingHarness, ASeededRunPrintsTheConsoleTextOfTheGoldenFile) {
 // value and a message of a kind no test sends.
 TEST_F(NetworkTestingHarness, WrongValuesAndStrayMessagesAreCountedNotTrusted) {
     AssertRecorder recorder;
-    for (auto test : {&NetworkTestingState::TestSingleMessage,
-                      &NetworkTestingState::TestManyMessages}) {
+    for (auto test :
+         {&NetworkTestingState::TestSingleMessage, &NetworkTestingState::TestManyMessages}) {
         const int live = memory_.GetLiveCount();
         Link* link = new Link();
         (void)link->CreateSocket();
@@ -251,9 +254,10 @@ TEST_F(NetworkTestingHarness, WrongValuesAndStrayMessagesAreCountedNotTrusted) {
                         .IsOk());
         (void)link->Reset();
         Session* far = new Session(ClockSlot::Main);
-        ASSERT_EQ(far->Open(link, [](const NetworkMessageBase* message) {
-            Session::DeleteMessage(const_cast<NetworkMessageBase*>(message));
-        }),
+        ASSERT_EQ(far->Open(link,
+                            [](const NetworkMessageBase* message) {
+                                Session::DeleteMessage(const_cast<NetworkMessageBase*>(message));
+                            }),
                   Session::Ok);
         auto* wrong = static_cast<TestMessage*>(serializer_.CreateMessage(MessageType::Test));
         wrong->intValue_ = 42;
@@ -287,8 +291,8 @@ TEST_F(NetworkTestingHarness, WrongValuesAndStrayMessagesAreCountedNotTrusted) {
 TEST_F(NetworkTestingHarness, AQuitDuringATestEndsItAndLeavesNothingBehind) {
     const int live = memory_.GetLiveCount();
     const EndResults ends =
-        RunPair(&NetworkTestingState::TestManyMessages, TestRun::ManyMessages, TestRun::LoopbackStarter,
-                TestRun::LoopbackListener, TestRun::Timings(), 20000);
+        RunPair(&NetworkTestingState::TestManyMessages, TestRun::ManyMessages,
+                TestRun::LoopbackStarter, TestRun::LoopbackListener, TestRun::Timings(), 20000);
     EXPECT_GT(ends.far.sent, 0);
     EXPECT_LT(ends.near.sent, 18000);
     EXPECT_NE(ends.console.find("The test stops: the program is closing."), std::string::npos);
@@ -385,9 +389,15 @@ TEST_F(NetworkTestingBars, TheEngineBarsGroupAndTheTestBarHoldTheirItems) {
         EXPECT_FALSE(main->FindGroup("NETWORK")->opened);
     }
 
+    // In: "Enter Testing" where there is the group, else straight.
     testing::internal::CaptureStdout();
-    state.Load();
-    state.Initialize();
+    if (VANTORIN_DEVELOPMENT) {
+        mainBar_.GetBar()->FindVar("Enter Testing")->Press();
+        logic_.Update();
+    } else {
+        logic_.ChangeState(&state);
+    }
+    EXPECT_EQ(logic_.GetTopState(), &state);
     const std::string console = testing::internal::GetCapturedStdout();
     EXPECT_NE(console.find("Completed Vantorin::NetworkTestingState::Test_LCG_Rand"),
               std::string::npos);
@@ -418,7 +428,7 @@ TEST_F(NetworkTestingBars, TheEngineBarsGroupAndTheTestBarHoldTheirItems) {
     state.Initialize();
     EXPECT_NE(TwFindBar("NetworkTesting")->FindVar("Connection_Negotiation"), nullptr);
 
-    state.Unload();
+    logic_.PopState();
     EXPECT_EQ(TwFindBar("NetworkTesting"), nullptr);
     EXPECT_EQ(state.GetCursor().Get(), nullptr);
 }
@@ -433,8 +443,7 @@ TEST_F(NetworkTestingBars, StartThreadStartsOnlyAThreadThatIsNotRunning) {
     EXPECT_TRUE(network.IsThreadRunning());
     state.StartThread();
     EXPECT_TRUE(network.IsThreadRunning());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Thread started!\nThread already started!\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Thread started!\nThread already started!\n");
 }
 
 }  // namespace

@@ -116,6 +116,19 @@ TEST_F(NetworkTest, LocalIdsCountFromOneAndSeedEachObjectsGenerator) {
     EXPECT_EQ(first->NetRand(), 12345);
 }
 
+// A thread started later idles like the one a start-up makes, pumps the
+// queues, and goes with the system; a running one is left alone.
+TEST_F(NetworkTest, AnIdleThreadStartsOnlyWhenNoneRuns) {
+    Start(false);
+    EXPECT_FALSE(network_->IsThreadRunning());
+    EXPECT_TRUE(network_->StartIdleThread());
+    EXPECT_TRUE(network_->IsThreadRunning());
+    EXPECT_FALSE(network_->StartIdleThread());
+    network_->Update();
+    router_.reset();
+    network_.reset();
+}
+
 // Ids travel in 16 bits: the last one handed out is 65,535, and later
 // objects stay unidentified (reported once, counted each time).
 TEST_F(NetworkTest, NoIdAbove65535IsHandedOut) {
