@@ -65,6 +65,11 @@ public:
     // teams' scores, deaths and members (leaders are kept).
     void ClearLevel();
 
+    // Seconds from a bot's death to its respawn.
+    float respawnDelay_ = 3.0f;
+    // Seconds after a respawn until the damage immunity ends.
+    float immunityDelay_ = 3.0f;
+
 private:
     std::vector<Player*> players_;
     IntrusiveList<Competitor> competitors_;

@@ -1,12 +1,15 @@
 #include "flow/GameLogic.h"
 
+#include "combat/AIBot.h"
 #include "combat/AnnouncerList.h"
+#include "combat/Brain.h"
 #include "combat/Competitor.h"
 #include "combat/Followable.h"
 #include "combat/Health.h"
 #include "combat/Player.h"
 #include "combat/PlayerHud.h"
 #include "combat/Selector.h"
+#include "combat/Thruster.h"
 #include "core/Assert.h"
 #include "core/ComponentCreator.h"
 #include "core/Connector.h"
@@ -50,13 +53,16 @@ GameLogic::GameLogic() {
         factory->AddCreator<Health>();
         factory->AddCreator<SpaceDust>();
         factory->AddCreator<Slider>();
+        factory->AddCreator<Brain>();
         factory->AddCreator<CollisionList>();
         factory->AddCreator<Selector>();
         // A second body, for the objects that are clicked on.
         factory->AddCreator("ClickBody", new ComponentTypeCreator<Body>);
         factory->AddCreator<Planet>();
         factory->AddCreator<Region>();
+        factory->AddCreator<AIBot>();
         factory->AddCreator<Followable>();
+        factory->AddCreator<Thruster>();
         factory->AddCreator<PlayerHud>();
         factory->AddCreator<Player>();
         factory->AddCreator<ViewCircle>();

@@ -1,7 +1,9 @@
 #include "world/SpawnPoint.h"
 
 #include "core/Assert.h"
+#include "core/GameObject.h"
 #include "core/Stream.h"
+#include "rendering/Sparkle.h"
 #include "world/SpawnPoints.h"
 #include "world/WorldRegistry.h"
 
@@ -27,6 +29,8 @@ void SpawnPoint::Deserialize(Stream& stream) {
 }
 
 void SpawnPoint::Initialize() {
+    // A point sparkles only while a competitor waits at it (Competitor).
+    if (Sparkle* sparkle = ComponentOf<Sparkle>(owner_)) sparkle->emitting_ = false;
     if (registered_ || !WorldRegistry::Current()) return;
     WorldRegistry::Current()->GetSpawnPoints().Add(this);
     registered_ = true;
