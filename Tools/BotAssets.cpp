@@ -41,12 +41,12 @@ struct Box {
 };
 
 const Box kBoxes[] = {
-    {{0, 0.65f, 0}, {0.55f, 0.6f, 0.35f}, Pelvis, 0.0f, 0.0f},             // torso
-    {{0, 1.55f, 0}, {0.38f, 0.3f, 0.33f}, Pelvis, 0.5f, 0.0f},             // head
-    {{-0.3f, -0.55f, 0}, {0.16f, 0.55f, 0.18f}, LeftLeg, 0.0f, 0.5f},      // legs
-    {{0.3f, -0.55f, 0}, {0.16f, 0.55f, 0.18f}, RightLeg, 0.0f, 0.5f},      //
-    {{-0.75f, 0.7f, 0}, {0.13f, 0.45f, 0.15f}, LeftArm, 0.0f, 0.5f},       // arms
-    {{0.75f, 0.7f, 0}, {0.13f, 0.45f, 0.15f}, RightArm, 0.0f, 0.5f},       //
+    {{0, 0.65f, 0}, {0.55f, 0.6f, 0.35f}, Pelvis, 0.0f, 0.0f},         // torso
+    {{0, 1.55f, 0}, {0.38f, 0.3f, 0.33f}, Pelvis, 0.5f, 0.0f},         // head
+    {{-0.3f, -0.55f, 0}, {0.16f, 0.55f, 0.18f}, LeftLeg, 0.0f, 0.5f},  // legs
+    {{0.3f, -0.55f, 0}, {0.16f, 0.55f, 0.18f}, RightLeg, 0.0f, 0.5f},  //
+    {{-0.75f, 0.7f, 0}, {0.13f, 0.45f, 0.15f}, LeftArm, 0.0f, 0.5f},   // arms
+    {{0.75f, 0.7f, 0}, {0.13f, 0.45f, 0.15f}, RightArm, 0.0f, 0.5f},   //
 };
 
 // One box's six faces, each corner fully on the box's bone. The face
@@ -92,9 +92,12 @@ ModelWriter::Bytes Bot() {
         const float* p = kPivots[b];
         // Relative to the pelvis, which sits at the origin; the offset takes
         // model space into the bone's.
-        skeleton.push_back(
-            {names[b], b == Pelvis ? -1 : Pelvis, {p[0], p[1], p[2]}, {0, 0, 0, 1},
-             {-p[0], -p[1], -p[2]}, {0, 0, 0, 1}});
+        skeleton.push_back({names[b],
+                            b == Pelvis ? -1 : Pelvis,
+                            {p[0], p[1], p[2]},
+                            {0, 0, 0, 1},
+                            {-p[0], -p[1], -p[2]},
+                            {0, 0, 0, 1}});
     }
 
     // Legs swing 30 degrees each way and the arms 25, the left side ahead of
@@ -107,9 +110,8 @@ ModelWriter::Bytes Bot() {
             const float time = float(k) / 8.0f;
             const float angle = swing[b] * std::sin(2.0f * pi * time) * pi / 6.0f;
             const float* p = kPivots[b];
-            track.push_back({time,
-                             {p[0], p[1], p[2]},
-                             {0, 0, std::sin(angle / 2), std::cos(angle / 2)}});
+            track.push_back(
+                {time, {p[0], p[1], p[2]}, {0, 0, std::sin(angle / 2), std::cos(angle / 2)}});
         }
         walk.tracks.push_back(track);
     }

@@ -45,8 +45,9 @@ double RunQueueWaitSeconds() {
     return total;
 }
 
-// Stands in for the game classes an action's object must carry
-// ("BaseResource", "Comet") until those exist.
+// Stands in for the game class an action's object must carry: every kind
+// the benchmark registers checks for it, as the resources' and the comet's
+// actions check for theirs.
 class StandIn : public Component {
 public:
     void Serialize(Stream&) override {}
@@ -105,13 +106,10 @@ struct Match : LoopbackFixture {
     int applied = 0;
 
     explicit Match(const ActionKind& kind) : kind(kind) {
-        factory_.AddCreator<StandIn>("BaseResource");
-        factory_.AddCreator<StandIn>("Comet");
-        Write("Components/BaseResources/Crate.kvd", "");
-        Write("Components/Comets/Crate.kvd", "");
+        factory_.AddCreator<StandIn>("StandIn");
+        Write("Components/StandIns/Crate.kvd", "");
         Write("Objects/Stand.kvd",
-              "Transform Crate.kvd\r\nNetworkIdComponent Crate.kvd\r\n"
-              "BaseResource Crate.kvd\r\nComet Crate.kvd\r\n");
+              "Transform Crate.kvd\r\nNetworkIdComponent Crate.kvd\r\nStandIn Crate.kvd\r\n");
         NetworkOptions options;
         options.server = true;
         server = std::make_unique<Network>(options);
@@ -125,15 +123,17 @@ struct Match : LoopbackFixture {
         // session, one kind): the n-th applied is the n-th routed. The
         // unreliable UpdateTrain may expire on the way, so it carries its
         // number in its progress.
-        MessageRouter::SetApplyHook(type, [this](NetworkMessageBase& message, GameObject&,
-                                                 GameObject*) {
-            int sequence = applied++;
-            if (message.type_ == MessageType::UpdateTrain)
-                sequence = static_cast<int>(static_cast<UpdateTrainMessage&>(message).progress_);
-            if (sequence >= 0 && sequence < static_cast<int>(routedAt.size()))
-                latencies[static_cast<size_t>(sequence)] =
-                    std::chrono::duration<double>(Clock::now() - routedAt[sequence]).count();
-        });
+        MessageRouter::SetAction(
+            type,
+            {"StandIn", [this](NetworkMessageBase& message, GameObject&, GameObject*) {
+                 int sequence = applied++;
+                 if (message.type_ == MessageType::UpdateTrain)
+                     sequence =
+                         static_cast<int>(static_cast<UpdateTrainMessage&>(message).progress_);
+                 if (sequence >= 0 && sequence < static_cast<int>(routedAt.size()))
+                     latencies[static_cast<size_t>(sequence)] =
+                         std::chrono::duration<double>(Clock::now() - routedAt[sequence]).count();
+             }});
         client.Start();
         RunUntil(
             *server, {&client}, [this] { return client.connected; }, 20.0);
@@ -141,7 +141,7 @@ struct Match : LoopbackFixture {
     ~Match() {
         client.Stop();
         server->Update();
-        MessageRouter::SetApplyHook(type, nullptr);
+        MessageRouter::SetAction(type, {});
         router.reset();
         server.reset();
     }

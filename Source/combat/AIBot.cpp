@@ -55,7 +55,8 @@ void AIBot::HandHealthToPartner() {
                         owner_->GetArchetypeFile().c_str());
         return;
     }
-    GameObject* half = connector->GetOwned().empty() ? nullptr : connector->GetOwned()[0].object_.Get();
+    GameObject* half =
+        connector->GetOwned().empty() ? nullptr : connector->GetOwned()[0].object_.Get();
     VANTORIN_FAIL_RETURN(half == nullptr,
                          "Bot \"%s\": its Connector owns no object to share its Health with.",
                          owner_->GetArchetypeFile().c_str());

@@ -52,7 +52,7 @@ void Competitor::Cancel(Handle<Event>& call) {
 }
 
 CombatRegistry* Competitor::Registry() const {
-    return registered_ ? CombatRegistry::Current() : nullptr;
+    return combat_.Get();
 }
 
 void Competitor::Serialize(Stream& stream) {
@@ -75,9 +75,10 @@ void Competitor::Initialize() {
         body_ = owner_->GetComponent<Body>();
         connector_ = owner_->GetComponent<Connector>();
     }
-    if (!CombatRegistry::Current() || registered_) return;
-    CombatRegistry::Current()->AddCompetitor(this);
-    registered_ = true;
+    CombatRegistry* combat = CombatRegistry::Current();
+    if (combat == nullptr || combat_.Get() != nullptr) return;
+    combat->AddCompetitor(this);
+    combat_.Join(combat);
 }
 
 void Competitor::Update() {

@@ -8,6 +8,7 @@
 #include "core/GameObject.h"
 #include "core/Handle.h"
 #include "core/IntrusiveList.h"
+#include "core/RegistryLink.h"
 #include "core/Vector3.h"
 
 namespace Vantorin {
@@ -141,7 +142,7 @@ private:
 
     Handle<Event> respawnCall_;
     Handle<Event> protectionEndCall_;
-    bool registered_ = false;
+    RegistryLink<CombatRegistry> combat_;
 };
 
 }  // namespace Vantorin

@@ -14,8 +14,10 @@ void PathFindingState::SetUp() {
     auto* machine = owner != nullptr
                         ? dynamic_cast<StateMachine*>(owner->GetComponent(StateMachine::kTypeName))
                         : nullptr;
-    VANTORIN_FAIL_RETURN(machine == nullptr, "A path finding state needs its object's StateMachine.");
-    AddEdge(Edge::Create(machine, [] { return true; }, 0));
+    VANTORIN_FAIL_RETURN(machine == nullptr,
+                         "A path finding state needs its object's StateMachine.");
+    AddEdge(Edge::Create(
+        machine, [] { return true; }, 0));
 }
 
 void PathFindingState::Enter() {

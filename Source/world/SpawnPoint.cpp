@@ -10,8 +10,7 @@
 namespace Vantorin {
 
 SpawnPoint::~SpawnPoint() {
-    if (registered_ && WorldRegistry::Current())
-        WorldRegistry::Current()->GetSpawnPoints().Remove(this);
+    if (WorldRegistry* world = world_.Get()) world->GetSpawnPoints().Remove(this);
 }
 
 void SpawnPoint::Serialize(Stream& stream) {
@@ -31,9 +30,10 @@ void SpawnPoint::Deserialize(Stream& stream) {
 void SpawnPoint::Initialize() {
     // A point sparkles only while a competitor waits at it (Competitor).
     if (Sparkle* sparkle = ComponentOf<Sparkle>(owner_)) sparkle->emitting_ = false;
-    if (registered_ || !WorldRegistry::Current()) return;
-    WorldRegistry::Current()->GetSpawnPoints().Add(this);
-    registered_ = true;
+    WorldRegistry* world = WorldRegistry::Current();
+    if (world_.Get() != nullptr || world == nullptr) return;
+    world->GetSpawnPoints().Add(this);
+    world_.Join(world);
 }
 
 }  // namespace Vantorin

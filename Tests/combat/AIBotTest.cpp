@@ -24,7 +24,9 @@ class Waiting : public State {};
 // Bots among shipped planets of radius 70.
 class AIBotTest : public CombatScene {
 protected:
-    Region* PlanetAt(const Vector3& at) { return Make("Objects/RegularPlanet.kvd", at)->GetComponent<Region>(); }
+    Region* PlanetAt(const Vector3& at) {
+        return Make("Objects/RegularPlanet.kvd", at)->GetComponent<Region>();
+    }
     AIBot* Bot(const Vector3& at) { return Make("Objects/Bot.kvd", at)->GetComponent<AIBot>(); }
     static void Touch(AIBot* bot, const Handle<GameObject>& other) {
         CollisionMessage contact;
@@ -196,8 +198,9 @@ TEST_F(SharedHealthTest, AMissingPartIsReportedAndTheBotKeepsItsHealth) {
     GameObject* lone = Make("Objects/Logic.kvd");
     EXPECT_TRUE(recorder.Saw("owns no object"));
     EXPECT_EQ(lone->GetComponent<AIBot>()->GetHealth(), lone->GetComponent<Health>());
-    folder_.Write("Objects/Logic2.kvd", "Transform T.kvd\nAIBot A.kvd\nHealth H.kvd\n"
-                                         "StateMachine S.kvd\n");
+    folder_.Write("Objects/Logic2.kvd",
+                  "Transform T.kvd\nAIBot A.kvd\nHealth H.kvd\n"
+                  "StateMachine S.kvd\n");
     recorder.Clear();
     GameObject* plain = Make("Objects/Logic2.kvd");
     EXPECT_TRUE(recorder.Saw("no Connector"));

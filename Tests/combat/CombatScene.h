@@ -54,9 +54,8 @@ protected:
         factory_.AddCreator<NetworkIdComponent>();
         core_.SetStepMode(true);
         for (System* system : {static_cast<System*>(input_.get()), static_cast<System*>(&window_),
-                               static_cast<System*>(&physics_),
-                               static_cast<System*>(&logic_), static_cast<System*>(&events_),
-                               static_cast<System*>(&factory_)})
+                               static_cast<System*>(&physics_), static_cast<System*>(&logic_),
+                               static_cast<System*>(&events_), static_cast<System*>(&factory_)})
             core_.AddSystem(system);
     }
     ~CombatScene() override {

@@ -46,15 +46,14 @@ TEST_F(CompetitorTest, HitsKillsAndTheirAnnouncements) {
          "BlueBot just got killed by RedBot!"},
         {"a killer that is no fighter", NoFighter, 4, false, 0.0f, 0,
          "BlueBot just got killed by Crate!"},
-        {"its own hits kill at the 23rd", Itself, 23, false, 0.0f, 0,
-         "BlueBot committed suicide!"},
+        {"its own hits kill at the 23rd", Itself, 23, false, 0.0f, 0, "BlueBot committed suicide!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Make("Objects/AnnouncerList.kvd");
         GameObject* victim = Fighter("Objects/BlueBot.kvd", 1);
-        GameObject* other = c.source == NoFighter ? Make("Objects/Crate.kvd")
-                                                  : Fighter("Objects/RedBot.kvd", 0);
+        GameObject* other =
+            c.source == NoFighter ? Make("Objects/Crate.kvd") : Fighter("Objects/RedBot.kvd", 0);
         GameObject* source = c.source == Itself ? victim : other;
         Of(victim)->protected_ = c.startsProtected;
         for (int hit = 0; hit < c.hits; ++hit) Of(victim)->TakeDamage(source->GetHandle());
@@ -147,8 +146,8 @@ TEST_F(CompetitorTest, ADestroyedBotRunsNoDelayedCall) {
         Competitor* competitor = Of(bot);
         competitor->Die(bot->GetHandle());
         if (duringProtection) RunSeconds(logic_.GetCombat().respawnDelay_ + 0.5f);
-        const Handle<Event> pending = duringProtection ? competitor->GetProtectionEndCall()
-                                                       : competitor->GetRespawnCall();
+        const Handle<Event> pending =
+            duringProtection ? competitor->GetProtectionEndCall() : competitor->GetRespawnCall();
         ASSERT_TRUE(pending.IsValid());
         EXPECT_EQ(competitor->dead_, !duringProtection);
         factory_.Destroy(bot);
