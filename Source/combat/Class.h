@@ -9,14 +9,13 @@ namespace Vantorin {
 // A component that owns a list of abilities, each bound to a control (a
 // fighter's kit: Thruster). The abilities themselves are members of the
 // subclass; the list only links them. Reading, writing and initializing are
-// the subclass's; the update does nothing.
+// the subclass's; it has no per-frame update.
 class Class : public Component {
 public:
     // Unregisters and unlinks every ability still listed.
     ~Class() override;
 
     void HandleMessage(Message*) override {}
-    void Update() override {}
 
     const IntrusiveList<Ability>& GetAbilities() const { return abilities_; }
 
