@@ -107,6 +107,9 @@ TEST_F(AIBotTest, NearTheRoutesFirstRegionWithinTheSquareRootOfForty) {
 TEST_F(AIBotTest, PathFindingPicksATargetSearchesAndHandsBack) {
     std::vector<Region*> row;
     for (int i = 0; i < 5; ++i) row.push_back(PlanetAt(Vector3(300.0f * i, 0, 0)));
+    // Each region linked where it stands (a region is linked when it joins,
+    // before Make places it).
+    logic_.GetWorld().ComputeRegionDistances();
     GameObject* object = Make("Objects/Bot.kvd", Vector3(0, -400, 0));
     AIBot* bot = object->GetComponent<AIBot>();
     auto* machine = object->GetComponent<StateMachine>();
@@ -138,13 +141,15 @@ TEST_F(AIBotTest, PathFindingPicksATargetSearchesAndHandsBack) {
     Run(1);
     EXPECT_EQ(machine->GetCurrentState(), 0);
 
-    // A held route is searched again towards the same target, drawing nothing.
-    const PathLeg* before = &*bot->GetPath().Begin();
+    // A held route is dropped and searched again towards the bot's target
+    // (moved on here, so the new route shows), drawing nothing.
+    bot->SetTargetRegion(row[4]);
     draws = 0;
     machine->ChangeState(1);
     EXPECT_EQ(draws, 0);
-    EXPECT_EQ(Legs(bot), route);
-    EXPECT_NE(&*bot->GetPath().Begin(), before);
+    std::vector<std::pair<Region*, Region*>> further = route;
+    further.emplace_back(row[3], row[4]);
+    EXPECT_EQ(Legs(bot), further);
     Run(1);
     EXPECT_EQ(machine->GetCurrentState(), 0);
     SetRandomSource(previous);
