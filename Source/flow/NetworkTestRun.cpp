@@ -390,8 +390,7 @@ void NetworkTestRun::StartSingleMessage() {
 }
 
 void NetworkTestRun::SingleMessagePass() {
-    totalTimer_.Stop();
-    if (totalTimer_.GetElapsedTime() > timings_.singleMessage || SessionEnded(session_->Update())) {
+    if (IsOver(timings_.singleMessage)) {
         FinishSingleMessage();
         return;
     }
@@ -485,8 +484,7 @@ void NetworkTestRun::StartManyMessages(float rate) {
 }
 
 void NetworkTestRun::ManyMessagesPass() {
-    totalTimer_.Stop();
-    if (totalTimer_.GetElapsedTime() > timings_.manyMessages || SessionEnded(session_->Update())) {
+    if (IsOver(timings_.manyMessages)) {
         FinishManyMessages();
         return;
     }
@@ -568,6 +566,11 @@ void NetworkTestRun::FinishManyMessages() {
 }
 
 // Shared ---------------------------------------------------------------------
+
+bool NetworkTestRun::IsOver(double seconds) {
+    totalTimer_.Stop();
+    return totalTimer_.GetElapsedTime() > seconds || SessionEnded(session_->Update());
+}
 
 bool NetworkTestRun::SessionEnded(Session::Result result) {
     if (result == Session::TimedOut) {

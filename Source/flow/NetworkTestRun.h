@@ -122,6 +122,8 @@ private:
     void TakeReceived();
     // True when the message carries exactly what a many-messages test sends.
     bool CheckValues(const NetworkMessageBase& message) const;
+    // The test's time is up, or its session ended (updated here).
+    bool IsOver(double seconds);
     // The session ended: true after its banner.
     bool SessionEnded(Session::Result result);
     void PrintStatistics() const;

@@ -302,7 +302,7 @@ TEST_F(NetworkTestingHarness, AQuitDuringATestEndsItAndLeavesNothingBehind) {
 
 class SmallArenaHarness : public NetworkTestingHarness {
 protected:
-    SmallArenaHarness() : NetworkTestingHarness(512 * 1024) {}
+    SmallArenaHarness() : NetworkTestingHarness(1536 * 1024) {}
 };
 
 TEST_F(SmallArenaHarness, AnArenaWithoutRoomForTheMessagesEndsTheTestWithAReport) {
