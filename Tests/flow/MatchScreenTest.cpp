@@ -69,9 +69,9 @@ TEST_F(MatchScreenTest, BotsDieWaitAtTheirPointsComeBackAndThreeKillsWin) {
 
     RunUntil(1.3f);
     EXPECT_FALSE(fire->emitting_);
-    EXPECT_GT(Dot(pilot->GetComponent<Transform>()->position_ - pilotStart,
-                  Vector3(-0.6f, 0.8f, 0.0f)),
-              5.0f);
+    EXPECT_GT(
+        Dot(pilot->GetComponent<Transform>()->position_ - pilotStart, Vector3(-0.6f, 0.8f, 0.0f)),
+        5.0f);
     ASSERT_TRUE(red->dead_);
     EXPECT_FALSE(blue->dead_);
     EXPECT_EQ(hero->kills_, 1);
