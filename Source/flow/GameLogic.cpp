@@ -1,6 +1,5 @@
 #include "flow/GameLogic.h"
 
-#include "combat/AnnouncerList.h"
 #include "combat/Competitor.h"
 #include "combat/Followable.h"
 #include "combat/Health.h"
@@ -25,6 +24,8 @@
 #include "rendering/SpaceDust.h"
 #include "rendering/Spotlight.h"
 #include "rendering/TV.h"
+#include "world/AnnouncerList.h"
+#include "world/EconomyComponents.h"
 #include "world/FloatingObject.h"
 #include "world/Planet.h"
 #include "world/Region.h"
@@ -61,10 +62,13 @@ GameLogic::GameLogic() {
         factory->AddCreator<Player>();
         factory->AddCreator<ViewCircle>();
         factory->AddCreator<FloatingObject>();
+        RegisterEconomyComponents(*factory);
     }
 
     WorldRegistry::SetCurrent(&world_);
     CombatRegistry::SetCurrent(&combat_);
+    EconomyRegistry::SetCurrent(&economy_);
+    FillEconomyCalls();
 
 #if VANTORIN_DEVELOPMENT
     if (TweakBar* bar = TweakBar::GetMainBar()) {
@@ -135,10 +139,24 @@ void GameLogic::ClearPopups() {
     for (AnimatedPopup* popup : popups) delete popup;
 }
 
+void GameLogic::FillEconomyCalls() {
+    EconomyRegistry::Calls& calls = economy_.GetCalls();
+    calls.firstController = [this] { return combat_.GetFirstPlayerController(); };
+    calls.isCursor = [](GameObject& object) { return object.GetComponent<Selector>() != nullptr; };
+    calls.addToHud = [this](Handle<GameObject> object) { combat_.AddToPlayerHud(object); };
+    calls.removeFromHud = [this](uint32_t objectId) {
+        Player* player = combat_.GetFirstPlayer();
+        GameObject* owner = player != nullptr ? player->GetOwner() : nullptr;
+        if (PlayerHud* hud = owner != nullptr ? owner->GetComponent<PlayerHud>() : nullptr)
+            hud->RemoveItem(objectId);
+    };
+}
+
 void GameLogic::ClearLevelRegistries() {
     matchRules_.Clear();
     combat_.ClearLevel();
     world_.ClearLevel();
+    economy_.ClearLevel();
     ClearPopups();
 }
 

@@ -1,6 +1,5 @@
 #include "flow/MatchScreen.h"
 
-#include "combat/AnnouncerList.h"
 #include "combat/Competitor.h"
 #include "core/Core.h"
 #include "core/Factory.h"
@@ -9,6 +8,7 @@
 #include "flow/AnimatedPopup.h"
 #include "flow/GameLogic.h"
 #include "rendering/Graphics.h"
+#include "world/AnnouncerList.h"
 
 namespace Vantorin {
 

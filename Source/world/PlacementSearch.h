@@ -46,22 +46,21 @@ inline Vector3 RimPosition(const PlacementRing& ring, float angle) {
            Vector3(ring.distance * std::cos(angle), ring.distance * std::sin(angle), 0.0f);
 }
 
-// Runs the attempts. `side` is the alternating sign (+1 or -1), negated
-// before each attempt; pass a copy to look without moving it. `touching`
-// (position, touched) fills `touched` (cleared first by the search) with the
-// standing buildings met at the position, in list order; `merge` (one of
-// them) answers whether the new building merged into it. A ring whose step
-// is not a positive finite number (a planet model of size 0 or less) can
-// hold nothing: it is reported and answers NoRoom with no attempt.
+// Runs the attempts from `offset` (0 for a new placement). `side` is the alternating sign (+1 or
+// -1), negated before each attempt; pass a copy to look without moving it. `touching` (position,
+// touched) fills `touched` (cleared first by the search) with the standing buildings met at the
+// position, in list order; `merge` (one of them) answers whether the new building merged into it. A
+// ring whose step is not a positive finite number (a planet model of size 0 or less) can hold
+// nothing: it is reported and answers NoRoom with no attempt.
 template <class Touched, class Touching, class Merge>
-PlacementOutcome SearchPlacement(const PlacementRing& ring, float angle, int& side,
+PlacementOutcome SearchPlacement(const PlacementRing& ring, float angle, float offset, int& side,
                                  Touched& touched, Touching touching, Merge merge) {
     PlacementOutcome outcome;
     if (VANTORIN_FAILED(!(ring.step > 0.0f) || !std::isfinite(ring.step),
                         "A planet's model size must be above 0 to place on it."))
         return outcome;
     constexpr float kPi = 3.1415927f;
-    for (float offset = 0.0f; offset <= kPi; offset += ring.step) {
+    for (; offset <= kPi; offset += ring.step) {
         side = -side;
         ++outcome.attempts;
         outcome.angle = angle + static_cast<float>(side) * offset;

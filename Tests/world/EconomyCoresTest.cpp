@@ -25,7 +25,7 @@ struct Rim {
     PlacementOutcome Place(float angle, int& side, std::vector<int>* asked = nullptr) {
         std::vector<int> touched;
         return SearchPlacement(
-            ring, angle, side, touched,
+            ring, angle, 0.0f, side, touched,
             [this](const Vector3& at, std::vector<int>& out) {
                 for (size_t i = 0; i < standing.size(); ++i)
                     if ((RimPosition(ring, standing[i]) - at).Length() < 2.0f * radius)
