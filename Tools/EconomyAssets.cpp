@@ -59,15 +59,13 @@ ModelWriter::Bytes House() {
     const float eave = 0.95f, low = 0.2f, top = 1.0f;
     for (int side : {-1, 1}) {
         const Vec n = Unit({side * 0.8f, eave, 0});
-        const Vec quad[4] = {{side * eave, low, -0.9f},
-                             {side * eave, low, 0.9f},
-                             {0, top, 0.9f},
-                             {0, top, -0.9f}};
+        const Vec quad[4] = {
+            {side * eave, low, -0.9f}, {side * eave, low, 0.9f}, {0, top, 0.9f}, {0, top, -0.9f}};
         const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
         mesh.FlatQuad(quad, n, uv);
         // The gable ends.
-        AddTriangle(mesh, {-eave, low, side * 0.9f}, {eave, low, side * 0.9f}, {0, top, side * 0.9f},
-                    {0, 0, float(side)});
+        AddTriangle(mesh, {-eave, low, side * 0.9f}, {eave, low, side * 0.9f},
+                    {0, top, side * 0.9f}, {0, 0, float(side)});
     }
     return mesh.File();
 }
@@ -99,7 +97,8 @@ ModelWriter::Bytes Igloo() {
                                 std::cos(up) * std::sin(around)});
             const Vec p = {std::cos(up) * std::cos(around), -1 + 1.8f * std::sin(up),
                            std::cos(up) * std::sin(around)};
-            index[r * (segments + 1) + s] = mesh.Add(p, n, float(s) / segments * 4, 1 - float(r) / rings);
+            index[r * (segments + 1) + s] =
+                mesh.Add(p, n, float(s) / segments * 4, 1 - float(r) / rings);
         }
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s < segments; ++s) {
@@ -129,7 +128,8 @@ Pixels Facade(const Colour& wall, const Colour& window, bool lit, int seed, int 
             const float grain = 0.85f + 0.15f * Noise(x / 8.0f, y / 8.0f, 8, seed);
             Colour c = {wall.r * grain, wall.g * grain, wall.b * grain, 1};
             const int column = int(x) / 16, row = int(y) / 16;
-            const bool inWindow = x % 16 >= 4 && x % 16 < 12 && y % 16 >= 4 && y % 16 < 11 && row < 3;
+            const bool inWindow =
+                x % 16 >= 4 && x % 16 < 12 && y % 16 >= 4 && y % 16 < 11 && row < 3;
             const bool inDoor = row == 3 && x >= 26 && x < 38 && y >= 50;
             if (inWindow) {
                 const bool on = lit && (pattern == 0 || (Hash(column, row, pattern) > 0.35f));
@@ -207,15 +207,18 @@ int main(int argc, char** argv) {
                              {"igloo", {0.86f, 0.92f, 0.98f, 1}, 7}};
     for (const Facade& house : houses)
         for (int lit = 0; lit < 2; ++lit)
-            ok = folder.WriteTexture(std::string("Textures/") + house.name + char('0' + lit) + ".dds",
-                                     64, 64, ::Facade(house.wall, lamp, lit == 1, house.seed, 0)) &&
+            ok = folder.WriteTexture(
+                     std::string("Textures/") + house.name + char('0' + lit) + ".dds", 64, 64,
+                     ::Facade(house.wall, lamp, lit == 1, house.seed, 0)) &&
                  ok;
     for (int variant = 0; variant <= 6; ++variant)
-        ok = folder.WriteTexture("Textures/city" + std::to_string(variant) + ".dds", 64, 64,
-                                 ::Facade({0.55f, 0.57f, 0.62f, 1}, lamp, variant > 0, 13, variant)) &&
+        ok = folder.WriteTexture(
+                 "Textures/city" + std::to_string(variant) + ".dds", 64, 64,
+                 ::Facade({0.55f, 0.57f, 0.62f, 1}, lamp, variant > 0, 13, variant)) &&
              ok;
     ok = folder.WriteTexture("Textures/sleeping.dds", 64, 64, Sleeping()) && ok;
     ok = folder.WriteTexture("Textures/dustcloud.dds", 64, 64, Dust()) && ok;
-    ok = folder.WriteTexture("Textures/greentex.dds", 16, 16, Plain({0.35f, 0.95f, 0.45f, 1})) && ok;
+    ok =
+        folder.WriteTexture("Textures/greentex.dds", 16, 16, Plain({0.35f, 0.95f, 0.45f, 1})) && ok;
     return ok ? 0 : 1;
 }

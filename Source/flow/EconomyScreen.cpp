@@ -52,7 +52,14 @@ const GhostSlot kGhosts[] = {{ResourceKind::Industry, "Objects/Industry.kvd"},
 
 // The script of VANTORIN_ECONOMY_SCRIPT: at `time` seconds, `action` on the
 // n-th loose building of `kind` (counted in the level's order).
-enum ScriptAction { Select, PlaceOnStarter, StackOnIndustry, PreviewJoined, PlaceOnJoined, Release };
+enum ScriptAction {
+    Select,
+    PlaceOnStarter,
+    StackOnIndustry,
+    PreviewJoined,
+    PlaceOnJoined,
+    Release
+};
 struct ScriptStep {
     float time;
     ScriptAction action;
@@ -139,7 +146,8 @@ void EconomyScreen::Initialize() {
     }
     Planet* starter = starter_.IsValid() ? starter_->GetComponent<Planet>() : nullptr;
     Planet* joined = joined_.IsValid() ? joined_->GetComponent<Planet>() : nullptr;
-    if (starter != nullptr && joined != nullptr && starter->CreatePath(joined) != Planet::PathCreated)
+    if (starter != nullptr && joined != nullptr &&
+        starter->CreatePath(joined) != Planet::PathCreated)
         LogError("The economy's two planets could not be joined.");
 
     EconomyRegistry& economy = logic->GetEconomy();
@@ -224,7 +232,8 @@ void EconomyScreen::UpdateTooltip() {
     if (label->color_.w < 0.0f) label->color_.w = 0.0f;
     if (Transform* transform = tooltip->GetComponent<Transform>())
         if (Input::Exists())
-            transform->position_ = Input::Instance()->GetMousePoint() + Vector3(8.0f, -14.0f, -30.0f);
+            transform->position_ =
+                Input::Instance()->GetMousePoint() + Vector3(8.0f, -14.0f, -30.0f);
 }
 
 void EconomyScreen::ShowSpeechBubble(Handle<GameObject> speaker, float width, float height,
@@ -334,8 +343,7 @@ void EconomyScreen::PlayScript() {
             // What a held building touching the planet shows.
             Planet* planet = joined_.IsValid() ? joined_->GetComponent<Planet>() : nullptr;
             if (Transform* transform = building->GetComponent<Transform>())
-                transform->position_ =
-                    PositionOf(joined_) + Vector3(-120.0f, 0.0f, 0.0f);
+                transform->position_ = PositionOf(joined_) + Vector3(-120.0f, 0.0f, 0.0f);
             if (planet != nullptr) resource->PreviewPlacement(planet);
             resource->SetSelectable(false);
             break;

@@ -48,8 +48,7 @@ void Housing::Initialize() {
 }
 
 void Housing::HandleMessage(Message* message) {
-    if (GetPlanet() != nullptr || message == nullptr ||
-        message->type_ != MessageType::Collision)
+    if (GetPlanet() != nullptr || message == nullptr || message->type_ != MessageType::Collision)
         return;
     GameObject* other = static_cast<CollisionMessage*>(message)->handles_[1].Get();
     if (other == nullptr) return;
@@ -80,8 +79,8 @@ void Housing::AnimateSleep() {
         const float t = CoreGameTime() - sleepStart_;
         sprite->color_.w = 1.0f - t;
         const Transform& house = *GetTransform();
-        const Vector3 up =
-            Vector3TransformNormal(Vector3(0.0f, 1.0f, 0.0f), MatrixRotationQuaternion(house.rotation_));
+        const Vector3 up = Vector3TransformNormal(Vector3(0.0f, 1.0f, 0.0f),
+                                                  MatrixRotationQuaternion(house.rotation_));
         if (Transform* at = spriteObject->GetComponent<Transform>()) {
             at->position_ = house.position_ + up * (11.0f * t + 10.0f);
             at->rotation_ = house.rotation_;

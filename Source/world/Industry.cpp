@@ -55,8 +55,7 @@ void Industry::Initialize() {
 }
 
 void Industry::HandleMessage(Message* message) {
-    if (GetPlanet() != nullptr || message == nullptr ||
-        message->type_ != MessageType::Collision)
+    if (GetPlanet() != nullptr || message == nullptr || message->type_ != MessageType::Collision)
         return;
     GameObject* other = static_cast<CollisionMessage*>(message)->handles_[1].Get();
     if (other == nullptr) return;
@@ -82,7 +81,8 @@ void Industry::Update() {
                 highlighted_ = false;
             }
             if (variantTimer_ <= 0.0f) {
-                if (model != nullptr) model->textureName_ = "city" + std::to_string(Random() % 6 + 1);
+                if (model != nullptr)
+                    model->textureName_ = "city" + std::to_string(Random() % 6 + 1);
                 variantTimer_ = variantPeriod_;
             }
         } else if (model != nullptr) {
@@ -121,9 +121,9 @@ void Industry::AnimateDust() {
         const float t = CoreGameTime() - dustStart_;
         sprite->color_.w = 1.0f - t;
         const Transform& industry = *GetTransform();
-        const Vector3 drift = Vector3TransformNormal(
-            Vector3(0.7f * static_cast<float>(dustSide_), -0.3f, 0.0f),
-            MatrixRotationQuaternion(industry.rotation_));
+        const Vector3 drift =
+            Vector3TransformNormal(Vector3(0.7f * static_cast<float>(dustSide_), -0.3f, 0.0f),
+                                   MatrixRotationQuaternion(industry.rotation_));
         if (Transform* at = dust->GetComponent<Transform>()) {
             at->position_ = industry.position_ + drift * (11.0f * t + 15.0f);
             at->rotation_ = industry.rotation_;
@@ -157,8 +157,9 @@ bool Industry::MergeWith(Handle<GameObject>* other, Planet* planet) {
                                    ? planetBody->GetShape()->GetSize(0)
                                    : 0.0f;
     const Body* topBody = top->GetBody();
-    const float radius =
-        topBody != nullptr && topBody->GetShape() != nullptr ? topBody->GetShape()->GetSize(0) : 0.0f;
+    const float radius = topBody != nullptr && topBody->GetShape() != nullptr
+                             ? topBody->GetShape()->GetSize(0)
+                             : 0.0f;
     const Vector3 outwards = topTransform->position_ - centreTransform->position_;
     const float distance = outwards.Length();
     if (distance > planetRadius + kStackReach * planetModel->size_.x) return false;

@@ -271,7 +271,8 @@ void Resource::Place(float angle, GameObject& planetObject) {
     // A placement crossing a release, or repeated, finds nothing held.
     if (!held_) return;
     Planet* planet = planetObject.GetComponent<Planet>();
-    VANTORIN_FAIL_RETURN(planet == nullptr, "A placement on object %u, which is no planet, is ignored.",
+    VANTORIN_FAIL_RETURN(planet == nullptr,
+                         "A placement on object %u, which is no planet, is ignored.",
                          planetObject.GetId());
     SetShapeSize(savedSize_);
     MarkTypeObject();
@@ -295,7 +296,8 @@ void Resource::Place(float angle, GameObject& planetObject) {
 int Resource::PlaceOnPlanet(Planet* planet, float angle, float offset) {
     EconomyRegistry* economy = economy_.Get();
     int spare = 1;
-    return PlaceOnPlanet(planet, angle, offset, economy != nullptr ? economy->PlacementSide() : spare);
+    return PlaceOnPlanet(planet, angle, offset,
+                         economy != nullptr ? economy->PlacementSide() : spare);
 }
 
 int Resource::PlaceOnPlanet(Planet* planet, float angle, float offset, int& side) {
@@ -313,34 +315,50 @@ int Resource::PlaceOnPlanet(Planet* planet, float angle, float offset, int& side
     if (EconomyRegistry* economy = economy_.Get()) economy->RemoveFromHud(owner_->GetId());
 
     // The standing buildings' shapes, taken once: the search tests shapes
-    // alone, so nothing is told of the trial spots.
+    // alone, so nothing is told of the trial spots. Two spheres (every
+    // building's body) are tested directly, other shapes through the
+    // narrow phase.
     struct Standing {
-        CollisionInput input;
-        Handle<GameObject> object;
+        Vector3 centre;
+        float radius;
+        bool sphere;
+        int object;
     };
     std::vector<Standing> standing;
+    std::vector<CollisionInput> inputs;
+    std::vector<Handle<GameObject>> objects;
     standing.reserve(static_cast<size_t>(planet->GetResources().Size()));
     for (auto it = planet->GetResources().Begin(); it != planet->GetResources().End(); ++it) {
         Resource& resource = *it;
         if (&resource == this || resource.body_ == nullptr || resource.owner_ == nullptr ||
             resource.body_->GetShape() == nullptr)
             continue;
-        standing.push_back({CollisionInputOf(*resource.body_), resource.owner_->GetHandle()});
+        const CollisionInput input = CollisionInputOf(*resource.body_);
+        standing.push_back({input.position, input.shape->GetSize(0), input.type == ShapeSphere,
+                            static_cast<int>(objects.size())});
+        inputs.push_back(input);
+        objects.push_back(resource.owner_->GetHandle());
     }
     CollisionInput mine;
     if (body_ != nullptr && body_->GetShape() != nullptr) mine = CollisionInputOf(*body_);
     mine.velocity = Vector3();
+    const bool mineIsSphere = mine.shape != nullptr && mine.type == ShapeSphere;
+    const float myRadius = mine.shape != nullptr ? mine.shape->GetSize(0) : 0.0f;
 
-    std::vector<Handle<GameObject>*> touched;
+    std::vector<int> touched;
     const PlacementOutcome outcome = SearchPlacement(
         ring, angle, offset, side, touched,
-        [&](const Vector3& at, std::vector<Handle<GameObject>*>& out) {
+        [&](const Vector3& at, std::vector<int>& out) {
             if (mine.shape == nullptr) return;
             mine.position = at;
-            for (Standing& building : standing)
-                if (TestShapes(building.input, mine, 0.0f).hit) out.push_back(&building.object);
+            for (const Standing& building : standing) {
+                const bool hit = building.sphere && mineIsSphere
+                                     ? SphereSphere(building.centre, building.radius, at, myRadius)
+                                     : TestShapes(inputs[building.object], mine, 0.0f).hit;
+                if (hit) out.push_back(building.object);
+            }
         },
-        [&](Handle<GameObject>* other) { return MergeWith(other, planet); });
+        [&](int index) { return MergeWith(&objects[static_cast<size_t>(index)], planet); });
 
     if (outcome.result == PlacementOutcome::NoRoom) return NoRoom;
     if (outcome.result == PlacementOutcome::Placed) {

@@ -10,8 +10,8 @@
 #include "physics/CollisionMessage.h"
 #include "world/AnnouncerList.h"
 #include "world/Housing.h"
-#include "world/Transportable.h"
 #include "world/TransportEvent.h"
+#include "world/Transportable.h"
 #include "world/Worker.h"
 
 namespace Vantorin {
@@ -70,7 +70,8 @@ TEST_F(EconomyTest, PlacementTable) {
     const float step = 1.0f / 70.0f;
     const std::vector<float> ring = [] {
         std::vector<float> angles;
-        for (int i = 0; i < 20; ++i) angles.push_back(static_cast<float>(i) * 2.0f * kHalfTurn / 20.0f);
+        for (int i = 0; i < 20; ++i)
+            angles.push_back(static_cast<float>(i) * 2.0f * kHalfTurn / 20.0f);
         return angles;
     }();
     const Row rows[] = {
@@ -78,10 +79,28 @@ TEST_F(EconomyTest, PlacementTable) {
         {"free spot, side -1", 70, {}, 1.0f, -1, Resource::Placed, 1.0f, 1, 0, false, +1},
         // Two radii of 12 at 78.72 from the centre part at 0.306 radians:
         // the 23rd attempt, 22 steps to the side the sign gives last.
-        {"a house on the spot", 70, {1.0f}, 1.0f, +1, Resource::Placed, 1.0f - 22 * step, 2, 0,
-         false, -1},
-        {"the other side first", 70, {1.0f}, 1.0f, -1, Resource::Placed, 1.0f + 22 * step, 2, 0,
-         false, +1},
+        {"a house on the spot",
+         70,
+         {1.0f},
+         1.0f,
+         +1,
+         Resource::Placed,
+         1.0f - 22 * step,
+         2,
+         0,
+         false,
+         -1},
+        {"the other side first",
+         70,
+         {1.0f},
+         1.0f,
+         -1,
+         Resource::Placed,
+         1.0f + 22 * step,
+         2,
+         0,
+         false,
+         +1},
         // 20 houses ring the planet, 24.6 apart: every spot touches one. No
         // room: it stays on the mouse.
         {"a full ring", 35, ring, 0.5f, +1, Resource::NoRoom, NAN, 20, 1, true,
