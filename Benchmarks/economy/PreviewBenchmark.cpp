@@ -69,7 +69,8 @@ struct FullPlanet {
                      "Transform Zero.kvd Body Planet.kvd Model Planet.kvd Planet Regular.kvd");
         folder.Write("Components/Bodys/Building.kvd",
                      "[Mass] 1 [Restitution] 0 [Friction] 0 [Resistance] 0 [IsRigid] 1 "
-                     "[IsPassable] 1 [Attenuate] 0 [ID] 0 [ShapeType] SPHERE [Radius] " + r);
+                     "[IsPassable] 1 [Attenuate] 0 [ID] 0 [ShapeType] SPHERE [Radius] " +
+                         r);
         folder.Write("Components/BaseResources/None.kvd", "");
         folder.Write("Components/Housings/None.kvd", "");
         folder.Write("Objects/Sleeping.kvd", "Transform Zero.kvd");
