@@ -19,6 +19,7 @@
 #include "network/SelectCometMessage.h"
 #include "network/SelectResourceMessage.h"
 #include "network/UpdateTrainMessage.h"
+#include "world/BaseResource.h"
 
 namespace Vantorin {
 namespace {
@@ -45,8 +46,9 @@ double RunQueueWaitSeconds() {
     return total;
 }
 
-// Stands in for the game classes an action's object must carry
-// ("BaseResource", "Comet") until those exist.
+// Stands in for the game classes an action's object must carry where they
+// do not exist yet (comets, carts, trains); the resources' kinds check for
+// the real marker, BaseResource.
 class StandIn : public Component {
 public:
     void Serialize(Stream&) override {}
@@ -105,13 +107,13 @@ struct Match : LoopbackFixture {
     int applied = 0;
 
     explicit Match(const ActionKind& kind) : kind(kind) {
-        factory_.AddCreator<StandIn>("BaseResource");
-        factory_.AddCreator<StandIn>("Comet");
+        factory_.AddCreator<StandIn>("StandIn");
+        factory_.AddCreator<BaseResource>();
+        Write("Components/StandIns/Crate.kvd", "");
         Write("Components/BaseResources/Crate.kvd", "");
-        Write("Components/Comets/Crate.kvd", "");
         Write("Objects/Stand.kvd",
-              "Transform Crate.kvd\r\nNetworkIdComponent Crate.kvd\r\n"
-              "BaseResource Crate.kvd\r\nComet Crate.kvd\r\n");
+              "Transform Crate.kvd\r\nNetworkIdComponent Crate.kvd\r\nStandIn Crate.kvd\r\n"
+              "BaseResource Crate.kvd\r\n");
         NetworkOptions options;
         options.server = true;
         server = std::make_unique<Network>(options);
@@ -125,15 +127,21 @@ struct Match : LoopbackFixture {
         // session, one kind): the n-th applied is the n-th routed. The
         // unreliable UpdateTrain may expire on the way, so it carries its
         // number in its progress.
-        MessageRouter::SetApplyHook(type, [this](NetworkMessageBase& message, GameObject&,
-                                                 GameObject*) {
-            int sequence = applied++;
-            if (message.type_ == MessageType::UpdateTrain)
-                sequence = static_cast<int>(static_cast<UpdateTrainMessage&>(message).progress_);
-            if (sequence >= 0 && sequence < static_cast<int>(routedAt.size()))
-                latencies[static_cast<size_t>(sequence)] =
-                    std::chrono::duration<double>(Clock::now() - routedAt[sequence]).count();
-        });
+        const bool resource = type == MessageType::SelectResource ||
+                              type == MessageType::ReleaseResource ||
+                              type == MessageType::PlaceResource;
+        MessageRouter::SetAction(
+            type,
+            {resource ? BaseResource::kTypeName : "StandIn",
+             [this](NetworkMessageBase& message, GameObject&, GameObject*) {
+                 int sequence = applied++;
+                 if (message.type_ == MessageType::UpdateTrain)
+                     sequence =
+                         static_cast<int>(static_cast<UpdateTrainMessage&>(message).progress_);
+                 if (sequence >= 0 && sequence < static_cast<int>(routedAt.size()))
+                     latencies[static_cast<size_t>(sequence)] =
+                         std::chrono::duration<double>(Clock::now() - routedAt[sequence]).count();
+             }});
         client.Start();
         RunUntil(
             *server, {&client}, [this] { return client.connected; }, 20.0);
@@ -141,7 +149,7 @@ struct Match : LoopbackFixture {
     ~Match() {
         client.Stop();
         server->Update();
-        MessageRouter::SetApplyHook(type, nullptr);
+        MessageRouter::SetAction(type, {});
         router.reset();
         server.reset();
     }

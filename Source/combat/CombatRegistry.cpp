@@ -65,6 +65,15 @@ void CombatRegistry::RemoveCompetitor(Competitor* competitor) {
     members.erase(found);
 }
 
+Team& CombatRegistry::GetTeam(int index) {
+    if (VANTORIN_FAILED(index < 0 || index >= kTeamCount,
+                        "Team %d does not exist; teams are 0 to 2.", index)) {
+        spareTeam_ = Team();
+        return spareTeam_;
+    }
+    return teams_[index];
+}
+
 void CombatRegistry::AddToPlayerHud(Handle<GameObject> object) {
     Player* player = GetFirstPlayer();
     VANTORIN_FAIL_RETURN(player == nullptr, "No player to hand object %u to.", object.GetId());

@@ -7,6 +7,7 @@
 #include "core/GameObject.h"
 #include "core/Handle.h"
 #include "core/IntrusiveList.h"
+#include "core/RegistryLink.h"
 
 namespace Vantorin {
 
@@ -18,8 +19,9 @@ class Player;
 // pause menu is open. Plain data: it owns none of the components it lists,
 // and any number may exist (a test builds its own). Game logic owns the one
 // the combat components register with, the current registry: they add
-// themselves when they initialize and leave when they are destroyed; with no
-// registry current they stay unlisted.
+// themselves when they initialize and leave that same registry (kept in a
+// RegistryLink) when they are destroyed; with no registry current they stay
+// unlisted.
 class CombatRegistry {
 public:
     static constexpr int kTeamCount = 3;
@@ -54,7 +56,9 @@ public:
     // Unlinks it and takes it out of its team; one missing from its team is reported.
     void RemoveCompetitor(Competitor* competitor);
     const IntrusiveList<Competitor>& GetCompetitors() const { return competitors_; }
-    Team& GetTeam(int index) { return teams_[index]; }
+    // The team of that number; a number outside 0 to 2 is reported and
+    // gets a spare team, emptied at each such call, so nothing real changes.
+    Team& GetTeam(int index);
 
     // Hands a newly made object to the first player's PlayerHud as waiting
     // to be placed, and halves its model's size. With no player, or a first
@@ -66,10 +70,15 @@ public:
     void ClearLevel();
 
 private:
+    friend class RegistryLink<CombatRegistry>;
+
     std::vector<Player*> players_;
     IntrusiveList<Competitor> competitors_;
     Team teams_[kTeamCount];
+    Team spareTeam_;
     bool paused_ = false;
+    // The links of every member that joined; emptied when the registry goes.
+    RegistryLink<CombatRegistry>::Members members_;
 };
 
 }  // namespace Vantorin

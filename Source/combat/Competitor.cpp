@@ -6,7 +6,7 @@
 namespace Vantorin {
 
 Competitor::~Competitor() {
-    if (registered_ && CombatRegistry::Current()) CombatRegistry::Current()->RemoveCompetitor(this);
+    if (CombatRegistry* combat = combat_.Get()) combat->RemoveCompetitor(this);
 }
 
 void Competitor::Serialize(Stream& stream) {
@@ -24,9 +24,10 @@ void Competitor::Deserialize(Stream& stream) {
 }
 
 void Competitor::Initialize() {
-    if (!CombatRegistry::Current() || registered_) return;
-    CombatRegistry::Current()->AddCompetitor(this);
-    registered_ = true;
+    CombatRegistry* combat = CombatRegistry::Current();
+    if (combat == nullptr || combat_.Get() != nullptr) return;
+    combat->AddCompetitor(this);
+    combat_.Join(combat);
 }
 
 }  // namespace Vantorin

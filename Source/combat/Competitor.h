@@ -4,8 +4,11 @@
 
 #include "core/Component.h"
 #include "core/IntrusiveList.h"
+#include "core/RegistryLink.h"
 
 namespace Vantorin {
+
+class CombatRegistry;
 
 // The fighting body of a player or a bot: its team, its kill and death
 // counts, its dead and damage-immunity flags and its health values. Game
@@ -45,7 +48,7 @@ public:
     float health_ = 100.0f;
 
 private:
-    bool registered_ = false;
+    RegistryLink<CombatRegistry> combat_;
 };
 
 }  // namespace Vantorin

@@ -9,17 +9,11 @@
 #include "input/Controller.h"
 #include "input/Gamepad.h"
 #include "input/Input.h"
+#include "platform/GamepadPorts.h"
 
 namespace Vantorin {
 
 namespace {
-
-// Gamepad button masks of the bindings.
-constexpr uint16_t kButtonA = 0x1000;
-constexpr uint16_t kButtonB = 0x2000;
-constexpr uint16_t kButtonX = 0x4000;
-constexpr uint16_t kButtonY = 0x8000;
-constexpr uint16_t kButtonStart = 0x0010;
 
 // The pad on the port when one answers now, else null.
 Gamepad* ConnectedPad(int32_t port) {
@@ -32,7 +26,7 @@ Gamepad* ConnectedPad(int32_t port) {
 }  // namespace
 
 Player::~Player() {
-    if (registered_ && CombatRegistry::Current()) CombatRegistry::Current()->RemovePlayer(this);
+    if (CombatRegistry* combat = combat_.Get()) combat->RemovePlayer(this);
 }
 
 void Player::Serialize(Stream& stream) {
@@ -61,17 +55,17 @@ void Player::Initialize() {
 
     if (registry) {
         registry->AddPlayer(this);
-        registered_ = true;
+        combat_.Join(registry);
     }
 }
 
 void Player::BindGamepad() {
     controller_->gamepadIndex_ = gamepadPort_;
-    controller_->BindGamepadButton(Controller::PadA, kButtonA);
-    controller_->BindGamepadButton(Controller::PadX, kButtonX);
-    controller_->BindGamepadButton(Controller::PadB, kButtonB);
-    controller_->BindGamepadButton(Controller::PadY, kButtonY);
-    controller_->BindGamepadButton(Controller::Start, kButtonStart);
+    controller_->BindGamepadButton(Controller::PadA, GamepadButton::A);
+    controller_->BindGamepadButton(Controller::PadX, GamepadButton::X);
+    controller_->BindGamepadButton(Controller::PadB, GamepadButton::B);
+    controller_->BindGamepadButton(Controller::PadY, GamepadButton::Y);
+    controller_->BindGamepadButton(Controller::Start, GamepadButton::Start);
     struct AxisBinding {
         int control;
         int axis;

@@ -5,9 +5,11 @@
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/Handle.h"
+#include "core/RegistryLink.h"
 
 namespace Vantorin {
 
+class CombatRegistry;
 class Controller;
 
 // One person's input in the game: binds the owner's Controller (a gamepad,
@@ -49,7 +51,7 @@ private:
     void BindKeyboardAndMouse();
 
     Controller* controller_ = nullptr;
-    bool registered_ = false;
+    RegistryLink<CombatRegistry> combat_;
 };
 
 }  // namespace Vantorin

@@ -84,8 +84,19 @@ AssertListener SetAssertListener(AssertListener listener);
                 ? (::Vantorin::BreakIntoDebugger(), true)                               \
                 : true)                                                                 \
          : false)
+// The report of VANTORIN_FAILED alone, for a condition already known to
+// hold, given as its text.
+#define VANTORIN_REPORT_FAILURE(conditionText, ...)                                    \
+    do {                                                                               \
+        if (::Vantorin::AssertReport(__LINE__, ::Vantorin::AssertError, conditionText, \
+                                     __FILE__ __VA_OPT__(, ) __VA_ARGS__))             \
+            ::Vantorin::BreakIntoDebugger();                                           \
+    } while (0)
 #else
 #define VANTORIN_FAILED(failCondition, ...) static_cast<bool>(failCondition)
+#define VANTORIN_REPORT_FAILURE(conditionText, ...) \
+    do {                                            \
+    } while (0)
 #define VANTORIN_ASSERT(level, failCondition, ...) \
     do {                                           \
     } while (0)
@@ -97,13 +108,21 @@ AssertListener SetAssertListener(AssertListener listener);
 // Report-and-return in one line: VANTORIN_FAIL_RETURN(cond, "text", ...) in a
 // function returning nothing, VANTORIN_FAIL_RETURN_VALUE(cond, value, "text", ...)
 // otherwise. Cleanup before returning goes through `if (VANTORIN_FAILED(...))`.
-#define VANTORIN_FAIL_RETURN(failCondition, ...)                 \
-    do {                                                         \
-        if (VANTORIN_FAILED(failCondition, __VA_ARGS__)) return; \
+// Where the failure is already known (the default of a switch, the end of a
+// search), the condition is `true`; the compiler then sees the return.
+#define VANTORIN_FAIL_RETURN(failCondition, ...)                  \
+    do {                                                          \
+        if (failCondition) {                                      \
+            VANTORIN_REPORT_FAILURE(#failCondition, __VA_ARGS__); \
+            return;                                               \
+        }                                                         \
     } while (0)
-#define VANTORIN_FAIL_RETURN_VALUE(failCondition, value, ...)          \
-    do {                                                               \
-        if (VANTORIN_FAILED(failCondition, __VA_ARGS__)) return value; \
+#define VANTORIN_FAIL_RETURN_VALUE(failCondition, value, ...)     \
+    do {                                                          \
+        if (failCondition) {                                      \
+            VANTORIN_REPORT_FAILURE(#failCondition, __VA_ARGS__); \
+            return value;                                         \
+        }                                                         \
     } while (0)
 
 namespace Vantorin {

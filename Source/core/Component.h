@@ -9,6 +9,8 @@ namespace Vantorin {
 class GameObject;
 class Message;
 class Stream;
+template <class T>
+class ComponentTypeCreator;
 
 // Base of every component: the data and behaviour of a game object. A
 // component reads and writes its values through a stream, looks up its
@@ -32,6 +34,11 @@ public:
     virtual void HandleMessage(Message* message) = 0;
     // The per-frame step; the frame time comes from the core.
     virtual void Update() {}
+    // False for a component whose class keeps the empty Update above: its
+    // object passes over it each frame, and game logic passes over an object
+    // with nothing else to update. The factory's creators tell it from the
+    // class; a component made any other way counts as updating.
+    bool HasUpdate() const { return hasUpdate_; }
 
     GameObject* GetOwner() const { return owner_; }
     void SetOwner(GameObject* owner) { owner_ = owner; }
@@ -42,6 +49,11 @@ public:
 protected:
     GameObject* owner_ = nullptr;
     std::string dataFile_;
+
+private:
+    template <class T>
+    friend class ComponentTypeCreator;
+    bool hasUpdate_ = true;
 };
 
 }  // namespace Vantorin

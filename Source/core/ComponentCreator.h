@@ -1,6 +1,7 @@
 #pragma once
 
 #include <new>
+#include <type_traits>
 
 #include "core/Component.h"
 #include "core/Memory.h"
@@ -16,13 +17,27 @@ public:
     virtual Component* Create() = 0;
 };
 
+namespace ComponentDetail {
+// The class that declares the Update() of an overload set (a class may
+// also have an Update with arguments of another base's).
+template <class C>
+C* UpdateDeclaredIn(void (C::*)());
+}  // namespace ComponentDetail
+
+// Whether T, or a class between it and Component, overrides Update.
+template <class T>
+inline constexpr bool kOverridesUpdate =
+    !std::is_same_v<decltype(ComponentDetail::UpdateDeclaredIn(&T::Update)), Component*>;
+
 template <class T>
 class ComponentTypeCreator : public ComponentCreator {
 public:
     Component* Create() override {
         void* block = EngineMemory().Allocate(static_cast<int>(sizeof(T)));
         if (block == nullptr) return nullptr;
-        return ::new (block) T();
+        T* component = ::new (block) T();
+        static_cast<Component*>(component)->hasUpdate_ = kOverridesUpdate<T>;
+        return component;
     }
 };
 

@@ -30,26 +30,25 @@ const char* DataStream::ReadToken() {
 // A read must take the same sequence of types that was recorded; one that
 // asks for more of a type than the file holds gets 0 and a report, and never
 // a value from outside the lists.
-int DataStream::ToInt(const char* token) {
+template <class T>
+T DataStream::TakeNumber(const char* token, std::vector<T> DataFile::*values, size_t& cursor,
+                         const char* kind) {
     if (token != nullptr && stringCursor_ > 0) --stringCursor_;
-    const bool exhausted = file_ == nullptr || intCursor_ >= file_->ints_.size();
-    if (VANTORIN_FAILED(exhausted, "No recorded integer is left in the data file (%s).",
+    const bool exhausted = file_ == nullptr || cursor >= (file_->*values).size();
+    if (VANTORIN_FAILED(exhausted, "No recorded %s is left in the data file (%s).", kind,
                         name_.c_str())) {
         MarkFailed();
-        return 0;
+        return T();
     }
-    return file_->ints_[intCursor_++];
+    return (file_->*values)[cursor++];
+}
+
+int DataStream::ToInt(const char* token) {
+    return TakeNumber(token, &DataFile::ints_, intCursor_, "integer");
 }
 
 float DataStream::ToFloat(const char* token) {
-    if (token != nullptr && stringCursor_ > 0) --stringCursor_;
-    const bool exhausted = file_ == nullptr || floatCursor_ >= file_->floats_.size();
-    if (VANTORIN_FAILED(exhausted, "No recorded float is left in the data file (%s).",
-                        name_.c_str())) {
-        MarkFailed();
-        return 0.0f;
-    }
-    return file_->floats_[floatCursor_++];
+    return TakeNumber(token, &DataFile::floats_, floatCursor_, "float");
 }
 
 void DataStream::ReportMissingString() {
@@ -59,30 +58,26 @@ void DataStream::ReportMissingString() {
         MarkFailed();
 }
 
-void DataStream::WriteInt(int value) {
+template <class T>
+void DataStream::WriteNumber(T value, std::vector<T> DataFile::*values, size_t& cursor,
+                             const char* kinds) {
     if (file_ == nullptr) return;
+    std::vector<T>& list = file_->*values;
     if (operation == CREATE) {
-        file_->ints_.push_back(value);
+        list.push_back(value);
         return;
     }
-    const bool beyond = intCursor_ >= file_->ints_.size();
-    if (VANTORIN_FAILED(beyond, "More integers written than the data file (%s) holds.",
-                        name_.c_str()))
-        return;
-    file_->ints_[intCursor_++] = value;
+    VANTORIN_FAIL_RETURN(cursor >= list.size(), "More %s written than the data file (%s) holds.",
+                         kinds, name_.c_str());
+    list[cursor++] = value;
+}
+
+void DataStream::WriteInt(int value) {
+    WriteNumber(value, &DataFile::ints_, intCursor_, "integers");
 }
 
 void DataStream::WriteFloat(float value) {
-    if (file_ == nullptr) return;
-    if (operation == CREATE) {
-        file_->floats_.push_back(value);
-        return;
-    }
-    const bool beyond = floatCursor_ >= file_->floats_.size();
-    if (VANTORIN_FAILED(beyond, "More floats written than the data file (%s) holds.",
-                        name_.c_str()))
-        return;
-    file_->floats_[floatCursor_++] = value;
+    WriteNumber(value, &DataFile::floats_, floatCursor_, "floats");
 }
 
 void DataStream::WriteString(const char* text) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "core/Stream.h"
 
@@ -32,6 +33,15 @@ protected:
     void ReportMissingString() override;
 
 private:
+    // The next recorded number of a type (its list and its cursor), and the
+    // write of one, in place or appended; `kind` names the type in reports,
+    // in the singular and the plural.
+    template <class T>
+    T TakeNumber(const char* token, std::vector<T> DataFile::*values, size_t& cursor,
+                 const char* kind);
+    template <class T>
+    void WriteNumber(T value, std::vector<T> DataFile::*values, size_t& cursor, const char* kinds);
+
     DataFile* file_ = nullptr;
     size_t intCursor_ = 0;
     size_t floatCursor_ = 0;

@@ -1,5 +1,7 @@
 #include "core/Factory.h"
 
+#include <algorithm>
+
 #include "core/Assert.h"
 #include "core/Component.h"
 #include "core/ComponentCreator.h"
@@ -112,6 +114,7 @@ Handle<GameObject> Factory::CreateObject(const std::string& file, bool initializ
     table_.Insert(id, object);
     lastId_ = id;
     object->id_ = id;
+    ListForUpdates(object);
     // The id exists before initialization, so components can take handles to their owner.
     if (initialize) object->Initialize();
     if (levelObject) levelObjects_.insert(id);
@@ -186,12 +189,17 @@ void Factory::Update() {
         GameObject* object = find->second;
         objects_.erase(find);
         table_.Erase(id);
+        Unlist(object);
         delete object;
     }
 }
 
 void Factory::DestroyAll() {
     destroyingAll_ = true;
+    // Every object goes: none is updated again. (A destructor may make a
+    // live one need updates; it joins a list emptied once more at the end.)
+    updated_.clear();
+    ++updatedRevision_;
     while (!objects_.empty()) {
         auto first = objects_.begin();
         GameObject* object = first->second;
@@ -199,12 +207,49 @@ void Factory::DestroyAll() {
         objects_.erase(first);
         delete object;
     }
+    updated_.clear();
+    ++updatedRevision_;
     destroyQueue_.clear();
     destroyingAll_ = false;
 }
 
 GameObject* Factory::Find(uint32_t id) const {
     return table_.Find(id);
+}
+
+namespace {
+
+bool IdBelow(const GameObject* object, uint32_t id) {
+    return object->GetId() < id;
+}
+
+}  // namespace
+
+size_t Factory::FirstUpdatedAfter(uint32_t id) const {
+    return static_cast<size_t>(std::upper_bound(updated_.begin(), updated_.end(), id,
+                                                [](uint32_t key, const GameObject* object) {
+                                                    return key < object->GetId();
+                                                }) -
+                               updated_.begin());
+}
+
+void Factory::ListForUpdates(GameObject* object) {
+    const bool needs = object->NeedsUpdate();
+    if (needs == object->listed_) return;
+    if (!needs) return Unlist(object);
+    // New objects have the highest ids: they join at the end.
+    updated_.insert(std::lower_bound(updated_.begin(), updated_.end(), object->id_, IdBelow),
+                    object);
+    object->listed_ = true;
+    ++updatedRevision_;
+}
+
+void Factory::Unlist(GameObject* object) {
+    if (!object->listed_) return;
+    auto at = std::lower_bound(updated_.begin(), updated_.end(), object->id_, IdBelow);
+    if (at != updated_.end() && *at == object) updated_.erase(at);
+    object->listed_ = false;
+    ++updatedRevision_;
 }
 
 bool Factory::LoadLevel(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/ComponentCreator.h"
 #include "core/Handle.h"
@@ -80,6 +81,14 @@ public:
     // The object registered under the id, or null.
     GameObject* Find(uint32_t id) const;
     const ObjectMap& GetObjects() const { return objects_; }
+    // The objects that need updates (GameObject::NeedsUpdate), in id order:
+    // those game logic steps each frame. The others (scenery whose
+    // components have no update of their own) are never visited. The
+    // revision moves whenever the list changes.
+    const std::vector<GameObject*>& GetUpdatedObjects() const { return updated_; }
+    uint64_t GetUpdatedRevision() const { return updatedRevision_; }
+    // The place in that list of the first object whose id is above `id`.
+    size_t FirstUpdatedAfter(uint32_t id) const;
     const IdSet& GetLevelObjects() const { return levelObjects_; }
     uint32_t GetLastId() const { return lastId_; }
     // True only while DestroyAll deletes objects: destructors that would
@@ -92,6 +101,12 @@ public:
     void Update() override;
 
 private:
+    friend class GameObject;
+
+    // Lists a registered object among the updated ones, or takes it out, as
+    // its need says.
+    void ListForUpdates(GameObject* object);
+    void Unlist(GameObject* object);
     // The creator registered under the type; null, with a report, for none.
     ComponentCreator* FindCreator(const std::string& type) const;
     bool CopyComponentValues(Component* from, Component* to);
@@ -102,6 +117,8 @@ private:
     std::unordered_map<std::string, ComponentCreator*> creators_;
     ObjectMap objects_;
     IdTable<GameObject> table_;
+    std::vector<GameObject*> updated_;
+    uint64_t updatedRevision_ = 0;
     IdSet destroyQueue_;
     IdSet levelObjects_;
     uint32_t lastId_ = 0;

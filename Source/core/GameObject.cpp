@@ -1,5 +1,7 @@
 #include "core/GameObject.h"
 
+#include <algorithm>
+
 #include "core/Assert.h"
 #include "core/Component.h"
 #include "core/Factory.h"
@@ -52,7 +54,34 @@ bool GameObject::AddComponent(const std::string& name, Component* component) {
                         name.c_str()))
         return false;
     ++revision_;
+    Count(component, 1);
     return true;
+}
+
+void GameObject::Count(const Component* component, int change) {
+    if (component == nullptr || !component->HasUpdate()) return;
+    updating_ += change;
+    UpdateNeedChanged();
+}
+
+void GameObject::UpdateNeedChanged() {
+    // Only an object the factory holds: not one still being made (it has no
+    // id yet, and the factory lists it when it registers it), nor one being
+    // deleted (the factory lets it go first).
+    Factory* factory = Factory::Instance();
+    if (id_ != 0 && factory != nullptr && factory->Find(id_) == this) factory->ListForUpdates(this);
+}
+
+void GameObject::QueueComponentRemoval(const std::string& name) {
+    componentsToRemove_.insert(name);
+    UpdateNeedChanged();
+}
+
+void GameObject::ListUpdatedComponents() {
+    updated_.clear();
+    for (const ComponentPair& pair : components_)
+        if (pair.second->HasUpdate()) updated_.push_back(UpdatedComponent{pair.first, pair.second});
+    updatedRevision_ = revision_;
 }
 
 void GameObject::Initialize() {
@@ -65,19 +94,44 @@ void GameObject::SendMessage(Message* message) {
 }
 
 void GameObject::Update() {
-    while (!componentsToRemove_.empty()) {
-        const std::string name = *componentsToRemove_.begin();
-        componentsToRemove_.erase(componentsToRemove_.begin());
-        auto find = components_.find(name);
-        if (VANTORIN_FAILED(find == components_.end(),
-                            "No component \"%s\" exists for this game object.", name.c_str()))
-            continue;
-        Component* component = find->second;
-        components_.erase(find);
-        ++revision_;
-        delete component;
+    if (!componentsToRemove_.empty()) {
+        while (!componentsToRemove_.empty()) {
+            const std::string name = *componentsToRemove_.begin();
+            componentsToRemove_.erase(componentsToRemove_.begin());
+            auto find = components_.find(name);
+            if (VANTORIN_FAILED(find == components_.end(),
+                                "No component \"%s\" exists for this game object.", name.c_str()))
+                continue;
+            Component* component = find->second;
+            components_.erase(find);
+            ++revision_;
+            Count(component, -1);
+            delete component;
+        }
+        UpdateNeedChanged();
     }
-    ForEachComponent([](Component* component) { component->Update(); });
+    // As ForEachComponent, over the components with an update: one added by
+    // an update is visited when it sorts after the current one, one removed
+    // is not visited again.
+    if (updatedRevision_ != revision_) ListUpdatedComponents();
+    std::string name;
+    for (size_t i = 0; i < updated_.size();) {
+        const uint64_t revision = revision_;
+        Component* component = updated_[i].component;
+        name.assign(updated_[i].name);
+        component->Update();
+        if (revision == revision_) {
+            ++i;
+            continue;
+        }
+        ListUpdatedComponents();
+        i = static_cast<size_t>(
+            std::upper_bound(updated_.begin(), updated_.end(), name,
+                             [](const std::string& key, const UpdatedComponent& entry) {
+                                 return key < entry.name;
+                             }) -
+            updated_.begin());
+    }
 }
 
 void GameObject::Destroy() {
@@ -90,6 +144,7 @@ Component* GameObject::RemoveComponent(const std::string& name) {
     Component* component = find->second;
     components_.erase(find);
     ++revision_;
+    Count(component, -1);
     return component;
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Handle.h"
 #include "core/Memory.h"
@@ -22,7 +23,9 @@ class Stream;
 //
 // Components are kept in ascending byte order of their names, and that is
 // the order in which they are initialized, sent messages, updated, deleted
-// and saved into a level: deterministic, and the same on every run.
+// and saved into a level: deterministic, and the same on every run. The
+// update calls only the components with an update of their own
+// (Component::HasUpdate), from a list kept beside the map.
 class GameObject : public MemoryObject {
 public:
     // Transparent ordering: looking a name up builds no string.
@@ -56,7 +59,10 @@ public:
     // then. Null when there is none of that name.
     Component* RemoveComponent(const std::string& name);
     // Queues the component for deletion at the start of the next update.
-    void QueueComponentRemoval(const std::string& name) { componentsToRemove_.insert(name); }
+    void QueueComponentRemoval(const std::string& name);
+    // True while a component has an update of its own or a removal is
+    // queued: game logic steps only such objects (Factory::GetUpdatedObjects).
+    bool NeedsUpdate() const { return updating_ > 0 || !componentsToRemove_.empty(); }
 
     Component* GetComponent(std::string_view name) const;
     // The component registered under T's own name, or null when absent or of
@@ -81,12 +87,32 @@ private:
     // added one is visited when it sorts after the current one).
     template <class F>
     void ForEachComponent(F f);
+    // Counts a component joining or leaving the object.
+    void Count(const Component* component, int change);
+    // After the components or the queued removals changed: the factory lists
+    // the object while it needs updates.
+    void UpdateNeedChanged();
+    // The components with an update, as the map now holds them.
+    void ListUpdatedComponents();
 
     ComponentMap components_;
     std::set<std::string, std::less<std::string>, MemoryAllocator<std::string>> componentsToRemove_;
     uint32_t id_ = 0;
     std::string archetypeFile_;
     uint64_t revision_ = 0;
+    // The components with an update of their own, in name order, with their
+    // names: what each update walks. Made again from the map when the
+    // components changed (the revision moved) since it was made.
+    struct UpdatedComponent {
+        std::string name;
+        Component* component;
+    };
+    std::vector<UpdatedComponent> updated_;
+    uint64_t updatedRevision_ = ~uint64_t(0);
+    // How many components have an update of their own.
+    int updating_ = 0;
+    // In the factory's list of objects it updates (kept by the factory).
+    bool listed_ = false;
 };
 
 // T's component of an object that may be missing: null without the object.

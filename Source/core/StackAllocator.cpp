@@ -64,10 +64,7 @@ void* StackAllocator::Allocate(int bytes) {
 }
 
 void StackAllocator::FreeToMarker(int end, int marker) {
-    if (end != Bottom && end != Top) {
-        VANTORIN_ASSERT(AssertError, true, "Invalid end passed to stack.");
-        return;
-    }
+    if (end != Bottom && end != Top) VANTORIN_FAIL_RETURN(true, "Invalid end passed to stack.");
     VANTORIN_ASSERT(AssertError, GetMarker(end) < marker,
                     "Old or invalid value (%d) for stack marker.", marker);
     if (VANTORIN_FAILED(marker < 0, "Old or invalid value (%d) for stack marker.", marker) ||
@@ -97,8 +94,7 @@ int StackAllocator::GetMarker(int end) const {
         case Top:
             return static_cast<int>(memory_ + size_ - top_);
         default:
-            VANTORIN_ASSERT(AssertError, true, "Invalid end passed to stack.");
-            return 0;
+            VANTORIN_FAIL_RETURN_VALUE(true, 0, "Invalid end passed to stack.");
     }
 }
 

@@ -60,28 +60,28 @@ const char* Stream::GetNextVariable() {
     return nullptr;
 }
 
-Stream& Stream::Read(int& value) {
-    value = 0;
+template <class T>
+Stream& Stream::ReadNumber(T& value, T (Stream::*convert)(const char*),
+                           std::vector<T> DataFile::*recorded, const char* failure) {
+    value = T();
     if (!CanRead()) return *this;
     const bool good = IsGood();
-    VANTORIN_ASSERT(AssertError, !good, "Stream failed to read an integer.");
+    VANTORIN_ASSERT(AssertError, !good, "%s", failure);
     (void)good;
+    (void)failure;
     const char* token = GetNextVariable();
-    value = ToInt(token);
-    if (record_ && token) record_->ints_.push_back(value);
+    value = (this->*convert)(token);
+    if (record_ && token) (record_->*recorded).push_back(value);
     return *this;
 }
 
+Stream& Stream::Read(int& value) {
+    return ReadNumber(value, &Stream::ToInt, &DataFile::ints_, "Stream failed to read an integer.");
+}
+
 Stream& Stream::Read(float& value) {
-    value = 0.0f;
-    if (!CanRead()) return *this;
-    const bool good = IsGood();
-    VANTORIN_ASSERT(AssertError, !good, "Stream failed to read a float.");
-    (void)good;
-    const char* token = GetNextVariable();
-    value = ToFloat(token);
-    if (record_ && token) record_->floats_.push_back(value);
-    return *this;
+    return ReadNumber(value, &Stream::ToFloat, &DataFile::floats_,
+                      "Stream failed to read a float.");
 }
 
 Stream& Stream::Read(std::string& value) {

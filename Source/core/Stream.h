@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace Vantorin {
 
@@ -107,6 +108,11 @@ protected:
 
 private:
     bool CanRead();
+    // A typed read of a number: the stream's conversion of the next value,
+    // recorded into the cache's list of that type.
+    template <class T>
+    Stream& ReadNumber(T& value, T (Stream::*convert)(const char*),
+                       std::vector<T> DataFile::*recorded, const char* failure);
     static bool NeedsQuotes(const std::string& text);
 
     bool failed_ = false;

@@ -18,7 +18,6 @@
 #include "network/PlaceResourceMessage.h"
 #include "network/ReleaseResourceMessage.h"
 #include "network/SelectResourceMessage.h"
-#include "rendering/Graphics.h"
 #include "rendering/Model.h"
 #include "rendering/Sprite.h"
 #include "rendering/Text.h"
@@ -109,13 +108,6 @@ Handle<GameObject> Make(const char* file) {
 
 }  // namespace
 
-void EconomyScreen::Load() {
-    if (!Graphics::Exists()) return;
-    Graphics* graphics = Graphics::Instance();
-    graphics->LoadAssets();
-    if (GameObject* loading = graphics->loadingObject_.Get()) loading->Destroy();
-}
-
 void EconomyScreen::Initialize() {
     time_ = 0.0f;
     bubbleTime_ = 0.0f;
@@ -126,8 +118,7 @@ void EconomyScreen::Initialize() {
     if (!Factory::Exists() || !GameLogic::Exists()) return;
     Factory* factory = Factory::Instance();
     GameLogic* logic = GameLogic::Instance();
-    if (!factory->LoadLevel(GetLevelFile()))
-        LogError("The level %s could not be loaded.", GetLevelFile().c_str());
+    LoadLevelFile();
 
     std::vector<Handle<GameObject>> loose;
     for (const Factory::ObjectPair& pair : factory->GetObjects()) {
@@ -362,9 +353,8 @@ void EconomyScreen::PlayScript() {
 }
 
 void EconomyScreen::Free() {
-    if (Factory::Exists()) Factory::Instance()->DestroyAll();
+    EndLevel();
     if (GameLogic::Exists()) {
-        GameLogic::Instance()->ClearLevelRegistries();
         EconomyRegistry::Calls& calls = GameLogic::Instance()->GetEconomy().GetCalls();
         calls.showTooltip = nullptr;
         calls.showBubble = nullptr;

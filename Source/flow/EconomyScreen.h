@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/Handle.h"
-#include "flow/GameState.h"
+#include "flow/LevelState.h"
 
 namespace Vantorin {
 
@@ -30,18 +30,16 @@ class GameObject;
 // every step: see kScript in EconomyScreen.cpp.
 //
 // Level file "Levels/Economy/GameObjects.kvd".
-class EconomyScreen : public GameState {
+class EconomyScreen : public LevelState {
 public:
-    EconomyScreen() : GameState("Economy") {}
+    EconomyScreen() : LevelState("Economy") {}
 
-    void Load() override;
     void Initialize() override;
     // The ghosts, the tooltip and the bubble, the stand-in cart, then the
     // script's next step when it plays.
     void Update() override;
-    // Destroys every object and empties the level registries.
+    // Ends the level and takes back the tooltip and bubble calls.
     void Free() override;
-    void Unload() override {}
 
     // One frame of `frameTime` seconds.
     void Step(float frameTime);

@@ -1,68 +1,36 @@
 #include "flow/GameLogic.h"
 
-#include "combat/Competitor.h"
-#include "combat/Followable.h"
-#include "combat/Health.h"
+#include "combat/CombatComponents.h"
 #include "combat/Player.h"
 #include "combat/PlayerHud.h"
 #include "combat/Selector.h"
 #include "core/Assert.h"
-#include "core/ComponentCreator.h"
-#include "core/Connector.h"
 #include "core/Core.h"
+#include "core/CoreComponents.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
-#include "core/StateMachine.h"
-#include "core/Transform.h"
 #include "core/TweakBar.h"
 #include "flow/AnimatedPopup.h"
+#include "flow/FlowComponents.h"
 #include "flow/GameState.h"
 #include "flow/MainLevel1.h"
-#include "flow/Slider.h"
-#include "physics/Body.h"
-#include "physics/CollisionList.h"
-#include "rendering/SpaceDust.h"
-#include "rendering/Spotlight.h"
-#include "rendering/TV.h"
-#include "world/AnnouncerList.h"
-#include "world/EconomyComponents.h"
-#include "world/FloatingObject.h"
-#include "world/Planet.h"
-#include "world/Region.h"
-#include "world/SpawnPoint.h"
-#include "world/ViewCircle.h"
+#include "physics/PhysicsComponents.h"
+#include "rendering/RenderingComponents.h"
+#include "world/WorldComponents.h"
 
 namespace Vantorin {
 
 GameLogic::GameLogic() {
-    // The components of the program that game logic registers, in their
-    // order; the systems register their own kinds.
-    Factory* factory = Singleton<Factory>::Instance();
-    if (factory) {
-        factory->AddCreator<Transform>();
-        factory->AddCreator<Connector>();
-        factory->AddCreator<StateMachine>();
-        factory->AddCreator("ShootingStateMachine", new ComponentTypeCreator<StateMachine>);
-        factory->AddCreator<Competitor>();
-        factory->AddCreator<TV>();
-        factory->AddCreator<Spotlight>();
-        factory->AddCreator<SpawnPoint>();
-        factory->AddCreator<AnnouncerList>();
-        factory->AddCreator<Health>();
-        factory->AddCreator<SpaceDust>();
-        factory->AddCreator<Slider>();
-        factory->AddCreator<CollisionList>();
-        factory->AddCreator<Selector>();
-        // A second body, for the objects that are clicked on.
-        factory->AddCreator("ClickBody", new ComponentTypeCreator<Body>);
-        factory->AddCreator<Planet>();
-        factory->AddCreator<Region>();
-        factory->AddCreator<Followable>();
-        factory->AddCreator<PlayerHud>();
-        factory->AddCreator<Player>();
-        factory->AddCreator<ViewCircle>();
-        factory->AddCreator<FloatingObject>();
-        RegisterEconomyComponents(*factory);
+    // Each layer registers what it owns, from the bottom up; the systems
+    // register their own kinds. The factory keeps its creators by name, so
+    // nothing rests on the order across layers.
+    if (Factory* factory = Singleton<Factory>::Instance()) {
+        RegisterCoreComponents(*factory);
+        RegisterPhysicsComponents(*factory);
+        RegisterRenderingComponents(*factory);
+        RegisterWorldComponents(*factory);
+        RegisterCombatComponents(*factory);
+        RegisterFlowComponents(*factory);
     }
 
     WorldRegistry::SetCurrent(&world_);
@@ -106,12 +74,23 @@ MainLevel1& GameLogic::GetMainLevel1() {
 void GameLogic::UpdateObjects() {
     Factory* factory = Singleton<Factory>::Instance();
     if (!factory) return;
-    // Updates create and destroy objects: walk a copy of the ids, look each
-    // one up again, and leave objects made during the walk for next frame.
-    objectIds_.clear();
-    for (const Factory::ObjectPair& pair : factory->GetObjects()) objectIds_.push_back(pair.first);
-    for (uint32_t id : objectIds_) {
-        if (GameObject* object = factory->Find(id)) object->Update();
+    // Only the objects with something to update, in id order. Updates create
+    // and destroy objects and change what others update: objects made during
+    // the walk wait for the next frame, and when the list changes the walk
+    // goes on after the last id it visited.
+    const uint32_t last = factory->GetLastId();
+    const std::vector<GameObject*>& objects = factory->GetUpdatedObjects();
+    uint64_t revision = factory->GetUpdatedRevision();
+    for (size_t i = 0; i < objects.size() && objects[i]->GetId() <= last;) {
+        GameObject* object = objects[i];
+        const uint32_t id = object->GetId();
+        object->Update();
+        if (revision == factory->GetUpdatedRevision()) {
+            ++i;
+            continue;
+        }
+        revision = factory->GetUpdatedRevision();
+        i = factory->FirstUpdatedAfter(id);
     }
 }
 

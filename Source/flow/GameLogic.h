@@ -49,13 +49,16 @@ class GameLogic : public Singleton<GameLogic>, public System {
 public:
     using Command = std::function<void()>;
 
-    // Registers the creators of the engine's components with the factory.
+    // Has every layer register its components and routed actions, from the
+    // base up to flow/ (see core/CoreComponents.h), and makes the registries
+    // it owns the current ones.
     GameLogic();
     ~GameLogic() override;
 
     const char* GetName() const override { return "GameLogic"; }
     void HandleMessage(Message*) override {}
-    // Every game object, then the top state, then the queued requests, then
+    // Every game object with something to update (Factory::GetUpdatedObjects),
+    // then the top state, then the queued requests, then
     // the pop-ups.
     void Update() override;
 
@@ -233,8 +236,6 @@ private:
     std::vector<AnimatedPopup*> popups_;
     StateStack states_;
     MatchRules matchRules_{combat_, states_, scoreLimit_, fadeSprite_};
-    // The ids of the objects to update this frame; kept to save allocations.
-    std::vector<uint32_t> objectIds_;
     // Made on first use rather than with game logic: the level is a
     // singleton with a grid, which most users of game logic never need.
     std::unique_ptr<MainLevel1> mainLevel1_;

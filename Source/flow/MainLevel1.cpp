@@ -1,9 +1,7 @@
 #include "flow/MainLevel1.h"
 
 #include "combat/Player.h"
-#include "core/Assert.h"
 #include "core/Core.h"
-#include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
@@ -21,7 +19,7 @@ constexpr float kExploreSpeed = 420.0f;
 
 }  // namespace
 
-MainLevel1::MainLevel1() : GameState("MainLevel1"), worldGrid_(MakeHooks()) {}
+MainLevel1::MainLevel1() : LevelState("MainLevel1"), worldGrid_(MakeHooks()) {}
 
 MainLevel1::~MainLevel1() = default;
 
@@ -48,17 +46,11 @@ void MainLevel1::ListMusic(MusicPlaylist& playlist) {
 void MainLevel1::Load() {
     ListMusic(music_);
     music_.Rewind();
-    if (!Graphics::Exists()) return;
-    Graphics* graphics = Graphics::Instance();
-    graphics->LoadAssets();
-    // The loading picture has done its work once everything is in.
-    if (GameObject* loading = graphics->loadingObject_.Get()) loading->Destroy();
+    LoadAssets();
 }
 
 void MainLevel1::Initialize() {
-    if (!Factory::Exists()) return;
-    if (!Factory::Instance()->LoadLevel(GetLevelFile()))
-        LogError("The level %s could not be loaded.", GetLevelFile().c_str());
+    LoadLevelFile();
 }
 
 void MainLevel1::Update() {
@@ -97,10 +89,10 @@ void MainLevel1::Free() {
         Sound::Instance()->StopGroup(Sound::MusicGroup);
         Sound::Instance()->StopGroup(Sound::EffectsGroup);
     }
-    if (Factory::Exists()) Factory::Instance()->DestroyAll();
-    // The cells go after their fog objects; circles forget their cells.
+    EndLevel();
+    // The cells go after their fog objects. The new origin is not settled:
+    // nothing is made for it.
     worldGrid_.Reset();
-    if (GameLogic::Exists()) GameLogic::Instance()->ClearLevelRegistries();
 }
 
 void MainLevel1::Unload() {

@@ -6,7 +6,7 @@
 #include "core/Handle.h"
 #include "core/Singleton.h"
 #include "core/Vector3.h"
-#include "flow/GameState.h"
+#include "flow/LevelState.h"
 #include "flow/MusicPlaylist.h"
 #include "world/WorldGrid.h"
 
@@ -27,7 +27,7 @@ class GameObject;
 //
 // The level's set-up (the level file's objects, the players) and its grid
 // step live in MainLevel1.cpp; the hooks in MainLevel1Fog.cpp.
-class MainLevel1 : public Singleton<MainLevel1>, public GameState {
+class MainLevel1 : public Singleton<MainLevel1>, public LevelState {
 public:
     // Builds the grid with the six hooks; the path counter starts at 1.
     MainLevel1();
@@ -38,8 +38,8 @@ public:
     void Initialize() override;
     // The music, the level's own step, then WorldGrid::Update.
     void Update() override;
-    // Stops the music and effects, destroys every object
-    // (Factory::DestroyAll), then resets the grid.
+    // Stops the music and effects, ends the level (LevelState::EndLevel),
+    // then resets the grid.
     void Free() override;
     // Empties the music list.
     void Unload() override;
@@ -66,8 +66,9 @@ public:
     // Just before a cell is revealed: its fog starts fading, its planets are
     // revealed and pop up.
     void RevealCell(WorldCell* cell);
-    // Every frame: shapes every frontier cell's fog, then reveals around
-    // every view circle.
+    // Every frame: shapes the fog of the frontier cells whose neighbourhood
+    // changed (WorldGrid::GetShapingCells; the others keep their shape),
+    // then reveals around every view circle.
     void PlaceFogTiles();
     // After the frame's reveals: the cells revealed together fade out as one
     // patch of fog. Each keeps full fog towards the others and opens towards

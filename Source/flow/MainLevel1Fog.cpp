@@ -207,11 +207,14 @@ void MainLevel1::RevealCell(WorldCell* cell) {
 }
 
 void MainLevel1::PlaceFogTiles() {
-    for (WorldCell* cell : worldGrid_.GetFrontier()) {
+    // Only the frontier cells whose neighbourhood changed since the last
+    // frame: every other keeps its code and its shape, so the cost of a
+    // frame follows what was revealed, not the length of the frontier.
+    for (WorldCell* cell : worldGrid_.GetShapingCells()) {
         const int code = ComputeFogTileCode(cell);
         cell->tileCode_ = code;
         // Nothing else turns or paints a frontier cell's fog, so a shape
-        // already given stands; most cells keep theirs from frame to frame.
+        // already given stands.
         const size_t index = static_cast<size_t>(cell->index_);
         if (index >= appliedFogTiles_.size()) appliedFogTiles_.resize(index + 1);
         AppliedFogTile& applied = appliedFogTiles_[index];

@@ -7,7 +7,6 @@
 #include "core/Transform.h"
 #include "flow/AnimatedPopup.h"
 #include "flow/GameLogic.h"
-#include "rendering/Graphics.h"
 #include "world/AnnouncerList.h"
 
 namespace Vantorin {
@@ -22,10 +21,6 @@ constexpr float kPopupPeriod = 4.5f;
 
 }  // namespace
 
-void MatchScreen::Load() {
-    if (Graphics::Exists()) Graphics::Instance()->LoadAssets();
-}
-
 void MatchScreen::Initialize() {
     time_ = 0.0f;
     nextPopup_ = 0.5f;
@@ -33,8 +28,6 @@ void MatchScreen::Initialize() {
     if (!Factory::Exists() || !GameLogic::Exists()) return;
     Factory* factory = Factory::Instance();
     GameLogic* logic = GameLogic::Instance();
-    if (Graphics::Exists())
-        if (GameObject* loading = Graphics::Instance()->loadingObject_.Get()) loading->Destroy();
 
     factory->CreateObject("Objects/MainCamera.kvd");
     if (GameObject* planet = factory->CreateObject("Objects/Planet.kvd").Get())
@@ -75,11 +68,6 @@ void MatchScreen::Update() {
         }
         AnnouncerList::Announce("|0.0,0.0,0.0,1.0|The match is over.");
     }
-}
-
-void MatchScreen::Free() {
-    if (Factory::Exists()) Factory::Instance()->DestroyAll();
-    if (GameLogic::Exists()) GameLogic::Instance()->ClearLevelRegistries();
 }
 
 }  // namespace Vantorin

@@ -5,25 +5,14 @@
 
 #include "core/Assert.h"
 #include "core/Factory.h"
-#include "core/GameObject.h"
 #include "flow/GameLogic.h"
-#include "rendering/Graphics.h"
 #include "world/Planet.h"
 
 namespace Vantorin {
 
-void PlanetsState::Load() {
-    if (!Graphics::Exists()) return;
-    Graphics* graphics = Graphics::Instance();
-    graphics->LoadAssets();
-    // The loading picture has done its work once everything is in.
-    if (GameObject* loading = graphics->loadingObject_.Get()) loading->Destroy();
-}
-
 void PlanetsState::Initialize() {
     if (!Factory::Exists() || !GameLogic::Exists()) return;
-    if (!Factory::Instance()->LoadLevel(GetLevelFile()))
-        LogError("The level %s could not be loaded.", GetLevelFile().c_str());
+    LoadLevelFile();
     // Planet numbers follow the order of the level file.
     std::vector<Planet*> planets;
     for (const auto& entry : GameLogic::Instance()->GetPlanets()) planets.push_back(entry.second);
@@ -35,11 +24,6 @@ void PlanetsState::Initialize() {
             LogError("No path from planet %d to planet %d (result %d).", planets[i]->GetId(),
                      planets[i + 1]->GetId(), result);
     }
-}
-
-void PlanetsState::Free() {
-    if (Factory::Exists()) Factory::Instance()->DestroyAll();
-    if (GameLogic::Exists()) GameLogic::Instance()->ClearLevelRegistries();
 }
 
 }  // namespace Vantorin

@@ -1,24 +1,19 @@
 #pragma once
 
-#include "flow/GameState.h"
+#include "flow/LevelState.h"
 
 namespace Vantorin {
 
-// A look at the world's planets until the main level comes: it loads
+// Planets joined by pathways, which the main level does not open yet (its
+// trains are still to come), opened with VANTORIN_START=Planets: it loads
 // "Levels/Planets/GameObjects.kvd" and opens a path from each planet to the
 // next one loaded, so the planets decorate themselves and the rails and
 // arches of their pathways stand between them.
-class PlanetsState : public GameState {
+class PlanetsState : public LevelState {
 public:
-    PlanetsState() : GameState("Planets") {}
+    PlanetsState() : LevelState("Planets") {}
 
-    // Loads the textures and models.
-    void Load() override;
     void Initialize() override;
-    void Update() override {}
-    // Destroys every object and lets go of the level's registries.
-    void Free() override;
-    void Unload() override {}
 };
 
 }  // namespace Vantorin

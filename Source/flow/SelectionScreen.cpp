@@ -3,13 +3,11 @@
 #include "combat/Followable.h"
 #include "combat/Health.h"
 #include "combat/Selector.h"
-#include "core/Assert.h"
 #include "core/Core.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
-#include "rendering/Graphics.h"
 
 namespace Vantorin {
 
@@ -22,10 +20,6 @@ constexpr const char* kTargetFile = "Objects/TargetCrate.kvd";
 
 }  // namespace
 
-void SelectionScreen::Load() {
-    if (Graphics::Exists()) Graphics::Instance()->LoadAssets();
-}
-
 void SelectionScreen::Initialize() {
     time_ = 0.0f;
     nextHit_ = kHitInterval;
@@ -33,12 +27,8 @@ void SelectionScreen::Initialize() {
     targets_.clear();
     cursor_ = Handle<GameObject>();
     if (!Factory::Exists()) return;
-    Factory* factory = Factory::Instance();
-    if (Graphics::Exists())
-        if (GameObject* loading = Graphics::Instance()->loadingObject_.Get()) loading->Destroy();
-    if (!factory->LoadLevel(GetLevelFile()))
-        LogError("The level %s could not be loaded.", GetLevelFile().c_str());
-    for (const Factory::ObjectPair& pair : factory->GetObjects()) {
+    LoadLevelFile();
+    for (const Factory::ObjectPair& pair : Factory::Instance()->GetObjects()) {
         GameObject* object = pair.second;
         if (object->GetComponent<Selector>() != nullptr) cursor_ = object->GetHandle();
         if (object->GetComponent<Followable>() != nullptr) targets_.push_back(object->GetHandle());
@@ -83,7 +73,7 @@ void SelectionScreen::Step(float frameTime) {
 }
 
 void SelectionScreen::Free() {
-    if (Factory::Exists()) Factory::Instance()->DestroyAll();
+    EndLevel();
     targets_.clear();
     cursor_ = Handle<GameObject>();
 }

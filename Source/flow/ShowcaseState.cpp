@@ -1,6 +1,5 @@
 #include "flow/ShowcaseState.h"
 
-#include "core/Assert.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
 #include "rendering/Graphics.h"
@@ -15,14 +14,6 @@ constexpr float dimmedLight = 0.55f;
 
 }  // namespace
 
-void ShowcaseState::Load() {
-    if (!Graphics::Exists()) return;
-    Graphics* graphics = Graphics::Instance();
-    graphics->LoadAssets();
-    // The loading picture has done its work once everything is in.
-    if (GameObject* loading = graphics->loadingObject_.Get()) loading->Destroy();
-}
-
 void ShowcaseState::Initialize() {
     // The white light from the camera fills the light map almost to full
     // light on every face the camera sees: dimmed, the level's point light
@@ -30,8 +21,7 @@ void ShowcaseState::Initialize() {
     if (Graphics::Exists())
         if (Light* light = Graphics::Instance()->GetDefaultLight()) light->intensity_ = dimmedLight;
     if (!Factory::Exists()) return;
-    if (!Factory::Instance()->LoadLevel(GetLevelFile()))
-        LogError("The level %s could not be loaded.", GetLevelFile().c_str());
+    LoadLevelFile();
     // The spotlight glides in from where the level put it and looks at the
     // middle of the scene.
     // Its cone is seen only by its light: the model the spotlight stretches
@@ -45,7 +35,7 @@ void ShowcaseState::Initialize() {
 }
 
 void ShowcaseState::Free() {
-    if (Factory::Exists()) Factory::Instance()->DestroyAll();
+    EndLevel();
     if (Graphics::Exists())
         if (Light* light = Graphics::Instance()->GetDefaultLight()) light->intensity_ = 1.0f;
 }

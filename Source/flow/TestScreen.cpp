@@ -4,7 +4,6 @@
 #include "core/GameObject.h"
 #include "core/Transform.h"
 #include "rendering/Animation2D.h"
-#include "rendering/Graphics.h"
 #include "rendering/Sprite.h"
 #include "rendering/Text.h"
 
@@ -29,11 +28,7 @@ GameObject* TestScreen::Create(const char* file) {
 void TestScreen::Initialize() {
     if (!Factory::Exists()) return;
     Create("Objects/MainCamera.kvd");
-    if (Graphics::Exists()) {
-        Graphics* graphics = Graphics::Instance();
-        graphics->LoadAssets();
-        if (GameObject* loading = graphics->loadingObject_.Get()) loading->Destroy();
-    }
+    LoadAssets();
 
     // World sprites: the sheet whole, then mirrored.
     struct Placed {

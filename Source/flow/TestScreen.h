@@ -3,25 +3,26 @@
 #include <vector>
 
 #include "core/Handle.h"
-#include "flow/GameState.h"
+#include "flow/LevelState.h"
 
 namespace Vantorin {
 
 class GameObject;
 
-// The screen the program opens on until the introduction exists: the
-// loading screen while the assets load, then world and screen sprites (one
-// mirrored, one stepping through a sheet), space dust and coloured text in
-// the world and on the screen, seen through the main camera.
-class TestScreen : public GameState {
+// The 2D drawing that the menus and the heads-up display will use, opened
+// with VANTORIN_START=TestScreen: the loading screen while the assets load,
+// then world and screen sprites (one mirrored, one stepping through a
+// sheet), space dust and coloured text in the world and on the screen, seen
+// through the main camera.
+class TestScreen : public LevelState {
 public:
-    TestScreen() : GameState("TestScreen") {}
+    TestScreen() : LevelState("TestScreen") {}
 
+    // Nothing: Initialize makes the camera, then loads the assets.
     void Load() override {}
     void Initialize() override;
-    void Update() override {}
+    // Destroys the screen's own objects only.
     void Free() override;
-    void Unload() override {}
 
 private:
     GameObject* Create(const char* file);

@@ -20,9 +20,13 @@ namespace {
 constexpr int kFirstAction = MessageType::SelectResource;
 constexpr int kLastAction = MessageType::UpdateTrain;
 
-std::array<MessageRouter::ApplyHook, kLastAction - kFirstAction + 1>& Hooks() {
-    static std::array<MessageRouter::ApplyHook, kLastAction - kFirstAction + 1> hooks;
-    return hooks;
+bool IsRoutedAction(int type) {
+    return type >= kFirstAction && type <= kLastAction;
+}
+
+std::array<MessageRouter::Action, kLastAction - kFirstAction + 1>& Actions() {
+    static std::array<MessageRouter::Action, kLastAction - kFirstAction + 1> actions;
+    return actions;
 }
 
 // A message's object references in the order they are checked: the network
@@ -85,20 +89,6 @@ References ReferencesOf(NetworkMessageBase* message) {
     return refs;
 }
 
-// The component the first object must carry for the action, if any.
-const char* RequiredComponent(int type) {
-    switch (type) {
-        case MessageType::SelectResource:
-        case MessageType::ReleaseResource:
-        case MessageType::PlaceResource:
-            return "BaseResource";
-        case MessageType::SelectComet:
-            return "Comet";
-        default:
-            return nullptr;
-    }
-}
-
 // Resolves one reference: Ok, Pending (the id is not known yet) or Gone
 // (the id named an object that no longer exists).
 int Resolve(const Reference& reference) {
@@ -141,19 +131,18 @@ void MessageRouter::UseLocalRoute() {
     route_ = [this](const NetworkMessageBundleConst& bundle) { return HandleReceived(bundle); };
 }
 
-void MessageRouter::SetApplyHook(int type, ApplyHook hook) {
-    if (type < kFirstAction || type > kLastAction) return;
-    Hooks()[static_cast<size_t>(type - kFirstAction)] = std::move(hook);
+void MessageRouter::SetAction(int type, Action action) {
+    if (!IsRoutedAction(type)) return;
+    Actions()[static_cast<size_t>(type - kFirstAction)] = std::move(action);
 }
 
 NetworkResult MessageRouter::CheckNetworkIds(const NetworkMessageBase* message) const {
     NetworkResult result;
     if (message == nullptr) return result;
-    if (message->type_ < kFirstAction || message->type_ > kLastAction) {
-        VANTORIN_ASSERT(AssertError, true,
-                        "Unexpected NetworkMessage type with value '%d' received.", message->type_);
-        return result;
-    }
+    if (!IsRoutedAction(message->type_))
+        VANTORIN_FAIL_RETURN_VALUE(true, result,
+                                   "Unexpected NetworkMessage type with value '%d' received.",
+                                   message->type_);
     const References refs = ReferencesOf(const_cast<NetworkMessageBase*>(message));
     result.code = Resolve(refs.first);
     if (result.code != NetworkResult::Ok || refs.second.id == nullptr) return result;
@@ -165,26 +154,21 @@ NetworkResult MessageRouter::Apply(const ReceivedNetworkMessageBundle& bundle) {
     NetworkResult result;
     NetworkMessageBase* message = bundle.received != nullptr ? bundle.received->message : nullptr;
     if (message == nullptr) return result;
-    if (message->type_ < kFirstAction || message->type_ > kLastAction) {
-        VANTORIN_ASSERT(AssertError, true,
-                        "Unexpected NetworkMessage type with value '%d' received.", message->type_);
-        return result;
-    }
+    if (!IsRoutedAction(message->type_))
+        VANTORIN_FAIL_RETURN_VALUE(true, result,
+                                   "Unexpected NetworkMessage type with value '%d' received.",
+                                   message->type_);
     const References refs = ReferencesOf(message);
     GameObject* first = refs.first.handle->Get();
     GameObject* second = refs.second.handle != nullptr ? refs.second.handle->Get() : nullptr;
     if (first == nullptr || (refs.second.handle != nullptr && second == nullptr)) return result;
-    const char* required = RequiredComponent(message->type_);
-    if (required != nullptr && first->GetComponent(required) == nullptr) {
+    const Action& action = Actions()[static_cast<size_t>(message->type_ - kFirstAction)];
+    if (action.requiredComponent != nullptr &&
+        first->GetComponent(action.requiredComponent) == nullptr) {
         ++missingComponentDrops_;
         return result;
     }
-    if (message->type_ == MessageType::UpdateTrain) {
-        // The train's components read the message themselves.
-        first->SendMessage(message);
-    }
-    const ApplyHook& hook = Hooks()[static_cast<size_t>(message->type_ - kFirstAction)];
-    if (hook) hook(*message, *first, second);
+    if (action.apply) action.apply(*message, *first, second);
     return result;
 }
 

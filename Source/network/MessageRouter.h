@@ -16,10 +16,13 @@ class NetworkMessageBase;
 // once. The router also resolves the network ids an action names into
 // object handles and applies resolved actions for the Network.
 //
-// Applying calls into the game's classes through one hook per kind, filled
-// by the classes that own the behaviour (resources, comets, trains): the
-// router checks that the objects exist and carry the named component, and
-// drops (and counts) an action whose object lacks it.
+// The router knows no game class. The classes that own a kind of action
+// (resources, comets, carts, trains) hand it the kind's Action through
+// SetAction, from their layer's registration function: the component the
+// first object must carry and the step that carries the action out. The
+// router checks the ids, then that both objects live, then the component
+// (an action whose object lacks it is dropped and counted), then applies. A
+// kind nobody registered is checked and resolved, and changes nothing.
 class MessageRouter : public Singleton<MessageRouter> {
 public:
     using Route = std::function<NetworkResult(const NetworkMessageBundleConst&)>;
@@ -27,6 +30,14 @@ public:
     // null for kinds with one reference).
     using ApplyHook =
         std::function<void(NetworkMessageBase& message, GameObject& first, GameObject* second)>;
+    // What the owner of one kind of action registers.
+    struct Action {
+        // The data-file name of the component the first object must carry,
+        // or null when any object may take the action.
+        const char* requiredComponent = nullptr;
+        // Empty: the action changes nothing.
+        ApplyHook apply;
+    };
 
     MessageRouter();
     ~MessageRouter() override;
@@ -41,7 +52,10 @@ public:
     void UseLocalRoute();
     bool IsNetworked() const { return networked_; }
 
-    static void SetApplyHook(int type, ApplyHook hook);
+    // Registers the kind's action, replacing the one before (an empty Action
+    // clears it). The table outlives any router: owners register before the
+    // router is built. A type that is no game action is ignored.
+    static void SetAction(int type, Action action);
     // Actions dropped because an object lacked the named component.
     int GetMissingComponentDrops() const { return missingComponentDrops_; }
 

@@ -56,11 +56,10 @@ public:
             if (!serializer.Serialize(writer, Self())) {
                 ClearBits(start.current_, start.bitOffset_, writer.BitsSince(start));
                 writer = start;
-                VANTORIN_ASSERT(AssertError, true,
-                                "Member %d of a message with type value '%d' cannot travel: out "
-                                "of range or not finite.",
-                                member, type_);
-                return false;
+                VANTORIN_FAIL_RETURN_VALUE(true, false,
+                                           "Member %d of a message with type value '%d' cannot "
+                                           "travel: out of range or not finite.",
+                                           member, type_);
             }
             ++member;
         }

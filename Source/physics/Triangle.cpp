@@ -5,9 +5,8 @@
 namespace Vantorin {
 
 float Triangle::GetSize(int) const {
-    VANTORIN_ASSERT(AssertError, true,
-                    "Getting the size of a triangle this way doesn't make sense.");
-    return 0.0f;
+    VANTORIN_FAIL_RETURN_VALUE(true, 0.0f,
+                               "Getting the size of a triangle this way doesn't make sense.");
 }
 
 void Triangle::SetSize(int, float) {

@@ -121,15 +121,15 @@ Planet::~Planet() {
     Destroy(rain_.object);
     for (const Decoration& cloud : clouds_) Destroy(cloud.object);
     for (const Decoration& mountain : mountains_) Destroy(mountain.object);
-    if (WorldRegistry* world = WorldRegistry::Current()) world->RemovePlanet(this);
+    if (WorldRegistry* world = world_.Get()) world->RemovePlanet(this);
 }
 
 PlanetType Planet::StringToType(const std::string& word) {
     for (int type = REGULAR; type <= ABANDONED; ++type)
         if (word == kTypeNames[type]) return static_cast<PlanetType>(type);
-    VANTORIN_ASSERT(AssertError, true,
-                    "%s is not a planet type, or this function needs to be updated.", word.c_str());
-    return REGULAR;
+    VANTORIN_FAIL_RETURN_VALUE(true, REGULAR,
+                               "%s is not a planet type, or this function needs to be updated.",
+                               word.c_str());
 }
 
 const char* Planet::TypeToString(PlanetType type) {
@@ -161,7 +161,10 @@ void Planet::Initialize() {
     FillProductionTable();
     if (owner_ != nullptr)
         paths_[id_] = PathInfo{0, new Pathway(owner_->GetHandle(), owner_->GetHandle())};
-    if (WorldRegistry* world = WorldRegistry::Current()) world->AddPlanet(this);
+    if (WorldRegistry* world = WorldRegistry::Current()) {
+        world->AddPlanet(this);
+        world_.Join(world);
+    }
 
     ozone_.Make("Objects/Ozone.kvd");
     lightning_.Make("Objects/Lightning.kvd");

@@ -7,6 +7,7 @@
 #include "core/Component.h"
 #include "core/Handle.h"
 #include "core/IntrusiveList.h"
+#include "core/RegistryLink.h"
 #include "core/Vector3.h"
 #include "world/PlanetType.h"
 #include "world/Resource.h"
@@ -21,6 +22,7 @@ class Pathway;
 class Region;
 class Sprite;
 class Transform;
+class WorldRegistry;
 
 // A planet's entry for its path to another planet. `reversed` is 0 for the
 // planet that opened the path (the other planet is the pathway's second end)
@@ -171,6 +173,7 @@ private:
     float lastFlash_ = 0.0f;
     Decoration rain_;
     bool initialized_ = false;
+    RegistryLink<WorldRegistry> world_;
 };
 
 }  // namespace Vantorin

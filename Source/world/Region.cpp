@@ -20,7 +20,7 @@ void EraseLinksTo(RegionLinkMap& links, const Region* other) {
 }  // namespace
 
 Region::~Region() {
-    if (WorldRegistry* world = WorldRegistry::Current()) world->RemoveRegion(this);
+    if (WorldRegistry* world = world_.Get()) world->RemoveRegion(this);
 }
 
 void Region::Initialize() {
@@ -31,7 +31,10 @@ void Region::Initialize() {
         body_ = owner_->GetComponent<Body>();
         planet_ = owner_->GetComponent<Planet>();
     }
-    if (WorldRegistry* world = WorldRegistry::Current()) world->AddRegion(this);
+    if (WorldRegistry* world = WorldRegistry::Current()) {
+        world->AddRegion(this);
+        world_.Join(world);
+    }
     // Whatever the planet carries sits just above its surface.
     if (connector_ != nullptr && !connector_->GetOwned().empty()) {
         const Model* model = owner_->GetComponent<Model>();
@@ -42,7 +45,7 @@ void Region::Initialize() {
 }
 
 Vector3 Region::FindConnection(const Region* other) {
-    if (WorldRegistry* world = WorldRegistry::Current()) world->ComputeRegionDistances();
+    if (WorldRegistry* world = world_.Get()) world->ComputeRegionDistances();
     for (const RegionLink& link : neighbours_)
         if (link.second.region == other) return link.second.point;
     return Vector3();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Component.h"
+#include "core/RegistryLink.h"
 #include "core/Vector3.h"
 #include "world/RegionLink.h"
 
@@ -10,6 +11,7 @@ class Body;
 class Connector;
 class Planet;
 class Transform;
+class WorldRegistry;
 
 // The node through which path finding and the alien ships see a planet. It
 // keeps two maps of links to other regions, both ordered by distance:
@@ -22,8 +24,9 @@ class Transform;
 //   between the two centres, the point the origin. Planets add them when they
 //   open a path.
 //
-// A region registers with the world registry at its first Initialize and
-// leaves its list, and every other region's maps, when it is destroyed. It has
+// A region registers with the current world registry at its first Initialize
+// and leaves that registry's list, and every other region's maps, when it is
+// destroyed. It has
 // no data-file values.
 class Region : public Component {
 public:
@@ -65,6 +68,7 @@ private:
     Transform* transform_ = nullptr;
     Planet* planet_ = nullptr;
     bool initialized_ = false;
+    RegistryLink<WorldRegistry> world_;
     RegionLinkMap neighbours_;
     RegionLinkMap pathways_;
 };

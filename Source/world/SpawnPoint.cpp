@@ -8,8 +8,7 @@
 namespace Vantorin {
 
 SpawnPoint::~SpawnPoint() {
-    if (registered_ && WorldRegistry::Current())
-        WorldRegistry::Current()->GetSpawnPoints().Remove(this);
+    if (WorldRegistry* world = world_.Get()) world->GetSpawnPoints().Remove(this);
 }
 
 void SpawnPoint::Serialize(Stream& stream) {
@@ -27,9 +26,10 @@ void SpawnPoint::Deserialize(Stream& stream) {
 }
 
 void SpawnPoint::Initialize() {
-    if (registered_ || !WorldRegistry::Current()) return;
-    WorldRegistry::Current()->GetSpawnPoints().Add(this);
-    registered_ = true;
+    WorldRegistry* world = WorldRegistry::Current();
+    if (world_.Get() != nullptr || world == nullptr) return;
+    world->GetSpawnPoints().Add(this);
+    world_.Join(world);
 }
 
 }  // namespace Vantorin

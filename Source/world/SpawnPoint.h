@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/Component.h"
+#include "core/RegistryLink.h"
 
 namespace Vantorin {
+
+class WorldRegistry;
 
 // Marks a place where competitors of a team come back to life: team 0 is a
 // general point, 1 and 2 the two player teams. The point joins the world
@@ -25,7 +28,7 @@ public:
     int team_ = 0;
 
 private:
-    bool registered_ = false;
+    RegistryLink<WorldRegistry> world_;
 };
 
 }  // namespace Vantorin

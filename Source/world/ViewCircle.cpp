@@ -10,7 +10,7 @@ namespace Vantorin {
 
 ViewCircle::~ViewCircle() {
     // A circle that never initialized was never listed.
-    if (registered_ && WorldRegistry::Current()) WorldRegistry::Current()->RemoveViewCircle(this);
+    if (WorldRegistry* world = world_.Get()) world->RemoveViewCircle(this);
 }
 
 void ViewCircle::Serialize(Stream& stream) {
@@ -26,9 +26,10 @@ void ViewCircle::Initialize() {
     if (transform_ == nullptr)
         LogError("The view circle of \"%s\" has no \"Transform\" on its object: it stays put.",
                  dataFile_.c_str());
-    if (!registered_ && WorldRegistry::Current()) {
-        WorldRegistry::Current()->AddViewCircle(this);
-        registered_ = true;
+    WorldRegistry* world = WorldRegistry::Current();
+    if (world_.Get() == nullptr && world != nullptr) {
+        world->AddViewCircle(this);
+        world_.Join(world);
     }
 }
 

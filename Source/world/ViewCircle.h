@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/Component.h"
+#include "core/RegistryLink.h"
 #include "core/Vector3.h"
 #include "world/GraphNode.h"
 
 namespace Vantorin {
 
 class Transform;
+class WorldRegistry;
 
 // Marks an object that lifts the fog around itself. The circle registers with
 // the world registry; each frame the main level reveals the world grid around every
@@ -49,7 +51,7 @@ public:
 
 private:
     Transform* transform_ = nullptr;
-    bool registered_ = false;
+    RegistryLink<WorldRegistry> world_;
 };
 
 }  // namespace Vantorin

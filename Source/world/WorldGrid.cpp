@@ -17,6 +17,7 @@ constexpr float kGridLimit = 1 << 20;
 }  // namespace
 
 WorldGrid::WorldGrid(const Hooks& hooks) : hooks_(hooks) {
+    world_.Join(WorldRegistry::Current());
     origin_ = MakeCell(0, 0);
 }
 
@@ -30,6 +31,8 @@ void WorldGrid::Reset() {
     walked_.clear();
     frontier_.clear();
     changed_.clear();
+    reshaped_.clear();
+    shaping_.clear();
     visited_.clear();
     cellCount_ = 0;
     hiddenPlanets_ = 0;
@@ -40,7 +43,7 @@ void WorldGrid::Reset() {
 
 void WorldGrid::DeleteCells() {
     // No view circle may keep a cell that is about to go.
-    if (WorldRegistry* world = WorldRegistry::Current()) world->ForgetViewCircleCells();
+    if (WorldRegistry* world = world_.Get()) world->ForgetViewCircleCells();
     for (WorldCell* cell : cells_) delete cell;
     delete origin_;
     cells_.clear();
@@ -49,7 +52,14 @@ void WorldGrid::DeleteCells() {
 }
 
 void WorldGrid::Update() {
+    // The frame hook shapes the cells marked until now; the reveals it makes
+    // mark cells for the next update. A cell marked and then revealed is no
+    // longer in the frontier.
+    shaping_.swap(reshaped_);
+    for (auto it = shaping_.begin(); it != shaping_.end();)
+        it = (*it)->revealed_ ? shaping_.erase(it) : std::next(it);
     if (hooks_.frame) hooks_.frame();
+    shaping_.clear();
     // By index: a hook may reveal more cells behind the walk.
     if (hooks_.revealedCell) {
         size_t kept = 0;
@@ -161,25 +171,39 @@ void WorldGrid::CreateNeighbour(WorldCell*& current, int gx, int gy, int slot) {
     cells_.push_back(cell);
 }
 
-WorldCell* WorldGrid::FillSlot(WorldCell* cell, int slot) {
-    if (cell->neighbours_[slot] != nullptr) return nullptr;
-    const int gx = GridX(cell) + CellSlots::kStepX[slot];
-    const int gy = GridY(cell) + CellSlots::kStepY[slot];
-    // Links are made with every cell, so an empty slot has no cell behind
-    // it; the index is asked all the same, and wins.
-    if (FindCell(gx, gy) != nullptr) {
-        LinkNeighbours(cell, slot);
-        return nullptr;
+WorldCell* WorldGrid::FillSlot(WorldCell* cell, int slot, bool& made) {
+    made = false;
+    WorldCell* next = cell->neighbours_[slot];
+    if (next == nullptr) {
+        const int gx = GridX(cell) + CellSlots::kStepX[slot];
+        const int gy = GridY(cell) + CellSlots::kStepY[slot];
+        // Links are made with every cell, so an empty slot has no cell
+        // behind it; the index is asked all the same, and wins.
+        if (FindCell(gx, gy) != nullptr) {
+            LinkNeighbours(cell, slot);
+            next = cell->neighbours_[slot];
+        } else {
+            made = true;
+            return MakeCell(gx, gy);
+        }
     }
-    return MakeCell(gx, gy);
+    // A cell a walk made (or the origin) joins the frontier when the
+    // revealed area comes to it, as a cell made here now would.
+    if (next == nullptr || next->revealed_ || frontier_.count(next) != 0) return nullptr;
+    return next;
 }
 
-void WorldGrid::JoinFrontier(WorldCell* cell, int slot) {
-    if (hooks_.cellCreated) hooks_.cellCreated(cell, cell->position_, slot);
+void WorldGrid::JoinFrontier(WorldCell* cell, int slot, bool made) {
+    // A cell made by a walk had its created hook then; the origin is made
+    // without one, and gets it now.
+    if ((made || cell == origin_) && hooks_.cellCreated)
+        hooks_.cellCreated(cell, cell->position_, slot);
+    if (made) cells_.push_back(cell);
     // The hook sees the cell before it joins the frontier.
     if (hooks_.frontierCell) hooks_.frontierCell(cell, 0);
     frontier_.insert(cell);
     changed_.insert(cell);
+    reshaped_.insert(cell);
 }
 
 void WorldGrid::Expand(WorldCell* cell) {
@@ -187,10 +211,8 @@ void WorldGrid::Expand(WorldCell* cell) {
     cell->visited_ = true;
     visited_.push_back(cell);
     for (int slot = 0; slot < CellSlots::kCount; ++slot) {
-        WorldCell* made = FillSlot(cell, slot);
-        if (made == nullptr) continue;
-        cells_.push_back(made);
-        JoinFrontier(made, slot);
+        bool made = false;
+        if (WorldCell* joining = FillSlot(cell, slot, made)) JoinFrontier(joining, slot, made);
     }
 }
 
@@ -205,13 +227,15 @@ void WorldGrid::Reveal(const Vector3& position, float radius, WorldCell*& cell) 
     walked_.push_back(cell);
 
     // All the new neighbours are made before any of their hooks runs.
-    WorldCell* made[CellSlots::kCount] = {};
-    for (int slot = 0; slot < CellSlots::kCount; ++slot) made[slot] = FillSlot(cell, slot);
-    for (int slot = 0; slot < CellSlots::kCount; ++slot) {
-        if (made[slot] == nullptr) continue;
-        JoinFrontier(made[slot], slot);
-        cells_.push_back(made[slot]);
-    }
+    WorldCell* joining[CellSlots::kCount] = {};
+    bool made[CellSlots::kCount] = {};
+    for (int slot = 0; slot < CellSlots::kCount; ++slot)
+        joining[slot] = FillSlot(cell, slot, made[slot]);
+    for (int slot = 0; slot < CellSlots::kCount; ++slot)
+        if (joining[slot] != nullptr) JoinFrontier(joining[slot], slot, made[slot]);
+    // The shapes of the frontier cells around it change with it.
+    for (WorldCell* next : cell->neighbours_)
+        if (next != nullptr && !next->revealed_) reshaped_.insert(next);
     // The frontier is two cells deep around revealed cells.
     for (int slot = 0; slot < CellSlots::kCount; ++slot) Expand(cell->neighbours_[slot]);
     for (WorldCell* visited : visited_) visited->visited_ = false;

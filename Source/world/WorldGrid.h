@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "core/Handle.h"
+#include "core/RegistryLink.h"
 #include "core/Vector3.h"
 #include "world/GraphNode.h"
 
 namespace Vantorin {
 
 class GameObject;
+class WorldRegistry;
 
 // The grid of square cells that covers the main level's world and grows as
 // the players look around (cells of CellSlots: 128 wide, centred on
@@ -24,8 +26,11 @@ class GameObject;
 //
 // There is one cell per grid position. Every cell is kept in an index by its
 // grid coordinates, so a cell made by a walk and later reached by the
-// frontier is linked as it is, never made twice. The frontier and the set of
-// changed cells are ordered by cell index, so a seeded run repeats exactly.
+// frontier is never made twice: it joins the frontier as it is, with the
+// hooks a cell made there would get (but the created hook it had when the
+// walk made it), so every cell beside the revealed area is settled once.
+// The frontier and the set of changed cells are ordered by cell index, so a
+// seeded run repeats exactly.
 class WorldGrid {
 public:
     // Plain functions; any of them may be null.
@@ -57,7 +62,8 @@ public:
     };
     using CellSet = std::set<WorldCell*, ByIndex>;
 
-    // Creates the origin cell (index 0 at (0, 0, 0)); the origin gets no hooks.
+    // Creates the origin cell (index 0 at (0, 0, 0)); the origin gets no
+    // hooks. Keeps the current world registry.
     explicit WorldGrid(const Hooks& hooks);
     // Deletes every cell after clearing every registered view circle's cell.
     ~WorldGrid();
@@ -74,7 +80,8 @@ public:
 
     // The cell under `position` (halves away from zero), walking the links
     // from the origin along x then y; with `create`, missing cells on the way
-    // are made (they join neither the frontier nor the changed set).
+    // are made (they join neither the frontier nor the changed set until the
+    // revealed area reaches them).
     WorldCell* FindOrCreateCell(const Vector3& position, bool create);
     // Makes the cell at grid (gx, gy) in `slot` of `current` and makes it
     // current; calls the cell-created hook. A cell already at (gx, gy) is
@@ -84,8 +91,9 @@ public:
     // in the index, or empties it when there is none. A cell is linked with
     // every neighbour when it is made, so the grid itself never needs this.
     void LinkNeighbours(WorldCell* cell, int slot);
-    // Creates the missing neighbours of a settled, unrevealed, unvisited cell
-    // as frontier cells, in slot order, each with its hooks.
+    // Brings the neighbours of a settled, unrevealed, unvisited cell into
+    // the frontier, in slot order, each with its hooks: the missing ones are
+    // made, walked ones join as they are.
     void Expand(WorldCell* cell);
     // Reveals the cells around `position` within `radius`, starting from
     // `cell` (filled by a walk when empty); nothing happens while that cell
@@ -103,6 +111,12 @@ public:
 
     WorldCell* GetOrigin() const { return origin_; }
     const CellSet& GetFrontier() const { return frontier_; }
+    // During the frame hook: the frontier cells whose fog shape may have
+    // changed since the previous update's frame hook (those that joined the
+    // frontier or saw a neighbour revealed since), in frontier order. A
+    // cell's shape follows only which of its neighbours are revealed, so the
+    // others keep theirs. Empty outside the frame hook.
+    const CellSet& GetShapingCells() const { return shaping_; }
     const std::vector<WorldCell*>& GetRevealed() const { return revealed_; }
     // Every cell but the origin, in creation order.
     const std::vector<WorldCell*>& GetCells() const { return cells_; }
@@ -114,12 +128,14 @@ private:
     // A new cell at grid (gx, gy) with the next index, listed in the index
     // and linked both ways with every cell around it.
     WorldCell* MakeCell(int gx, int gy);
-    // Makes the cell in an empty `slot` of `cell` (or links the one already
-    // there); the new cell, or null when one existed.
-    WorldCell* FillSlot(WorldCell* cell, int slot);
-    // Adds a cell made around a revealed cell to the frontier, after its
-    // hooks.
-    void JoinFrontier(WorldCell* cell, int slot);
+    // The cell in `slot` of `cell` that is to join the frontier: one made
+    // there now (`made`), or one already there that is neither revealed nor
+    // in the frontier (a walk made it, or it is the origin). Null when the
+    // slot holds a revealed or a frontier cell.
+    WorldCell* FillSlot(WorldCell* cell, int slot, bool& made);
+    // Adds a cell around a revealed or settled cell to the frontier, after
+    // its hooks; the created hook only for a cell that has not had it.
+    void JoinFrontier(WorldCell* cell, int slot, bool made);
     void DeleteCells();
     static uint64_t Key(int gx, int gy);
     static int GridX(const WorldCell* cell);
@@ -135,12 +151,19 @@ private:
     std::vector<WorldCell*> cells_;
     Hooks hooks_;
     CellSet frontier_;
+    // Frontier cells marked for the next frame hook's shaping, and those the
+    // current one shapes.
+    CellSet reshaped_;
+    CellSet shaping_;
     int hiddenPlanets_ = 0;
     // Every cell, the origin included, by its packed grid coordinates.
     std::unordered_map<uint64_t, WorldCell*> index_;
     // The cells an expansion marked during the current reveal, so only they
     // are unmarked again.
     std::vector<WorldCell*> visited_;
+    // The registry current when the grid was made, whose view circles
+    // forget their cells before the cells go.
+    RegistryLink<WorldRegistry> world_;
 };
 
 }  // namespace Vantorin

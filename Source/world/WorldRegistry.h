@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/RegistryLink.h"
 #include "core/Vector3.h"
 #include "world/Circle.h"
 #include "world/PlanetType.h"
@@ -21,7 +22,8 @@ class ViewCircle;
 // of planet kinds. Plain data: it owns none of the components it lists, and
 // any number of registries may exist (a test builds its own). Game logic owns
 // the one the world's components register with, the current registry: they
-// add themselves when they initialize and leave when they are destroyed,
+// add themselves when they initialize and leave that same registry (kept in
+// a RegistryLink) when they are destroyed, whichever is current by then;
 // with no registry current they stay unlisted.
 class WorldRegistry {
 public:
@@ -88,6 +90,8 @@ public:
     void ClearLevel();
 
 private:
+    friend class RegistryLink<WorldRegistry>;
+
     std::unordered_map<int, Planet*> planets_;
     std::vector<Region*> regions_;
     // Each region's circle when its neighbour links were made, in the order
@@ -98,6 +102,9 @@ private:
     WeightedTable<PlanetType> planetTypes_;
     std::vector<ViewCircle*> viewCircles_;
     SpawnPoints spawnPoints_;
+    // The links of every member that joined (the grid among them); emptied
+    // when the registry goes, so none leaves a freed one.
+    RegistryLink<WorldRegistry>::Members members_;
 };
 
 }  // namespace Vantorin

@@ -65,6 +65,34 @@ TEST_F(PlayerTest, ADestroyedPlayerLeavesTheListAndTheOthersKeepTheirOrder) {
     EXPECT_EQ(logic_->GetFirstPlayer(), pb);
 }
 
+// Players and competitors leave the registry they joined, whichever is
+// current by then; one that outlives its registry leaves none.
+TEST_F(PlayerTest, PlayersAndCompetitorsLeaveTheRegistryTheyJoined) {
+    GameObject* early = Make("Objects/Hero.kvd");
+    CombatRegistry other;
+    CombatRegistry::SetCurrent(&other);
+    GameObject* late = Make("Objects/Hero.kvd");
+    Kill(early);
+    EXPECT_TRUE(logic_->GetPlayers().empty());
+    EXPECT_TRUE(logic_->GetCompetitors().Empty());
+    EXPECT_TRUE(logic_->GetTeam(0).members_.empty());
+    EXPECT_EQ(other.GetPlayers(), std::vector<Player*>{late->GetComponent<Player>()});
+    EXPECT_EQ(other.GetCompetitors().Size(), 1);
+    EXPECT_EQ(other.GetTeam(0).members_.size(), 1u);
+
+    GameObject* orphan = nullptr;
+    {
+        CombatRegistry brief;
+        CombatRegistry::SetCurrent(&brief);
+        orphan = Make("Objects/Hero.kvd");
+    }
+    CombatRegistry::SetCurrent(&logic_->GetCombat());
+    Kill(orphan);
+    Kill(late);
+    EXPECT_TRUE(other.GetPlayers().empty());
+    EXPECT_TRUE(other.GetCompetitors().Empty());
+}
+
 TEST_F(PlayerTest, RemovingAPlayerThatIsNotListedIsReported) {
     REQUIRE_ASSERTIONS();
     AssertRecorder recorder;

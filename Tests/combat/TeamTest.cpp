@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "AssertRecorder.h"
 #include "combat/Competitor.h"
 #include "combat/Team.h"
 #include "core/DataManager.h"
@@ -64,6 +65,21 @@ TEST_F(TeamTest, TheLeaderHasTheMostKillsAndOnlyTeamZeroScores) {
         EXPECT_EQ(team.leader_.Get(), c.leader < 0 ? nullptr : fighters[c.leader]);
         EXPECT_EQ(team.score_, c.team == 0 ? c.score : 9) << c.team;
         factory_.DestroyAll();
+    }
+}
+
+// A team number outside 0 to 2 is reported and reaches a spare team, never
+// memory beside the three.
+TEST_F(TeamTest, ATeamNumberOutOfRangeIsReportedAndChangesNoTeam) {
+    for (int index : {-1, 3, 1000}) {
+        AssertRecorder recorder;
+        Team& spare = logic_.GetTeam(index);
+        if (VANTORIN_DEVELOPMENT)
+            EXPECT_TRUE(recorder.Saw("does not exist; teams are 0 to 2.")) << index;
+        EXPECT_EQ(spare.score_, 0);
+        spare.score_ = 9;
+        for (int team = 0; team < GameLogic::kTeamCount; ++team)
+            EXPECT_EQ(logic_.GetTeam(team).score_, 0) << team;
     }
 }
 

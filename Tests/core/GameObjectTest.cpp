@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "AssertRecorder.h"
 #include "TestComponents.h"
 
@@ -119,6 +122,86 @@ TEST_F(GameObjectTest, DeletionFollowsNameOrderAndHidesDeletedSiblings) {
     factory_.Update();
     EXPECT_EQ(ComponentLog(), (Log{"Probe1:delete", "Probe:delete", "Probe2:delete"}));
     EXPECT_FALSE(alphaFound);
+}
+
+// Classes that keep the empty update, and those with one of their own
+// (also beside an update of another base's, or inherited from a class
+// between them and Component).
+static_assert(!kOverridesUpdate<Transform>);
+static_assert(kOverridesUpdate<Connector>);
+static_assert(kOverridesUpdate<Probe>);
+static_assert(kOverridesUpdate<NamedProbe<1>>);
+
+// An object lists itself with the factory for updates only while a component
+// has an update of its own or a removal is queued; components made by the
+// factory's creators say whether they have one, others count as updating.
+TEST_F(GameObjectTest, OnlyObjectsWithSomethingToUpdateAreListedForUpdates) {
+    Write("Components/Transforms/T.kvd", "[Position] 0 , 0 , 0 [Rotation] 0 , 0 , 0");
+    Write("Objects/Still.kvd", "Transform T.kvd");
+    const auto listed = [this](const GameObject* object) {
+        const std::vector<GameObject*>& objects = factory_.GetUpdatedObjects();
+        return std::count(objects.begin(), objects.end(), object);
+    };
+    GameObject* still = Make("Objects/Still.kvd");
+    GameObject* three = Make();
+    GameObject* other = Make("Objects/Still.kvd");
+    EXPECT_FALSE(still->GetComponent<Transform>()->HasUpdate());
+    EXPECT_TRUE(three->GetComponent("Alpha")->HasUpdate());
+    EXPECT_EQ(factory_.GetUpdatedObjects(), std::vector<GameObject*>{three});
+
+    // A component made without a creator counts as updating.
+    Transform* made = new Transform;
+    EXPECT_TRUE(made->HasUpdate());
+    still->AddComponent("Extra", made);
+    EXPECT_EQ(factory_.GetUpdatedObjects(), (std::vector<GameObject*>{still, three}));
+    delete still->RemoveComponent("Extra");
+    EXPECT_EQ(listed(still), 0);
+
+    // A queued removal lists the object until it is carried out.
+    other->QueueComponentRemoval("Transform");
+    EXPECT_EQ(factory_.GetUpdatedObjects(), (std::vector<GameObject*>{three, other}));
+    other->Update();
+    EXPECT_TRUE(other->GetComponents().empty());
+    EXPECT_EQ(listed(other), 0);
+
+    // Losing its last updating component unlists an object; a deleted one
+    // leaves the list, and so does every object at DestroyAll.
+    three->QueueComponentRemoval("Alpha");
+    three->QueueComponentRemoval("Probe");
+    three->Update();
+    EXPECT_EQ(listed(three), 1);
+    delete three->RemoveComponent("Zulu");
+    EXPECT_TRUE(factory_.GetUpdatedObjects().empty());
+    GameObject* again = Make();
+    EXPECT_EQ(factory_.GetUpdatedObjects(), std::vector<GameObject*>{again});
+    again->Destroy();
+    factory_.Update();
+    EXPECT_TRUE(factory_.GetUpdatedObjects().empty());
+    Make();
+    factory_.DestroyAll();
+    EXPECT_TRUE(factory_.GetUpdatedObjects().empty());
+}
+
+// The update walks only the components with an update of their own, in name
+// order, and follows additions and removals made by an update as the walk
+// over every component would.
+TEST_F(GameObjectTest, TheUpdatePassesOverComponentsWithoutAnUpdate) {
+    Write("Components/Transforms/T.kvd", "[Position] 0 , 0 , 0 [Rotation] 0 , 0 , 0");
+    Write("Objects/Mixed.kvd", "Zulu Z.kvd\nTransform T.kvd\nAlpha A.kvd\n");
+    GameObject* object = Make("Objects/Mixed.kvd");
+    Probe* alpha = ProbeNamed(object, "Alpha");
+    int calls = 0;
+    alpha->onUpdate_ = [&](Probe* self) {
+        if (calls++ != 0) return;
+        // Added after the current one: visited in this update.
+        self->GetOwner()->AddComponent("Beta", new Probe);
+    };
+    ComponentLog().clear();
+    object->Update();
+    EXPECT_EQ(ComponentLog(), (Log{"Probe1:update", "Probe:update", "Probe2:update"}));
+    ComponentLog().clear();
+    object->Update();
+    EXPECT_EQ(ComponentLog(), (Log{"Probe1:update", "Probe:update", "Probe2:update"}));
 }
 
 }  // namespace

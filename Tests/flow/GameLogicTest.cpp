@@ -227,6 +227,37 @@ TEST_F(GameLogicTest, ObjectsMadeAndDestroyedDuringTheUpdate) {
     EXPECT_EQ(Take().size(), 4u);
 }
 
+// Only objects with something to update are stepped, in id order; one that
+// comes to need an update during the walk is stepped in the same frame when
+// its id comes later, as a walk over every object would step it.
+TEST_F(GameLogicTest, ObjectsAreSteppedOnceTheyHaveSomethingToUpdate) {
+    folder_.Write("Objects/Still.kvd", "Transform Zero.kvd\n");
+    folder_.Write("Components/Transforms/Zero.kvd", "[Position] 0 , 0 , 0 [Rotation] 0 , 0 , 0");
+    GameObject* before = factory_.CreateObject("Objects/Still.kvd").Get();
+    const uint32_t ticking = factory_.CreateObject("Objects/Ticking.kvd").GetId();
+    GameObject* after = factory_.CreateObject("Objects/Still.kvd").Get();
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(factory_.GetUpdatedObjects().size(), 1u);
+    bool added = false;
+    Ticker::OnUpdate() = [&](GameObject* object) {
+        if (object->GetId() != ticking || added) return;
+        added = true;
+        for (GameObject* still : {before, after}) {
+            Ticker* ticker = new Ticker;
+            ticker->SetOwner(still);
+            still->AddComponent(ticker);
+        }
+    };
+    const auto line = [](const GameObject* object) {
+        return "object " + std::to_string(object->GetId());
+    };
+    logic_.Update();
+    EXPECT_EQ(Take(), (Log{"object " + std::to_string(ticking), line(after)}));
+    logic_.Update();
+    EXPECT_EQ(Take(), (Log{line(before), "object " + std::to_string(ticking), line(after)}));
+}
+
 #if VANTORIN_DEVELOPMENT
 TEST(GameLogicTweakTest, ZoomInfluenceInTheClosedLogicGroup) {
     TempFolder folder(true);

@@ -12,6 +12,7 @@
 #include "core/Factory.h"
 #include "flow/GameLogic.h"
 #include "input/Input.h"
+#include "network/Network.h"
 #include "physics/PhysicsWorld.h"
 #include "rendering/Camera.h"
 #include "rendering/Light.h"
@@ -21,7 +22,8 @@ namespace Vantorin {
 
 // Game logic over the shipped data files, without a renderer: the source
 // folder is the working folder while it lives, and the factory makes models,
-// cameras and lights (which Graphics would register) that nothing draws.
+// cameras and lights (which Graphics would register) that nothing draws; an
+// offline network without its thread hands out the objects' network ids.
 // Objects the factory holds go before the systems below them.
 class ShippedLevelFixture : public ::testing::Test {
 protected:
@@ -30,9 +32,13 @@ protected:
         factory_.AddCreator<Model>();
         factory_.AddCreator<Camera>();
         factory_.AddCreator<Light>();
+        NetworkOptions options;
+        options.withoutThread = true;
+        network_ = std::make_unique<Network>(options);
     }
     ~ShippedLevelFixture() override {
         factory_.DestroyAll();
+        network_.reset();
         std::filesystem::current_path(previous_);
     }
 
@@ -41,6 +47,7 @@ protected:
     Factory factory_;
     PhysicsWorld physics_;
     std::unique_ptr<Input> input_ = MakeQuietInput();
+    std::unique_ptr<Network> network_;
     GameLogic logic_;
 };
 

@@ -13,6 +13,7 @@
 #include "network/Network.h"
 #include "network/NetworkIdComponent.h"
 #include "network/PlayerIDMessage.h"
+#include "network/SelectCometMessage.h"
 #include "network/TestMessage.h"
 #include "network/UpdateTrainMessage.h"
 
@@ -29,7 +30,8 @@ protected:
         Write("Objects/Barrel.kvd", "Transform Crate.kvd\r\nNetworkIdComponent Crate.kvd\r\n");
     }
     ~NetworkTest() override {
-        MessageRouter::SetApplyHook(MessageType::UpdateTrain, nullptr);
+        MessageRouter::SetAction(MessageType::UpdateTrain, {});
+        MessageRouter::SetAction(MessageType::SelectComet, {});
         factory_.DestroyAll();
     }
 
@@ -212,11 +214,12 @@ TEST_F(NetworkTest, DuplicateIdsAreIgnoredAndAnObjectDestroyedUnidentifiedStopsW
 TEST_F(NetworkTest, ReceivedActionsWaitForTheirIdsAndApplyInArrivalOrder) {
     Start(true);
     std::vector<int> applied;
-    MessageRouter::SetApplyHook(
-        MessageType::UpdateTrain, [&](NetworkMessageBase& message, GameObject&, GameObject*) {
-            applied.push_back(static_cast<UpdateTrainMessage&>(message).trainId_ * 100 +
-                              static_cast<UpdateTrainMessage&>(message).planetId_);
-        });
+    MessageRouter::SetAction(
+        MessageType::UpdateTrain,
+        {nullptr, [&](NetworkMessageBase& message, GameObject&, GameObject*) {
+             applied.push_back(static_cast<UpdateTrainMessage&>(message).trainId_ * 100 +
+                               static_cast<UpdateTrainMessage&>(message).planetId_);
+         }});
     NetworkIdComponent* train = Place("Objects/Crate.kvd", Vector3(0, 0, 0));
     Assign(1, 1, "Objects/Crate.kvd", Vector3(0, 0, 0));
     auto action = [&](int trainId, int planetId) {
@@ -251,6 +254,40 @@ TEST_F(NetworkTest, ReceivedActionsWaitForTheirIdsAndApplyInArrivalOrder) {
     Deliver(player);
     EXPECT_EQ(network_->GetPlayerId(), 3);
     EXPECT_EQ(applied.size(), 3u);
+}
+
+// The router names no game class: a kind's required component and its step
+// come from whoever registers the kind. Routed locally, an action on an
+// object without the component is dropped and counted, one on an object
+// with it is applied, and a kind nobody registered changes nothing.
+TEST_F(NetworkTest, ActionsTakeTheirCheckAndStepFromWhoeverRegistersThem) {
+    Write("Components/Probes/Crate.kvd", "[Count] 0 [Speed] 0 [Label] comet");
+    Write("Objects/Comet.kvd",
+          "Transform Crate.kvd\r\nNetworkIdComponent Crate.kvd\r\nProbe Crate.kvd\r\n");
+    Start(false);
+    const int bare = Place("Objects/Crate.kvd", Vector3(0, 0, 0))->GetNetworkId();
+    const int comet = Place("Objects/Comet.kvd", Vector3(5, 0, 0))->GetNetworkId();
+    std::vector<int> applied;
+    MessageRouter::SetAction(
+        MessageType::SelectComet,
+        {"Probe", [&](NetworkMessageBase& message, GameObject&, GameObject*) {
+             applied.push_back(static_cast<SelectCometMessage&>(message).cometId_);
+         }});
+    auto select = [&](int id) {
+        SelectCometMessage* message = network_->CreateMessage<SelectCometMessage>();
+        message->cometId_ = id;
+        return router_->RouteMessage(NetworkMessageBundleConst{message, -1}).code;
+    };
+    EXPECT_EQ(select(bare), NetworkResult::Ok);
+    EXPECT_EQ(select(comet), NetworkResult::Ok);
+    EXPECT_EQ(applied, std::vector<int>{comet});
+    EXPECT_EQ(router_->GetMissingComponentDrops(), 1);
+
+    MessageRouter::SetAction(MessageType::SelectComet, {});
+    select(bare);
+    select(comet);
+    EXPECT_EQ(applied.size(), 1u);
+    EXPECT_EQ(router_->GetMissingComponentDrops(), 1);
 }
 
 TEST_F(NetworkTest, ParkedActionsAreBoundedAndEverythingQueuedIsFreedOnShutdown) {

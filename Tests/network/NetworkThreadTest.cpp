@@ -47,8 +47,8 @@ struct RecordingClient : ThreadClient {
 class NetworkThreadTest : public ::testing::Test, public LoopbackFixture {
 protected:
     ~NetworkThreadTest() override {
-        MessageRouter::SetApplyHook(MessageType::AddCart, nullptr);
-        MessageRouter::SetApplyHook(MessageType::SelectCart, nullptr);
+        MessageRouter::SetAction(MessageType::AddCart, {});
+        MessageRouter::SetAction(MessageType::SelectCart, {});
     }
 
     // Every action the server applies, from now on.
@@ -56,8 +56,8 @@ protected:
         auto record = [this](NetworkMessageBase& message, GameObject&, GameObject*) {
             appliedOnServer_.push_back(ActionOf(message));
         };
-        MessageRouter::SetApplyHook(MessageType::AddCart, record);
-        MessageRouter::SetApplyHook(MessageType::SelectCart, record);
+        MessageRouter::SetAction(MessageType::AddCart, {nullptr, record});
+        MessageRouter::SetAction(MessageType::SelectCart, {nullptr, record});
         return appliedOnServer_;
     }
 

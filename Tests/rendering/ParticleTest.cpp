@@ -328,6 +328,10 @@ protected:
     }
 };
 
+// A sparkle is stepped each frame through its own Update, beside the one of
+// its particle system, so its object is listed for updates.
+static_assert(kOverridesUpdate<Sparkle>);
+
 TEST_F(SparkleTest, SpreadAngleZeroEmitsAlongX) {
     GameObject* object = Make("sparkle 40 12 0 2 80 1");
     Sparkle* sparkle = object->GetComponent<Sparkle>();

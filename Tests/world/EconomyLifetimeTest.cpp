@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "AssertRecorder.h"
 #include "EconomyFixture.h"
 #include "SteppedFrameDriver.h"
+#include "combat/PlayerHud.h"
 #include "core/Core.h"
 #include "core/Events.h"
-#include "combat/PlayerHud.h"
 #include "world/Housing.h"
 #include "world/Transportable.h"
 #include "world/Worker.h"
@@ -135,6 +136,31 @@ TEST_F(EconomyLifetimeTest, AnIndustryDestroyedInTheSquashOrWhileWorkingLeavesNo
         EXPECT_FALSE(w.worker.IsValid());
         EXPECT_EQ(ResourceIn(w.house)->GetTransportable(), nullptr);
     }
+}
+
+// What is drawn is what the buildings write: two frames half a second
+// apart, after every component's update (the model's own among them).
+TEST_F(EconomyLifetimeTest, AHouseWithoutItsWorkerIsGreyAndAWorkingIndustryPulses) {
+    GameObject* planet = MakePlanet(Vector3(), 70.0f, 70.0f);
+    GameObject* house = Placed("Objects/Housing.kvd", planet, 2.0f);
+    GameObject* industry = Placed("Objects/Industry.kvd", planet, 0.5f);
+    Deliver(ResourceIn(house), ResourceIn(industry));
+    std::vector<std::vector<float>> houseColours, industryColours;
+    Run(91, [&](int frame) {
+        if (frame != 60 && frame != 90) return;
+        const float* h = house->GetComponent<Model>()->colour_;
+        const float* i = industry->GetComponent<Model>()->colour_;
+        houseColours.push_back({h[0], h[1], h[2]});
+        industryColours.push_back({i[0], i[1], i[2]});
+    });
+    ASSERT_EQ(houseColours.size(), 2u);
+    for (const auto& colour : houseColours)
+        EXPECT_EQ(colour, (std::vector<float>{0.8f, 0.8f, 0.8f}));
+    EXPECT_NE(industryColours[0], industryColours[1]);
+    EXPECT_NEAR(std::max(industryColours[0][0], industryColours[1][0]), 1.2f, 0.01f);
+    EXPECT_NE(industry->GetComponent<Model>()->textureName_, "city0");
+    EXPECT_TRUE(industry->GetComponent<Industry>()->IsHighlighted() ||
+                ResourceIn(industry)->GetTransportable()->busy_);
 }
 
 TEST_F(EconomyLifetimeTest, APlanetDestroyedUnderItsBuildingsLeavesThemWithoutOne) {

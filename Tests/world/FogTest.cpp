@@ -106,6 +106,38 @@ TEST_F(FogTest, EveryNewCellGetsFogAtItsCentreAndFrontierFogIsThinner) {
     EXPECT_NEAR(turn.w, quarter.w, 1e-6f);
 }
 
+// A circle that jumps far away walks a line of cells from the origin; as
+// the revealed area comes back along that line, each walked cell beside it
+// gets its roll and its shape like any other frontier cell.
+TEST_F(FogTest, WalkedCellsBesideTheRevealedAreaAreRolledAndShaped) {
+    RandomSeed(5);
+    ResetPlanetKinds();
+    WorldCell* cell = nullptr;
+    Grid().Reveal(Vector3(), 300.0f, cell);
+    cell = nullptr;
+    Grid().Reveal(Vector3(40 * 128, 0, 0), 0.0f, cell);
+    for (int x = 39; x >= 20; --x) {
+        const Vector3 position(x * 128.0f, 0, 0);
+        const int slot = ViewCircle::StepSlot(position, cell->position_);
+        if (slot >= 0) cell = cell->neighbours_[slot];
+        Grid().Reveal(position, 100.0f, cell);
+        Grid().Update();
+        for (const WorldCell* shown : Grid().GetRevealed())
+            for (WorldCell* next : shown->neighbours_) {
+                if (next == nullptr || next->revealed_) continue;
+                SCOPED_TRACE(testing::Message() << "x " << x << ", cell " << next->index_);
+                EXPECT_EQ(Grid().GetFrontier().count(next), 1u);
+                EXPECT_TRUE(next->settled_);
+                EXPECT_TRUE(next->tileSet_);
+                const Sprite* fog = SpriteOf(FogOf(*next));
+                ASSERT_NE(fog, nullptr);
+                EXPECT_FLOAT_EQ(fog->color_.w, 0.9f);
+                EXPECT_EQ(fog->textureName_, FogTile::ForCode(FogTile::ComputeCode(*next)).texture);
+            }
+    }
+    EXPECT_EQ(Grid().GetHiddenPlanets(), PlanetsUnderFog());
+}
+
 // One frontier cell's attempt at a planet, with scripted draws: the roll d
 // (d % 5 == 0 lifts the limits), the radius 70..110, the 1-in-3 roll for a
 // large planet and its radius 170..210, then the kind (by the table's

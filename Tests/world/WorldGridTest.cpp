@@ -12,6 +12,7 @@
 
 #include "core/Factory.h"
 #include "flow/GameLogic.h"
+#include "world/FogTile.h"
 #include "world/ViewCircle.h"
 #include "world/WorldGrid.h"
 
@@ -138,7 +139,10 @@ protected:
                 EXPECT_EQ(createdCalls[cell->index_], 1) << "cell " << cell->index_;
             }
         }
-        EXPECT_EQ(createdCalls.count(grid.GetOrigin()->index_), 0u);
+        // The origin is made without hooks, and gets the created hook only
+        // when it joins the frontier, as a cell made there would.
+        EXPECT_EQ(createdCalls.count(grid.GetOrigin()->index_),
+                  frontierCalls.count(grid.GetOrigin()->index_));
         for (const WorldCell* cell : grid.GetFrontier()) EXPECT_FALSE(cell->revealed_);
         for (const WorldCell* cell : grid.GetRevealed()) {
             EXPECT_TRUE(cell->revealed_);
@@ -289,13 +293,61 @@ TEST_F(WorldGridTest, AWalkedCellIsLinkedAsItIsWhenTheFrontierReachesIt) {
     grid.Reveal(Vector3(), 300, cell);
     EXPECT_EQ(grid.FindCell(3, 2), far);
     EXPECT_EQ(far->index_, farIndex);
-    EXPECT_EQ(frontierCalls.count(farIndex), 0u);
+    // It borders the revealed area now: a frontier cell like any other.
+    EXPECT_EQ(grid.GetFrontier().count(far), 1u);
+    EXPECT_EQ(frontierCalls[farIndex], 1);
+    EXPECT_EQ(createdCalls[farIndex], 1);
     ExpectSound(grid);
     // Revealing it later keeps it the one cell there.
     WorldCell* start = nullptr;
     grid.Reveal(Vector3(384, 256, 0), 130, start);
     EXPECT_EQ(start, far);
     EXPECT_TRUE(far->revealed_);
+    ExpectSound(grid);
+}
+
+// A circle that jumps far away walks a line of cells from the origin; coming
+// back along that line, each walked cell that comes to border the revealed
+// area joins the frontier with its hooks, once, as a cell made there would.
+TEST_F(WorldGridTest, WalkedCellsJoinTheFrontierOnceWhenTheRevealedAreaReachesThem) {
+    WorldGrid::Hooks hooks = SettlingHooks();
+    hooks.cellChanged = LogChanged;
+    WorldGrid& grid = Make(hooks);
+    std::map<int, int> changedCalls;
+    // After a frame: every unrevealed cell beside a revealed one is in the
+    // frontier, rolled and shaped once.
+    auto expectRing = [&](int frame) {
+        grid.Update();
+        for (const std::string& call : callLog) ++changedCalls[std::stoi(call.substr(8))];
+        callLog.clear();
+        for (const WorldCell* shown : grid.GetRevealed())
+            for (WorldCell* next : shown->neighbours_) {
+                ASSERT_NE(next, nullptr);
+                if (next->revealed_) continue;
+                EXPECT_EQ(grid.GetFrontier().count(next), 1u) << "frame " << frame;
+                EXPECT_EQ(frontierCalls[next->index_], 1) << "frame " << frame;
+                EXPECT_EQ(changedCalls[next->index_], 1) << "frame " << frame;
+            }
+    };
+    WorldCell* cell = nullptr;
+    grid.Reveal(Vector3(), 300, cell);
+    expectRing(0);
+    // The jump: the circle's cell is lost and found again by a walk from the
+    // origin, which makes plain cells on the way.
+    cell = nullptr;
+    grid.Reveal(Vector3(40 * 128, 0, 0), 0, cell);
+    expectRing(1);
+    // Halfway back along the walked line, a cell a frame.
+    for (int x = 39; x >= 20; --x) {
+        const Vector3 position(x * 128.0f, 0, 0);
+        const int slot = ViewCircle::StepSlot(position, cell->position_);
+        if (slot >= 0) cell = cell->neighbours_[slot];
+        grid.Reveal(position, 100, cell);
+        expectRing(41 - x);
+    }
+    for (const WorldCell* frontier : grid.GetFrontier()) EXPECT_TRUE(frontier->settled_);
+    for (const auto& [index, calls] : frontierCalls) EXPECT_EQ(calls, 1) << index;
+    for (const auto& [index, calls] : changedCalls) EXPECT_EQ(calls, 1) << index;
     ExpectSound(grid);
 }
 
@@ -335,6 +387,56 @@ TEST_F(WorldGridTest, SeededCirclesWanderingAndJumpingKeepTheGridSound) {
     EXPECT_GT(grid.GetRevealed().size(), 100u);
     ExpectSound(grid);
     for (const auto& [index, calls] : frontierCalls) EXPECT_EQ(calls, 1) << index;
+}
+
+// What the frame hook was handed to shape, by frame.
+std::vector<std::set<int>> shapedCells;
+void RecordShaping() {
+    std::set<int>& cells = shapedCells.emplace_back();
+    for (const WorldCell* cell : hookGrid->GetShapingCells()) {
+        EXPECT_EQ(hookGrid->GetFrontier().count(const_cast<WorldCell*>(cell)), 1u);
+        cells.insert(cell->index_);
+    }
+}
+
+// The frame hook is handed every frontier cell that is new or has seen a
+// neighbour revealed since the previous frame, so shaping only those keeps
+// every fog code right; a frame that reveals nothing hands it none.
+TEST_F(WorldGridTest, TheFrameHookShapesTheFrontierCellsWhoseNeighbourhoodChanged) {
+    shapedCells.clear();
+    WorldGrid::Hooks hooks = SettlingHooks();
+    hooks.frame = RecordShaping;
+    WorldGrid& grid = Make(hooks);
+    std::map<int, int> codes;  // by cell index, as the last shaping left them
+    std::mt19937 random(77);
+    std::uniform_real_distribution<float> wander(-100.0f, 100.0f);
+    WorldCell* cell = nullptr;
+    Vector3 position;
+    for (int frame = 0; frame < 120; ++frame) {
+        // Every third frame stands still.
+        if (frame % 3 != 2) {
+            position.x += wander(random);
+            position.y += wander(random);
+            if (cell != nullptr) {
+                const int slot = ViewCircle::StepSlot(position, cell->position_);
+                if (slot >= 0) cell = cell->neighbours_[slot];
+            }
+            grid.Reveal(position, 150.0f, cell);
+        }
+        grid.Update();
+        const std::set<int>& shaped = shapedCells.back();
+        for (WorldCell* frontier : grid.GetFrontier()) {
+            const int code = FogTile::ComputeCode(*frontier);
+            auto known = codes.find(frontier->index_);
+            if (known == codes.end() || known->second != code) {
+                EXPECT_EQ(shaped.count(frontier->index_), 1u)
+                    << "frame " << frame << ", cell " << frontier->index_;
+            }
+            if (shaped.count(frontier->index_) != 0) codes[frontier->index_] = code;
+        }
+        if (frame % 3 == 2) EXPECT_TRUE(shaped.empty()) << "frame " << frame;
+    }
+    EXPECT_TRUE(grid.GetShapingCells().empty());
 }
 
 TEST_F(WorldGridTest, ResetForgetsTheCirclesCellsAndStartsAgainAtIndexZero) {

@@ -1,0 +1,160 @@
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "TestPaths.h"
+#include "combat/Player.h"
+#include "core/Core.h"
+#include "core/DataManager.h"
+#include "core/Factory.h"
+#include "core/GameObject.h"
+#include "core/Message.h"
+#include "core/NetworkMemory.h"
+#include "core/Random.h"
+#include "core/System.h"
+#include "core/Transform.h"
+#include "flow/GameLogic.h"
+#include "flow/MainLevel1.h"
+#include "input/Input.h"
+#include "network/MessageSerializer.h"
+#include "network/Network.h"
+#include "physics/PhysicsWorld.h"
+#include "rendering/Camera.h"
+#include "rendering/Light.h"
+#include "rendering/Model.h"
+#include "rendering/Sprite.h"
+
+namespace Vantorin {
+namespace {
+
+// Runs a core's frames in step mode (one default frame each), calling
+// `onFrame` after the systems before it, until it answers false.
+class FrameDriver : public System {
+public:
+    const char* GetName() const override { return "Driver"; }
+    void HandleMessage(Message*) override {}
+    void Update() override {
+        if (!onFrame_()) {
+            Message quit(MessageType::Quit);
+            Core::Instance()->Broadcast(&quit);
+        }
+        Core::Instance()->StepFrame();
+    }
+
+    std::function<bool()> onFrame_;
+};
+
+NetworkOptions Offline() {
+    NetworkOptions options;
+    // Ids are handed out locally, as offline; no thread polls beside the
+    // frames.
+    options.withoutThread = true;
+    return options;
+}
+
+// The shipped main level without a renderer or sound, its frames made of
+// game logic (every object, the level's step and its grid) and the
+// factory's deletions, as the program runs them.
+class ShippedMainLevel {
+public:
+    ShippedMainLevel() : previous_(std::filesystem::current_path()), network_(Offline()) {
+        std::filesystem::current_path(TestPaths::kSourceFolder);
+        factory_.AddCreator<Model>();
+        factory_.AddCreator<Camera>();
+        factory_.AddCreator<Light>();
+        factory_.AddCreator<Sprite>();
+        RandomSeed(1);
+        logic_.PushState(&logic_.GetMainLevel1());
+        if (const Player* player = logic_.GetFirstPlayer())
+            explorer_ = player->GetOwner()->GetComponent<Transform>();
+    }
+    ~ShippedMainLevel() {
+        logic_.PopState();
+        factory_.DestroyAll();
+        std::filesystem::current_path(previous_);
+    }
+
+    // Frames of a straight flight along +x at `speed` units a frame, each
+    // after `onFrame` said yes.
+    void Fly(float speed, const std::function<bool()>& onFrame) {
+        Core core;
+        core.SetStepMode(true);
+        FrameDriver driver;
+        driver.onFrame_ = [&] {
+            if (!onFrame()) return false;
+            explorer_->position_.x += speed;
+            return true;
+        };
+        core.AddSystem(&logic_);
+        core.AddSystem(&factory_);
+        core.AddSystem(&driver);
+        core.StepFrame();
+        core.Run();
+        core.RemoveAllSystems();
+    }
+
+    int Planets() const { return int(logic_.GetPlanets().size()); }
+    int Objects() const { return int(factory_.GetObjects().size()); }
+    bool Ready() const { return explorer_ != nullptr; }
+
+    std::filesystem::path previous_;
+    DataManager cache_;
+    Factory factory_;
+    PhysicsWorld physics_;
+    Input input_;
+    GameLogic logic_;
+    NetworkMemory networkMemory_;
+    MessageSerializer serializer_;
+    Network network_;
+    Transform* explorer_ = nullptr;
+};
+
+// The explorer's speed in the game (its left stick held), a frame at 60 Hz.
+constexpr float kFlightSpeed = 420.0f / 60.0f;
+// The exploration before the timed frames flies faster: under a cell a
+// frame, so its view circle still follows it cell by cell.
+constexpr float kExploreSpeed = 96.0f;
+
+// A seeded straight flight over the shipped main level until it holds the
+// given number of planets, then frames of the flight going on at the
+// game's speed. The cost of a frame should follow the world: `ns_per_object`
+// (the median frame over the objects, so a frame stalled by other work on
+// the machine does not count) should stay flat from the small world to the
+// large one.
+void BM_MainLevelFrame(benchmark::State& state) {
+    ShippedMainLevel level;
+    if (!level.Ready()) {
+        state.SkipWithError("The main level brought no explorer.");
+        return;
+    }
+    level.Fly(kExploreSpeed, [&] { return level.Planets() < state.range(0); });
+    // Everything revealed on the way has faded.
+    int settle = 20;
+    level.Fly(kFlightSpeed, [&] { return settle-- > 0; });
+    const int objects = level.Objects();
+    const int planets = level.Planets();
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> frames;
+    Clock::time_point last;
+    level.Fly(kFlightSpeed, [&] {
+        const Clock::time_point now = Clock::now();
+        // The first call comes before any timed frame.
+        if (last != Clock::time_point())
+            frames.push_back(std::chrono::duration<double>(now - last).count());
+        last = now;
+        return state.KeepRunning();
+    });
+    std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
+    const double median = frames.empty() ? 0.0 : frames[frames.size() / 2];
+    state.counters["objects"] = double(objects);
+    state.counters["planets"] = double(planets);
+    state.counters["ns_per_object"] = median * 1e9 / double(objects);
+}
+BENCHMARK(BM_MainLevelFrame)->Arg(200)->Arg(1500)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+}  // namespace
+}  // namespace Vantorin

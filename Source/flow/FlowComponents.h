@@ -1,0 +1,11 @@
+#pragma once
+
+namespace Vantorin {
+
+class Factory;
+
+// Registers the components of the game's front: "Slider". See
+// core/CoreComponents.h for the order of the layers' registrations.
+void RegisterFlowComponents(Factory& factory);
+
+}  // namespace Vantorin

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "MatchDeterminism.h"
+#include "combat/Competitor.h"
+#include "combat/Player.h"
+#include "combat/PlayerHud.h"
+#include "core/KeyCodes.h"
+#include "core/Transform.h"
+#include "network/NetworkIdComponent.h"
+#include "network/PlaceResourceMessage.h"
+#include "network/SelectResourceMessage.h"
+#include "world/BaseResource.h"
+#include "world/EconomyRegistry.h"
+#include "world/Planet.h"
+#include "world/Region.h"
+#include "world/Resource.h"
+#include "world/SpawnPoint.h"
+#include "world/Transportable.h"
+#include "world/ViewCircle.h"
+#include "world/Worker.h"
+
+namespace Vantorin {
+namespace {
+
+// Every object in id order: its file, its transform and its network id.
+void HashObjects(Match& match, MatchHash& hash) {
+    for (const Factory::ObjectPair& pair : match.GetFactory().GetObjects()) {
+        const GameObject* object = pair.second;
+        hash.Add(pair.first);
+        hash.Add(object->GetArchetypeFile());
+        if (const Transform* transform = object->GetComponent<Transform>()) {
+            hash.Add(transform->position_);
+            const Quaternion& rotation = transform->rotation_;
+            for (float value : {rotation.x, rotation.y, rotation.z, rotation.w}) hash.Add(value);
+        }
+        if (const auto* id = object->GetComponent<NetworkIdComponent>())
+            hash.Add(id->GetNetworkId());
+    }
+}
+
+// The map of the world: the planets in the order of their numbers, the
+// regions in order with their neighbour links, the view circles, the spawn
+// points and the planet kinds' weights. Planet numbers count over the whole
+// program, not the match: their order goes in, they do not.
+void HashWorld(Match& match, MatchHash& hash) {
+    WorldRegistry& world = match.GetLogic().GetWorld();
+    std::vector<const Planet*> planets;
+    for (const auto& entry : world.GetPlanets()) planets.push_back(entry.second);
+    std::sort(planets.begin(), planets.end(),
+              [](const Planet* a, const Planet* b) { return a->GetId() < b->GetId(); });
+    for (const Planet* planet : planets) {
+        hash.AddOwner(planet);
+        hash.Add(planet->GetType());
+    }
+    for (const Region* region : world.GetRegions()) {
+        hash.AddOwner(region);
+        for (const RegionLink& link : region->GetNeighbours()) {
+            hash.Add(link.first);
+            hash.AddOwner(link.second.region);
+            hash.Add(link.second.point);
+        }
+    }
+    for (const ViewCircle* circle : world.GetViewCircles()) {
+        hash.AddOwner(circle);
+        hash.Add(circle->viewSize_);
+        hash.Add(circle->cell_ != nullptr ? circle->cell_->index_ : -1);
+    }
+    for (const SpawnPoint* point : world.GetSpawnPoints().GetAll()) {
+        hash.AddOwner(point);
+        hash.Add(point->team_);
+    }
+    for (const auto& entry : world.GetPlanetTypes().GetEntries()) hash.Add(entry.weight);
+}
+
+// The main level's grid: every cell by index with its place, state and
+// planets, then the frontier and the revealed cells in their order.
+void HashGrid(Match& match, MatchHash& hash) {
+    const WorldGrid& grid = match.GetLevel().GetWorldGrid();
+    hash.Add(grid.GetCellCount());
+    hash.Add(grid.GetHiddenPlanets());
+    std::vector<const WorldCell*> cells{grid.GetOrigin()};
+    cells.insert(cells.end(), grid.GetCells().begin(), grid.GetCells().end());
+    for (const WorldCell* cell : cells) {
+        hash.Add(cell->index_);
+        hash.Add(cell->position_);
+        hash.Add(cell->tileCode_);
+        hash.Add(cell->revealed_);
+        hash.Add(cell->settled_);
+        hash.Add(cell->value_.GetId());
+        for (const Handle<GameObject>& object : cell->objects_) hash.Add(object.GetId());
+    }
+    for (const WorldCell* cell : grid.GetFrontier()) hash.Add(cell->index_);
+    for (const WorldCell* cell : grid.GetRevealed()) hash.Add(cell->index_);
+}
+
+// The match's registries: players, competitors and the teams.
+void HashCombat(Match& match, MatchHash& hash) {
+    CombatRegistry& combat = match.GetLogic().GetCombat();
+    for (const Player* player : combat.GetPlayers()) hash.AddOwner(player);
+    for (const Competitor& competitor : combat.GetCompetitors()) hash.AddOwner(&competitor);
+    for (int team = 0; team < CombatRegistry::kTeamCount; ++team) {
+        const Team& entry = combat.GetTeam(team);
+        hash.Add(entry.score_);
+        hash.Add(entry.deaths_);
+        hash.Add(entry.leader_.GetId());
+        for (const Competitor* member : entry.members_) hash.AddOwner(member);
+    }
+    hash.Add(combat.IsPaused());
+}
+
+// The economy: a starter planet below the explorer's start, a house and an
+// industry lifted and placed on it by routed actions, the house's worker
+// taken to the industry (as a passenger cart will) for a shift that ends
+// in a product drawn from the industry's shared random numbers.
+void BuildAndWork(Match& match) {
+    Factory& factory = match.GetFactory();
+    GameObject* planet = factory.CreateObject("Objects/StarterPlanet.kvd", false).Get();
+    planet->GetComponent<Transform>()->position_ = Vector3(0.0f, -700.0f, 0.0f);
+    planet->Initialize();
+    match.GetLogic().GetEconomy().StarterPlanet() = planet->GetHandle();
+    // The explorer takes the products into a HUD queue.
+    if (Player* player = match.GetLogic().GetFirstPlayer()) {
+        auto* hud = new PlayerHud;
+        if (player->GetOwner()->AddComponent(hud))
+            hud->Initialize();
+        else
+            delete hud;
+    }
+    const Handle<GameObject> house = factory.CreateObject("Objects/Housing.kvd");
+    const Handle<GameObject> industry = factory.CreateObject("Objects/Industry.kvd");
+    const Handle<GameObject> planetHandle = planet->GetHandle();
+    auto idOf = [](const Handle<GameObject>& object) {
+        return object->GetComponent<NetworkIdComponent>()->GetNetworkId();
+    };
+    auto select = [&match, idOf](Handle<GameObject> building) {
+        auto* message = match.GetNetwork().CreateMessage<SelectResourceMessage>();
+        message->resourceId_ = idOf(building);
+        message->selectorId_ = idOf(building);
+        match.GetRouter().RouteMessage(NetworkMessageBundleConst{message, -1});
+    };
+    auto place = [&match, idOf, planetHandle](Handle<GameObject> building, float angle) {
+        auto* message = match.GetNetwork().CreateMessage<PlaceResourceMessage>();
+        message->resourceId_ = idOf(building);
+        message->planetId_ = idOf(planetHandle);
+        message->angle_ = angle;
+        match.GetRouter().RouteMessage(NetworkMessageBundleConst{message, -1});
+    };
+    match.At(10, [=] { select(house); });
+    match.At(20, [=] { place(house, 2.0f); });
+    match.At(30, [=] { select(industry); });
+    match.At(40, [=] { place(industry, 2.2f); });
+    match.At(50, [=] {
+        Resource* from = ResourceOf(house.Get());
+        Resource* to = ResourceOf(industry.Get());
+        Transportable* worker = from != nullptr ? from->GetTransportable() : nullptr;
+        if (worker == nullptr || to == nullptr) return;
+        from->SetTransportable(nullptr);
+        to->SetTransportable(worker);
+        worker->SetHolder(to);
+    });
+}
+
+// The resources (kind, planet, angle, held, placed) and workers (holder,
+// busy, timer) in object order, and the placement side.
+void HashEconomy(Match& match, MatchHash& hash) {
+    for (const Factory::ObjectPair& pair : match.GetFactory().GetObjects()) {
+        if (const Resource* resource = ResourceOf(pair.second)) {
+            hash.Add(pair.first);
+            hash.Add(resource->GetKind());
+            hash.AddOwner(resource->GetPlanet());
+            hash.Add(resource->GetAngle());
+            hash.Add(resource->IsHeld());
+            hash.Add(resource->IsPlaced());
+        }
+        if (const Worker* worker = pair.second->GetComponent<Worker>()) {
+            const Transportable* transportable = worker->GetTransportable();
+            hash.Add(pair.first);
+            hash.AddOwner(transportable != nullptr ? transportable->GetHolder() : nullptr);
+            hash.Add(transportable != nullptr && transportable->busy_);
+            hash.Add(worker->GetTimer());
+        }
+    }
+    hash.Add(match.GetLogic().GetEconomy().PlacementSide());
+    hash.Add(match.GetLogic().GetEconomy().GetResourcesOnMouse());
+}
+
+// The explorer flies up and right, turns up and left, then stops.
+void FlyTurnStop(Match& match) {
+    match.Press(0, KeyCode::Letter('W'));
+    match.Press(0, KeyCode::Letter('D'));
+    match.Release(150, KeyCode::Letter('D'));
+    match.Press(150, KeyCode::Letter('A'));
+    match.Release(300, KeyCode::Letter('W'));
+    match.Release(300, KeyCode::Letter('A'));
+}
+
+// The parts of the match, each system's state after its own: a gameplay
+// system appends its part here (see MatchDeterminism.h).
+std::vector<MatchPart> MatchParts() {
+    return {
+        {"objects", nullptr, HashObjects},
+        {"world", FlyTurnStop, HashWorld},
+        {"grid", nullptr, HashGrid},
+        {"combat", nullptr, HashCombat},
+        {"economy", BuildAndWork, HashEconomy},
+    };
+}
+
+constexpr int kFrames = 360;
+constexpr unsigned kSeed = 2026;
+
+uint64_t PlayMatch(unsigned seed) {
+    return Match(seed).Play(kFrames, MatchParts());
+}
+
+// The main level, seeded, six seconds of a player who flies, turns and
+// stops: the world it generates and reveals, every object and the
+// registries come out the same on every run and in every configuration, as
+// every peer of a networked match must see them.
+TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
+    const uint64_t first = PlayMatch(kSeed);
+    EXPECT_EQ(first, PlayMatch(kSeed));
+    EXPECT_NE(first, PlayMatch(kSeed + 1));
+    // Changes only when the match is meant to change: then record the new
+    // value, and say why in the commit message.
+    constexpr uint64_t kExpected = 0x1dcffd532fb8f7e0ull;
+    EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
+}
+
+}  // namespace
+}  // namespace Vantorin
