@@ -17,13 +17,15 @@
 #include "rendering/Camera.h"
 #include "rendering/Light.h"
 #include "rendering/Model.h"
+#include "rendering/Sparkle.h"
 
 namespace Vantorin {
 
 // Game logic over the shipped data files, without a renderer: the source
 // folder is the working folder while it lives, and the factory makes models,
-// cameras and lights (which Graphics would register) that nothing draws; an
-// offline network without its thread hands out the objects' network ids.
+// cameras, lights and sparkles (which Graphics would register) that nothing
+// draws; an offline network without its thread hands out the objects' network
+// ids.
 // Objects the factory holds go before the systems below them.
 class ShippedLevelFixture : public ::testing::Test {
 protected:
@@ -32,6 +34,7 @@ protected:
         factory_.AddCreator<Model>();
         factory_.AddCreator<Camera>();
         factory_.AddCreator<Light>();
+        factory_.AddCreator<Sparkle>();
         NetworkOptions options;
         options.withoutThread = true;
         network_ = std::make_unique<Network>(options);
