@@ -204,8 +204,7 @@ void LevelEditor::Update() {
     // editable (destroyed by the game) takes the object bar with it, whose
     // entries point into its components.
     if (!IsEditable(selected_.GetId())) {
-        if (objectBar_ != nullptr && !objectBar_->GetBar()->GetVars().empty())
-            ClearBar(objectBar_);
+        ClearBar(objectBar_);
         return;
     }
     const GameObject* object = selected_.Get();
