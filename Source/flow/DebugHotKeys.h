@@ -12,8 +12,8 @@ namespace Vantorin {
 //
 // A state that offers the keys calls this from its Initialize. Only the
 // events of the latest call act, so no key acts twice whether or not the
-// events were cleared in between; the key bindings stay for the whole run. Without the input or the events
-// system (a test of a level alone) nothing is bound.
+// events were cleared in between; the key bindings stay for the whole run. Without the input or the
+// events system (a test of a level alone) nothing is bound.
 //
 // The keys, in the order their events are registered:
 //   L  (control 2)  opens the level editor over the running state, or closes it;

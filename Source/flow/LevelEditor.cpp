@@ -8,8 +8,8 @@
 #include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/Transform.h"
-#include "core/TweakBar.h"
 #include "core/TwBar.h"
+#include "core/TweakBar.h"
 #include "flow/GameLogic.h"
 #include "physics/Body.h"
 #include "platform/FileSearch.h"
@@ -102,10 +102,9 @@ void LevelEditor::BuildInstanceList() {
         }
     }
     // Byte-wise by the raw file, a prefix first, then by id.
-    std::sort(entries_.begin(), entries_.end(),
-              [](const InstanceEntry& a, const InstanceEntry& b) {
-                  return a.file != b.file ? a.file < b.file : a.id < b.id;
-              });
+    std::sort(entries_.begin(), entries_.end(), [](const InstanceEntry& a, const InstanceEntry& b) {
+        return a.file != b.file ? a.file < b.file : a.id < b.id;
+    });
     entries_.insert(entries_.begin(), InstanceEntry{kNoneSelected, "", 0});
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i].id == selected_.GetId()) {
@@ -126,10 +125,12 @@ void LevelEditor::BuildMainBar() {
     TweakBar& bar = *levelBar_;
 
     bar.SetGroup("Base");
-    bar.AddButton("Save Level", [this] { (void)SaveLevel(); }, "");
+    bar.AddButton(
+        "Save Level", [this] { (void)SaveLevel(); }, "");
     bar.AddVarCB("Main Camera Pos X", TW_TYPE_FLOAT, SetCameraAxis, GetCameraAxis, kCameraX, "");
     bar.AddVarCB("Main Camera Pos Y", TW_TYPE_FLOAT, SetCameraAxis, GetCameraAxis, kCameraY, "");
-    bar.AddButton("Reset Main Camera", [this] { ResetMainCamera(); }, "");
+    bar.AddButton(
+        "Reset Main Camera", [this] { ResetMainCamera(); }, "");
 
     std::vector<TwEnumVal> instances;
     instances.reserve(entries_.size());
@@ -151,7 +152,8 @@ void LevelEditor::BuildMainBar() {
     assetEnum.resize(assetEnum.size() - 2);
     assetEnum += "'";
     bar.AddVar(TweakBar::ReadWrite, "Asset", assetType, &selectedAsset_, assetEnum);
-    bar.AddButton("Generate!", [this] { GenerateObject(); }, "");
+    bar.AddButton(
+        "Generate!", [this] { GenerateObject(); }, "");
 }
 
 void LevelEditor::Load() {
@@ -360,8 +362,8 @@ void LevelEditor::GenerateObject() {
     if (selectedAsset_ <= 0 || static_cast<size_t>(selectedAsset_) >= assets_.size()) return;
     if (!Factory::Exists()) return;
     LeaveSelection();
-    selected_ = Factory::Instance()->CreateObject(kObjectFolder + assets_[selectedAsset_], true,
-                                                  true);
+    selected_ =
+        Factory::Instance()->CreateObject(kObjectFolder + assets_[selectedAsset_], true, true);
     BuildMainBar();
     SelectObject();
 }

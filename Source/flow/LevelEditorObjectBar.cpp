@@ -109,13 +109,14 @@ void LevelEditor::AddBaseGroup(GameObject& object) {
     bar.SetGroup("Base");
     const std::string& file = object.GetArchetypeFile();
     // As many characters as the path has now; the path never changes.
-    bar.AddVar(TweakBar::ReadOnly, "File Name",
-               TW_TYPE_CSSTRING(static_cast<int>(file.size())), const_cast<char*>(file.c_str()),
-               "");
+    bar.AddVar(TweakBar::ReadOnly, "File Name", TW_TYPE_CSSTRING(static_cast<int>(file.size())),
+               const_cast<char*>(file.c_str()), "");
     bar.AddVarCB("ID", TW_TYPE_UINT32, nullptr, GetObjectId, &object, "");
     const Handle<GameObject> handle = object.GetHandle();
-    bar.AddButton("Delete Object", [this, handle] { DeleteObject(handle); }, "");
-    bar.AddButton("Clone Object", [this, handle] { CloneObject(handle); }, "");
+    bar.AddButton(
+        "Delete Object", [this, handle] { DeleteObject(handle); }, "");
+    bar.AddButton(
+        "Clone Object", [this, handle] { CloneObject(handle); }, "");
 }
 
 void LevelEditor::AddTransformGroup(Transform& transform) {
@@ -138,7 +139,8 @@ void LevelEditor::AddTransformGroup(Transform& transform) {
     bar.AddVar(TweakBar::ReadWrite, "Z Rotation", TW_TYPE_FLOAT, &transform.rotation_.z, rotation);
     bar.AddSeparator("", "");
     Transform* turned = &transform;
-    bar.AddButton("Reset Rotation", [turned] { ResetRotation(turned); }, "");
+    bar.AddButton(
+        "Reset Rotation", [turned] { ResetRotation(turned); }, "");
     bar.AddSeparator("", "");
     CloseObjectGroup("Transform");
 }
@@ -169,8 +171,8 @@ void LevelEditor::AddBodyGroup(Body& body) {
     bar.AddVarCB("Friction", TW_TYPE_FLOAT, SetBodyFloat<&Body::friction_>,
                  GetBodyFloat<&Body::friction_>, &body, fine + " min=0.0");
     bar.AddVarCB("Rigid", TW_TYPE_BOOLCPP, SetBodyRigid, GetBodyRigid, &body, "");
-    bar.AddVarCB("Resistance", TW_TYPE_FLOAT, SetBodyResistance,
-                 GetBodyFloat<&Body::resistance_>, &body, " min=0.005" + fine);
+    bar.AddVarCB("Resistance", TW_TYPE_FLOAT, SetBodyResistance, GetBodyFloat<&Body::resistance_>,
+                 &body, " min=0.005" + fine);
 
     // A triangle has no size by axis (asking reports an error), and a
     // line's length follows its ends: a triangle gets no size entries, a

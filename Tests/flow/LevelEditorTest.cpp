@@ -65,7 +65,8 @@ public:
     LevelEditorTest() {
         std::filesystem::create_directory_symlink(
             std::filesystem::path(TestPaths::kSourceFolder) / "Assets", folder_.Path("Assets"));
-        folder_.Write("Components/Transforms/At.kvd", "[Position] 10 , 20 , 0 \n[Rotation] 0 , 0 , 0 \n");
+        folder_.Write("Components/Transforms/At.kvd",
+                      "[Position] 10 , 20 , 0 \n[Rotation] 0 , 0 , 0 \n");
         folder_.Write("Components/Transforms/Eye.kvd",
                       "[Position] 0 , 0 , -600 \n[Rotation] 0 , 0 , 0 \n");
         folder_.Write("Components/Bodys/Solid.kvd",
@@ -85,8 +86,9 @@ public:
                       "[ViewportYPosition] 0 \n[ViewportWidth] 160 \n[ViewportHeight] 120 \n"
                       "[MaxSpeed] 400 \n[MaxZSpeed] 30 \n[MinZ] 500 \n[MaxZ] 3000 \n"
                       "[ZoomResistance] 3 \n");
-        folder_.Write("Objects/Crate.kvd",
-                      "Transform At.kvd Body Solid.kvd Model Box.kvd GravityZoneGenerator Pull.kvd");
+        folder_.Write(
+            "Objects/Crate.kvd",
+            "Transform At.kvd Body Solid.kvd Model Box.kvd GravityZoneGenerator Pull.kvd");
         folder_.Write("Objects/Lamp.kvd", "Transform At.kvd Light Lamp.kvd");
         folder_.Write("Objects/Flat.kvd", "Transform At.kvd Sprite Flat.kvd");
         folder_.Write("Objects/Eye.kvd", "Transform Eye.kvd Camera Eye.kvd");
@@ -177,9 +179,8 @@ public:
 
 TEST_F(LevelEditorTest, OpeningPausesAndClosingRestoresAndAnOpeningReselectsTheSelection) {
     EXPECT_EQ(editor_->GetEditedLevelFile(), "INVALID");
-    EXPECT_EQ(editor_->GetAssets(),
-              (std::vector<std::string>{"--- None Selected ---", "Crate.kvd", "Eye.kvd",
-                                        "Flat.kvd", "Lamp.kvd"}));
+    EXPECT_EQ(editor_->GetAssets(), (std::vector<std::string>{"--- None Selected ---", "Crate.kvd",
+                                                              "Eye.kvd", "Flat.kvd", "Lamp.kvd"}));
     core_.SetStepMode(false);
     graphics_->debugDraw_ = false;
 
@@ -444,10 +445,10 @@ TEST_F(LevelEditorTest, ASaveThatCannotBeWrittenIsReportedAndWritesNothing) {
         bool level;
     };
     const Case cases[] = {
-        {"Levels/MainLevel1/GameObjects.kvd", true},   {"INVALID", false},
-        {"Levels/../GameObjects.kvd", false},          {"Levels/a/b/GameObjects.kvd", false},
-        {"Levels/a\\..\\GameObjects.kvd", false},      {"/Levels/a/GameObjects.kvd", false},
-        {"Levels//GameObjects.kvd", false},            {"Levels/a/GameObjects.kvd.x", false},
+        {"Levels/MainLevel1/GameObjects.kvd", true}, {"INVALID", false},
+        {"Levels/../GameObjects.kvd", false},        {"Levels/a/b/GameObjects.kvd", false},
+        {"Levels/a\\..\\GameObjects.kvd", false},    {"/Levels/a/GameObjects.kvd", false},
+        {"Levels//GameObjects.kvd", false},          {"Levels/a/GameObjects.kvd.x", false},
     };
     for (const Case& c : cases) EXPECT_EQ(GameState::IsLevelFile(c.path), c.level) << c.path;
 }
@@ -534,14 +535,12 @@ TEST_F(LevelEditorTest, TheObjectBarHasAGroupPerComponent) {
         TwBar& bar = *editor_->GetObjectBar()->GetBar();
         std::vector<std::string> groups;
         for (const auto& group : bar.GetGroups()) {
-            groups.push_back(group->parent ? group->parent->name + "/" + group->name
-                                           : group->name);
+            groups.push_back(group->parent ? group->parent->name + "/" + group->name : group->name);
             // Only "Base" starts open (nested groups show inside theirs).
             if (!group->parent) EXPECT_EQ(group->opened, group->name == "Base") << group->name;
         }
         EXPECT_EQ(groups, c.groups);
-        for (const std::string& entry : c.entries)
-            EXPECT_NE(bar.FindVar(entry), nullptr) << entry;
+        for (const std::string& entry : c.entries) EXPECT_NE(bar.FindVar(entry), nullptr) << entry;
     }
     TwBar& bar = *editor_->GetObjectBar()->GetBar();
     EXPECT_EQ(bar.FindVar("ID")->GetNumber(), Object("Objects/Flat.kvd")->GetId());
