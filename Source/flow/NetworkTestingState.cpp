@@ -11,6 +11,7 @@
 #include "core/PRNG.h"
 #include "core/Transform.h"
 #include "core/TweakBar.h"
+#include "flow/DebugHotKeys.h"
 #include "flow/GameLogic.h"
 #include "input/Input.h"
 #include "network/BaseSocket.h"
@@ -140,7 +141,7 @@ void NetworkTestingState::Load() {
 }
 
 void NetworkTestingState::Initialize() {
-    // The debug hot keys of the developer tools join here once they exist.
+    SetupDebugHotKeys();
     connectionType_ = NetworkTestRun::Peer;
 
     TestClearBits();
