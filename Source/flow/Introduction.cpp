@@ -50,7 +50,8 @@ Sprite* MakeLogo(Factory& factory, const char* file, Handle<GameObject>& logo) {
 Introduction::Introduction() : LevelState("Introduction"), loader_(LoadEverything) {}
 
 void Introduction::Load() {
-    if (Graphics::Exists()) Graphics::Instance()->LoadTextureFolder(GetLevelFolder() + "/Textures/");
+    if (Graphics::Exists())
+        Graphics::Instance()->LoadTextureFolder(GetLevelFolder() + "/Textures/");
 }
 
 void Introduction::Initialize() {

@@ -11,7 +11,9 @@ namespace Vantorin::MenuState {
 void Credits::SetUp() {
     GameObject* owner = owner_.Get();
     StateMachine* machine = owner != nullptr ? owner->GetComponent<StateMachine>() : nullptr;
-    if (machine != nullptr) AddEdge(Edge::Create(machine, [this] { return backRequested_; }, 0));
+    if (machine != nullptr)
+        AddEdge(Edge::Create(
+            machine, [this] { return backRequested_; }, 0));
 }
 
 void Credits::Enter() {
@@ -23,8 +25,8 @@ void Credits::Enter() {
 void Credits::Update() {
     GameObject* owner = owner_.Get();
     const Controller* controller = owner != nullptr ? owner->GetComponent<Controller>() : nullptr;
-    if (controller != nullptr && (controller->IsTriggered(Controller::PadA) ||
-                                  controller->IsTriggered(Controller::PadX)))
+    if (controller != nullptr &&
+        (controller->IsTriggered(Controller::PadA) || controller->IsTriggered(Controller::PadX)))
         backRequested_ = true;
 }
 

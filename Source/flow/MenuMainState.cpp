@@ -50,8 +50,10 @@ void MainMenu::SetUp() {
     GameObject* owner = owner_.Get();
     StateMachine* machine = owner != nullptr ? owner->GetComponent<StateMachine>() : nullptr;
     if (machine == nullptr) return;
-    AddEdge(Edge::Create(machine, [this] { return exitChosen_; }, kQuitState));
-    AddEdge(Edge::Create(machine, [this] { return creditsChosen_; }, kCreditsState));
+    AddEdge(Edge::Create(
+        machine, [this] { return exitChosen_; }, kQuitState));
+    AddEdge(Edge::Create(
+        machine, [this] { return creditsChosen_; }, kCreditsState));
 }
 
 void MainMenu::Enter() {

@@ -14,8 +14,8 @@ class Sprite;
 namespace MenuState {
 
 // The main menu's screen of items, the current state of the menu
-// selector's machine: "Start", "Credits" and "Exit", world texts 0.5 apart
-// downwards from where "Objects/MenuText.kvd" puts them, each with a body
+// selector's machine: "Start", "Credits" and "Exit", world texts
+// kItemSpacing apart downwards from where "Objects/MenuText.kvd" puts them, each with a body
 // the selector's line touches. The item under the line is selected and
 // pulses (green and blue between 0.2 and 1); Up and Down move the selection
 // round the three. Control 0 (Enter, the left button) on a touched item
@@ -30,7 +30,10 @@ public:
     // The machine's states the items lead to.
     static constexpr int kCreditsState = 1;
     static constexpr int kQuitState = 2;
-    static constexpr float kItemSpacing = 0.5f;
+    // World units between the items. The menu is seen through the main
+    // camera, 1500 units from the items' plane, where the mouse ray is
+    // accurate to a few units: the items stand far enough apart for it.
+    static constexpr float kItemSpacing = 75.0f;
     // Alpha, and music volume, a second.
     static constexpr float kFadeRate = 0.5f;
     // The music the fade lowers (the main menu plays it).
