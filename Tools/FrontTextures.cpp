@@ -44,7 +44,8 @@ bool ReadFile(const char* path, std::vector<unsigned char>& bytes) {
 
 class Picture {
 public:
-    Picture(int width, int height) : width_(width), height_(height), pixels_(size_t(width) * height * 4, 0) {}
+    Picture(int width, int height)
+        : width_(width), height_(height), pixels_(size_t(width) * height * 4, 0) {}
 
     // Blends the colour over the pixel with `cover` (0 to 1) of its alpha.
     void Blend(int x, int y, const Colour& c, float cover) {
@@ -114,7 +115,9 @@ public:
     Pixels pixels_;
 };
 
-float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float Circle(float x, float y, float cx, float cy, float r) {
+    return std::hypot(x - cx, y - cy) - r;
+}
 
 // Distance to the segment from (ax, ay) to (bx, by), less `r`: a rounded bar.
 float Bar(float x, float y, float ax, float ay, float bx, float by, float r) {
@@ -130,7 +133,8 @@ Pixels MervaleLogo(const stbtt_fontinfo& font) {
     const Colour snow{1.0f, 0.96f, 0.86f, 1.0f};
     const float cx = 256.0f, cy = 92.0f;
     // The ring, the peak inside it and its snowy top.
-    picture.Fill(gold, [&](float x, float y) { return std::fabs(Circle(x, y, cx, cy, 70.0f)) - 7.0f; });
+    picture.Fill(gold,
+                 [&](float x, float y) { return std::fabs(Circle(x, y, cx, cy, 70.0f)) - 7.0f; });
     picture.Fill(deep, [&](float x, float y) {
         const float slope = std::fabs(x - cx) * 1.05f - (y - (cy - 48.0f));
         return std::max({slope, y - (cy + 40.0f), Circle(x, y, cx, cy, 58.0f)});
@@ -152,11 +156,13 @@ Pixels TrelmoLogo(const stbtt_fontinfo& font) {
     // Three rails running into one point: the emblem on the left.
     for (int rail = 0; rail < 3; ++rail) {
         const float from = 70.0f + 58.0f * float(rail);
-        picture.Fill(teal, [&](float x, float y) { return Bar(x, y, 36.0f, from, 140.0f, 128.0f, 8.0f); });
+        picture.Fill(
+            teal, [&](float x, float y) { return Bar(x, y, 36.0f, from, 140.0f, 128.0f, 8.0f); });
     }
     picture.Fill(light, [&](float x, float y) { return Circle(x, y, 140.0f, 128.0f, 16.0f); });
     picture.Word(font, "TRELMO", 176.0f, 156.0f, 84.0f, 4.0f, light);
-    picture.Fill(teal, [&](float x, float y) { return Bar(x, y, 180.0f, 178.0f, 480.0f, 178.0f, 3.0f); });
+    picture.Fill(teal,
+                 [&](float x, float y) { return Bar(x, y, 180.0f, 178.0f, 480.0f, 178.0f, 3.0f); });
     return picture.pixels_;
 }
 
@@ -190,8 +196,7 @@ Pixels MenuBackdrop(const stbtt_fontinfo& font) {
             Colour c = Procedural::Mix(top, bottom, v);
             // A faint band of cloud across the middle.
             const float band = std::exp(-std::pow((v - 0.55f + 0.15f * (u - 0.5f)) * 5.0f, 2.0f));
-            c = Procedural::Mix(c, nebula,
-                                band * 0.5f * Procedural::Fractal(u, v, 4, 7));
+            c = Procedural::Mix(c, nebula, band * 0.5f * Procedural::Fractal(u, v, 4, 7));
             // Stars: a few lattice points lit, brighter the rarer.
             const float star = Procedural::Hash(x, y, 3);
             if (star > 0.9975f)
@@ -207,7 +212,8 @@ Pixels MenuBackdrop(const stbtt_fontinfo& font) {
 }
 
 bool Save(const std::string& path, int width, int height, const Pixels& pixels) {
-    if (DdsWriter::Save(path, DdsWriter::Build(DdsWriter::Format::Argb32, width, height, {pixels}, true)))
+    if (DdsWriter::Save(path,
+                        DdsWriter::Build(DdsWriter::Format::Argb32, width, height, {pixels}, true)))
         return true;
     std::fprintf(stderr, "front_textures: cannot write %s\n", path.c_str());
     return false;
@@ -234,6 +240,8 @@ int main(int argc, char** argv) {
     bool ok = Save(logos + "/mervalelogo.dds", 512, 256, MervaleLogo(font));
     ok = Save(logos + "/trelmologo.dds", 512, 256, TrelmoLogo(font)) && ok;
     ok = Save(textures + "/mousecursor.dds", 64, 64, MouseCursor()) && ok;
-    ok = Save(textures + "/menubackdrop.dds", kBackdropWidth, kBackdropHeight, MenuBackdrop(font)) && ok;
+    ok =
+        Save(textures + "/menubackdrop.dds", kBackdropWidth, kBackdropHeight, MenuBackdrop(font)) &&
+        ok;
     return ok ? 0 : 1;
 }
