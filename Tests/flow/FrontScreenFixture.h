@@ -15,9 +15,9 @@
 #include "core/Events.h"
 #include "core/Factory.h"
 #include "core/Message.h"
-#include "core/WindowMessages.h"
 #include "core/Settings.h"
 #include "core/TempFolder.h"
+#include "core/WindowMessages.h"
 #include "flow/GameLogic.h"
 #include "input/Input.h"
 #include "physics/PhysicsWorld.h"
@@ -80,12 +80,10 @@ protected:
              const std::function<void(int frame)>& each = nullptr) {
         Core core;
         core.SetStepMode(true);
-        for (System* system : {static_cast<System*>(input_.get()),
-                               static_cast<System*>(physics_.get()),
-                               static_cast<System*>(logic_.get()),
-                               static_cast<System*>(events_.get()),
-                               static_cast<System*>(graphics_.get()),
-                               static_cast<System*>(factory_.get())})
+        for (System* system :
+             {static_cast<System*>(input_.get()), static_cast<System*>(physics_.get()),
+              static_cast<System*>(logic_.get()), static_cast<System*>(events_.get()),
+              static_cast<System*>(graphics_.get()), static_cast<System*>(factory_.get())})
             core.AddSystem(system);
         SteppedFrameDriver driver;
         core.AddSystem(&driver);
@@ -105,7 +103,8 @@ protected:
     }
     // Runs `frames` frames.
     void RunFrames(int frames, const std::function<void(int frame)>& each = nullptr) {
-        Run(frames, [] { return false; }, each);
+        Run(
+            frames, [] { return false; }, each);
     }
 
     // A key goes down or up, heard by the input system at the next frame.

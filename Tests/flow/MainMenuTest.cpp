@@ -80,7 +80,8 @@ TEST_F(MainMenuTest, TheMenuShowsThreeItemsAndAPointerDrawnLast) {
 TEST_F(MainMenuTest, ThePointerSitsATenthBelowTheMouse) {
     MoveMouse(0.0f, 0.0f);
     RunFrames(2);
-    const Vector3& at = logic_->GetMainMenu().GetMouse().Get()->GetComponent<Transform>()->position_;
+    const Vector3& at =
+        logic_->GetMainMenu().GetMouse().Get()->GetComponent<Transform>()->position_;
     EXPECT_FLOAT_EQ(at.x, -1.0f);
     EXPECT_FLOAT_EQ(at.y, 0.9f);
     MoveMouse(float(kWidth) * 0.75f, float(kHeight) * 0.5f);
@@ -125,8 +126,11 @@ TEST_F(MainMenuTest, UpAndDownMoveTheSelectionOnceAPress) {
         uint8_t key;
         int selected;
     };
-    const Step steps[] = {{KeyCode::Down, 1}, {KeyCode::Up, 0}, {KeyCode::Up, 2},
-                          {KeyCode::Down, 0}, {KeyCode::Down, 1}};
+    const Step steps[] = {{KeyCode::Down, 1},
+                          {KeyCode::Up, 0},
+                          {KeyCode::Up, 2},
+                          {KeyCode::Down, 0},
+                          {KeyCode::Down, 1}};
     for (const Step& step : steps) {
         Tap(step.key);
         RunFrames(2);
