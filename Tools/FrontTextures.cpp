@@ -21,7 +21,9 @@
 #include <vector>
 
 #include "DdsWriter.h"
+#include "FileBytes.h"
 #include "Procedural.h"
+#include "Shapes.h"
 
 namespace {
 
@@ -31,49 +33,10 @@ constexpr int kBackdropHeight = 768;
 using DdsWriter::Pixels;
 using Procedural::Colour;
 
-bool ReadFile(const char* path, std::vector<unsigned char>& bytes) {
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
-    unsigned char buffer[65536];
-    size_t read;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + read);
-    std::fclose(file);
-    return !bytes.empty();
-}
-
-class Picture {
+// A canvas that also writes words.
+class Picture : public Shapes::Canvas {
 public:
-    Picture(int width, int height)
-        : width_(width), height_(height), pixels_(size_t(width) * height * 4, 0) {}
-
-    // Blends the colour over the pixel with `cover` (0 to 1) of its alpha.
-    void Blend(int x, int y, const Colour& c, float cover) {
-        if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-        const float a = std::clamp(c.a * cover, 0.0f, 1.0f);
-        if (a <= 0.0f) return;
-        uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];
-        const float under = float(p[3]) / 255.0f;
-        const float out = a + under * (1.0f - a);
-        const float channels[3] = {c.r, c.g, c.b};
-        for (int i = 0; i < 3; ++i) {
-            const float below = float(p[i]) / 255.0f;
-            const float mixed = (channels[i] * a + below * under * (1.0f - a)) / out;
-            p[i] = uint8_t(std::lround(std::clamp(mixed, 0.0f, 1.0f) * 255.0f));
-        }
-        p[3] = uint8_t(std::lround(out * 255.0f));
-    }
-
-    // Every pixel whose centre lies at a signed distance below 0, with one
-    // pixel of smoothed edge.
-    template <class Distance>
-    void Fill(const Colour& c, Distance distance) {
-        for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x) {
-                const float d = distance(float(x) + 0.5f, float(y) + 0.5f);
-                Blend(x, y, c, std::clamp(0.5f - d, 0.0f, 1.0f));
-            }
-    }
+    Picture(int width, int height) : Canvas(uint32_t(width), uint32_t(height)) {}
 
     // The word with its left edge at `left` and its baseline at `baseline`,
     // `height` pixels from ascent to descent, letters `gap` pixels apart.
@@ -110,14 +73,9 @@ public:
         }
         return width;
     }
-
-    int width_, height_;
-    Pixels pixels_;
 };
 
-float Circle(float x, float y, float cx, float cy, float r) {
-    return std::hypot(x - cx, y - cy) - r;
-}
+using Shapes::Circle;
 
 // Distance to the segment from (ax, ay) to (bx, by), less `r`: a rounded bar.
 float Bar(float x, float y, float ax, float ay, float bx, float by, float r) {
@@ -228,7 +186,7 @@ int main(int argc, char** argv) {
     }
     std::vector<unsigned char> bytes;
     stbtt_fontinfo font;
-    if (!ReadFile(argv[1], bytes) ||
+    if (!FileBytes::Read(argv[1], bytes) ||
         !stbtt_InitFont(&font, bytes.data(), stbtt_GetFontOffsetForIndex(bytes.data(), 0))) {
         std::fprintf(stderr, "front_textures: %s is not a readable TrueType font.\n", argv[1]);
         return 1;
