@@ -19,6 +19,7 @@
 #include "core/Settings.h"
 #include "core/Stopwatch.h"
 #include "core/TweakBar.h"
+#include "flow/EconomyScreen.h"
 #include "flow/GameLogic.h"
 #include "flow/Introduction.h"
 #include "flow/MainLevel1.h"
@@ -57,8 +58,9 @@ const char* const kUsage =
 // The screens the program can open on, chosen by VANTORIN_START: unset or
 // empty, the introduction (the game's own start); the others are a
 // developer's switches to one screen.
-constexpr const char* kOpenings[] = {"Introduction", "MainLevel1", "MainMenu",    "Showcase",
-                                     "TestScreen",   "Selection",  "MatchScreen", "Planets"};
+constexpr const char* kOpenings[] = {"Introduction", "MainLevel1", "MainMenu",
+                                     "Showcase",     "TestScreen", "Selection",
+                                     "MatchScreen",  "Planets",    "Economy"};
 
 // False (after a report naming the known values) for a value it does not
 // know, so a misspelt name is not taken for the introduction.
@@ -247,6 +249,7 @@ int RunEngine(int argc, char** argv) {
     SelectionScreen selectionScreen;
     MatchScreen matchScreen;
     PlanetsState planets;
+    EconomyScreen economy;
     if (openingName.empty() || openingName == "Introduction") {
         gameLogic.PushState(&gameLogic.GetIntroduction());
     } else if (openingName == "MainLevel1" || openingName == "MainMenu") {
@@ -266,6 +269,8 @@ int RunEngine(int argc, char** argv) {
             gameLogic.RequestPushState(&matchScreen);
         else if (openingName == "Planets")
             gameLogic.PushState(&planets);
+        else if (openingName == "Economy")
+            gameLogic.PushState(&economy);
         else
             gameLogic.PushState(&showcase);
     }

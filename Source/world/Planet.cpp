@@ -14,10 +14,9 @@
 #include "core/Transform.h"
 #include "core/Vector2.h"
 #include "physics/Body.h"
-#include "rendering/Camera.h"
-#include "rendering/Graphics.h"
 #include "rendering/Model.h"
 #include "rendering/Sprite.h"
+#include "world/CameraDepth.h"
 #include "world/Pathway.h"
 #include "world/Region.h"
 #include "world/WorldRegistry.h"
@@ -108,6 +107,14 @@ Planet::~Planet() {
         entry.second.pathway = nullptr;
     }
     paths_.clear();
+
+    // The resources stay, off the planet: none keeps this planet (a worker
+    // would read its production table).
+    while (resources_.Size() > 0) {
+        Resource& resource = *resources_.Begin();
+        resource.ForgetPlanet();
+        resources_.Remove(&resource);
+    }
 
     Destroy(ozone_.object);
     Destroy(lightning_.object);
@@ -245,11 +252,7 @@ Vector3 Planet::Position() const {
 }
 
 void Planet::Update() {
-    float cameraZ = 0.0f;
-    if (Graphics::Exists())
-        if (const Camera* camera = Graphics::Instance()->GetActiveCamera())
-            if (const Transform* transform = camera->GetTransform())
-                cameraZ = transform->position_.z;
+    const float cameraZ = ActiveCameraZ();
     const Core* core = Core::Exists() ? Core::Instance() : nullptr;
     Advance(core != nullptr ? core->GetDt() : 0.0f, core != nullptr ? core->GetGameTime() : 0.0f,
             cameraZ);

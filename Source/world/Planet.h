@@ -6,9 +6,11 @@
 
 #include "core/Component.h"
 #include "core/Handle.h"
+#include "core/IntrusiveList.h"
 #include "core/RegistryLink.h"
 #include "core/Vector3.h"
 #include "world/PlanetType.h"
+#include "world/Resource.h"
 #include "world/WeightedTable.h"
 
 namespace Vantorin {
@@ -74,8 +76,8 @@ public:
 
     Planet();
     // Deletes every pathway the planet still has (the far planet's entry
-    // keeps its key without one), destroys the decorations and leaves game
-    // logic's planet map.
+    // keeps its key without one), unlinks its resources (they forget it),
+    // destroys the decorations and leaves game logic's planet map.
     ~Planet() override;
 
     void Serialize(Stream& stream) override;
@@ -122,6 +124,11 @@ public:
     int GetProductionBudget() const { return productionBudget_; }
     void SetProductionBudget(int budget) { productionBudget_ = budget; }
     const std::unordered_map<int, PathInfo>& GetPaths() const { return paths_; }
+    // The buildings and carts standing on the planet, in the order they were
+    // put down (a stack of industries by its bottom one). The planet's
+    // destruction unlinks them and clears their planet; it destroys none.
+    IntrusiveList<Resource>& GetResources() { return resources_; }
+    const IntrusiveList<Resource>& GetResources() const { return resources_; }
 
     const std::vector<Decoration>& GetClouds() const { return clouds_; }
     const std::vector<Decoration>& GetMountains() const { return mountains_; }
@@ -154,6 +161,7 @@ private:
     int id_ = 0;
     PlanetType type_ = REGULAR;
     std::unordered_map<int, PathInfo> paths_;
+    IntrusiveList<Resource> resources_;
     int productionBudget_ = -1;
     std::vector<Decoration> clouds_;
     std::vector<Decoration> mountains_;
