@@ -17,8 +17,10 @@
 #include "rendering/Model.h"
 #include "rendering/Sprite.h"
 #include "world/CameraDepth.h"
+#include "world/PathLeg.h"
 #include "world/Pathway.h"
 #include "world/Region.h"
+#include "world/RegionAStar.h"
 #include "world/WorldRegistry.h"
 
 namespace Vantorin {
@@ -432,6 +434,26 @@ int Planet::CreatePath(Planet* other) {
         other->region_->GetPathways().emplace(distance, RegionTarget{region_, Vector3()});
     }
     return PathCreated;
+}
+
+bool Planet::RouteHere(const Planet* next,
+                       const std::function<void(Handle<GameObject> planet)>& addDestination) {
+    IntrusiveList<PathLeg> legs;
+    if (next != nullptr && next->region_ != nullptr && region_ != nullptr)
+        RegionAStar::FindPath(next->region_, legs, region_, true);
+    if (legs.Empty()) {
+        static constexpr float kFlash[4] = {3.0f, 1.0f, 1.0f, 1.0f};
+        if (model_ != nullptr) model_->StartColorGlow(kFlash, kRouteGlowTime);
+        return false;
+    }
+    for (const PathLeg& leg : legs) {
+        const Planet* planet = leg.to != nullptr ? leg.to->GetPlanet() : nullptr;
+        GameObject* object = planet != nullptr ? planet->owner_ : nullptr;
+        if (object != nullptr && addDestination) addDestination(object->GetHandle());
+    }
+    DeletePathLegs(legs);
+    if (model_ != nullptr) model_->StartGlow(kRouteGlowTime);
+    return true;
 }
 
 PathInfo* Planet::GetPath(Handle<GameObject> other) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -73,6 +74,8 @@ public:
 
     // Results of CreatePath.
     enum PathResult { PathCreated = 0, PathExists = 1, PathTooClose = 4 };
+    // Seconds a planet glows when a train is routed to it, or flashes when it cannot be.
+    static constexpr float kRouteGlowTime = 0.5f;
 
     Planet();
     // Deletes every pathway the planet still has (the far planet's entry
@@ -85,7 +88,8 @@ public:
     // Finds its siblings, fills the production table, opens the loop path,
     // registers, and makes its ozone, weather sprites, clouds and mountains.
     void Initialize() override;
-    // Train routing comes with the trains; until then messages are ignored.
+    // Messages are ignored: the cursor's click on a planet while a train is
+    // selected comes to RouteHere once trains exist.
     void HandleMessage(Message*) override {}
     // Advance with the core's frame time and game time and the active
     // camera's height.
@@ -110,6 +114,15 @@ public:
     // The entry for the planet on `other`; null, with a report, when there is
     // none.
     PathInfo* GetPath(Handle<GameObject> other);
+
+    // Sends a train on to this planet: the cheapest way over the pathways
+    // from `next`, the planet the train heads for. Each leg's far planet,
+    // first to last, goes to `addDestination`, and this planet glows for
+    // kRouteGlowTime. With no leg (no way here, or the train already heads
+    // here) nothing is added and the planet flashes red for as long instead.
+    // True when routed.
+    bool RouteHere(const Planet* next,
+                   const std::function<void(Handle<GameObject> planet)>& addDestination);
 
     int GetId() const { return id_; }
     PlanetType GetType() const { return type_; }
