@@ -138,6 +138,13 @@ void GameLogic::FillEconomyCalls() {
     EconomyRegistry::Calls& calls = economy_.GetCalls();
     calls.firstController = [this] { return combat_.GetFirstPlayerController(); };
     calls.isCursor = [](GameObject& object) { return object.GetComponent<Selector>() != nullptr; };
+    calls.selection = [](GameObject& cursor) {
+        const Selector* selector = cursor.GetComponent<Selector>();
+        return selector != nullptr ? selector->selected_ : Handle<GameObject>();
+    };
+    calls.clearSelection = [](GameObject& cursor) {
+        if (Selector* selector = cursor.GetComponent<Selector>()) selector->ClearSelection();
+    };
     calls.addToHud = [this](Handle<GameObject> object) { combat_.AddToPlayerHud(object); };
     calls.removeFromHud = [this](uint32_t objectId) {
         Player* player = combat_.GetFirstPlayer();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AssertRecorder.h"
+#include "combat/Selector.h"
 #include "core/Component.h"
 #include "core/ComponentCreator.h"
 #include "core/DataManager.h"
@@ -16,6 +17,7 @@
 #include "flow/GameLogic.h"
 #include "flow/GameState.h"
 #include "platform/TweakScreen.h"
+#include "world/EconomyRegistry.h"
 
 namespace Vantorin {
 namespace {
@@ -256,6 +258,26 @@ TEST_F(GameLogicTest, ObjectsAreSteppedOnceTheyHaveSomethingToUpdate) {
     EXPECT_EQ(Take(), (Log{"object " + std::to_string(ticking), line(after)}));
     logic_.Update();
     EXPECT_EQ(Take(), (Log{line(before), "object " + std::to_string(ticking), line(after)}));
+}
+
+// The economy's calls reach the cursor: the selection of an object with a
+// Selector is read and cleared; any other object has none and is left alone.
+TEST_F(GameLogicTest, TheEconomysCallsReadAndClearTheCursorsSelection) {
+    folder_.Write("Objects/Cursor.kvd", "Selector None.kvd\n");
+    folder_.Write("Objects/Plain.kvd", "Ticker None.kvd\n");
+    folder_.Write("Components/Selectors/None.kvd", "");
+    GameObject* cursor = factory_.CreateObject("Objects/Cursor.kvd").Get();
+    GameObject* plain = factory_.CreateObject("Objects/Plain.kvd").Get();
+    ASSERT_TRUE(cursor != nullptr && plain != nullptr);
+    const EconomyRegistry& economy = logic_.GetEconomy();
+    EXPECT_FALSE(economy.Selection(*cursor).IsValid());
+    cursor->GetComponent<Selector>()->Select(plain->GetHandle());
+    EXPECT_EQ(economy.Selection(*cursor), plain->GetHandle());
+    EXPECT_FALSE(economy.Selection(*plain).IsValid());
+    economy.ClearSelection(*plain);
+    EXPECT_EQ(economy.Selection(*cursor), plain->GetHandle());
+    economy.ClearSelection(*cursor);
+    EXPECT_FALSE(economy.Selection(*cursor).IsValid());
 }
 
 #if VANTORIN_DEVELOPMENT
