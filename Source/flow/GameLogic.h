@@ -27,6 +27,7 @@ class GameObject;
 class Controller;
 class GameState;
 class Introduction;
+class LevelEditor;
 class MainLevel1;
 class MainMenu;
 class Planet;
@@ -87,6 +88,9 @@ public:
     MainLevel1& GetMainLevel1();
     // The main menu, the same way.
     MainMenu& GetMainMenu();
+    // The level editor, made on first use (its list of object files is
+    // made then) and kept until game logic goes.
+    LevelEditor& GetLevelEditor();
 
     // The state on top of the stack, or null when the stack is empty.
     GameState* GetTopState() const { return states_.GetTop(); }
@@ -253,6 +257,7 @@ private:
     std::unique_ptr<Introduction> introduction_;
     std::unique_ptr<MainMenu> mainMenu_;
     std::unique_ptr<MainLevel1> mainLevel1_;
+    std::unique_ptr<LevelEditor> levelEditor_;
 };
 
 }  // namespace Vantorin

@@ -22,6 +22,7 @@
 #include "flow/EconomyScreen.h"
 #include "flow/GameLogic.h"
 #include "flow/Introduction.h"
+#include "flow/LevelEditor.h"
 #include "flow/MainLevel1.h"
 #include "flow/MainMenu.h"
 #include "flow/MatchScreen.h"
@@ -58,9 +59,9 @@ const char* const kUsage =
 // The screens the program can open on, chosen by VANTORIN_START: unset or
 // empty, the introduction (the game's own start); the others are a
 // developer's switches to one screen.
-constexpr const char* kOpenings[] = {"Introduction", "MainLevel1", "MainMenu",
-                                     "Showcase",     "TestScreen", "Selection",
-                                     "MatchScreen",  "Planets",    "Economy"};
+constexpr const char* kOpenings[] = {"Introduction", "MainLevel1", "MainMenu",    "Showcase",
+                                     "TestScreen",   "Selection",  "MatchScreen", "Planets",
+                                     "Economy",      "LevelEditor"};
 
 // False (after a report naming the known values) for a value it does not
 // know, so a misspelt name is not taken for the introduction.
@@ -241,7 +242,8 @@ int RunEngine(int argc, char** argv) {
     // The game starts with the introduction, which loads every asset behind
     // its logos and then changes to the main level. VANTORIN_START opens
     // another screen instead (the README's table lists them): the main level
-    // and the main menu after the same loading without the logos, the
+    // (with the level editor open over it for LevelEditor) and the main menu
+    // after the same loading without the logos, the
     // stand-in screens after loading their own. A won match leads to the
     // main menu whichever screen it was played on.
     ShowcaseState showcase;
@@ -252,7 +254,8 @@ int RunEngine(int argc, char** argv) {
     EconomyScreen economy;
     if (openingName.empty() || openingName == "Introduction") {
         gameLogic.PushState(&gameLogic.GetIntroduction());
-    } else if (openingName == "MainLevel1" || openingName == "MainMenu") {
+    } else if (openingName == "MainLevel1" || openingName == "MainMenu" ||
+               openingName == "LevelEditor") {
         LevelState::LoadAssets();
         sound.LoadAll();
         if (openingName == "MainMenu")
@@ -273,6 +276,14 @@ int RunEngine(int argc, char** argv) {
             gameLogic.PushState(&economy);
         else
             gameLogic.PushState(&showcase);
+    }
+    // As if L were pressed in the main level at once, then ] as soon as the
+    // editor has listed the objects: the first object is outlined.
+    if (openingName == "LevelEditor") {
+        LevelEditor& editor = gameLogic.GetLevelEditor();
+        editor.Toggle();
+        events.Create([&editor] { return editor.IsOpen() && !editor.GetEntries().empty(); },
+                      [&editor] { editor.SelectNext(); }, false, true, false);
     }
 
     // 18. The main loop.
