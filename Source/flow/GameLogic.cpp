@@ -87,87 +87,87 @@ MainMenu& GameLogic::GetMainMenu() {
     if (mainMenu_ == nullptr && MainMenu::Exists()) return *MainMenu::Instance();
     if (mainMenu_ == nullptr) mainMenu_ = std::make_unique<MainMenu>();
     return *mainMenu_;
-    LevelEditor& GameLogic::GetLevelEditor() {
-        if (levelEditor_ == nullptr && LevelEditor::Exists()) return *LevelEditor::Instance();
-        if (levelEditor_ == nullptr) levelEditor_ = std::make_unique<LevelEditor>();
-        return *levelEditor_;
-    }
+}
 
-    void GameLogic::UpdateObjects() {
-        Factory* factory = Singleton<Factory>::Instance();
-        if (!factory) return;
-        // Only the objects with something to update, in id order. Updates create
-        // and destroy objects and change what others update: objects made during
-        // the walk wait for the next frame, and when the list changes the walk
-        // goes on after the last id it visited.
-        const uint32_t last = factory->GetLastId();
-        const std::vector<GameObject*>& objects = factory->GetUpdatedObjects();
-        uint64_t revision = factory->GetUpdatedRevision();
-        for (size_t i = 0; i < objects.size() && objects[i]->GetId() <= last;) {
-            GameObject* object = objects[i];
-            const uint32_t id = object->GetId();
-            object->Update();
-            if (revision == factory->GetUpdatedRevision()) {
-                ++i;
-                continue;
-            }
-            revision = factory->GetUpdatedRevision();
-            i = factory->FirstUpdatedAfter(id);
+LevelEditor& GameLogic::GetLevelEditor() {
+    if (levelEditor_ == nullptr && LevelEditor::Exists()) return *LevelEditor::Instance();
+    if (levelEditor_ == nullptr) levelEditor_ = std::make_unique<LevelEditor>();
+    return *levelEditor_;
+}
+
+void GameLogic::UpdateObjects() {
+    Factory* factory = Singleton<Factory>::Instance();
+    if (!factory) return;
+    // Only the objects with something to update, in id order. Updates create
+    // and destroy objects and change what others update: objects made during
+    // the walk wait for the next frame, and when the list changes the walk
+    // goes on after the last id it visited.
+    const uint32_t last = factory->GetLastId();
+    const std::vector<GameObject*>& objects = factory->GetUpdatedObjects();
+    uint64_t revision = factory->GetUpdatedRevision();
+    for (size_t i = 0; i < objects.size() && objects[i]->GetId() <= last;) {
+        GameObject* object = objects[i];
+        const uint32_t id = object->GetId();
+        object->Update();
+        if (revision == factory->GetUpdatedRevision()) {
+            ++i;
+            continue;
         }
+        revision = factory->GetUpdatedRevision();
+        i = factory->FirstUpdatedAfter(id);
     }
+}
 
-    void GameLogic::AddPopup(AnimatedPopup * popup) {
-        if (popup != nullptr) popups_.push_back(popup);
-    }
+void GameLogic::AddPopup(AnimatedPopup* popup) {
+    if (popup != nullptr) popups_.push_back(popup);
+}
 
-    void GameLogic::UpdatePopups(float dt) {
-        // A pop-up's deletion only queues its object's destruction, so nothing
-        // here can add or remove other pop-ups.
-        size_t kept = 0;
-        for (AnimatedPopup* popup : popups_) {
-            popup->Update(dt);
-            if (popup->IsFinished())
-                delete popup;
-            else
-                popups_[kept++] = popup;
-        }
-        popups_.resize(kept);
+void GameLogic::UpdatePopups(float dt) {
+    // A pop-up's deletion only queues its object's destruction, so nothing
+    // here can add or remove other pop-ups.
+    size_t kept = 0;
+    for (AnimatedPopup* popup : popups_) {
+        popup->Update(dt);
+        if (popup->IsFinished())
+            delete popup;
+        else
+            popups_[kept++] = popup;
     }
+    popups_.resize(kept);
+}
 
-    void GameLogic::ClearPopups() {
-        std::vector<AnimatedPopup*> popups;
-        popups.swap(popups_);
-        for (AnimatedPopup* popup : popups) delete popup;
-    }
+void GameLogic::ClearPopups() {
+    std::vector<AnimatedPopup*> popups;
+    popups.swap(popups_);
+    for (AnimatedPopup* popup : popups) delete popup;
+}
 
-    void GameLogic::FillEconomyCalls() {
-        EconomyRegistry::Calls& calls = economy_.GetCalls();
-        calls.firstController = [this] { return combat_.GetFirstPlayerController(); };
-        calls.isCursor = [](GameObject& object) {
-            return object.GetComponent<Selector>() != nullptr;
-        };
-        calls.selection = [](GameObject& cursor) {
-            const Selector* selector = cursor.GetComponent<Selector>();
-            return selector != nullptr ? selector->selected_ : Handle<GameObject>();
-        };
-        calls.clearSelection = [](GameObject& cursor) {
-            if (Selector* selector = cursor.GetComponent<Selector>()) selector->ClearSelection();
-        };
-        calls.addToHud = [this](Handle<GameObject> object) { combat_.AddToPlayerHud(object); };
-        calls.removeFromHud = [this](uint32_t objectId) {
-            Player* player = combat_.GetFirstPlayer();
-            GameObject* owner = player != nullptr ? player->GetOwner() : nullptr;
-            if (PlayerHud* hud = owner != nullptr ? owner->GetComponent<PlayerHud>() : nullptr)
-                hud->RemoveItem(objectId);
-        };
-    }
+void GameLogic::FillEconomyCalls() {
+    EconomyRegistry::Calls& calls = economy_.GetCalls();
+    calls.firstController = [this] { return combat_.GetFirstPlayerController(); };
+    calls.isCursor = [](GameObject& object) { return object.GetComponent<Selector>() != nullptr; };
+    calls.selection = [](GameObject& cursor) {
+        const Selector* selector = cursor.GetComponent<Selector>();
+        return selector != nullptr ? selector->selected_ : Handle<GameObject>();
+    };
+    calls.clearSelection = [](GameObject& cursor) {
+        if (Selector* selector = cursor.GetComponent<Selector>()) selector->ClearSelection();
+    };
+    calls.addToHud = [this](Handle<GameObject> object) { combat_.AddToPlayerHud(object); };
+    calls.removeFromHud = [this](uint32_t objectId) {
+        Player* player = combat_.GetFirstPlayer();
+        GameObject* owner = player != nullptr ? player->GetOwner() : nullptr;
+        if (PlayerHud* hud = owner != nullptr ? owner->GetComponent<PlayerHud>() : nullptr)
+            hud->RemoveItem(objectId);
+    };
+}
 
-    void GameLogic::ClearLevelRegistries() {
-        matchRules_.Clear();
-        combat_.ClearLevel();
-        world_.ClearLevel();
-        economy_.ClearLevel();
-        ClearPopups();
-    }
+void GameLogic::ClearLevelRegistries() {
+    matchRules_.Clear();
+    combat_.ClearLevel();
+    world_.ClearLevel();
+    economy_.ClearLevel();
+    ClearPopups();
+}
 
 }  // namespace Vantorin
