@@ -96,7 +96,9 @@ private:
 // of the system's, the socket layer started, the clock read from `now`, and
 // every assertion report a finding.
 struct ScriptedNetwork {
-    explicit ScriptedNetwork(int64_t& now) {
+    // `arenaSize`: the network arena's size (smaller ones reach its limit).
+    explicit ScriptedNetwork(int64_t& now, int arenaSize = NetworkMemory::kSize)
+        : memory(arenaSize) {
         SetAssertPolicy(AssertPolicy::Abort);
         SetSocketSystem(&sockets);
         StartWinsock();

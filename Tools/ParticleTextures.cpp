@@ -1,6 +1,7 @@
 // Writes the particle and shockwave textures into <assets>/Textures/:
 // smoke.dds (a soft grey puff), sparkle.dds (a bright four-pointed star with
-// a glow) and shockwave.dds (a thin bright ring fading outwards), all with
+// a glow), shockwave.dds (a thin bright ring fading outwards) and flame.dds
+// (a jet pack's flame: a white-yellow core in orange), all with
 // their alpha falling to 0 at the edges, so each reads well blended over
 // the scene.
 
@@ -77,6 +78,14 @@ Pixels Ring(uint32_t size) {
     });
 }
 
+Pixels Flame(uint32_t size) {
+    return Radial(size, [](float, float, float r) {
+        const float glow = std::clamp(1.0f - r, 0.0f, 1.0f);
+        const float core = glow * glow;
+        return Colour{1.0f, 0.45f + 0.5f * core, 0.1f + 0.6f * core * core, glow * glow};
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,5 +94,6 @@ int main(int argc, char** argv) {
     bool ok = folder.WriteTexture("Textures/smoke.dds", 64, 64, Smoke(64));
     ok = folder.WriteTexture("Textures/sparkle.dds", 32, 32, Sparkle(32)) && ok;
     ok = folder.WriteTexture("Textures/shockwave.dds", 128, 128, Ring(128)) && ok;
+    ok = folder.WriteTexture("Textures/flame.dds", 32, 32, Flame(32)) && ok;
     return ok ? 0 : 1;
 }

@@ -5,12 +5,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "network/AddCartMessage.h"
+#include "network/HostilePeer.h"
 #include "network/LoopbackMatch.h"
 #include "network/MessageRouter.h"
 #include "network/PlaceResourceMessage.h"
@@ -159,14 +161,17 @@ struct Match : LoopbackFixture {
     }
     // Routes at `rate` per second for `seconds` and returns how many were
     // applied from `countFrom` seconds on, then lets the rest arrive (at
-    // most `settle` seconds).
-    int Run(double rate, double seconds, double countFrom, double settle) {
+    // most `settle` seconds). `each` is called every pass with the seconds
+    // gone.
+    int Run(double rate, double seconds, double countFrom, double settle,
+            const std::function<void(double)>& each = nullptr) {
         const auto start = Clock::now();
         const int routedBefore = static_cast<int>(routedAt.size());
         int appliedAtCountStart = -1;
         for (;;) {
             const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
             if (elapsed >= seconds) break;
+            if (each) each(elapsed);
             if (appliedAtCountStart < 0 && elapsed >= countFrom) appliedAtCountStart = applied;
             while (static_cast<int>(routedAt.size()) - routedBefore <
                    static_cast<int>(elapsed * rate))
@@ -181,6 +186,15 @@ struct Match : LoopbackFixture {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return counted;
+    }
+    // The median route-to-applied seconds of the actions routed from `first` on.
+    double MedianLatency(size_t first) const {
+        std::vector<double> taken;
+        for (size_t i = first; i < latencies.size(); ++i)
+            if (latencies[i] >= 0.0) taken.push_back(latencies[i]);
+        if (taken.empty()) return 0.0;
+        std::sort(taken.begin(), taken.end());
+        return taken[taken.size() / 2];
     }
 };
 
@@ -238,6 +252,65 @@ const bool kRegistered = [] {
             ->UseRealTime();
     return true;
 }();
+
+// A legitimate client's route-to-applied p50 at a tenth of the cap while a
+// second client, a hostile program, sends valid actions at ten times the
+// cap (300 full packets a second, acknowledging what the server sends), as
+// a ratio of the same without the flood (goal: at most 1.5). The server
+// paces the flooding client, so neither its relays nor its packets hold the
+// legitimate one up. flood_applied_per_s is how many of the flood's actions
+// the server took in.
+void BM_FloodedServer(benchmark::State& state) {
+    for (auto _ : state) {
+        const ActionKind& kind = kKinds[4];  // SelectCart
+        Match match(kind);
+        if (!match.client.connected) {
+            state.SkipWithError("the client did not connect");
+            break;
+        }
+        const double cap = 30.0 * (Session::kPayloadBits / match.bits);
+        match.Run(cap / 10.0, 2.0, 0.0, 1.0);
+        const double quiet = match.MedianLatency(0);
+
+        HostilePeer hostile(match.serializer_);
+        if (!hostile.Connect(10.0)) {
+            state.SkipWithError("the flooding client did not connect");
+            break;
+        }
+        const size_t clients = match.server->GetClients().size();
+        for (int i = 0; i < 2000 && match.server->GetClients().size() == clients; ++i) {
+            hostile.Send({}, true);
+            match.Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::vector<std::unique_ptr<AddCartMessage>> actions;
+        std::vector<const NetworkMessageBase*> packet;
+        for (int i = 0; i < Session::kPayloadBits / match.bits; ++i) {
+            actions.push_back(std::make_unique<AddCartMessage>());
+            actions.back()->cartId_ = 1 + i % 8;
+            actions.back()->trainId_ = 1 + (i / 8) % 8;
+            packet.push_back(actions.back().get());
+        }
+        const int appliedBefore = match.server->GetCounters().applied;
+        int packets = 0;
+        const size_t first = match.latencies.size();
+        const double seconds = 3.0;
+        match.Run(cap / 10.0, seconds, 0.0, 1.0, [&](double elapsed) {
+            hostile.ReadAll();
+            for (; packets < static_cast<int>(elapsed * 300.0); ++packets) hostile.Send(packet);
+        });
+        const double flooded = match.MedianLatency(first);
+        const int legitimate = static_cast<int>(match.latencies.size() - first);
+        const double interval = 1.0 / 30.0;
+        state.counters["p50_quiet_intervals"] = quiet / interval;
+        state.counters["p50_flooded_intervals"] = flooded / interval;
+        state.counters["p50_ratio"] = quiet > 0.0 ? flooded / quiet : 0.0;
+        state.counters["flood_applied_per_s"] =
+            (match.server->GetCounters().applied - appliedBefore - legitimate) / seconds;
+        state.counters["flood_sent_per_s"] = packets * packet.size() / seconds;
+    }
+}
+BENCHMARK(BM_FloodedServer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The processor share an idle network thread takes (goal: under 5% of a core).
 void BM_IdleNetworkThread(benchmark::State& state) {

@@ -1,12 +1,15 @@
 #include "combat/CombatComponents.h"
 
+#include "combat/AIBot.h"
 #include "combat/AnnouncerList.h"
+#include "combat/Brain.h"
 #include "combat/Competitor.h"
 #include "combat/Followable.h"
 #include "combat/Health.h"
 #include "combat/Player.h"
 #include "combat/PlayerHud.h"
 #include "combat/Selector.h"
+#include "combat/Thruster.h"
 #include "core/Factory.h"
 
 namespace Vantorin {
@@ -15,8 +18,11 @@ void RegisterCombatComponents(Factory& factory) {
     factory.AddCreator<Competitor>();
     factory.AddCreator<AnnouncerList>();
     factory.AddCreator<Health>();
+    factory.AddCreator<Brain>();
+    factory.AddCreator<AIBot>();
     factory.AddCreator<Selector>();
     factory.AddCreator<Followable>();
+    factory.AddCreator<Thruster>();
     factory.AddCreator<PlayerHud>();
     factory.AddCreator<Player>();
 }

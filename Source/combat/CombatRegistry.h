@@ -69,6 +69,11 @@ public:
     // teams' scores, deaths and members (leaders are kept).
     void ClearLevel();
 
+    // Seconds from a bot's death to its respawn.
+    float respawnDelay_ = 3.0f;
+    // Seconds after a respawn until the damage immunity ends.
+    float immunityDelay_ = 3.0f;
+
 private:
     friend class RegistryLink<CombatRegistry>;
 

@@ -35,6 +35,9 @@ public:
     void Broadcast(Message* message);
     // The main loop; returns once a quit was broadcast.
     void Run();
+    // One frame of the loop: every system's update with this frame's time.
+    // For code that steps frames itself (tests, tools); Run calls it.
+    void RunFrame();
     // Unlinks every system, last first.
     void RemoveAllSystems();
 
@@ -78,8 +81,6 @@ public:
     static void SetTweaks(CoreTweaks* tweaks) { tweaks_ = tweaks; }
 
 private:
-    void RunFrame();
-
     bool running_ = true;
     Stopwatch stopwatch_;
     float dt_ = 0.0f;

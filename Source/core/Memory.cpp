@@ -22,8 +22,8 @@ constexpr int kPoolRoom = (sizeof(PoolAllocator) + PoolAllocator::kObjectAlignme
 
 }  // namespace
 
-Memory::Memory(int size, int maxObjectSize, bool grows)
-    : stack_(size), pools_(), liveCount_(0), maxObjectSize_(maxObjectSize), grows_(grows) {
+Memory::Memory(int size, int maxObjectSize, WhenFull whenFull)
+    : stack_(size), pools_(), liveCount_(0), maxObjectSize_(maxObjectSize), whenFull_(whenFull) {
     for (int i = 0; i < MAX_POOLS - 1; ++i) pools_[i] = CreatePool(i, 8 << i);
     if (maxObjectSize_ == 0) maxObjectSize_ = kDefaultMaxObjectSize;
     pools_[MAX_POOLS - 1] = CreatePool(MAX_POOLS - 1, maxObjectSize_);
@@ -38,7 +38,8 @@ PoolAllocator* Memory::CreatePool(int index, int objectSize) {
         std::abort();
     }
     return new (room) PoolAllocator(static_cast<unsigned char>(index + 1), &stack_,
-                                    static_cast<size_t>(objectSize), grows_ ? this : nullptr);
+                                    static_cast<size_t>(objectSize),
+                                    whenFull_ != WhenFull::Stop ? this : nullptr);
 }
 
 Memory::~Memory() {
@@ -51,8 +52,10 @@ Memory::~Memory() {
 }
 
 void* Memory::TakePage(int bytes) {
-    // A fixed arena has only its block, and reports when it is full.
-    if (!grows_ || bytes <= stack_.GetFree()) return stack_.Allocate(bytes);
+    // A refusing arena has only its block and says nothing when it is full;
+    // a stopping one reports it.
+    if (whenFull_ == WhenFull::Refuse && bytes > stack_.GetFree()) return nullptr;
+    if (whenFull_ != WhenFull::Grow || bytes <= stack_.GetFree()) return stack_.Allocate(bytes);
     // Pages differ in size from pool to pool, so an older chunk may still
     // hold a small one; there are few chunks and a page serves 64 blocks.
     for (const std::unique_ptr<StackAllocator>& chunk : chunks_)
@@ -82,7 +85,8 @@ void Memory::RefuseFree(int poolId) const {
 }
 
 Memory& EngineMemory() {
-    static Memory* arena = new Memory(kEngineArenaSize, kEngineMaxObjectSize, true);
+    static Memory* arena =
+        new Memory(kEngineArenaSize, kEngineMaxObjectSize, Memory::WhenFull::Grow);
     return *arena;
 }
 

@@ -13,22 +13,27 @@ namespace Vantorin {
 // bytes, and one large pool), whose pool objects and pages are all carved
 // from the block. Pages are never returned before the arena is destroyed.
 //
-// A fixed arena stops the program when a pool needs a page and the block is
-// full. A growing arena then takes a further chunk of the same size from the
-// heap and carves pages from it, so it is bounded only by the heap.
+// What happens when a pool needs a page and the block is full: a stopping
+// arena ends the program with a message; a growing arena takes a further
+// chunk of the same size from the heap and carves pages from it, so it is
+// bounded only by the heap; a refusing arena hands out null (reported once
+// a burst) until blocks come back, so that what outside input makes it
+// hold stays within its size and the caller drops what it cannot keep.
 class Memory {
 public:
     static constexpr int MAX_POOLS = 10;
 
+    enum class WhenFull { Stop, Grow, Refuse };
+
     // `maxObjectSize` is the tenth pool's object size; 0 means 8192.
-    Memory(int size, int maxObjectSize, bool grows = false);
+    Memory(int size, int maxObjectSize, WhenFull whenFull = WhenFull::Stop);
     virtual ~Memory();
 
     Memory(const Memory&) = delete;
     Memory& operator=(const Memory&) = delete;
 
     // A block of at least `size` bytes from the smallest pool that fits, or
-    // null when no pool is large enough.
+    // null when no pool is large enough or a refusing arena is full.
     void* Allocate(int size) {
         // The first pool whose objects are large enough. Pools 1 to 9 hold
         // 8 << (id - 1) bytes, so the bit width of the request names the pool;
@@ -42,8 +47,13 @@ public:
             first = size <= maxObjectSize_ ? MAX_POOLS - 1 : MAX_POOLS;
         }
         if (first >= MAX_POOLS) return RefuseAllocation(first, size);
+        void* block = pools_[first]->Allocate();
+        if (block == nullptr) {
+            ++refusedCount_;
+            return nullptr;
+        }
         ++liveCount_;
-        return pools_[first]->Allocate();
+        return block;
     }
 
     // Returns a block to the pool named by its header.
@@ -62,14 +72,17 @@ public:
     // Pool `index` (0 to MAX_POOLS - 1; its pool id is index + 1).
     const PoolAllocator& GetPool(int index) const { return *pools_[index]; }
     const StackAllocator& GetStack() const { return stack_; }
-    bool Grows() const { return grows_; }
+    bool Grows() const { return whenFull_ == WhenFull::Grow; }
+    bool Refuses() const { return whenFull_ == WhenFull::Refuse; }
+    // Requests a full refusing arena answered with null.
+    int GetRefusedCount() const { return refusedCount_; }
     // The chunks a growing arena added after its first block.
     int GetChunkCount() const { return static_cast<int>(chunks_.size()); }
     // Every byte taken from the heap: the first block and the added chunks.
     long long GetReservedBytes() const;
     // Room for one page of a pool: from the first block, else from an added
     // chunk with room, else from a new chunk (growing arenas only); null when
-    // none can be had.
+    // none can be had (a refusing arena makes no report: its pool does).
     void* TakePage(int bytes);
 
 private:
@@ -83,7 +96,8 @@ private:
     PoolAllocator* pools_[MAX_POOLS];
     int liveCount_;
     int maxObjectSize_;
-    bool grows_;
+    WhenFull whenFull_;
+    int refusedCount_ = 0;
     std::vector<std::unique_ptr<StackAllocator>> chunks_;
 };
 

@@ -15,7 +15,7 @@ std::mutex& ArenaLock() {
 
 }  // namespace
 
-NetworkMemory::NetworkMemory() : memory_(kSize, 0) {}
+NetworkMemory::NetworkMemory(int size) : memory_(size, 0, Memory::WhenFull::Refuse) {}
 
 NetworkMemory::~NetworkMemory() = default;
 
@@ -36,6 +36,11 @@ void NetworkMemory::Free(void* block) {
 int NetworkMemory::GetLiveCount() const {
     std::lock_guard<std::mutex> guard(ArenaLock());
     return memory_.GetLiveCount();
+}
+
+int NetworkMemory::GetRefusedCount() const {
+    std::lock_guard<std::mutex> guard(ArenaLock());
+    return memory_.GetRefusedCount();
 }
 
 }  // namespace Vantorin

@@ -36,9 +36,11 @@ PoolAllocator::PoolAllocator(unsigned char poolId, StackAllocator* pageSource, s
                              Memory* arena)
     : arena_(arena), poolId_(poolId != 0 ? poolId : static_cast<unsigned char>(objectSize & 0xFF)) {
     config_.pageSource = pageSource;
-    // The page limit flags a pool that outgrows a fixed arena; a growing
-    // arena has room for as many pages as the heap gives.
+    // The page limit flags a pool that outgrows a stopping arena; a growing
+    // arena has room for as many pages as the heap gives, and a refusing one
+    // bounds its pools by its own size.
     if (arena_ != nullptr) config_.maxPages = 0;
+    config_.refuseWhenFull = arena_ != nullptr && arena_->Refuses();
     // clang-format off
     VANTORIN_ASSERT(AssertError, objectSize < sizeof(void *),
                     "Cannot instantiate a pool with desired size (%d).",
@@ -57,7 +59,7 @@ PoolAllocator::PoolAllocator(unsigned char poolId, StackAllocator* pageSource, s
     info_.blockSize =
         config_.blockAlignment + info_.objectSize + config_.headerBytes + 2 * config_.guardBytes;
     info_.pageSize = config_.blocksPerPage * info_.blockSize + config_.pageAlignment + kLinkBytes;
-    AddPage();
+    (void)AddPage();
 }
 
 PoolAllocator::~PoolAllocator() {
@@ -79,13 +81,24 @@ PoolAllocator::~PoolAllocator() {
     std::abort();
 }
 
+bool PoolAllocator::Refuse(int bytes) {
+    if (!refusing_) {
+        refusing_ = true;
+        LogError(
+            "Out of memory: the pool of object size %d cannot get another page of %d bytes (%d "
+            "pages in use); its requests are refused until blocks come back.",
+            info_.objectSize, bytes, info_.pagesInUse);
+    }
+    return false;
+}
+
 int PoolAllocator::PageBytes() const {
     // Whole multiples of the alignment keep the next page taken from the same
     // source aligned too.
     return info_.pageSize + PaddingTo(info_.pageSize, kObjectAlignment);
 }
 
-void PoolAllocator::AddPage() {
+bool PoolAllocator::AddPage() {
     VANTORIN_ASSERT(AssertError, config_.maxPages != 0 && info_.pagesInUse >= config_.maxPages,
                     "Max number of pages reached for pool.");
     const int bytes = PageBytes();
@@ -97,6 +110,7 @@ void PoolAllocator::AddPage() {
     else
         taken = std::malloc(bytes);
     char* page = static_cast<char*>(taken);
+    if (page == nullptr && config_.refuseWhenFull) return Refuse(bytes);
     // Nothing can recover from this: the caller is owed a block.
     if (page == nullptr) OutOfMemory(bytes);
 #if VANTORIN_DEVELOPMENT
@@ -128,6 +142,7 @@ void PoolAllocator::AddPage() {
     if (info_.pagesInUse == pageIndexCapacity_) {
         const int capacity = pageIndexCapacity_ > 0 ? 2 * pageIndexCapacity_ : 16;
         void* grown = std::realloc(pageIndex_, capacity * sizeof(char*));
+        // The heap itself is gone: nothing can go on.
         if (grown == nullptr) OutOfMemory(bytes);
         pageIndex_ = static_cast<char**>(grown);
         pageIndexCapacity_ = capacity;
@@ -138,6 +153,7 @@ void PoolAllocator::AddPage() {
     std::memmove(at + 1, at, (end - at) * sizeof(char*));
     *at = page;
     ++info_.pagesInUse;
+    return true;
 }
 
 void PoolAllocator::FillAllocated(char* object) {

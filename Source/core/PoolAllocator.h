@@ -34,6 +34,8 @@ public:
         StackAllocator* pageSource = nullptr;  // none: pages come from malloc
         int pageAlignment = 0;                 // filler bytes after a page's link
         int blockAlignment = 0;                // filler bytes after each block
+        // When no page can be had: hand out null rather than stop the program.
+        bool refuseWhenFull = false;
     };
 
     struct Info {
@@ -47,9 +49,10 @@ public:
     };
 
     // A pool created with id 0 uses the low byte of its object size as its id.
-    // Adds the first page at once. A pool given a growing `arena` takes its
-    // pages from that arena, which adds chunks when its first block is full,
-    // and has no page limit.
+    // Adds the first page at once. A pool given an `arena` takes its pages
+    // from that arena, which either grows (adds chunks when its first block
+    // is full) or refuses (the pool then hands out null), and has no page
+    // limit: the arena bounds it.
     PoolAllocator(unsigned char poolId, StackAllocator* pageSource, size_t objectSize,
                   Memory* arena = nullptr);
     // Returns pages taken from malloc; pages of a page source stay with it.
@@ -58,10 +61,10 @@ public:
     PoolAllocator(const PoolAllocator&) = delete;
     PoolAllocator& operator=(const PoolAllocator&) = delete;
 
-    // The object part of a free block; adds a page when none is free and stops
-    // the program when no page can be had.
+    // The object part of a free block; adds a page when none is free. When no
+    // page can be had it stops the program, or, refusing, returns null.
     void* Allocate() {
-        if (freeList_ == nullptr) AddPage();
+        if (freeList_ == nullptr && !AddPage()) return nullptr;
         char* object = freeList_;
         VANTORIN_UNPOISON(object, PoisonBytes());
         std::memcpy(&freeList_, object, sizeof freeList_);
@@ -87,10 +90,15 @@ public:
         VANTORIN_POISON(object, PoisonBytes());
         ++info_.frees;
         --info_.liveBlocks;
+        // A burst of refusals ends once a page's worth of blocks is free again.
+        if (refusing_ &&
+            info_.pagesInUse * config_.blocksPerPage - info_.liveBlocks >= config_.blocksPerPage)
+            refusing_ = false;
         return true;
     }
 
-    void AddPage();
+    // False (a refusing pool only) when no page could be had.
+    bool AddPage();
     bool IsFree(const void* object) const;
     // Whether a guard byte in front of or behind the object part was overwritten.
     bool IsCorrupted(const void* object) const;
@@ -115,6 +123,8 @@ private:
     int PageBytes() const;
     // Stops the program: the caller is owed a block.
     [[noreturn]] void OutOfMemory(int bytes) const;
+    // A refusing pool's answer when full: reported at the start of a burst.
+    bool Refuse(int bytes);
     // Free object parts are poisoned in whole 8-byte granules only, so the
     // back guard right after an object of odd size stays addressable.
     int PoisonBytes() const {
@@ -123,7 +133,8 @@ private:
 
     char* pages_ = nullptr;     // newest page; each page starts with a link to the next older
     char* freeList_ = nullptr;  // a free object part starts with a link to the next free one
-    Memory* arena_ = nullptr;   // a growing arena that lends the pages, or none
+    Memory* arena_ = nullptr;   // a growing or refusing arena that lends the pages, or none
+    bool refusing_ = false;     // in a burst of refusals (reported at its start)
     unsigned char poolId_;
     Config config_;
     Info info_;

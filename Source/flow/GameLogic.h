@@ -199,10 +199,6 @@ public:
 
     // Developer tweak value "Zoom Influence"; nothing reads it.
     float zoomInfluence_ = 2.0f;
-    // Seconds from a competitor's death to its respawn.
-    float respawnDelay_ = 3.0f;
-    // Seconds after a respawn until the damage immunity ends.
-    float immunityDelay_ = 3.0f;
     int32_t scoreLimit_ = 15;
     // The alien ships act only while it is set.
     bool aliensActive_ = true;
@@ -217,6 +213,15 @@ private:
 
     WorldRegistry world_;
     CombatRegistry combat_;
+
+public:
+    // The combat registry's delays, which competitors read there: seconds
+    // from a bot's death to its respawn, and after a respawn until the
+    // damage immunity ends.
+    float& respawnDelay_ = combat_.respawnDelay_;
+    float& immunityDelay_ = combat_.immunityDelay_;
+
+private:
     std::vector<AnimatedPopup*> popups_;
     StateStack states_;
     MatchRules matchRules_{combat_, states_, scoreLimit_, fadeSprite_};

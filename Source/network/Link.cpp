@@ -115,17 +115,12 @@ Link::Result Link::Close() {
 }
 
 Link::Result Link::Send(Packet& packet, uint16_t value, uint8_t& sequence) {
-    sequence_ = static_cast<uint8_t>(sequence_ + 1);
+    const uint8_t next = static_cast<uint8_t>(sequence_ + 1);
+    AcknowledgeListNode* record = new AcknowledgeListNode(next);
+    if (record == nullptr) return NoRoom;
+    sequence_ = next;
     packet.data_[0] = sequence_;
-    AcknowledgeListNode* record = new AcknowledgeListNode(sequence_);
-    if (record != nullptr) {
-        SendPacket(packet, value, record->sendTime);
-    } else {
-        // The arena refused the record: the datagram still goes, it just
-        // yields no round-trip sample.
-        Stopwatch untimed(ClockSlot::Network);
-        SendPacket(packet, value, untimed);
-    }
+    SendPacket(packet, value, record->sendTime);
     ++packetsSent_;
     lossRatio_.AddSample(0.0f);
     sequence = sequence_;
@@ -134,7 +129,7 @@ Link::Result Link::Send(Packet& packet, uint16_t value, uint8_t& sequence) {
         sent_.PopFront();
         delete oldest;
     }
-    if (record != nullptr) sent_.PushBack(record);
+    sent_.PushBack(record);
     return Ok;
 }
 
@@ -252,6 +247,15 @@ Link::Result Link::RecordReceivedSequence(uint8_t sequence) {
     return result;
 }
 
+void Link::ForgetReceived(uint8_t sequence) {
+    for (auto it = received_.Last(); it != received_.End(); --it) {
+        if (it->sequence == sequence) {
+            it->received = false;
+            return;
+        }
+    }
+}
+
 void Link::ProcessAcknowledgments(uint8_t base, uint8_t bits) {
     if (bits == 0) return;
     // The base must name a datagram this side sent and still keeps; an
@@ -264,16 +268,19 @@ void Link::ProcessAcknowledgments(uint8_t base, uint8_t bits) {
     for (int j = 0; j < 8 && it != sent_.End(); ++j, ++it) {
         if ((bits & (1u << j)) == 0 || it->acknowledged) continue;
         AcknowledgeListNode& record = *it;
-        record.acknowledged = true;
         float roundTrip = 0.0f;
         if (!record.resent) {
             record.sendTime.Stop();
             roundTrip = static_cast<float>(record.sendTime.GetElapsedTime());
-            roundTripTime_.AddSample(roundTrip);
         }
         AcknowledgedPacket* acknowledged =
             new AcknowledgedPacket(record.sequence, record.resent, roundTrip);
-        if (acknowledged != nullptr) acknowledged_.PushBack(acknowledged);
+        // No room to tell the session: the record stays unacknowledged, and
+        // the acknowledgement of the datagram's next resend counts instead.
+        if (acknowledged == nullptr) continue;
+        record.acknowledged = true;
+        if (!record.resent) roundTripTime_.AddSample(roundTrip);
+        acknowledged_.PushBack(acknowledged);
     }
 }
 

@@ -37,6 +37,7 @@ public:
         NothingReceived = 3,  // no datagram waiting (or one that was refused)
         Duplicate = 4,        // already received; its acknowledgements still count
         RemoteClosed = 5,     // the remote port is closed
+        NoRoom = 6,           // Send: the arena refused the record; nothing was sent
     };
 
     // How far ahead of the newest number received a peer's next number can
@@ -121,6 +122,9 @@ public:
     Result Close();
 
     // Sends a new datagram under the next sequence number, which it returns.
+    // NoRoom (nothing sent, the number not used) when the arena refuses the
+    // record: a datagram without one could never be matched to its
+    // acknowledgement.
     Result Send(Packet& packet, uint16_t value, uint8_t& sequence);
     // Sends a datagram again under its old number.
     Result Resend(Packet& packet, uint8_t sequence, uint16_t value);
@@ -132,6 +136,10 @@ public:
     // Fills the acknowledgement base and bits (bytes 1 and 2).
     void BuildAcknowledgement(uint8_t* bytes) const;
     Result RecordReceivedSequence(uint8_t sequence);
+    // Takes back the receipt of a datagram just read, before any
+    // acknowledgement names it: its number stays unacknowledged, so the
+    // sender sends it again (a receiver with no room for it now).
+    void ForgetReceived(uint8_t sequence);
     void ProcessAcknowledgments(uint8_t base, uint8_t bits);
 
     // Sequence numbers that are recorded as sent but never leave the machine

@@ -44,6 +44,12 @@ constexpr uint32_t kKindDeclined = 0xDECEA5ED;
 constexpr double kHandshakeSeconds = 3.0;
 // Seconds between receive polls.
 constexpr double kPollSeconds = 0.1;
+// Seconds a server's pending client may stay silent on its new session
+// before another requester may take its place: a client that got the
+// accepted reply sends its confirmation at once and 30 packets a second
+// after it, so half a second of silence means it is not coming (a stream of
+// requests that never confirm would otherwise hold every other client off).
+constexpr double kPendingSilenceSeconds = 0.5;
 // Datagrams one poll of a server reads at most: enough to drain a busy
 // discovery port, bounded so one poll cannot be held up for ever.
 constexpr int kMaxDatagramsPerPoll = 64;

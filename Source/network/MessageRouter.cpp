@@ -161,11 +161,15 @@ NetworkResult MessageRouter::Apply(const ReceivedNetworkMessageBundle& bundle) {
     const References refs = ReferencesOf(message);
     GameObject* first = refs.first.handle->Get();
     GameObject* second = refs.second.handle != nullptr ? refs.second.handle->Get() : nullptr;
-    if (first == nullptr || (refs.second.handle != nullptr && second == nullptr)) return result;
+    if (first == nullptr || (refs.second.handle != nullptr && second == nullptr)) {
+        result.code = NetworkResult::Refused;
+        return result;
+    }
     const Action& action = Actions()[static_cast<size_t>(message->type_ - kFirstAction)];
     if (action.requiredComponent != nullptr &&
         first->GetComponent(action.requiredComponent) == nullptr) {
         ++missingComponentDrops_;
+        result.code = NetworkResult::Refused;
         return result;
     }
     if (action.apply) action.apply(*message, *first, second);

@@ -45,6 +45,7 @@ public:
     // Sends or applies a game action made by Network::CreateMessage.
     NetworkResult RouteMessage(const NetworkMessageBundleConst& bundle) { return route_(bundle); }
     NetworkResult CheckNetworkIds(const NetworkMessageBase* message) const;
+    // Refused when an object is gone or lacks the component the action needs.
     NetworkResult Apply(const ReceivedNetworkMessageBundle& bundle);
     // The local route: check, apply, free.
     NetworkResult HandleReceived(const NetworkMessageBundleConst& bundle);

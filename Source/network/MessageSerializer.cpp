@@ -147,11 +147,12 @@ bool MessageSerializer::WriteMessage(const NetworkMessageBase* message,
     return true;
 }
 
-NetworkMessageBase* MessageSerializer::ReadMessage(BitStreamReader& reader) const {
+NetworkMessageBase* MessageSerializer::ReadMessage(BitStreamReader& reader, bool* noRoom) const {
     const BitStreamReader start = reader;
     const int type = ReadType(reader);
     if (type < 0) return nullptr;
     NetworkMessageBase* message = allNetworkMessages_[type].nmb_->Create();
+    if (message == nullptr && noRoom != nullptr) *noRoom = true;
     if (message == nullptr || !message->Deserialize(reader)) {
         Delete(message);
         reader = start;

@@ -45,8 +45,9 @@ public:
     bool WriteMessage(const NetworkMessageBase* message, BitStreamWriter& writer) const;
     // The next message of a stream, all or nothing: null (reader unchanged)
     // when its index is unknown, its members run past the budget or hold
-    // values that cannot have been sent. The caller frees it with Delete.
-    NetworkMessageBase* ReadMessage(BitStreamReader& reader) const;
+    // values that cannot have been sent, or when the arena has no room for
+    // it (then `noRoom`, when given, is set). The caller frees it with Delete.
+    NetworkMessageBase* ReadMessage(BitStreamReader& reader, bool* noRoom = nullptr) const;
 
     int GetTypeCount() const { return typeCount_; }
     int GetTypeBits() const { return typeBits_; }

@@ -345,6 +345,17 @@ void Network::HandleStatusMessages() {
                     std::printf("Connection to the server lost; looking for a server again.\n");
                 }
                 break;
+            case NetworkSystemMessage::FellBehind:
+                if (mode_ == Server) {
+                    clients_.erase(status.value);
+                    std::printf("Client %d fell too far behind and was disconnected.\n",
+                                status.value);
+                } else {
+                    std::printf(
+                        "Too much waited to be sent to the server: the connection was ended; "
+                        "looking for a server again.\n");
+                }
+                break;
             case NetworkSystemMessage::Stopped:
                 std::printf("Connection Lost!\n");
                 if (MessageRouter::Exists()) MessageRouter::Instance()->UseLocalRoute();
@@ -422,17 +433,24 @@ NetworkResult Network::ServerSend(const NetworkMessageBundleConst& bundle) {
         FreeMessage(message);
         return NetworkResult{};
     }
-    Apply(message);
+    Session::MessageReceived record(message);
+    if (!Apply(ReceivedNetworkMessageBundle{&record})) {
+        FreeMessage(message);
+        return NetworkResult{};
+    }
     message->ordering_ = kRelayOrdering;
     SendTo(message, -1);
     return NetworkResult{};
 }
 
-void Network::Apply(NetworkMessageBase* message) {
-    Session::MessageReceived record(message);
-    ReceivedNetworkMessageBundle bundle{&record};
-    if (applyHandler_) applyHandler_(bundle);
+bool Network::Apply(const ReceivedNetworkMessageBundle& bundle) {
+    const NetworkResult result = applyHandler_ ? applyHandler_(bundle) : NetworkResult{};
+    if (result.code != NetworkResult::Ok) {
+        ++counters_.refusedActions;
+        return false;
+    }
     ++counters_.applied;
+    return true;
 }
 
 // Receiving ------------------------------------------------------------------
@@ -471,9 +489,8 @@ NetworkResult Network::ReceiveMessage(const ReceivedNetworkMessageBundle& bundle
         } else if (result.code == NetworkResult::Gone) {
             ++counters_.actionsForGoneObjects;
         } else if (result.code == NetworkResult::Ok) {
-            if (applyHandler_) applyHandler_(bundle);
-            ++counters_.applied;
-            if (mode_ == Server) {
+            // Only what the apply step took goes on to the clients.
+            if (Apply(bundle) && mode_ == Server) {
                 NetworkMessageBase* relay = CopyMessage(*message);
                 if (relay != nullptr) {
                     relay->ordering_ = kRelayOrdering;

@@ -81,6 +81,7 @@ public:
         int unsentActions = 0;          // outgoing actions whose ids did not resolve
         int idsExhausted = 0;           // registrations refused: no id left
         int applied = 0;                // actions applied on this peer
+        int refusedActions = 0;         // actions the apply step refused (not relayed)
     };
 
     explicit Network(const Options& options = Options());
@@ -164,7 +165,8 @@ private:
     void HandleStatusMessages();
     void OnClientJoined(int clientId);
     void SendTo(NetworkMessageBase* message, int recipient);
-    void Apply(NetworkMessageBase* message);
+    // Applies an action; false, counted, when the apply step refused it.
+    bool Apply(const ReceivedNetworkMessageBundle& bundle);
     void HandBack(const ReceivedNetworkMessageBundle& bundle);
     static void DeleteReceived(Session::MessageReceived* received);
     NetworkResult AssignNewNetworkId(NetworkIdComponent* component, int fileNameHash,

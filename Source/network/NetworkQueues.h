@@ -15,9 +15,10 @@ namespace Vantorin {
 class NetworkMessageBase;
 
 // What most network-system calls give back: 0 done, 2 a network id the
-// message names is not known yet, 3 an id names an object that is gone.
+// message names is not known yet, 3 an id names an object that is gone, 4
+// the apply step refused the action (an object lacks what it needs).
 struct NetworkResult {
-    enum Code { Ok = 0, Pending = 2, Gone = 3 };
+    enum Code { Ok = 0, Pending = 2, Gone = 3, Refused = 4 };
     int code = Ok;
 };
 
@@ -45,6 +46,10 @@ struct NetworkSystemMessage {
     enum Code {
         Connected = 0,     // a session is established (the value: a server's client id)
         Disconnected = 2,  // the client's session ended, or a server's client left (value)
+        // The session's reliable backlog passed its bound: a server's client
+        // that could not keep up was disconnected (value), or the client's
+        // own session with its server was ended.
+        FellBehind = 6,
         RunIdle = 3,
         RunClient = 4,
         RunServer = 5,

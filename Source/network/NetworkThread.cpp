@@ -1,5 +1,6 @@
 #include "network/NetworkThread.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "core/Assert.h"
@@ -56,10 +57,8 @@ void PushStatus(NetworkQueues& queues, int code, int value = -1) {
     queues.status.push(status);
 }
 
-Session::DeliverCallback ReceivedCallback(NetworkQueues& queues) {
-    return [&queues](Session::MessageReceived* record) {
-        queues.received.push(ReceivedNetworkMessageBundle{record});
-    };
+Session::DeliverCallback ReceivedCallback(Context& context) {
+    return [&context](Session::MessageReceived* record) { context.HandOver(record); };
 }
 
 // The thread's message-sent callback: a message goes back to its owner once
@@ -79,29 +78,38 @@ MessageSentCallback MakeMessageSent(NetworkQueues& queues) {
 
 }  // namespace
 
-void FreeHandledMessages(NetworkQueues& queues) {
+Context::Context(NetworkQueues& queues) : queues(queues), messageSent(MakeMessageSent(queues)) {}
+
+void Context::FreeHandledMessages() {
     DeletionReceivedNetworkMessageBundle bundle;
     while (queues.handled.try_pop(bundle)) {
         if (bundle.received == nullptr) continue;
         Session::DeleteMessage(bundle.received->message);
         delete bundle.received;
+        // Messages of an earlier role come back too; none is counted twice.
+        if (receivedOut > 0) --receivedOut;
     }
 }
 
+void Context::HandOver(Session::MessageReceived* record) {
+    ++receivedOut;
+    queues.received.push(ReceivedNetworkMessageBundle{record});
+}
+
 int ThreadMain(NetworkQueues* queues) {
-    const MessageSentCallback messageSent = MakeMessageSent(*queues);
+    Context context(*queues);
     int role = NetworkSystemMessage::RunIdle;
     for (;;) {
         RoleResult result;
         switch (role) {
             case NetworkSystemMessage::RunClient:
-                result = RunClient(*queues, messageSent);
+                result = RunClient(context);
                 break;
             case NetworkSystemMessage::RunServer:
-                result = RunServer(*queues, messageSent);
+                result = RunServer(context);
                 break;
             default:
-                result = RunIdle(*queues);
+                result = RunIdle(context);
                 break;
         }
         if (result.code == NetworkSystemMessage::Stop) break;
@@ -110,31 +118,30 @@ int ThreadMain(NetworkQueues* queues) {
             result.code == NetworkSystemMessage::RunServer)
             role = result.code;
     }
-    FreeHandledMessages(*queues);
+    context.FreeHandledMessages();
     PushStatus(*queues, NetworkSystemMessage::Stopped);
     return 0;
 }
 
-RoleResult RunIdle(NetworkQueues& queues) {
+RoleResult RunIdle(Context& context) {
     for (;;) {
-        FreeHandledMessages(queues);
-        const int code =
-            PopCommands(queues, {NetworkSystemMessage::RunClient, NetworkSystemMessage::RunServer,
-                                 NetworkSystemMessage::Stop});
+        context.FreeHandledMessages();
+        const int code = PopCommands(
+            context.queues, {NetworkSystemMessage::RunClient, NetworkSystemMessage::RunServer,
+                             NetworkSystemMessage::Stop});
         if (code != NetworkSystemMessage::None) return RoleResult{1, code};
-        IdlePause(queues, kIdleRest);
+        IdlePause(context.queues, kIdleRest);
     }
 }
 
-RoleResult RunClient(NetworkQueues& queues, const MessageSentCallback& messageSent) {
-    Client client(queues, messageSent);
+RoleResult RunClient(Context& context) {
+    Client client(context);
     return client.Run();
 }
 
 // Client ---------------------------------------------------------------------
 
-Client::Client(NetworkQueues& queues, const MessageSentCallback& messageSent)
-    : queues_(queues), messageSent_(messageSent) {}
+Client::Client(Context& context) : context_(context) {}
 
 Client::~Client() {
     if (session_ != nullptr) {
@@ -144,7 +151,7 @@ Client::~Client() {
 }
 
 RoleResult Client::Run() {
-    received_ = ReceivedCallback(queues_);
+    received_ = ReceivedCallback(context_);
     const RoleResult connected = Connect();
     if (connected.flag == 1) return connected;
     return Pump();
@@ -160,16 +167,16 @@ RoleResult Client::Connect() {
                 listener.ConnectTo(server, hello);
                 return 0;
             },
-            messageSent_);
+            context_.messageSent);
     };
     const int started = start();
     VANTORIN_ASSERT(AssertError, started != Listener::Ok);
     listener.BroadcastHello();
     for (;;) {
-        FreeHandledMessages(queues_);
+        context_.FreeHandledMessages();
         // Going idle (3) ends the search too: the main thread plays offline.
-        const int code =
-            PopCommands(queues_, {NetworkSystemMessage::Stop, NetworkSystemMessage::RunIdle});
+        const int code = PopCommands(context_.queues,
+                                     {NetworkSystemMessage::Stop, NetworkSystemMessage::RunIdle});
         if (code != NetworkSystemMessage::None) return RoleResult{1, code};
         if (listener.GetState() == Listener::ClientListener::Stopped) {
             // The discovery port could not be opened: try again later.
@@ -186,9 +193,9 @@ RoleResult Client::Connect() {
             listener.Stop();
             start();
         }
-        IdlePause(queues_);
+        IdlePause(context_.queues);
     }
-    PushStatus(queues_, NetworkSystemMessage::Connected);
+    PushStatus(context_.queues, NetworkSystemMessage::Connected);
     session_->SetDeliverCallback(received_);
     session_->SetBufferingReceivedMessages(false);
     session_->FlushReceivedMessages();
@@ -196,32 +203,36 @@ RoleResult Client::Connect() {
 }
 
 RoleResult Client::Pump() {
+    NetworkQueues& queues = context_.queues;
     for (;;) {
-        FreeHandledMessages(queues_);
+        context_.FreeHandledMessages();
         const int code =
-            PopCommands(queues_, {NetworkSystemMessage::Stop, NetworkSystemMessage::RunIdle});
+            PopCommands(queues, {NetworkSystemMessage::Stop, NetworkSystemMessage::RunIdle});
         if (code != NetworkSystemMessage::None) return RoleResult{1, code};
         bool busy = false;
         NetworkMessageBundleConst bundle;
-        while (queues_.send.try_pop(bundle)) {
+        while (queues.send.try_pop(bundle)) {
             busy = true;
             NetworkMessageBase* message = const_cast<NetworkMessageBase*>(bundle.message);
             message->sentCount_ = 0;
             message->recipientCount_ = 1;
-            session_->QueueMessage(message);
+            (void)session_->QueueMessage(message);
         }
-        if (session_->Update() == Session::TimedOut) {
-            PushStatus(queues_, NetworkSystemMessage::Disconnected);
+        session_->SetAdmitting(context_.HasRoomForReceived());
+        const Session::Result result = session_->Update();
+        if (result == Session::TimedOut || result == Session::FellBehind) {
+            PushStatus(queues, result == Session::TimedOut ? NetworkSystemMessage::Disconnected
+                                                           : NetworkSystemMessage::FellBehind);
             return RoleResult{0, NetworkSystemMessage::None};
         }
-        if (!busy && !HasQueued(session_)) IdlePause(queues_);
+        if (!busy && !HasQueued(session_)) IdlePause(queues);
     }
 }
 
 // Server ---------------------------------------------------------------------
 
-RoleResult RunServer(NetworkQueues& queues, const MessageSentCallback& messageSent) {
-    Server server(queues, messageSent);
+RoleResult RunServer(Context& context) {
+    Server server(context);
     const RoleResult started = server.Start();
     if (started.flag == 1) return started;
     return server.Run();
@@ -234,8 +245,7 @@ Server::Client::~Client() {
     }
 }
 
-Server::Server(NetworkQueues& queues, const MessageSentCallback& messageSent)
-    : queues_(queues), messageSent_(messageSent) {}
+Server::Server(Context& context) : context_(context), paceTimer_(ClockSlot::Network) {}
 
 Server::~Server() {
     RemoveAllClients();
@@ -251,10 +261,11 @@ int Server::FreeId() const {
 }
 
 RoleResult Server::Start() {
-    received_ = ReceivedCallback(queues_);
+    received_ = ReceivedCallback(context_);
+    paceTimer_.Start();
     for (;;) {
         const int started = listener_.Start(
-            messageSent_, [](Listener::ListenerPacket&) { return 0; },
+            context_.messageSent, [](Listener::ListenerPacket&) { return 0; },
             // A client with a session is not a new client: its requests
             // still on their way are ignored.
             [this](const BaseSocket::Remote& remote) {
@@ -269,19 +280,20 @@ RoleResult Server::Start() {
         if (started == Listener::Ok) break;
         // The discovery port is taken (another server): wait for a command.
         const int code =
-            PopCommands(queues_, {NetworkSystemMessage::Stop, NetworkSystemMessage::RunIdle,
-                                  NetworkSystemMessage::RunClient});
+            PopCommands(context_.queues, {NetworkSystemMessage::Stop, NetworkSystemMessage::RunIdle,
+                                          NetworkSystemMessage::RunClient});
         if (code != NetworkSystemMessage::None) return RoleResult{1, code};
-        FreeHandledMessages(queues_);
+        context_.FreeHandledMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return RoleResult{0, NetworkSystemMessage::None};
 }
 
 RoleResult Server::Run() {
+    NetworkQueues& queues = context_.queues;
     for (;;) {
-        FreeHandledMessages(queues_);
-        const int code = PopCommands(queues_, {NetworkSystemMessage::Stop});
+        context_.FreeHandledMessages();
+        const int code = PopCommands(queues, {NetworkSystemMessage::Stop});
         if (code != NetworkSystemMessage::None) return RoleResult{1, code};
         if (listener_.Update(newSession_) == Listener::SessionReady && newSession_ != nullptr) {
             const int id = FreeId();
@@ -294,18 +306,54 @@ RoleResult Server::Run() {
                 newSession_->SetDeliverCallback(received_);
                 newSession_->SetBufferingReceivedMessages(false);
                 newSession_->FlushReceivedMessages();
+                client->bitsAtWindowStart = newSession_->GetStatistics().reliableBitsTaken;
                 clients_.PushBack(client);
-                PushStatus(queues_, NetworkSystemMessage::Connected, id);
+                PushStatus(queues, NetworkSystemMessage::Connected, id);
             }
             newSession_ = nullptr;
         }
+        Pace();
         bool busy = UpdateClients();
         NetworkMessageBundleConst bundle;
-        while (queues_.send.try_pop(bundle)) {
+        while (queues.send.try_pop(bundle)) {
             busy = true;
             SendToAll(bundle);
         }
-        if (!busy) IdlePause(queues_);
+        if (!busy) IdlePause(queues);
+    }
+}
+
+void Server::Pace() {
+    if (paceTimer_.HasElapsed(kPaceWindowSeconds)) {
+        for (Client& client : clients_) {
+            const long long taken = client.session->GetStatistics().reliableBitsTaken;
+            client.bitsInLastWindow = taken - client.bitsAtWindowStart;
+            client.bitsAtWindowStart = taken;
+        }
+    }
+    // What each client sent over the last half second to second.
+    auto recent = [](const Client& client) {
+        return client.bitsInLastWindow +
+               (client.session->GetStatistics().reliableBitsTaken - client.bitsAtWindowStart);
+    };
+    // The largest backlog of a client that still acknowledges (its oldest
+    // unacknowledged packet lags fewer than 78 numbers): a slow client holds
+    // the heavy senders back to its pace, while one that stopped
+    // acknowledging falls behind and is ended on its own.
+    int backlog = 0;
+    long long total = 0;
+    for (const Client& client : clients_) {
+        const Session::Statistics& statistics = client.session->GetStatistics();
+        if (statistics.synchronization > 0.0f)
+            backlog = std::max(backlog, statistics.reliableQueued);
+        total += recent(client);
+    }
+    const bool room = context_.HasRoomForReceived();
+    const bool congested = backlog + context_.receivedOut > kRelayBacklogToPace;
+    const long long mean = clients_.Empty() ? 0 : total / clients_.Size();
+    for (Client& client : clients_) {
+        const long long sent = recent(client);
+        client.session->SetAdmitting(room && !(congested && sent > 0 && sent >= mean));
     }
 }
 
@@ -314,11 +362,15 @@ bool Server::UpdateClients() {
     for (auto it = clients_.Begin(); it != clients_.End();) {
         Client* client = &*it;
         ++it;
-        if (client->session->Update() == Session::TimedOut) {
+        const Session::Result result = client->session->Update();
+        if (result == Session::TimedOut || result == Session::FellBehind) {
             const int id = client->id;
             clients_.Remove(client);
             delete client;
-            PushStatus(queues_, NetworkSystemMessage::Disconnected, id);
+            PushStatus(context_.queues,
+                       result == Session::TimedOut ? NetworkSystemMessage::Disconnected
+                                                   : NetworkSystemMessage::FellBehind,
+                       id);
             continue;
         }
         busy = busy || HasQueued(client->session);
@@ -337,12 +389,13 @@ void Server::SendToAll(const NetworkMessageBundleConst& bundle) {
     if (recipients == 0) {
         // Nobody to send it to: straight back to its owner.
         message->recipientCount_ = 1;
-        messageSent_(message);
+        context_.messageSent(message);
         return;
     }
+    // A session that falls behind here is ended at its next update.
     for (Client& client : clients_)
         if (bundle.recipient < 0 || client.id == bundle.recipient)
-            client.session->QueueMessage(message);
+            (void)client.session->QueueMessage(message);
 }
 
 void Server::RemoveAllClients() {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <thread>
 
+#include "core/Stopwatch.h"
 #include "network/NetworkIntrusiveList.h"
 #include "network/NetworkQueues.h"
 #include "network/ServerListener.h"
@@ -23,6 +24,23 @@ namespace NetworkThread {
 
 // Players a server accepts besides itself (ids 1 to kMaxClients).
 constexpr int kMaxClients = 7;
+// Received messages handed to the main thread and not handed back yet
+// (waiting in queue 1, being applied, or parked for their ids): many frames'
+// worth (seven clients at full rate bring about 350 a frame). At the bound
+// the sessions take nothing new in, so that their peers send it again later
+// and a stalled main thread cannot fill the network arena (about 190 bytes
+// a message, 760 KiB at the bound).
+constexpr int kMaxReceivedOut = 4096;
+// A server's relay backlog (reliable messages waiting in the fullest session
+// of a client that still acknowledges, and received ones on their way
+// through the main thread) from which it holds back the clients that sent
+// the most lately: every action is relayed to every client, so one client
+// sending more than a link carries would otherwise fill every session until
+// the innocent ones fall behind. A quarter of a session's bound, so pacing
+// starts long before anyone is disconnected.
+constexpr int kRelayBacklogToPace = Session::kMaxQueuedMessages / 4;
+// Seconds over which a server weighs what each client sent lately.
+constexpr double kPaceWindowSeconds = 0.5;
 
 struct RoleResult {
     int flag = 0;  // 1: a command ended the role
@@ -31,27 +49,39 @@ struct RoleResult {
 
 using MessageSentCallback = std::function<void(const NetworkMessageBase*)>;
 
+// What a network thread keeps across its roles.
+struct Context {
+    explicit Context(NetworkQueues& queues);
+    // Frees the handled received messages (queue 3).
+    void FreeHandledMessages();
+    // Hands a received message to the main thread (queue 1).
+    void HandOver(Session::MessageReceived* record);
+    // Whether the main thread has room for more received messages.
+    bool HasRoomForReceived() const { return receivedOut < kMaxReceivedOut; }
+
+    NetworkQueues& queues;
+    const MessageSentCallback messageSent;
+    // Received messages handed over and not back yet.
+    int receivedOut = 0;
+};
+
 // The thread routine: runs roles until command 9, then reports 10.
 int ThreadMain(NetworkQueues* queues);
 
-RoleResult RunIdle(NetworkQueues& queues);
-RoleResult RunClient(NetworkQueues& queues, const MessageSentCallback& messageSent);
-RoleResult RunServer(NetworkQueues& queues, const MessageSentCallback& messageSent);
-
-// Frees one or more handled received messages (queue 3).
-void FreeHandledMessages(NetworkQueues& queues);
+RoleResult RunIdle(Context& context);
+RoleResult RunClient(Context& context);
+RoleResult RunServer(Context& context);
 
 class Client {
 public:
-    Client(NetworkQueues& queues, const MessageSentCallback& messageSent);
+    explicit Client(Context& context);
     virtual ~Client();
     RoleResult Run();
     RoleResult Connect();
     RoleResult Pump();
 
 private:
-    NetworkQueues& queues_;
-    const MessageSentCallback& messageSent_;
+    Context& context_;
     Session::DeliverCallback received_;
     Session* session_ = nullptr;
 };
@@ -65,13 +95,22 @@ public:
         Session* session;
         int id;
         BaseSocket::Remote remote;
+        // Reliable bits taken from the client: at the start of the current
+        // pacing window, and in the whole previous one.
+        long long bitsAtWindowStart = 0;
+        long long bitsInLastWindow = 0;
     };
 
-    Server(NetworkQueues& queues, const MessageSentCallback& messageSent);
+    explicit Server(Context& context);
     virtual ~Server();
     RoleResult Start();
     RoleResult Run();
-    // Updates every client's session; true when one still has messages to pack.
+    // Decides which clients' sessions take new messages in: none while the
+    // main thread has no room; while the relay backlog is high, none of
+    // those that sent at least the mean lately.
+    void Pace();
+    // Updates every client's session and ends those that timed out or fell
+    // behind; true when one still has messages to pack.
     bool UpdateClients();
     // Queues the message on every client's session (or on the one named).
     void SendToAll(const NetworkMessageBundleConst& bundle);
@@ -81,12 +120,12 @@ public:
 private:
     int FreeId() const;
 
-    NetworkQueues& queues_;
-    const MessageSentCallback& messageSent_;
+    Context& context_;
     Listener::ServerListener listener_;
     Session* newSession_ = nullptr;
     Session::DeliverCallback received_;
     NetworkIntrusiveList<Client> clients_;
+    Stopwatch paceTimer_;
 };
 
 // Owns a running network thread; joins it when it has stopped.

@@ -83,6 +83,12 @@ void ServerListener::HandleDatagram() {
         // The reply was lost or is still on its way: the same port again.
         packet_.SetPort(pendingPort_);
         Reply(kKindAccepted);
+    } else if (pendingSession_ != nullptr &&
+               pendingSession_->GetSecondsSinceReceive() > kPendingSilenceSeconds) {
+        // The pending client never spoke on its session: it is not coming,
+        // and must not keep the next one out.
+        DropPendingClient();
+        Accept();
     }
 }
 
@@ -98,7 +104,12 @@ void ServerListener::Accept() {
         delete link;
         return;
     }
-    link->CreateSocket();
+    (void)link->CreateSocket();
+    if (link->GetSocket() == nullptr) {
+        delete session;
+        delete link;
+        return;
+    }
     // Bound to every address: a client that knows this server by the
     // address it was heard on (loopback, say) is answered from that address.
     const SocketResult opened = link->GetSocket()->OpenOnAnyAddress(lastSender_);
@@ -110,6 +121,9 @@ void ServerListener::Accept() {
         delete session;
         return;
     }
+    // Until it confirms, the client's session keeps nothing but the
+    // confirmation: whatever else it sends is dropped on arrival.
+    session->SetAcceptedType(MessageType::Listener);
     pendingSession_ = session;
     pendingClient_ = lastSender_;
     pendingPort_ = link->GetSocket()->GetPort();
@@ -158,6 +172,7 @@ int ServerListener::Confirm(Session*& slot) {
         DropPendingClient();
         return Ok;
     }
+    pendingSession_->SetAcceptedType(-1);
     slot = pendingSession_;
     pendingSession_ = nullptr;
     DropPendingClient();

@@ -16,7 +16,10 @@ namespace Listener {
 // reply names. Confirming: the pending client's listener message completes
 // the handshake (SessionReady: the session goes to the owner, back to Idle);
 // 3 s without it, or a session time-out, drops the client. Requests of the
-// pending client get the same reply again; other clients wait. Each poll
+// pending client get the same reply again; other clients wait, unless the
+// pending one has not said a word on its session for kPendingSilenceSeconds:
+// then the next requester takes its place. Until it confirms, the pending
+// session keeps nothing but the confirmation. Each poll
 // (every 0.1 s) drains the discovery port, up to a bound, so a client's
 // repeated requests cannot pile up and re-accept it later as a ghost; the
 // remote filter lets the owner ignore clients that already have a session.

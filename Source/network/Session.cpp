@@ -51,6 +51,8 @@ void Session::Statistics::Reset() {
     synchronization = 1.0f;
     invalidPackets = duplicateDatagrams = repeatedReliableSections = 0;
     droppedMessages = unmatchedAcknowledgements = 0;
+    deferredDatagrams = unacceptedMessages = 0;
+    reliableBitsTaken = 0;
 }
 
 Session::Session(ClockSlot slot) : slot_(slot), tickTimer_(slot), receiveTimer_(slot) {
@@ -72,6 +74,9 @@ Session::Result Session::Open(Link* link, MessageSentCallback messageSent) {
     deliver_ = [this](MessageReceived* message) { received_.PushBack(message); };
     ClearReceiveOrder();
     refusalReported_ = false;
+    admitting_ = true;
+    acceptedType_ = -1;
+    fellBehind_ = false;
     state_ = &Session::SendPacket;
     BeginPacket();
     receiveTimer_.Start();
@@ -88,6 +93,20 @@ Session::Result Session::QueueMessage(NetworkMessageBase* message) {
     const MessageSerializer* serializer = Serializer();
     if (!IsOpen() || message == nullptr || serializer == nullptr) return NotOpen;
     const int bits = message->GetBitSize() + serializer->GetTypeBits();
+    auto release = [this, message](Result result) {
+        ++statistics_.droppedMessages;
+        if (messageSent_) messageSent_(message);
+        return result;
+    };
+    if (fellBehind_) return release(MessageDropped);
+    if (statistics_.reliableQueued + statistics_.unreliableQueued >= kMaxQueuedMessages &&
+        !DropOldestUnreliable()) {
+        // Only reliable messages wait: a reliable one more means that the
+        // remote cannot keep up, an unreliable one is not worth waiting for.
+        if (!message->reliable_) return release(MessageDropped);
+        fellBehind_ = true;
+        return release(FellBehind);
+    }
     MessageToSend* record = nullptr;
     if (bits <= kPayloadBits) record = new MessageToSend(message, static_cast<uint16_t>(bits));
     if (record == nullptr) {
@@ -96,9 +115,7 @@ Session::Result Session::QueueMessage(NetworkMessageBase* message) {
         if (bits > kPayloadBits)
             LogError("A message of type %d takes %d bits; a packet holds %d.", message->type_, bits,
                      kPayloadBits);
-        ++statistics_.droppedMessages;
-        if (messageSent_) messageSent_(message);
-        return MessageDropped;
+        return release(MessageDropped);
     }
     if (message->reliable_) {
         reliableQueues_[message->ordering_].PushBack(record);
@@ -112,8 +129,34 @@ Session::Result Session::QueueMessage(NetworkMessageBase* message) {
     return Ok;
 }
 
+bool Session::DropOldestUnreliable() {
+    NetworkIntrusiveList<MessageToSend>* oldest = nullptr;
+    for (auto& entry : unreliableQueues_) {
+        NetworkIntrusiveList<MessageToSend>& list = entry.second;
+        if (list.Empty()) continue;
+        if (oldest == nullptr || list.Begin()->message->timestamp_.GetStart() <
+                                     oldest->Begin()->message->timestamp_.GetStart())
+            oldest = &list;
+    }
+    if (oldest == nullptr) return false;
+    MessageToSend* record = &*oldest->Begin();
+    oldest->PopFront();
+    --statistics_.unreliableQueued;
+    ++statistics_.droppedMessages;
+    if (messageSent_) messageSent_(record->message);
+    delete record;
+    return true;
+}
+
+double Session::GetSecondsSinceReceive() const {
+    Stopwatch since = receiveTimer_;
+    since.Stop();
+    return since.GetElapsedTime();
+}
+
 Session::Result Session::Update() {
     VANTORIN_FAIL_RETURN_VALUE(!IsOpen(), NotOpen);
+    if (fellBehind_) return FellBehind;
     if (tickTimer_.HasElapsed(kTickSeconds)) {
         if ((this->*state_)() == TimedOut) return TimedOut;
     }
@@ -262,10 +305,14 @@ Session::Result Session::SendPacket() {
     packet.packet.data_[kReliableBitsOffset + 1] = static_cast<uint8_t>(packet.reliableBits);
     statistics_.messagesPerSentPacket.AddSample(static_cast<float>(messagesInPacket_));
     const uint16_t bitsUsed = static_cast<uint16_t>(kPayloadBits - freeBits_);
-    if (resending_)
+    if (resending_) {
         (void)link_->Resend(packet.packet, packet.sequence, bitsUsed);
-    else
-        (void)link_->Send(packet.packet, bitsUsed, packet.sequence);
+    } else if (link_->Send(packet.packet, bitsUsed, packet.sequence) != Link::Ok) {
+        // No room for the link's record of it: the packet stays the current
+        // one and goes at the next sending tick.
+        state_ = &Session::ReceiveTick;
+        return Ok;
+    }
     packet.sendTime.Start();
     statistics_.payloadUsage.AddSample(static_cast<float>(bitsUsed) / kPayloadBits);
     HandleAcknowledgements();
@@ -464,29 +511,52 @@ void Session::ReadDatagram(Link::Packet& datagram, uint16_t bitsUsed) {
         RefusePacket(data[0]);
         return;
     }
+    const uint8_t sequence = data[0];
+    // Whether its reliable section is news: the next one due, or one ahead
+    // that has not arrived yet.
+    const int ahead = static_cast<uint8_t>(sequence - nextReliable_);
+    const bool newSection = ahead == 0 || (ahead <= kLagLimit && !arrivedAhead_.test(sequence));
+    if (!Admits() && bitsUsed >= serializer->GetTypeBits()) {
+        // A reliable section already taken needs nothing more; its fresh
+        // unreliable messages are dropped.
+        if (newSection) Defer(sequence);
+        return;
+    }
 
     // The whole packet decodes, or none of it is delivered.
     uint8_t* stream = data + kStreamOffset;
     ReceivedList reliable;
     ReceivedList unreliable;
-    const bool complete =
-        DecodeMessages(BitStreamReader(stream, 0, reliableBits, false), reliable) &&
-        DecodeMessages(BitStreamReader(stream + reliableBits / 8, reliableBits % 8,
-                                       bitsUsed - reliableBits, false),
-                       unreliable);
-    if (!complete) {
+    int count = 0;
+    Decoded decoded =
+        DecodeMessages(BitStreamReader(stream, 0, reliableBits, false), reliable, count);
+    if (decoded == Decoded::Complete)
+        decoded = DecodeMessages(BitStreamReader(stream + reliableBits / 8, reliableBits % 8,
+                                                 bitsUsed - reliableBits, false),
+                                 unreliable, count);
+    if (decoded == Decoded::Complete && newSection && !AcceptReliableSection(sequence, reliable))
+        decoded = Decoded::NoRoom;
+    if (decoded != Decoded::Complete) {
         DeleteReceivedMessages(reliable);
         DeleteReceivedMessages(unreliable);
-        RefusePacket(data[0]);
+        if (decoded == Decoded::Invalid)
+            RefusePacket(sequence);
+        else if (newSection)
+            Defer(sequence);
         return;
+    }
+    if (newSection) {
+        statistics_.reliableBitsTaken += reliableBits;
+    } else if (!reliable.Empty()) {
+        // Delivered before (a resend or a replay), or from no working peer.
+        ++statistics_.repeatedReliableSections;
+        DeleteReceivedMessages(reliable);
     }
     fingerprints_[fingerprintNext_] = fingerprint;
     fingerprintNext_ = (fingerprintNext_ + 1) % kFingerprints;
     fingerprintCount_ = std::min(fingerprintCount_ + 1, kFingerprints);
 
-    statistics_.messagesPerReceivedPacket.AddSample(
-        static_cast<float>(reliable.Size() + unreliable.Size()));
-    AcceptReliableSection(data[0], reliable);
+    statistics_.messagesPerReceivedPacket.AddSample(static_cast<float>(count));
     DeliverAll(unreliable);
 }
 
@@ -502,27 +572,47 @@ void Session::RefusePacket(uint8_t sequence) {
     // The link has acknowledged its number, so it never comes again: it counts
     // as read with nothing in it, or every later reliable section would wait
     // for it.
+    const int ahead = static_cast<uint8_t>(sequence - nextReliable_);
+    if (ahead != 0 && (ahead > kLagLimit || arrivedAhead_.test(sequence))) return;
     ReceivedList nothing;
-    AcceptReliableSection(sequence, nothing);
+    (void)AcceptReliableSection(sequence, nothing);
 }
 
-bool Session::DecodeMessages(BitStreamReader reader, ReceivedList& into) const {
+void Session::Defer(uint8_t sequence) {
+    link_->ForgetReceived(sequence);
+    ++statistics_.deferredDatagrams;
+}
+
+bool Session::Admits() const {
+    if (!admitting_) return false;
+    return !bufferingReceivedMessages_ || received_.Size() < kMaxBufferedMessages;
+}
+
+Session::Decoded Session::DecodeMessages(BitStreamReader reader, ReceivedList& into, int& count) {
     const MessageSerializer* serializer = Serializer();
     const int typeBits = serializer->GetTypeBits();
     while (reader.bitsLeft_ >= typeBits && reader.bitsLeft_ > 0) {
-        NetworkMessageBase* message = serializer->ReadMessage(reader);
-        if (message == nullptr) return false;
+        if (count == kMaxMessagesPerPacket) return Decoded::Invalid;
+        bool noRoom = false;
+        NetworkMessageBase* message = serializer->ReadMessage(reader, &noRoom);
+        if (message == nullptr) return noRoom ? Decoded::NoRoom : Decoded::Invalid;
+        ++count;
+        if (acceptedType_ >= 0 && message->type_ != acceptedType_) {
+            ++statistics_.unacceptedMessages;
+            DeleteMessage(message);
+            continue;
+        }
         MessageReceived* record = new MessageReceived(message);
         if (record == nullptr) {
             DeleteMessage(message);
-            return false;
+            return Decoded::NoRoom;
         }
         into.PushBack(record);
     }
-    return true;
+    return Decoded::Complete;
 }
 
-void Session::AcceptReliableSection(uint8_t sequence, ReceivedList& messages) {
+bool Session::AcceptReliableSection(uint8_t sequence, ReceivedList& messages) {
     const int ahead = static_cast<uint8_t>(sequence - nextReliable_);
     if (ahead == 0) {
         DeliverAll(messages);
@@ -533,23 +623,19 @@ void Session::AcceptReliableSection(uint8_t sequence, ReceivedList& messages) {
             if (!held_.Empty() && held_.Begin()->sequence == nextReliable_) {
                 HeldSection* section = &*held_.Begin();
                 held_.PopFront();
+                heldMessages_ -= section->messages.Size();
                 DeliverAll(section->messages);
                 delete section;
             }
             ++nextReliable_;
         }
-        return;
+        return true;
     }
-    if (ahead <= kLagLimit && !arrivedAhead_.test(sequence)) {
-        arrivedAhead_.set(sequence);
-        if (messages.Empty()) return;
+    if (!messages.Empty()) {
+        if (heldMessages_ + messages.Size() > kMaxHeldMessages) return false;
         HeldSection* section = new HeldSection(sequence);
-        if (section == nullptr) {
-            // No room to hold it: the link has acknowledged it, so it will
-            // not come again; early beats lost.
-            DeliverAll(messages);
-            return;
-        }
+        if (section == nullptr) return false;
+        heldMessages_ += messages.Size();
         while (!messages.Empty()) {
             MessageReceived* record = &*messages.Begin();
             messages.PopFront();
@@ -560,11 +646,9 @@ void Session::AcceptReliableSection(uint8_t sequence, ReceivedList& messages) {
         while (it != held_.End() && static_cast<uint8_t>(it->sequence - nextReliable_) < ahead)
             ++it;
         held_.InsertBefore(it, section);
-        return;
     }
-    // Delivered before (a resend or a replay), or from no working peer.
-    if (!messages.Empty()) ++statistics_.repeatedReliableSections;
-    DeleteReceivedMessages(messages);
+    arrivedAhead_.set(sequence);
+    return true;
 }
 
 void Session::DeliverAll(ReceivedList& messages) {
@@ -590,6 +674,7 @@ void Session::ClearReceiveOrder() {
     // A fresh link sends its first datagram as number 1.
     nextReliable_ = 1;
     arrivedAhead_.reset();
+    heldMessages_ = 0;
     while (!held_.Empty()) {
         HeldSection* section = &*held_.Begin();
         held_.PopFront();

@@ -42,6 +42,14 @@ class NetworkMessageBase;
 // that arrives twice (a network duplicate) is ignored the second time, so
 // unreliable messages arrive at most once; a resend carries fresh unreliable
 // messages and is read.
+//
+// What a remote can make a session hold is bounded: a packet yields at most
+// kMaxMessagesPerPacket messages, sections held for an earlier number at most
+// kMaxHeldMessages, messages buffered for an owner that has not taken over
+// at most kMaxBufferedMessages, and the send queues at most
+// kMaxQueuedMessages. A datagram with new messages that finds no room (those
+// bounds, the owner's own, or an arena that refuses) is dropped as if lost:
+// its number is not acknowledged, so the sender sends it again later.
 class Session : public NetworkMemoryObject {
 public:
     // Results of the session's operations: a type of its own, as its numbers
@@ -54,6 +62,7 @@ public:
         TimedOut = 7,        // nothing heard for longer than the time-out
         RemoteClosed = 8,    // the remote's port is closed
         MessageDropped = 9,  // a message released without being queued
+        FellBehind = 10,     // the reliable backlog passed its bound: the owner ends the session
     };
 
     // Payload bits of a packet: bytes 8 to 517 of the datagram.
@@ -68,6 +77,32 @@ public:
     static constexpr float kTickSeconds = 0.016666668f;
     static constexpr float kTimeoutSeconds = 10.0f;
     static constexpr float kResendFactor = 3.0f;
+
+    // The smallest kind (a player id: a 4-bit type index, an 8-bit id and a
+    // flag) takes 13 bits, so a packet carries at most 313 messages; decoding
+    // stops there, which bounds what one datagram makes the session allocate.
+    static constexpr int kMinMessageBits = 13;
+    static constexpr int kMaxMessagesPerPacket = kPayloadBits / kMinMessageBits;
+    // Messages waiting to be sent, reliable and unreliable together: over a
+    // second of a link filled with the smallest game action (113 to a
+    // packet, 30 packets a second), and room for the id assignments a
+    // joining client is sent at once. Each waiting message takes one 80-byte
+    // block of the network arena (320 KiB at the bound). To make room,
+    // unreliable messages are dropped, oldest first; a reliable message that
+    // finds the bound taken by reliable ones means that the remote cannot
+    // keep up: the session fails (FellBehind) and its owner ends it.
+    static constexpr int kMaxQueuedMessages = 4096;
+    // Received messages held in sections that arrived ahead of an earlier
+    // packet number: a lost packet is resent within a few packets' time, and
+    // nine packets of the 36-bit actions fit. About 190 bytes of the arena a
+    // message (190 KiB at the bound); past it, arriving sections are dropped
+    // as if lost.
+    static constexpr int kMaxHeldMessages = 1024;
+    // Received messages buffered until the owner takes the session over (a
+    // client's first messages arrive while its handshake completes): the
+    // same room as the held sections; past it, datagrams are dropped as if
+    // lost.
+    static constexpr int kMaxBufferedMessages = 1024;
 
     using MessageSentCallback = std::function<void(const NetworkMessageBase*)>;
 
@@ -143,9 +178,19 @@ public:
         // Reliable sections that arrived again (resends, replays) and were
         // not delivered a second time.
         int repeatedReliableSections = 0;
-        // Queued messages released without being sent: larger than any
-        // packet, or holding a value that cannot travel.
+        // Queued messages released without being sent: larger than any packet,
+        // holding a value that cannot travel, or unreliable ones dropped to
+        // make room (and a reliable one that found the queues full).
         int droppedMessages = 0;
+        // Datagrams with new messages dropped as if lost for want of room
+        // (held sections, the buffer, the owner, the arena): their numbers
+        // are not acknowledged, so their senders send them again.
+        int deferredDatagrams = 0;
+        // Received messages dropped on arrival: of a type the session does
+        // not take.
+        int unacceptedMessages = 0;
+        // Bits of the new reliable sections taken in (owners pace remotes by it).
+        long long reliableBitsTaken = 0;
         // Acknowledgements that matched no buffered packet.
         int unmatchedAcknowledgements = 0;
     };
@@ -159,10 +204,12 @@ public:
     Result Open(Link* link, MessageSentCallback messageSent);
     bool IsOpen() const;
     // Queues a message; it comes back through the message-sent callback. A
-    // message larger than any packet is released at once and reported
-    // (MessageDropped).
+    // message larger than any packet, or one that finds no room, is released
+    // at once (MessageDropped); a reliable message that finds the queues
+    // full of reliable ones is released and fails the session (FellBehind).
     Result QueueMessage(NetworkMessageBase* message);
-    // Ticks when due (TimedOut ends the session) and packs one message.
+    // Ticks when due and packs one message. TimedOut and FellBehind: the
+    // owner ends the session.
     Result Update();
     // Releases every queued message, deletes everything else and the link.
     // NotOpen when there was no open link.
@@ -182,6 +229,20 @@ public:
     static void DeleteReceivedMessages(ReceivedList& list);
     static void DeleteMessage(NetworkMessageBase* message);
     void SetMessageSentCallback(MessageSentCallback messageSent);
+
+    // Whether the owner takes in new messages now (true on opening); while it
+    // does not (its queue of received messages is full, or it holds this
+    // remote back), a datagram with new messages is dropped as if lost.
+    void SetAdmitting(bool admitting) { admitting_ = admitting; }
+    bool IsAdmitting() const { return admitting_; }
+    // Takes only messages of this type and drops the others on arrival (-1,
+    // as on opening: every type). A server's pending session takes nothing
+    // but the handshake's confirmation.
+    void SetAcceptedType(int type) { acceptedType_ = type; }
+    bool HasFallenBehind() const { return fellBehind_; }
+    // Seconds since the last datagram arrived (since opening, before any).
+    double GetSecondsSinceReceive() const;
+    int GetHeldMessageCount() const { return heldMessages_; }
 
     // Resend rules: whether a packet is due again, and the seconds left
     // until it is. The session uses the first with factor 3; the listeners
@@ -227,10 +288,18 @@ private:
     // A datagram the link took but whose packet does not decode: counted,
     // reported once, and its number delivered empty.
     void RefusePacket(uint8_t sequence);
-    // Reads messages until fewer bits remain than a type index takes; false
-    // at the first message that does not decode.
-    bool DecodeMessages(BitStreamReader reader, ReceivedList& into) const;
-    void AcceptReliableSection(uint8_t sequence, ReceivedList& messages);
+    // A datagram with no room for its messages: dropped as if lost, its
+    // number left unacknowledged for the sender to send again.
+    void Defer(uint8_t sequence);
+    bool Admits() const;
+    enum class Decoded { Complete, Invalid, NoRoom };
+    // Reads messages until fewer bits remain than a type index takes; stops
+    // at the first message that does not decode, past the per-packet bound
+    // or when the arena has no room. Messages of a type not taken are dropped.
+    Decoded DecodeMessages(BitStreamReader reader, ReceivedList& into, int& count);
+    // Delivers a section in order or holds it; false (nothing taken) when a
+    // section ahead finds no room to be held.
+    bool AcceptReliableSection(uint8_t sequence, ReceivedList& messages);
     void DeliverAll(ReceivedList& messages);
     bool SeenBefore(uint64_t fingerprint) const;
     void ClearReceiveOrder();
@@ -248,6 +317,8 @@ private:
     bool WriteQueued(NetworkIntrusiveList<MessageToSend>& list, int& queued);
     void HandleAcknowledgements();
     void ClearQueues(Queues& queues);
+    // Releases the oldest queued unreliable message; false when there is none.
+    bool DropOldestUnreliable();
 
     ClockSlot slot_;
     Link* link_ = nullptr;
@@ -278,6 +349,10 @@ private:
     uint8_t nextReliable_ = 1;
     std::bitset<256> arrivedAhead_;
     NetworkIntrusiveList<HeldSection> held_;
+    int heldMessages_ = 0;
+    bool admitting_ = true;
+    int acceptedType_ = -1;
+    bool fellBehind_ = false;
     uint64_t fingerprints_[kFingerprints] = {};
     int fingerprintCount_ = 0;
     int fingerprintNext_ = 0;

@@ -190,7 +190,11 @@ void Body::HandleMessage(Message* message) {
     if (message->type_ != MessageType::Collision) return;
     const CollisionMessage* collision = static_cast<const CollisionMessage*>(message);
     GameObject* other = collision->handles_[1].Get();
-    if (other && other->GetComponent(ComponentName::Planet)) airborne_ = false;
+    if (other == nullptr || other->GetComponent(ComponentName::Planet) == nullptr) return;
+    // Resting on a planet: that planet is the body's gravity source until
+    // another one is touched.
+    airborne_ = false;
+    planet_ = other->GetHandle();
 }
 
 void Body::AddForce(const Vector3& force) {

@@ -82,6 +82,8 @@ public:
     int32_t id_ = 0;
     bool isRigid_ = false;
     bool isPassable_ = false;
+    // Set by every step; cleared by a contact with a planet, so it is clear
+    // exactly while the body rests on one.
     bool airborne_ = true;
     // The data always sets it; a bad value in the data leaves it set.
     bool attenuate_ = true;
@@ -100,6 +102,7 @@ public:
     Matrix bodyInverseInertia_;
     Matrix worldInverseInertia_;
     Vector3 planetOffset_ = Vector3(100000.0f, 100000.0f, 100000.0f);
+    // The gravity source: the planet the body last rested on (empty until then).
     Handle<GameObject> planet_;
 
 private:

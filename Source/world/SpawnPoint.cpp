@@ -1,7 +1,9 @@
 #include "world/SpawnPoint.h"
 
 #include "core/Assert.h"
+#include "core/GameObject.h"
 #include "core/Stream.h"
+#include "rendering/Sparkle.h"
 #include "world/SpawnPoints.h"
 #include "world/WorldRegistry.h"
 
@@ -26,6 +28,8 @@ void SpawnPoint::Deserialize(Stream& stream) {
 }
 
 void SpawnPoint::Initialize() {
+    // A point sparkles only while a competitor waits at it (Competitor).
+    if (Sparkle* sparkle = ComponentOf<Sparkle>(owner_)) sparkle->emitting_ = false;
     WorldRegistry* world = WorldRegistry::Current();
     if (world_.Get() != nullptr || world == nullptr) return;
     world->GetSpawnPoints().Add(this);

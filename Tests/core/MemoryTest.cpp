@@ -371,6 +371,56 @@ TEST(MemoryDeathTest, AnExhaustedArenaStopsWithAMessage) {
         "Out of memory: the pool of object size 8 cannot get another page");
 }
 
+// A refusing arena (the network arena) filled to its last page hands out
+// null, says so once for the whole burst, and serves again once blocks come
+// back; the other pools go on serving meanwhile.
+TEST(MemoryTest, ARefusingArenaHandsOutNullReportsOnceAndServesAgainAfterFrees) {
+    int needed;
+    {
+        Memory probe(1024 * 1024, 4096);
+        needed = probe.GetStack().GetMarker(StackAllocator::Bottom);
+    }
+    AssertRecorder recorder;
+    // Room for the first pages and four more pages of the 8-byte pool.
+    const int page = 64 * 16 + 16;
+    Memory arena(needed + 4 * page, 4096, Memory::WhenFull::Refuse);
+    EXPECT_TRUE(arena.Refuses());
+    std::vector<void*> taken;
+    for (void* block = arena.Allocate(8); block != nullptr; block = arena.Allocate(8))
+        taken.push_back(block);
+    EXPECT_EQ(taken.size(), 5u * 64);
+    EXPECT_EQ(arena.GetLiveCount(), 5 * 64);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(arena.Allocate(8), nullptr);
+    EXPECT_EQ(arena.GetRefusedCount(), 101);
+    ASSERT_EQ(recorder.Count(), 1u);
+    EXPECT_NE(recorder.Reports()[0].message.find(
+                  "Out of memory: the pool of object size 8 cannot get another page"),
+              std::string::npos);
+    // Another pool still has its first page.
+    void* other = arena.Allocate(100);
+    EXPECT_NE(other, nullptr);
+    arena.Free(other);
+
+    // Freed blocks serve again; the next burst is reported once more only
+    // after a page's worth came back in between.
+    arena.Free(taken.back());
+    taken.pop_back();
+    void* again = arena.Allocate(8);
+    ASSERT_NE(again, nullptr);
+    taken.push_back(again);
+    EXPECT_EQ(arena.Allocate(8), nullptr);
+    EXPECT_EQ(recorder.Count(), 1u);
+    for (int i = 0; i < 64; ++i) {
+        arena.Free(taken.back());
+        taken.pop_back();
+    }
+    for (int i = 0; i < 64; ++i) taken.push_back(arena.Allocate(8));
+    EXPECT_EQ(arena.Allocate(8), nullptr);
+    EXPECT_EQ(recorder.Count(), 2u);
+    for (void* block : taken) arena.Free(block);
+    EXPECT_EQ(arena.GetLiveCount(), 0);
+}
+
 // Where a fixed arena stops, a growing one takes further chunks from the
 // heap: every block stays usable and goes back to its pool, nothing is
 // reported, and no pool meets a page limit.
@@ -382,7 +432,7 @@ TEST(MemoryTest, AGrowingArenaAddsChunksWhereAFixedOneStops) {
     }
     AssertRecorder recorder;
     const int size = needed + 64 * 1024;
-    Memory arena(size, 4096, true);
+    Memory arena(size, 4096, Memory::WhenFull::Grow);
     EXPECT_TRUE(arena.Grows());
     struct Taken {
         void* block;

@@ -58,6 +58,7 @@
 #include "rendering/Camera.h"
 #include "rendering/Light.h"
 #include "rendering/Model.h"
+#include "rendering/Sparkle.h"
 #include "rendering/Sprite.h"
 
 namespace Vantorin {
@@ -121,6 +122,7 @@ public:
         factory_.AddCreator<Camera>();
         factory_.AddCreator<Light>();
         factory_.AddCreator<Sprite>();
+        factory_.AddCreator<Sparkle>();
         logic_ = std::make_unique<GameLogic>();
         networkMemory_ = std::make_unique<NetworkMemory>();
         serializer_ = std::make_unique<MessageSerializer>();

@@ -2,13 +2,20 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "MatchDeterminism.h"
+#include "combat/AIBot.h"
 #include "combat/Competitor.h"
+#include "combat/Health.h"
+#include "combat/PathFindingState.h"
 #include "core/KeyCodes.h"
+#include "core/StateMachine.h"
 #include "core/Transform.h"
 #include "network/NetworkIdComponent.h"
+#include "physics/Body.h"
+#include "physics/Shape.h"
 #include "world/Planet.h"
 #include "world/Region.h"
 #include "world/SpawnPoint.h"
@@ -103,6 +110,85 @@ void HashCombat(Match& match, MatchHash& hash) {
     hash.Add(combat.IsPaused());
 }
 
+// A bot state that waits until the match changes the machine.
+class WaitingForTheMatch : public State {};
+
+// Two bots on the rim of the first planet revealed (at frame 20), each machine waiting (state 0) or
+// finding a path (state 1), and a spawn point above the planet. Both search
+// at frame 60 and again (their routes held) at 240, once the explorer has
+// revealed more of the world; the first kills the second at frame 120,
+// which waits at the spawn point and comes back three seconds later.
+void BotsFindPaths(Match& match) {
+    // Made once the first planets have been revealed.
+    auto bots = std::make_shared<std::vector<Handle<GameObject>>>();
+    match.At(20, [&match, bots] {
+        WorldRegistry& world = match.GetLogic().GetWorld();
+        ASSERT_FALSE(world.GetRegions().empty());
+        const Region* home = world.GetRegions().front();
+        const Vector3 centre = home->GetTransform()->position_;
+        const float rim = home->GetBody()->GetShape()->GetSize(0) + 5.0f;
+        Factory& factory = match.GetFactory();
+        for (const Vector3& side : {Vector3(0, 1, 0), Vector3(1, 0, 0)}) {
+            GameObject* bot = factory.CreateObject("Objects/Bot.kvd").Get();
+            ASSERT_NE(bot, nullptr);
+            bot->GetComponent<Body>()->SetPosition(centre + side * rim);
+            auto* machine = bot->GetComponent<StateMachine>();
+            machine->AddState(new WaitingForTheMatch);
+            machine->AddState(new GenericAIStates::PathFindingState);
+            machine->SetInitialState(0);
+            bots->push_back(bot->GetHandle());
+        }
+        GameObject* point = factory.CreateObject("Objects/SpawnPoint.kvd").Get();
+        ASSERT_NE(point, nullptr);
+        point->GetComponent<Transform>()->position_ = centre + Vector3(0, 3 * rim, 0);
+    });
+    for (int frame : {60, 240})
+        match.At(frame, [bots] {
+            for (const Handle<GameObject>& bot : *bots)
+                bot->GetComponent<StateMachine>()->ChangeState(1);
+        });
+    match.At(120, [bots] {
+        ASSERT_EQ(bots->size(), 2u);
+        for (int hit = 0; hit < 4; ++hit)
+            (*bots)[1]->GetComponent<Competitor>()->TakeDamage((*bots)[0]);
+    });
+}
+
+// Every competitor's state, health and pending calls in the registry's
+// order, then every bot's regions, route, shared health and machine state in
+// the objects' order.
+void HashBots(Match& match, MatchHash& hash) {
+    for (const Competitor& competitor : match.GetLogic().GetCombat().GetCompetitors()) {
+        hash.AddOwner(&competitor);
+        hash.Add(competitor.dead_);
+        hash.Add(competitor.protected_);
+        hash.Add(competitor.health_);
+        hash.Add(competitor.kills_);
+        hash.Add(competitor.deaths_);
+        hash.Add(competitor.spawnPoint_.GetId());
+        hash.Add(competitor.facing_);
+        hash.Add(competitor.rideTime_);
+        hash.Add(competitor.GetRespawnCall().GetId());
+        hash.Add(competitor.GetProtectionEndCall().GetId());
+    }
+    for (const Factory::ObjectPair& pair : match.GetFactory().GetObjects()) {
+        AIBot* bot = pair.second->GetComponent<AIBot>();
+        if (bot == nullptr) continue;
+        hash.Add(pair.first);
+        hash.AddOwner(bot->GetRegion());
+        hash.AddOwner(bot->GetTargetRegion());
+        hash.Add(bot->isNear_);
+        hash.Add(bot->GetPath().Size());
+        for (const PathLeg& leg : bot->GetPath()) {
+            hash.AddOwner(leg.from);
+            hash.AddOwner(leg.to);
+        }
+        const Health* health = bot->GetHealth();
+        hash.Add(health != nullptr ? health->health_ : -1);
+        hash.Add(pair.second->GetComponent<StateMachine>()->GetCurrentState());
+    }
+}
+
 // The explorer flies up and right, turns up and left, then stops.
 void FlyTurnStop(Match& match) {
     match.Press(0, KeyCode::Letter('W'));
@@ -117,10 +203,9 @@ void FlyTurnStop(Match& match) {
 // system appends its part here (see MatchDeterminism.h).
 std::vector<MatchPart> MatchParts() {
     return {
-        {"objects", nullptr, HashObjects},
-        {"world", FlyTurnStop, HashWorld},
-        {"grid", nullptr, HashGrid},
-        {"combat", nullptr, HashCombat},
+        {"objects", nullptr, HashObjects}, {"world", FlyTurnStop, HashWorld},
+        {"grid", nullptr, HashGrid},       {"combat", nullptr, HashCombat},
+        {"bots", BotsFindPaths, HashBots},
     };
 }
 
@@ -132,8 +217,10 @@ uint64_t PlayMatch(unsigned seed) {
 }
 
 // The main level, seeded, six seconds of a player who flies, turns and
-// stops: the world it generates and reveals, every object and the
-// registries come out the same on every run and in every configuration, as
+// stops, and two bots who search routes between the revealed planets, one
+// killing the other, which comes back at a spawn point: the world it
+// generates and reveals, every object, the registries, the competitors and
+// the bots' routes come out the same on every run and in every configuration, as
 // every peer of a networked match must see them.
 TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     const uint64_t first = PlayMatch(kSeed);
@@ -141,7 +228,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0x2e60f9fae6632831ull;
+    constexpr uint64_t kExpected = 0x771cc7625c96ade7ull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 

@@ -16,12 +16,14 @@
 #include "rendering/Camera.h"
 #include "rendering/Light.h"
 #include "rendering/Model.h"
+#include "rendering/Sparkle.h"
 
 namespace Vantorin {
 
 // Game logic over the shipped data files, without a renderer: the source
 // folder is the working folder while it lives, and the factory makes models,
-// cameras and lights (which Graphics would register) that nothing draws.
+// cameras, lights and sparkles (which Graphics would register) that nothing
+// draws.
 // Objects the factory holds go before the systems below them.
 class ShippedLevelFixture : public ::testing::Test {
 protected:
@@ -30,6 +32,7 @@ protected:
         factory_.AddCreator<Model>();
         factory_.AddCreator<Camera>();
         factory_.AddCreator<Light>();
+        factory_.AddCreator<Sparkle>();
     }
     ~ShippedLevelFixture() override {
         factory_.DestroyAll();

@@ -20,6 +20,7 @@
 #include "network/SelectCartMessage.h"
 #include "network/SelectCometMessage.h"
 #include "network/SelectResourceMessage.h"
+#include "network/Session.h"
 #include "network/TestMessage.h"
 #include "network/TestMessageNoAck.h"
 #include "network/TestMessageNoAckSecond.h"
@@ -191,6 +192,9 @@ TEST_F(MessageSerializerTest, HeaderDefaultsAndBitSizes) {
         EXPECT_EQ(message->recipientCount_, 0);
         EXPECT_EQ(message->owner_, 0);
         EXPECT_EQ(message->GetBitSize(), kind.bits) << kind.type;
+        // The bound on the messages one packet yields holds for every kind.
+        EXPECT_GE(serializer_.GetTypeBits() + message->GetBitSize(), Session::kMinMessageBits)
+            << kind.type;
     }
     TestMessageNoAck first;
     TestMessageNoAckSecond second;

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "LoopbackMatch.h"
 #include "network/AddCartMessage.h"
 #include "network/MessageRouter.h"
 #include "network/SelectCartMessage.h"
+#include "network/SelectResourceMessage.h"
 
 namespace Vantorin {
 namespace {
@@ -49,6 +53,7 @@ protected:
     ~NetworkThreadTest() override {
         MessageRouter::SetAction(MessageType::AddCart, {});
         MessageRouter::SetAction(MessageType::SelectCart, {});
+        MessageRouter::SetAction(MessageType::SelectResource, {});
     }
 
     // Every action the server applies, from now on.
@@ -200,6 +205,111 @@ TEST_F(NetworkThreadTest, AVanishedClientTimesOutWhileTheOtherGoesOn) {
     EXPECT_EQ(server.GetClients(), (std::set<int>{1, 2}));
     one.Stop();
     next.Stop();
+}
+
+// A full match: seven clients and the server each route actions at an
+// eighth of what a link carries (every action goes to every client, so
+// together they fill a link): nobody falls behind or is held back for long,
+// and every client sees every action in the server's order.
+TEST_F(NetworkThreadTest, AFullMatchWithEveryPlayerAtItsShareEndsNobody) {
+    NetworkOptions options;
+    options.server = true;
+    Network server(options);
+    MessageRouter router;
+    const std::vector<Action>& appliedOnServer = RecordAppliedActions();
+    constexpr int kObjects = 8;
+    PlaceCrates(kObjects);
+
+    std::vector<std::unique_ptr<RecordingClient>> clients;
+    std::vector<ThreadClient*> pumped;
+    for (int i = 0; i < NetworkThread::kMaxClients; ++i) {
+        clients.push_back(std::make_unique<RecordingClient>());
+        clients.back()->Start();
+        pumped.push_back(clients.back().get());
+        ASSERT_TRUE(RunUntil(
+            server, pumped,
+            [&] { return server.GetClients().size() == static_cast<size_t>(i + 1); }, 20.0));
+    }
+    testing::internal::CaptureStdout();
+    // An action of 36 bits: 113 to a packet, 30 packets a second.
+    const double share = 30.0 * (Session::kPayloadBits / 36) / 8.0;
+    const double seconds = 2.0;
+    int routed = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (elapsed >= seconds) break;
+        for (; routed < static_cast<int>(elapsed * share); ++routed) {
+            for (int sender = 0; sender <= NetworkThread::kMaxClients; ++sender) {
+                NetworkMessageBase* message =
+                    NewAction(server, routed % 2 == 0, 1 + routed % kObjects, 1 + sender);
+                if (sender == 0)
+                    router.RouteMessage(NetworkMessageBundleConst{message, -1});
+                else
+                    clients[sender - 1]->queues.send.push(NetworkMessageBundleConst{message, -1});
+            }
+        }
+        RunUntil(
+            server, pumped, [] { return false; }, 0.005);
+    }
+    const size_t total = static_cast<size_t>(routed) * (NetworkThread::kMaxClients + 1);
+    const bool allSeen = RunUntil(
+        server, pumped,
+        [&] {
+            for (const auto& client : clients)
+                if (client->actions.size() < total) return false;
+            return true;
+        },
+        30.0);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(allSeen);
+    EXPECT_EQ(printed.find("fell too far behind"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("left"), std::string::npos) << printed;
+    EXPECT_EQ(server.GetClients().size(), static_cast<size_t>(NetworkThread::kMaxClients));
+    EXPECT_EQ(appliedOnServer.size(), total);
+    for (const auto& client : clients) EXPECT_EQ(client->actions, appliedOnServer);
+    for (const auto& client : clients) client->Stop();
+}
+
+// An action whose apply step refuses it on the server (the object lacks the
+// component it needs) goes no further, from a client or from the server;
+// what follows it is relayed as usual.
+TEST_F(NetworkThreadTest, AnActionTheServerRefusesIsNotRelayed) {
+    NetworkOptions options;
+    options.server = true;
+    Network server(options);
+    MessageRouter router;
+    // Selecting takes a resource; the crates are none.
+    MessageRouter::SetAction(MessageType::SelectResource, {"BaseResource", nullptr});
+    PlaceCrates(2);
+    std::vector<int> kinds;
+    ThreadClient one;
+    one.onAction = [&](const NetworkMessageBase& message) { kinds.push_back(message.type_); };
+    one.Start();
+    ASSERT_TRUE(RunUntil(
+        server, {&one}, [&] { return one.assignedIds.size() == 2u; }, 20.0));
+
+    auto select = [&] {
+        SelectResourceMessage* m = server.CreateMessage<SelectResourceMessage>();
+        m->resourceId_ = 1;
+        m->selectorId_ = 2;
+        return m;
+    };
+    one.queues.send.push(NetworkMessageBundleConst{select(), -1});
+    one.queues.send.push(NetworkMessageBundleConst{NewAction(server, true, 1, 2), -1});
+    router.RouteMessage(NetworkMessageBundleConst{select(), -1});
+    router.RouteMessage(NetworkMessageBundleConst{NewAction(server, false, 2, 1), -1});
+    ASSERT_TRUE(RunUntil(
+        server, {&one}, [&] { return kinds.size() >= 2u; }, 20.0));
+    RunUntil(
+        server, {&one}, [] { return false; }, 0.3);
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<int>{MessageType::SelectCart, MessageType::AddCart}));
+    EXPECT_EQ(server.GetCounters().refusedActions, 2);
+    EXPECT_EQ(server.GetCounters().applied, 2);
+    EXPECT_EQ(router.GetMissingComponentDrops(), 2);
+    one.Stop();
 }
 
 TEST_F(NetworkThreadTest, AnIdleThreadStopsAtOnceAndAServerWithoutClientsHandsMessagesBack) {

@@ -101,6 +101,18 @@ protected:
                         pair.b.GetLink()->GetSocket()->GetRemote().address_);
     }
 
+    // The owner takes the session over: the buffered messages, then every
+    // one received, go to `received` by their ids.
+    static void TakeOver(Session& session, std::vector<int>& received) {
+        session.SetBufferingReceivedMessages(false);
+        session.SetDeliverCallback([&received](Session::MessageReceived* record) {
+            received.push_back(IdOf(record->message));
+            Session::DeleteMessage(record->message);
+            delete record;
+        });
+        session.FlushReceivedMessages();
+    }
+
     FakeClock clock_;
     NetworkMemory memory_;
     MessageSerializer serializer_;
@@ -408,6 +420,135 @@ TEST_F(SessionTest, UnsendableMessagesAreReleasedWithoutBlockingTheirQueue) {
     EXPECT_EQ(pair.a.Close(), Session::NotOpen);
 }
 
+// A reliable 36-bit action numbered by its cart id (113 fill a packet).
+AddCartMessage* Cart(int id) {
+    AddCartMessage* message = new AddCartMessage();
+    message->cartId_ = id;
+    return message;
+}
+
+// Past the bound the oldest unreliable messages make room; a reliable one
+// that finds only reliable ones fails the session, which hands everything
+// back when its owner closes it.
+TEST_F(SessionTest, SendQueuesAreBoundedAndAReliableBacklogPastTheBoundFailsTheSession) {
+    std::vector<int> released;
+    SessionPair pair;
+    pair.onSent = [&](int, const NetworkMessageBase* message) {
+        released.push_back(IdOf(message));
+    };
+    const int bound = Session::kMaxQueuedMessages;
+    for (int id = 0; id < 20; ++id) {
+        clock_.Advance(0.001);
+        ASSERT_EQ(pair.a.QueueMessage(Unreliable(id)), Session::Ok);
+    }
+    for (int id = 100; id < 100 + bound - 20; ++id) ASSERT_EQ(pair.a.QueueMessage(Reliable(id)), 0);
+    EXPECT_TRUE(released.empty());
+    // Ten more reliable ones: the ten oldest unreliable ones go.
+    for (int id = 0; id < 10; ++id) ASSERT_EQ(pair.a.QueueMessage(Reliable(10000 + id)), 0);
+    EXPECT_EQ(released, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    // A new unreliable one pushes out the oldest left.
+    ASSERT_EQ(pair.a.QueueMessage(Unreliable(50)), Session::Ok);
+    EXPECT_EQ(released.back(), 10);
+    for (int id = 0; id < 9; ++id) ASSERT_EQ(pair.a.QueueMessage(Reliable(20000 + id)), 0);
+    ASSERT_EQ(pair.a.GetStatistics().unreliableQueued, 1);
+    ASSERT_EQ(pair.a.QueueMessage(Reliable(30000)), Session::Ok);
+    EXPECT_EQ(released.back(), 50);
+    // Only reliable ones wait: one more unreliable is dropped, one more
+    // reliable fails the session.
+    EXPECT_EQ(pair.a.QueueMessage(Unreliable(60)), Session::MessageDropped);
+    EXPECT_FALSE(pair.a.HasFallenBehind());
+    EXPECT_EQ(pair.a.QueueMessage(Reliable(30001)), Session::FellBehind);
+    EXPECT_TRUE(pair.a.HasFallenBehind());
+    EXPECT_EQ(pair.a.Update(), Session::FellBehind);
+    EXPECT_EQ(pair.a.QueueMessage(Reliable(30002)), Session::MessageDropped);
+    EXPECT_EQ(pair.a.GetStatistics().droppedMessages, 24);
+    const size_t before = released.size();
+    EXPECT_EQ(pair.a.Close(), Session::Ok);
+    EXPECT_EQ(released.size(), before + bound);
+}
+
+// A packet lost ahead of many full ones: the receiver holds sections up to
+// its bound and leaves the rest unacknowledged, so that they come again;
+// every message arrives once, in order.
+TEST_F(SessionTest, SectionsHeldForALostPacketAreBoundedAndTheRestComeAgain) {
+    SessionPair pair;
+    std::vector<int> received;
+    pair.onReceived = [&](int, const NetworkMessageBase* message) {
+        received.push_back(IdOf(message));
+    };
+    constexpr int kCount = 4000;
+    for (int id = 0; id < kCount; ++id) pair.a.QueueMessage(Cart(id));
+    // A slow pipe: the first packet, lost on its first way, is resent after
+    // more than twenty full packets went ahead of it.
+    network_.impairments_.minDelay = network_.impairments_.maxDelay = 0.1;
+    network_.impairments_.loss = 1.0;
+    while (pair.a.GetLink()->GetPacketsSent() == 0)
+        ASSERT_EQ(pair.Pump(clock_, 1.0 / 240.0, nullptr, 1.0 / 240.0, 64), Session::Ok);
+    network_.impairments_.loss = 0.0;
+    int mostHeld = 0;
+    ASSERT_EQ(pair.Pump(
+                  clock_, 30.0,
+                  [&] {
+                      mostHeld = std::max(mostHeld, pair.b.GetHeldMessageCount());
+                      return received.size() == static_cast<size_t>(kCount);
+                  },
+                  1.0 / 240.0, 64),
+              Session::Ok);
+    EXPECT_GT(mostHeld, Session::kMaxHeldMessages / 2);
+    EXPECT_LE(mostHeld, Session::kMaxHeldMessages);
+    EXPECT_GT(pair.b.GetStatistics().deferredDatagrams, 0);
+    ASSERT_EQ(received.size(), static_cast<size_t>(kCount));
+    for (int id = 0; id < kCount; ++id) ASSERT_EQ(received[id], 100000 + id);
+}
+
+// An owner that takes nothing in (its queue is full), a session buffering
+// for an owner that has not taken over, and a session that takes one type
+// only: what finds no room comes again later, nothing is lost, and what is
+// not taken is dropped on arrival.
+TEST_F(SessionTest, WhatFindsNoRoomComesAgainLaterAndUntakenTypesAreDropped) {
+    SessionPair pair;
+    std::vector<int> received;
+    pair.onReceived = [&](int, const NetworkMessageBase* message) {
+        received.push_back(IdOf(message));
+    };
+    pair.b.SetAdmitting(false);
+    for (int id = 0; id < 300; ++id) pair.a.QueueMessage(Cart(id));
+    ASSERT_EQ(pair.Pump(clock_, 1.0), Session::Ok);
+    EXPECT_TRUE(received.empty());
+    EXPECT_GT(pair.b.GetStatistics().deferredDatagrams, 0);
+    EXPECT_GT(pair.a.GetBufferedPacketCount(), 2) << "nothing with messages acknowledged";
+    pair.b.SetAdmitting(true);
+    ASSERT_EQ(pair.Pump(clock_, 10.0, [&] { return received.size() == 300u; }), Session::Ok);
+    ASSERT_EQ(received.size(), 300u);
+    for (int id = 0; id < 300; ++id) ASSERT_EQ(received[id], 100000 + id);
+
+    // Buffering for an owner that has not taken over.
+    received.clear();
+    pair.b.SetBufferingReceivedMessages(true);
+    pair.b.SetDeliverCallback(
+        [&](Session::MessageReceived* record) { pair.b.GetReceivedMessages().PushBack(record); });
+    for (int id = 0; id < 3000; ++id) pair.a.QueueMessage(Cart(id));
+    ASSERT_EQ(pair.Pump(clock_, 3.0), Session::Ok);
+    EXPECT_GE(pair.b.GetReceivedMessages().Size(), Session::kMaxBufferedMessages);
+    EXPECT_LE(pair.b.GetReceivedMessages().Size(),
+              Session::kMaxBufferedMessages + Session::kMaxMessagesPerPacket);
+    TakeOver(pair.b, received);
+    ASSERT_EQ(pair.Pump(clock_, 10.0, [&] { return received.size() == 3000u; }), Session::Ok);
+    ASSERT_EQ(received.size(), 3000u);
+    for (int id = 0; id < 3000; ++id) ASSERT_EQ(received[id], 100000 + id);
+
+    // One type only.
+    received.clear();
+    pair.b.SetAcceptedType(kReliableType);
+    pair.a.QueueMessage(Cart(1));
+    pair.a.QueueMessage(Reliable(2));
+    pair.a.QueueMessage(Unreliable(3));
+    pair.a.QueueMessage(Reliable(4));
+    ASSERT_EQ(pair.Pump(clock_, 0.5), Session::Ok);
+    EXPECT_EQ(received, (std::vector<int>{2, 4}));
+    EXPECT_EQ(pair.b.GetStatistics().unacceptedMessages, 2);
+}
+
 TEST_F(SessionTest, MessagesReceivedBeforeTheOwnerTakesOverAreBufferedInOrder) {
     SessionPair pair;
     std::vector<int> received;
@@ -430,13 +571,7 @@ TEST_F(SessionTest, MessagesReceivedBeforeTheOwnerTakesOverAreBufferedInOrder) {
     AssertRecorder recorder;
     pair.b.FlushReceivedMessages();  // still buffering: refused, nothing lost
     EXPECT_EQ(pair.b.GetReceivedMessages().Size(), 2);
-    pair.b.SetBufferingReceivedMessages(false);
-    pair.b.SetDeliverCallback([&](Session::MessageReceived* record) {
-        received.push_back(IdOf(record->message));
-        Session::DeleteMessage(record->message);
-        delete record;
-    });
-    pair.b.FlushReceivedMessages();
+    TakeOver(pair.b, received);
     EXPECT_EQ(received, (std::vector<int>{1, 2}));
 }
 

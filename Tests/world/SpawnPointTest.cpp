@@ -11,6 +11,7 @@
 #include "core/GameObject.h"
 #include "core/Random.h"
 #include "core/TextStream.h"
+#include "rendering/Sparkle.h"
 #include "world/SpawnPoint.h"
 #include "world/SpawnPoints.h"
 
@@ -133,6 +134,8 @@ TEST(SpawnPointArchetypeTest, TheShippedArchetypesServeTheirTeams) {
         DataManager cache;
         Factory factory;
         GameLogic logic;
+        // Graphics registers it; nothing draws here.
+        factory.AddCreator<Sparkle>();
         AssertRecorder recorder;
         const char* files[] = {"Objects/SpawnPoint.kvd", "Objects/SpawnPointTeam1.kvd",
                                "Objects/SpawnPointTeam2.kvd"};
@@ -140,6 +143,9 @@ TEST(SpawnPointArchetypeTest, TheShippedArchetypesServeTheirTeams) {
             GameObject* object = factory.CreateObject(files[team]).Get();
             ASSERT_NE(object, nullptr) << files[team];
             EXPECT_EQ(object->GetComponent<SpawnPoint>()->team_, team) << files[team];
+            // Put out until a competitor waits there.
+            ASSERT_NE(object->GetComponent<Sparkle>(), nullptr) << files[team];
+            EXPECT_FALSE(object->GetComponent<Sparkle>()->emitting_) << files[team];
         }
         EXPECT_EQ(recorder.Count(), 0u);
         EXPECT_EQ(logic.GetSpawnPoints().GetAll().size(), 3u);

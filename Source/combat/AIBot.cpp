@@ -1,0 +1,153 @@
+#include "combat/AIBot.h"
+
+#include "combat/Health.h"
+#include "core/Assert.h"
+#include "core/Connector.h"
+#include "core/StateMachine.h"
+#include "core/Transform.h"
+#include "physics/Body.h"
+#include "physics/CollisionMessage.h"
+#include "rendering/DebugDraw.h"
+#include "world/Region.h"
+#include "world/RegionAStar.h"
+
+namespace Vantorin {
+
+namespace {
+
+Vector3 CentreOf(const Region* region) {
+    const Transform* transform = region != nullptr ? region->GetTransform() : nullptr;
+    return transform != nullptr ? transform->position_ : Vector3();
+}
+
+uint32_t ObjectIdOf(const Region* region) {
+    const GameObject* owner = region != nullptr ? region->GetOwner() : nullptr;
+    return owner != nullptr ? owner->GetId() : 0u;
+}
+
+Handle<GameObject> ObjectOf(Region* region) {
+    GameObject* owner = region != nullptr ? region->GetOwner() : nullptr;
+    return owner != nullptr ? owner->GetHandle() : Handle<GameObject>();
+}
+
+}  // namespace
+
+AIBot::~AIBot() {
+    ClearPath();
+}
+
+void AIBot::Initialize() {
+    if (owner_ == nullptr) return;
+    transform_ = owner_->GetComponent<Transform>();
+    body_ = owner_->GetComponent<Body>();
+    if (Health* health = owner_->GetComponent<Health>()) ShareHealth(health, owner_->GetHandle());
+    partner_ = Handle<GameObject>();
+    if (health_ != nullptr && owner_->GetComponent(StateMachine::kTypeName) != nullptr)
+        HandHealthToPartner();
+}
+
+void AIBot::HandHealthToPartner() {
+    const Connector* connector = owner_->GetComponent<Connector>();
+    if (connector == nullptr) {
+        VANTORIN_ASSERT(AssertWarning, connector == nullptr,
+                        "Bot \"%s\" has no Connector to share its Health with a partner; "
+                        "it keeps its own.",
+                        owner_->GetArchetypeFile().c_str());
+        return;
+    }
+    GameObject* half =
+        connector->GetOwned().empty() ? nullptr : connector->GetOwned()[0].object_.Get();
+    VANTORIN_FAIL_RETURN(half == nullptr,
+                         "Bot \"%s\": its Connector owns no object to share its Health with.",
+                         owner_->GetArchetypeFile().c_str());
+    AIBot* other = half->GetComponent<AIBot>();
+    VANTORIN_FAIL_RETURN(other == nullptr, "Bot \"%s\": its partner \"%s\" has no AIBot.",
+                         owner_->GetArchetypeFile().c_str(), half->GetArchetypeFile().c_str());
+    other->ShareHealth(health_, owner_->GetHandle());
+    other->partner_ = owner_->GetHandle();
+}
+
+void AIBot::ShareHealth(Health* health, const Handle<GameObject>& owner) {
+    health_ = health;
+    healthOwner_ = owner;
+}
+
+void AIBot::HandleMessage(Message* message) {
+    if (message == nullptr || message->type_ != MessageType::Collision) return;
+    const Handle<GameObject>& other = static_cast<CollisionMessage*>(message)->handles_[1];
+    // Reports a contact with an object that is already gone.
+    GameObject* object = other.operator->();
+    if (object == nullptr) return;
+    if (Region* region = object->GetComponent<Region>()) SetRegion(region);
+}
+
+void AIBot::SetRegion(Region* region) {
+    region_ = region;
+    regionObject_ = ObjectOf(region);
+}
+
+void AIBot::SetTargetRegion(Region* region) {
+    targetRegion_ = region;
+    targetObject_ = ObjectOf(region);
+}
+
+Region* AIBot::GetRegion() {
+    DropGoneRegions();
+    return region_;
+}
+
+Region* AIBot::GetTargetRegion() {
+    DropGoneRegions();
+    return targetRegion_;
+}
+
+void AIBot::DropGoneRegions() {
+    if (region_ != nullptr && !regionObject_.IsValid()) region_ = nullptr;
+    if (targetRegion_ != nullptr && !targetObject_.IsValid()) targetRegion_ = nullptr;
+    for (uint32_t id : pathObjects_) {
+        if (Handle<GameObject>(id, nullptr).IsValid()) continue;
+        ClearPath();
+        return;
+    }
+}
+
+void AIBot::ClearPath() {
+    DeletePathLegs(path_);
+    pathObjects_.clear();
+}
+
+bool AIBot::FindPath() {
+    DropGoneRegions();
+    if (region_ == nullptr || targetRegion_ == nullptr) return false;
+    const bool found = RegionAStar::FindPath(region_, path_, targetRegion_, false);
+    pathObjects_.clear();
+    for (const PathLeg& leg : path_) {
+        pathObjects_.push_back(ObjectIdOf(leg.from));
+        pathObjects_.push_back(ObjectIdOf(leg.to));
+    }
+    return found;
+}
+
+void AIBot::TakeDamage(int amount) {
+    GameObject* owner = healthOwner_.Get();
+    if (owner == nullptr || health_ == nullptr || owner->GetComponent<Health>() != health_) return;
+    health_->TakeDamage(amount);
+}
+
+void AIBot::Update() {
+    DropGoneRegions();
+    if (path_.Empty() || transform_ == nullptr) return;
+    const PathLeg& first = *path_.Begin();
+    isNear_ = (CentreOf(first.from) - transform_->position_).LengthSquared() < kNearDistanceSquared;
+
+    const bool* drawing = DebugDraw::GetSwitch();
+    if (drawing == nullptr || !*drawing) return;
+    DebugDraw::SetColor(1, 0, 1, 1);
+    DebugDraw::DrawCircle(CentreOf(first.to), 5.0f);
+    DebugDraw::SetColor(1, 1, 0, 1);
+    DebugDraw::DrawCircle(CentreOf(path_.Last()->from), 5.0f);
+    DebugDraw::SetColor(1, 1, 1, 1);
+    for (const PathLeg& leg : path_) DebugDraw::DrawLine(CentreOf(leg.from), CentreOf(leg.to));
+}
+
+}  // namespace Vantorin

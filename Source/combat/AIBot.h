@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/Component.h"
+#include "core/GameObject.h"
+#include "core/Handle.h"
+#include "core/IntrusiveList.h"
+#include "core/Vector3.h"
+#include "world/PathLeg.h"
+
+namespace Vantorin {
+
+class Body;
+class Health;
+class Region;
+class Transform;
+
+// What a computer-driven object knows of the world: the region it last
+// touched, the region it heads for, its route there as legs from region to
+// region (over the neighbour links, RegionAStar), its Health, an optional
+// partner object and the object it chose to shoot at. The movement states
+// steer by it; PathFindingState fills the route.
+//
+// A bot object with both a Health and a "StateMachine" is the controlling
+// half of a two-object bot: the first object its Connector owns is the
+// visible half, whose AIBot takes this Health and this object as partner,
+// so damage to either half lands on one Health. A missing Connector, owned
+// object or partner AIBot is reported, and the bot keeps its own Health.
+//
+// The regions are other objects' components: when a region's object is
+// destroyed, the bot forgets it (and a route through it) before its next use.
+// No data-file values.
+class AIBot : public Component {
+public:
+    static constexpr const char* kTypeName = "AIBot";
+    // isNear_ holds within this squared distance of the route's first region.
+    static constexpr float kNearDistanceSquared = 40.0f;
+
+    AIBot() = default;
+    // Deletes the route's legs.
+    ~AIBot() override;
+
+    void Serialize(Stream&) override {}
+    void Deserialize(Stream&) override {}
+    // Finds the owner's Transform, Body and Health, then hands the Health to
+    // the partner half (see above).
+    void Initialize() override;
+    // A contact with an object that has a Region makes it the current region.
+    void HandleMessage(Message* message) override;
+    // While there is a route: isNear_, and the route in debug lines.
+    void Update() override;
+
+    // Unlinks and deletes every leg.
+    void ClearPath();
+    // Searches the cheapest route from the current region to the target
+    // region over the neighbour links, putting its legs in front of path_.
+    // False without a route, or without both regions.
+    bool FindPath();
+    // Passes the damage to the Health while the object that owns it lives
+    // and still holds it; otherwise nothing happens.
+    void TakeDamage(int amount);
+
+    // The region last touched, or null (none yet, or its object is gone).
+    Region* GetRegion();
+    Region* GetTargetRegion();
+    void SetRegion(Region* region);
+    void SetTargetRegion(Region* region);
+    const IntrusiveList<PathLeg>& GetPath() const { return path_; }
+    // The Health damage goes to: the owner's, or the partner's shared one.
+    Health* GetHealth() const { return health_; }
+    // Makes `health`, held by `owner`, the one damage goes to.
+    void ShareHealth(Health* health, const Handle<GameObject>& owner);
+
+    Transform* transform_ = nullptr;
+    Body* body_ = nullptr;
+    // Set by the movement state, read by the transfer state.
+    Vector3 legDirection_;
+    bool isNear_ = false;
+    bool hasPassedFarSide_ = false;
+    // Cleared when a target to shoot is chosen, set again when shooting ends.
+    bool isSearching_ = true;
+    // The object whose bot handed its Health to this one.
+    Handle<GameObject> partner_;
+    Handle<GameObject> target_;
+
+private:
+    void HandHealthToPartner();
+    // Forgets the regions, and the route, whose objects are gone.
+    void DropGoneRegions();
+
+    Region* region_ = nullptr;
+    Handle<GameObject> regionObject_;
+    Region* targetRegion_ = nullptr;
+    Handle<GameObject> targetObject_;
+    Health* health_ = nullptr;
+    Handle<GameObject> healthOwner_;
+    IntrusiveList<PathLeg> path_;
+    // The objects of the route's regions, checked before the route is used.
+    std::vector<uint32_t> pathObjects_;
+};
+
+}  // namespace Vantorin

@@ -1,0 +1,69 @@
+#include "combat/Thrust.h"
+
+#include <cmath>
+
+#include "combat/Competitor.h"
+#include "core/Factory.h"
+#include "core/Math.h"
+#include "core/Transform.h"
+#include "physics/Body.h"
+#include "rendering/Sparkle.h"
+#include "sound/Audio.h"
+#include "sound/Sound.h"
+#include "sound/SoundEntry.h"
+
+namespace Vantorin {
+
+Thrust::~Thrust() {
+    GameObject* fire = fire_.Get();
+    if (fire != nullptr && Factory::Exists()) Factory::Instance()->Destroy(fire);
+}
+
+void Thrust::Initialize() {
+    competitor_ = ComponentOf<Competitor>(owner_);
+    if (Factory::Exists()) fire_ = Factory::Instance()->CreateObject(kFireFile);
+    if (Sparkle* sparkle = GetFireSparkle()) sparkle->emitting_ = false;
+}
+
+Body* Thrust::GetBody() const {
+    if (competitor_ != nullptr && competitor_->body_ != nullptr) return competitor_->body_;
+    return ComponentOf<Body>(owner_);
+}
+
+Sparkle* Thrust::GetFireSparkle() const {
+    return ComponentOf<Sparkle>(fire_.Get());
+}
+
+void Thrust::OnHeld() {
+    if (Sparkle* sparkle = GetFireSparkle()) sparkle->emitting_ = true;
+    if (Audio* audio = ComponentOf<Audio>(owner_)) audio->Play2D(kSound, true, true);
+    Body* body = GetBody();
+    if (body == nullptr) return;
+    if (body->airborne_) {
+        body->AddForce(direction_ * bodyThrustForce_);
+        body->SetAxisRotation(Vector3(0, 0, 1), std::atan2(direction_.y, direction_.x) - Pi / 2);
+    } else {
+        body->velocity_ = Vector3();
+        Body* planet = ComponentOf<Body>(body->planet_.Get());
+        if (planet != nullptr && planet != body) {
+            // Not normalised: the farther from the centre, the harder both push.
+            const Vector3 offset = planet->position_ - body->position_;
+            planet->AddForce(offset * planetThrustForce_);
+            body->AddForce(offset * (planetThrustForce_ * 0.1f));
+            direction_ = Vector3NormalizeOrZero(body->position_ - planet->position_);
+        }
+    }
+    if (Transform* transform = ComponentOf<Transform>(fire_.Get()))
+        transform->position_ = body->position_;
+}
+
+void Thrust::OnReleased() {
+    if (Sparkle* sparkle = GetFireSparkle()) sparkle->emitting_ = false;
+    Audio* audio = ComponentOf<Audio>(owner_);
+    if (audio == nullptr || !Sound::Exists()) return;
+    auto found = audio->sounds_.find(kSound);
+    if (found != audio->sounds_.end() && found->second != nullptr)
+        Sound::Instance()->Stop(found->second->path_.name_);
+}
+
+}  // namespace Vantorin

@@ -1,0 +1,35 @@
+#include "combat/Thruster.h"
+
+#include "core/Stream.h"
+#include "input/Controller.h"
+
+namespace Vantorin {
+
+Thruster::Thruster() {
+    thrust_.control_ = Controller::LeftTrigger;
+    thrust_.pressThreshold_ = 0.5f;
+    thrust_.holdThreshold_ = 0.5f;
+}
+
+Thruster::~Thruster() {
+    Release(thrust_);
+}
+
+void Thruster::Serialize(Stream& stream) {
+    stream.Write("[BodyThrustForce]").Write(thrust_.bodyThrustForce_).Write("\n");
+    stream.Write("[PlanetThrustForce]").Write(thrust_.planetThrustForce_).Write("\n");
+}
+
+void Thruster::Deserialize(Stream& stream) {
+    stream.Read(thrust_.bodyThrustForce_).Read(thrust_.planetThrustForce_);
+}
+
+void Thruster::Initialize() {
+    if (thrust_.GetList() != nullptr) return;
+    thrust_.owner_ = owner_;
+    thrust_.Initialize();
+    thrust_.RegisterEvents();
+    abilities_.PushBack(&thrust_);
+}
+
+}  // namespace Vantorin

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "CombatFixture.h"
+#include "CombatScene.h"
+#include "combat/AIBot.h"
+#include "combat/Health.h"
+#include "combat/PathFindingState.h"
+#include "core/Connector.h"
+#include "core/Random.h"
+#include "core/StateMachine.h"
+#include "physics/CollisionMessage.h"
+#include "world/Region.h"
+
+namespace Vantorin {
+namespace {
+
+// A state that waits for whoever changes the machine.
+class Waiting : public State {};
+
+// Bots among shipped planets of radius 70.
+class AIBotTest : public CombatScene {
+protected:
+    Region* PlanetAt(const Vector3& at) {
+        return Make("Objects/RegularPlanet.kvd", at)->GetComponent<Region>();
+    }
+    AIBot* Bot(const Vector3& at) { return Make("Objects/Bot.kvd", at)->GetComponent<AIBot>(); }
+    static void Touch(AIBot* bot, const Handle<GameObject>& other) {
+        CollisionMessage contact;
+        contact.handles_[0] = bot->GetOwner()->GetHandle();
+        contact.handles_[1] = other;
+        bot->HandleMessage(&contact);
+    }
+    static std::vector<std::pair<Region*, Region*>> Legs(const AIBot* bot) {
+        std::vector<std::pair<Region*, Region*>> legs;
+        for (const PathLeg& leg : bot->GetPath()) legs.emplace_back(leg.from, leg.to);
+        return legs;
+    }
+};
+
+TEST_F(AIBotTest, OnlyARegionBecomesTheBotsRegion) {
+    Region* first = PlanetAt(Vector3(0, 0, 0));
+    Region* second = PlanetAt(Vector3(500, 0, 0));
+    AIBot* bot = Bot(Vector3(0, 75, 0));
+    EXPECT_EQ(bot->GetRegion(), nullptr);
+    // Resting on the first planet, through the physics step.
+    Run(1);
+    EXPECT_EQ(bot->GetRegion(), first);
+
+    Touch(bot, Make("Objects/Crate.kvd")->GetHandle());
+    EXPECT_EQ(bot->GetRegion(), first);
+    GameObject* gone = Make("Objects/Crate.kvd");
+    const Handle<GameObject> goneHandle = gone->GetHandle();
+    factory_.Destroy(gone);
+    factory_.Update();
+    quiet_.Clear();
+    Touch(bot, goneHandle);
+    EXPECT_EQ(bot->GetRegion(), first);
+    if (VANTORIN_DEVELOPMENT) {
+        EXPECT_TRUE(quiet_.Saw("Cannot dereference handle, invalid data."));
+    }
+    Touch(bot, second->GetOwner()->GetHandle());
+    EXPECT_EQ(bot->GetRegion(), second);
+
+    // A region whose planet goes is forgotten, with the route through it.
+    bot->SetTargetRegion(first);
+    ASSERT_TRUE(bot->FindPath());
+    EXPECT_EQ(bot->GetPath().Size(), 1);
+    factory_.Destroy(first->GetOwner());
+    factory_.Update();
+    EXPECT_EQ(bot->GetTargetRegion(), nullptr);
+    bot->Update();
+    EXPECT_TRUE(bot->GetPath().Empty());
+}
+
+TEST_F(AIBotTest, NearTheRoutesFirstRegionWithinTheSquareRootOfForty) {
+    Region* start = PlanetAt(Vector3(0, 0, 0));
+    Region* goal = PlanetAt(Vector3(400, 0, 0));
+    AIBot* bot = Bot(Vector3(0, -300, 0));
+    Transform* transform = bot->GetOwner()->GetComponent<Transform>();
+    bot->SetRegion(start);
+    bot->SetTargetRegion(goal);
+    ASSERT_TRUE(bot->FindPath());
+    EXPECT_EQ(Legs(bot), (std::vector<std::pair<Region*, Region*>>{{start, goal}}));
+
+    struct Case {
+        float distanceSquared;
+        bool near;
+    };
+    for (const Case& c : {Case{39.9f, true}, Case{40.1f, false}, Case{0.0f, true}}) {
+        transform->position_ = Vector3(0, std::sqrt(c.distanceSquared), 0);
+        bot->Update();
+        EXPECT_EQ(bot->isNear_, c.near) << c.distanceSquared;
+    }
+    // Without a route it is left as it was.
+    bot->ClearPath();
+    transform->position_ = Vector3(0, -300, 0);
+    bot->Update();
+    EXPECT_TRUE(bot->isNear_);
+}
+
+// Regions in a row, 300 apart (gaps of 160): the first region's neighbours
+// within reach are the next two.
+TEST_F(AIBotTest, PathFindingPicksATargetSearchesAndHandsBack) {
+    std::vector<Region*> row;
+    for (int i = 0; i < 5; ++i) row.push_back(PlanetAt(Vector3(300.0f * i, 0, 0)));
+    // Each region linked where it stands (a region is linked when it joins,
+    // before Make places it).
+    logic_.GetWorld().ComputeRegionDistances();
+    GameObject* object = Make("Objects/Bot.kvd", Vector3(0, -400, 0));
+    AIBot* bot = object->GetComponent<AIBot>();
+    auto* machine = object->GetComponent<StateMachine>();
+    machine->AddState(new Waiting);
+    machine->AddState(new GenericAIStates::PathFindingState);
+    machine->SetInitialState(0);
+
+    int draws = 0;
+    const RandomSource previous = SetRandomSource([&draws] {
+        ++draws;
+        return 8;  // 8 % 5: the fourth region
+    });
+    // No region yet: no target, no search. (The planets draw in their updates.)
+    machine->ChangeState(1);
+    EXPECT_EQ(draws, 0);
+    EXPECT_EQ(bot->GetTargetRegion(), nullptr);
+    Run(1);
+    EXPECT_EQ(machine->GetCurrentState(), 0);
+
+    bot->SetRegion(row[0]);
+    draws = 0;
+    machine->ChangeState(1);
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(bot->GetTargetRegion(), row[3]);
+    const std::vector<std::pair<Region*, Region*>> route = {
+        {row[0], row[1]}, {row[1], row[2]}, {row[2], row[3]}};
+    EXPECT_EQ(Legs(bot), route);
+    EXPECT_EQ(machine->GetCurrentState(), 1);
+    Run(1);
+    EXPECT_EQ(machine->GetCurrentState(), 0);
+
+    // A held route is dropped and searched again towards the bot's target
+    // (moved on here, so the new route shows), drawing nothing.
+    bot->SetTargetRegion(row[4]);
+    draws = 0;
+    machine->ChangeState(1);
+    EXPECT_EQ(draws, 0);
+    std::vector<std::pair<Region*, Region*>> further = route;
+    further.emplace_back(row[3], row[4]);
+    EXPECT_EQ(Legs(bot), further);
+    Run(1);
+    EXPECT_EQ(machine->GetCurrentState(), 0);
+    SetRandomSource(previous);
+}
+
+// A two-object bot: the logic half (Health, StateMachine, Connector) hands
+// its Health to the visible half it owns.
+class SharedHealthTest : public CombatFixture {
+protected:
+    SharedHealthTest() {
+        folder_.Write("Objects/Logic.kvd",
+                      "Transform T.kvd\nAIBot A.kvd\nHealth H.kvd\nStateMachine S.kvd\n"
+                      "Connector C.kvd\n");
+        folder_.Write("Objects/Ship.kvd", "Transform T.kvd\nAIBot A.kvd\n");
+        folder_.Write("Objects/Lone.kvd", "Transform T.kvd\nAIBot A.kvd\nHealth H.kvd\n");
+        folder_.Write("Components/Transforms/T.kvd", "0 , 0 , 0 0 , 0 , 0\n");
+        folder_.Write("Components/AIBots/A.kvd", "");
+        folder_.Write("Components/StateMachines/S.kvd", "");
+        folder_.Write("Components/Healths/H.kvd", "[Health] 100 [InvulnTime] 0");
+        folder_.Write("Components/Connectors/C.kvd",
+                      "[NumberOfObjects] 1 [ObjectName] Ship.kvd [OffsetPosition] 0 , 0 , 0 "
+                      "[OffsetRotation] 0 , 0 , 0\n");
+    }
+};
+
+TEST_F(SharedHealthTest, DamageToEitherHalfLandsOnOneHealthWhileItsOwnerLives) {
+    GameObject* logic = Make("Objects/Logic.kvd");
+    Health* health = logic->GetComponent<Health>();
+    GameObject* ship = logic->GetComponent<Connector>()->GetOwned()[0].object_.Get();
+    ASSERT_NE(ship, nullptr);
+    AIBot* shipBot = ship->GetComponent<AIBot>();
+    EXPECT_EQ(shipBot->partner_.GetId(), logic->GetId());
+    EXPECT_EQ(shipBot->GetHealth(), health);
+    shipBot->TakeDamage(10);
+    logic->GetComponent<AIBot>()->TakeDamage(5);
+    EXPECT_EQ(health->health_, 85);
+
+    // The logic half goes but the ship stays (its connector was taken off
+    // first): the ship's damage reaches nothing.
+    Component* connector = logic->RemoveComponent("Connector");
+    Kill(logic);
+    ASSERT_NE(factory_.Find(ship->GetId()), nullptr);
+    shipBot->TakeDamage(10);
+    delete connector;
+}
+
+TEST_F(SharedHealthTest, AMissingPartIsReportedAndTheBotKeepsItsHealth) {
+    REQUIRE_ASSERTIONS();
+    AssertRecorder recorder;
+    folder_.Write("Components/Connectors/C.kvd", "[NumberOfObjects] 0\n");
+    GameObject* lone = Make("Objects/Logic.kvd");
+    EXPECT_TRUE(recorder.Saw("owns no object"));
+    EXPECT_EQ(lone->GetComponent<AIBot>()->GetHealth(), lone->GetComponent<Health>());
+    folder_.Write("Objects/Logic2.kvd",
+                  "Transform T.kvd\nAIBot A.kvd\nHealth H.kvd\n"
+                  "StateMachine S.kvd\n");
+    recorder.Clear();
+    GameObject* plain = Make("Objects/Logic2.kvd");
+    EXPECT_TRUE(recorder.Saw("no Connector"));
+    EXPECT_EQ(plain->GetComponent<AIBot>()->GetHealth(), plain->GetComponent<Health>());
+    EXPECT_EQ(Make("Objects/Lone.kvd")->GetComponent<AIBot>()->partner_.GetId(), 0u);
+}
+
+}  // namespace
+}  // namespace Vantorin
