@@ -22,7 +22,9 @@ namespace {
 
 using DdsWriter::Pixels;
 using Procedural::Colour;
+using Procedural::ForEachBoxFace;
 using Procedural::Fractal;
+using Procedural::kBoxCorners;
 using Procedural::Mix;
 using Procedural::Noise;
 using Procedural::Put;
@@ -308,20 +310,9 @@ ModelWriter::Bytes Worm() {
 ModelWriter::Bytes Crate() {
     std::vector<StaticVertex> vertices;
     std::vector<uint32_t> indices;
-    const float axes[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (const auto& n : axes) {
-        // Two directions along the face; swapped until v x u is the normal
-        // (left-handed cross product), so the corners run clockwise outside.
-        float u[3] = {n[1] != 0 ? 1.0f : 0.0f, n[1] != 0 ? 0.0f : 1.0f, 0.0f};
-        float v[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2],
-                      n[0] * u[1] - n[1] * u[0]};
-        const float c[3] = {v[1] * u[2] - v[2] * u[1], v[2] * u[0] - v[0] * u[2],
-                            v[0] * u[1] - v[1] * u[0]};
-        if (c[0] * n[0] + c[1] * n[1] + c[2] * n[2] < 0)
-            for (int k = 0; k < 3; ++k) std::swap(u[k], v[k]);
+    ForEachBoxFace([&](const float* n, const float* u, const float* v) {
         const uint32_t first = uint32_t(vertices.size());
-        const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
-        for (const auto& corner : corners) {
+        for (const auto& corner : kBoxCorners) {
             StaticVertex vertex = {{n[0] + u[0] * corner[0] + v[0] * corner[1],
                                     n[1] + u[1] * corner[0] + v[1] * corner[1],
                                     n[2] + u[2] * corner[0] + v[2] * corner[1]},
@@ -330,7 +321,7 @@ ModelWriter::Bytes Crate() {
             vertices.push_back(vertex);
         }
         indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
-    }
+    });
     return ModelWriter::File(
         {ModelWriter::Chunk(ModelWriter::meshTag, ModelWriter::MeshData(indices, vertices))});
 }

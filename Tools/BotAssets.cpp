@@ -49,21 +49,11 @@ const Box kBoxes[] = {
     {{0.75f, 0.7f, 0}, {0.13f, 0.45f, 0.15f}, RightArm, 0.0f, 0.5f},   //
 };
 
-// One box's six faces, each corner fully on the box's bone. The face
-// directions follow the crate's: corners clockwise seen from outside.
+// One box's six faces, each corner fully on the box's bone.
 void AddBox(const Box& box, std::vector<SkinnedVertex>& vertices, std::vector<uint32_t>& indices) {
-    const float axes[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (const auto& n : axes) {
-        float u[3] = {n[1] != 0 ? 1.0f : 0.0f, n[1] != 0 ? 0.0f : 1.0f, 0.0f};
-        float v[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2],
-                      n[0] * u[1] - n[1] * u[0]};
-        const float c[3] = {v[1] * u[2] - v[2] * u[1], v[2] * u[0] - v[0] * u[2],
-                            v[0] * u[1] - v[1] * u[0]};
-        if (c[0] * n[0] + c[1] * n[1] + c[2] * n[2] < 0)
-            for (int k = 0; k < 3; ++k) std::swap(u[k], v[k]);
+    ForEachBoxFace([&](const float* n, const float* u, const float* v) {
         const uint32_t first = uint32_t(vertices.size());
-        const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
-        for (const auto& corner : corners) {
+        for (const auto& corner : kBoxCorners) {
             SkinnedVertex vertex = {};
             for (int k = 0; k < 3; ++k) {
                 const float unit = n[k] + u[k] * corner[0] + v[k] * corner[1];
@@ -78,7 +68,7 @@ void AddBox(const Box& box, std::vector<SkinnedVertex>& vertices, std::vector<ui
             vertices.push_back(vertex);
         }
         indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
-    }
+    });
 }
 
 ModelWriter::Bytes Bot() {

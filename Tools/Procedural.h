@@ -1,11 +1,13 @@
 #pragma once
 
 // Helpers the asset generators share: colours written into RGBA8 pixel
-// buffers, a repeatable value noise that tiles, and the unit sphere.
+// buffers, a repeatable value noise that tiles, the unit sphere and the
+// faces of a box.
 // Everything is computed from fixed seeds, so every run writes the same bytes.
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "DdsWriter.h"
@@ -108,6 +110,29 @@ inline float Dot(const Vec& a, const Vec& b) {
 inline Vec Unit(const Vec& a) {
     const float length = std::sqrt(Dot(a, a));
     return {a.x / length, a.y / length, a.z / length};
+}
+
+// The corners of a box face, as (a, b) in n + u·a + v·b (see ForEachBoxFace).
+constexpr float kBoxCorners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+
+// The six faces of the box from -1 to 1, one call of face(n, u, v) each: the
+// outward normal n and two directions u and v along the face, swapped until
+// v x u is the normal (left-handed cross product), so the face's corners in
+// the order of kBoxCorners run clockwise seen from outside and make the
+// triangles (0, 1, 2) and (0, 2, 3).
+template <class Face>
+void ForEachBoxFace(Face face) {
+    const float axes[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const auto& n : axes) {
+        float u[3] = {n[1] != 0 ? 1.0f : 0.0f, n[1] != 0 ? 0.0f : 1.0f, 0.0f};
+        float v[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2],
+                      n[0] * u[1] - n[1] * u[0]};
+        const float c[3] = {v[1] * u[2] - v[2] * u[1], v[2] * u[0] - v[0] * u[2],
+                            v[0] * u[1] - v[1] * u[0]};
+        if (c[0] * n[0] + c[1] * n[1] + c[2] * n[2] < 0)
+            for (int k = 0; k < 3; ++k) std::swap(u[k], v[k]);
+        face(n, u, v);
+    }
 }
 
 }  // namespace Procedural

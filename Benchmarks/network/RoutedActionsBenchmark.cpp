@@ -21,6 +21,7 @@
 #include "network/SelectCometMessage.h"
 #include "network/SelectResourceMessage.h"
 #include "network/UpdateTrainMessage.h"
+#include "world/BaseResource.h"
 
 namespace Vantorin {
 namespace {
@@ -47,9 +48,9 @@ double RunQueueWaitSeconds() {
     return total;
 }
 
-// Stands in for the game class an action's object must carry: every kind
-// the benchmark registers checks for it, as the resources' and the comet's
-// actions check for theirs.
+// Stands in for the game classes an action's object must carry where they
+// do not exist yet (comets, carts, trains); the resources' kinds check for
+// the real marker, BaseResource.
 class StandIn : public Component {
 public:
     void Serialize(Stream&) override {}
@@ -109,9 +110,12 @@ struct Match : LoopbackFixture {
 
     explicit Match(const ActionKind& kind) : kind(kind) {
         factory_.AddCreator<StandIn>("StandIn");
+        factory_.AddCreator<BaseResource>();
         Write("Components/StandIns/Crate.kvd", "");
+        Write("Components/BaseResources/Crate.kvd", "");
         Write("Objects/Stand.kvd",
-              "Transform Crate.kvd\r\nNetworkIdComponent Crate.kvd\r\nStandIn Crate.kvd\r\n");
+              "Transform Crate.kvd\r\nNetworkIdComponent Crate.kvd\r\nStandIn Crate.kvd\r\n"
+              "BaseResource Crate.kvd\r\n");
         NetworkOptions options;
         options.server = true;
         server = std::make_unique<Network>(options);
@@ -125,9 +129,13 @@ struct Match : LoopbackFixture {
         // session, one kind): the n-th applied is the n-th routed. The
         // unreliable UpdateTrain may expire on the way, so it carries its
         // number in its progress.
+        const bool resource = type == MessageType::SelectResource ||
+                              type == MessageType::ReleaseResource ||
+                              type == MessageType::PlaceResource;
         MessageRouter::SetAction(
             type,
-            {"StandIn", [this](NetworkMessageBase& message, GameObject&, GameObject*) {
+            {resource ? BaseResource::kTypeName : "StandIn",
+             [this](NetworkMessageBase& message, GameObject&, GameObject*) {
                  int sequence = applied++;
                  if (message.type_ == MessageType::UpdateTrain)
                      sequence =

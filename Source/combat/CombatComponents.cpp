@@ -1,7 +1,6 @@
 #include "combat/CombatComponents.h"
 
 #include "combat/AIBot.h"
-#include "combat/AnnouncerList.h"
 #include "combat/Brain.h"
 #include "combat/Competitor.h"
 #include "combat/Followable.h"
@@ -16,7 +15,6 @@ namespace Vantorin {
 
 void RegisterCombatComponents(Factory& factory) {
     factory.AddCreator<Competitor>();
-    factory.AddCreator<AnnouncerList>();
     factory.AddCreator<Health>();
     factory.AddCreator<Brain>();
     factory.AddCreator<AIBot>();

@@ -5,10 +5,9 @@ namespace Vantorin {
 class Factory;
 
 // Registers the components of players and fighting: "Competitor",
-// "AnnouncerList", "Health", "Brain", "AIBot", "Selector", "Followable",
-// "Thruster", "PlayerHud" and "Player"; and the routed actions of combat's classes once they have
-// any (see world/WorldComponents.h). See core/CoreComponents.h for the order of the layers'
-// registrations.
+// "Health", "Brain", "AIBot", "Selector", "Followable", "Thruster", "PlayerHud" and "Player"; and
+// the routed actions of combat's classes once they have any (see world/WorldComponents.h). See
+// core/CoreComponents.h for the order of the layers' registrations.
 void RegisterCombatComponents(Factory& factory);
 
 }  // namespace Vantorin

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "combat/AIBot.h"
-#include "combat/AnnouncerList.h"
 #include "combat/CombatRegistry.h"
 #include "core/Connector.h"
 #include "core/Core.h"
@@ -17,6 +16,7 @@
 #include "rendering/Model.h"
 #include "rendering/SkeletonAnimator.h"
 #include "rendering/Sparkle.h"
+#include "world/AnnouncerList.h"
 #include "world/WorldRegistry.h"
 
 namespace Vantorin {

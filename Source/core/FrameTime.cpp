@@ -7,6 +7,14 @@
 
 namespace Vantorin {
 
+float CoreFrameTime() {
+    return Core::Exists() ? Core::Instance()->GetDt() : 0.0f;
+}
+
+float CoreGameTime() {
+    return Core::Exists() ? Core::Instance()->GetGameTime() : 0.0f;
+}
+
 void IncreaseTowards(float* value, float target, float rate) {
     Core* core = Singleton<Core>::Instance();
     if (core == nullptr || !(target > *value)) return;

@@ -7,6 +7,10 @@ class Vector3;
 // Frame-time helpers for moving values smoothly. Each reads the core's frame
 // time (or game time) and reports when there is no core.
 
+// The core's frame time and game time in seconds; 0 without a core.
+float CoreFrameTime();
+float CoreGameTime();
+
 // Raises *value towards target by rate x dt, landing exactly on it; nothing
 // when target is not above *value.
 void IncreaseTowards(float* value, float target, float rate);

@@ -1,6 +1,9 @@
 #include "flow/GameLogic.h"
 
 #include "combat/CombatComponents.h"
+#include "combat/Player.h"
+#include "combat/PlayerHud.h"
+#include "combat/Selector.h"
 #include "core/Assert.h"
 #include "core/Core.h"
 #include "core/CoreComponents.h"
@@ -32,6 +35,8 @@ GameLogic::GameLogic() {
 
     WorldRegistry::SetCurrent(&world_);
     CombatRegistry::SetCurrent(&combat_);
+    EconomyRegistry::SetCurrent(&economy_);
+    FillEconomyCalls();
 
 #if VANTORIN_DEVELOPMENT
     if (TweakBar* bar = TweakBar::GetMainBar()) {
@@ -113,10 +118,24 @@ void GameLogic::ClearPopups() {
     for (AnimatedPopup* popup : popups) delete popup;
 }
 
+void GameLogic::FillEconomyCalls() {
+    EconomyRegistry::Calls& calls = economy_.GetCalls();
+    calls.firstController = [this] { return combat_.GetFirstPlayerController(); };
+    calls.isCursor = [](GameObject& object) { return object.GetComponent<Selector>() != nullptr; };
+    calls.addToHud = [this](Handle<GameObject> object) { combat_.AddToPlayerHud(object); };
+    calls.removeFromHud = [this](uint32_t objectId) {
+        Player* player = combat_.GetFirstPlayer();
+        GameObject* owner = player != nullptr ? player->GetOwner() : nullptr;
+        if (PlayerHud* hud = owner != nullptr ? owner->GetComponent<PlayerHud>() : nullptr)
+            hud->RemoveItem(objectId);
+    };
+}
+
 void GameLogic::ClearLevelRegistries() {
     matchRules_.Clear();
     combat_.ClearLevel();
     world_.ClearLevel();
+    economy_.ClearLevel();
     ClearPopups();
 }
 

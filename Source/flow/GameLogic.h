@@ -16,6 +16,7 @@
 #include "core/Vector3.h"
 #include "flow/MatchRules.h"
 #include "flow/StateStack.h"
+#include "world/EconomyRegistry.h"
 #include "world/WorldRegistry.h"
 
 namespace Vantorin {
@@ -156,6 +157,11 @@ public:
 
     // The match's registries themselves.
     CombatRegistry& GetCombat() { return combat_; }
+    // The economy's: the ghosts, the start buildings, the count on the
+    // mouse, the placement side, the tutorials shown, and the calls it
+    // makes upwards (filled here from the combat registry; the levels fill
+    // the tooltip and the bubble).
+    EconomyRegistry& GetEconomy() { return economy_; }
 
     // Hands a newly made object to the first player's PlayerHud as waiting
     // to be placed, and halves its model's size. With no player, or a first
@@ -194,7 +200,8 @@ public:
     // What a level leaves behind, from the level's Free after every object
     // was destroyed and the events were cleared: the match rules, the
     // competitor links, the players, the regions, the planets, the pop-ups,
-    // and the teams' scores, deaths and members (leaders are kept).
+    // the teams' scores, deaths and members (leaders are kept), and the
+    // economy's level objects and start buildings.
     void ClearLevelRegistries();
 
     // Developer tweak value "Zoom Influence"; nothing reads it.
@@ -204,17 +211,22 @@ public:
     bool aliensActive_ = true;
     // The black full-screen sprite of the win fade.
     Handle<GameObject> fadeSprite_;
-    // Objects the main level fills and reads: slot 0 its starter planet, the
-    // others its building type objects.
-    Handle<GameObject> levelObjects_[10];
 
 private:
     void UpdateObjects();
+    // The economy's calls into the combat registry.
+    void FillEconomyCalls();
 
     WorldRegistry world_;
     CombatRegistry combat_;
+    EconomyRegistry economy_;
 
 public:
+    // Objects the main level fills and reads: slot 0 its starter planet,
+    // slot k + 1 the ghost of resource kind k. The economy's registry holds
+    // them (EconomyRegistry::levelObjects_); this names the same array.
+    Handle<GameObject> (&levelObjects_)[EconomyRegistry::kLevelObjectCount] =
+        economy_.levelObjects_;
     // The combat registry's delays, which competitors read there: seconds
     // from a bot's death to its respawn, and after a respawn until the
     // damage immunity ends.

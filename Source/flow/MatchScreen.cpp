@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "combat/AnnouncerList.h"
 #include "combat/Competitor.h"
 #include "combat/Thruster.h"
 #include "core/Core.h"
@@ -14,6 +13,7 @@
 #include "flow/GameLogic.h"
 #include "input/Controller.h"
 #include "physics/Body.h"
+#include "world/AnnouncerList.h"
 
 namespace Vantorin {
 

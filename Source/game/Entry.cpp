@@ -19,6 +19,7 @@
 #include "core/Settings.h"
 #include "core/Stopwatch.h"
 #include "core/TweakBar.h"
+#include "flow/EconomyScreen.h"
 #include "flow/GameLogic.h"
 #include "flow/MainLevel1.h"
 #include "flow/MatchScreen.h"
@@ -55,8 +56,8 @@ const char* const kUsage =
 
 // The screens the program can open on, chosen by VANTORIN_START (unset or
 // empty: the showcase). Until the introduction exists these stand in for it.
-constexpr const char* kOpenings[] = {"Showcase",    "TestScreen", "Selection",
-                                     "MatchScreen", "Planets",    "MainLevel1"};
+constexpr const char* kOpenings[] = {"Showcase", "TestScreen", "Selection", "MatchScreen",
+                                     "Planets",  "Economy",    "MainLevel1"};
 
 // False (after a report naming the known values) for a value it does not
 // know, so a misspelt name is not taken for the showcase.
@@ -242,7 +243,8 @@ int RunEngine(int argc, char** argv) {
     // sprites and text, with VANTORIN_START=Selection on the cursor's
     // targets, with VANTORIN_START=MatchScreen on a match that plays
     // itself, with VANTORIN_START=Planets on two planets joined by a
-    // pathway, or with VANTORIN_START=MainLevel1 on the main level (the
+    // pathway, with VANTORIN_START=Economy on the buildings and workers, or
+    // with VANTORIN_START=MainLevel1 on the main level (the
     // README's table lists them). Until the main menu exists, the opening
     // state stands in for it: a won match returns there.
     ShowcaseState showcase;
@@ -250,6 +252,7 @@ int RunEngine(int argc, char** argv) {
     SelectionScreen selectionScreen;
     MatchScreen matchScreen;
     PlanetsState planets;
+    EconomyScreen economy;
     if (openingName == "TestScreen") {
         gameLogic.RequestPushState(&testScreen);
         gameLogic.SetMainMenu(&testScreen);
@@ -262,6 +265,9 @@ int RunEngine(int argc, char** argv) {
     } else if (openingName == "Planets") {
         gameLogic.PushState(&planets);
         gameLogic.SetMainMenu(&planets);
+    } else if (openingName == "Economy") {
+        gameLogic.PushState(&economy);
+        gameLogic.SetMainMenu(&economy);
     } else if (openingName == "MainLevel1") {
         MainLevel1& mainLevel = gameLogic.GetMainLevel1();
         gameLogic.PushState(&mainLevel);

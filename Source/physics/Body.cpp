@@ -417,6 +417,19 @@ GravityZoneGenerator* FindPlanetZone(const Body* body) {
     return owner->GetComponent<GravityZoneGenerator>();
 }
 
+CollisionInput CollisionInputOf(const Body& body) {
+    CollisionInput result;
+    result.type = body.GetShapeType();
+    result.shape = body.GetShape();
+    result.position = body.position_;
+    result.velocity = body.velocity_;
+    // Only cubes are turned by their transform.
+    if (result.type == ShapeCube)
+        if (const Transform* transform = body.GetTransform())
+            result.rotation = transform->rotation_;
+    return result;
+}
+
 bool CheckCollision(Body* a, Body* b, float dt) {
     return CheckCollision(a, b, dt, FindPlanetZone(a), FindPlanetZone(b));
 }
@@ -428,19 +441,7 @@ bool CheckCollision(Body* a, Body* b, float dt, GravityZoneGenerator* zoneA,
         a->GetShape() == nullptr || b->GetShape() == nullptr, false,
         "nullptr Shape passed into CheckCollision, please allocate a shape.");
 
-    auto input = [](const Body* body) {
-        CollisionInput result;
-        result.type = body->GetShapeType();
-        result.shape = body->GetShape();
-        result.position = body->position_;
-        result.velocity = body->velocity_;
-        // Only cubes are turned by their transform.
-        if (result.type == ShapeCube)
-            if (const Transform* transform = body->GetTransform())
-                result.rotation = transform->rotation_;
-        return result;
-    };
-    const NarrowResult result = TestShapes(input(a), input(b), dt);
+    const NarrowResult result = TestShapes(CollisionInputOf(*a), CollisionInputOf(*b), dt);
 
     PhysicsWorld* world = PhysicsWorld::Exists() ? PhysicsWorld::Instance() : nullptr;
     const uint64_t removals = world ? world->GetRemovalCount() : 0;

@@ -8,6 +8,7 @@
 #include "core/IntrusiveList.h"
 #include "core/Matrix.h"
 #include "core/Vector3.h"
+#include "physics/CollisionCheck.h"
 
 namespace Vantorin {
 
@@ -116,6 +117,10 @@ private:
     // The body's box while it is in the world.
     AxisAlignedBoundingBox* box_ = nullptr;
 };
+
+// What the exact shape test needs of the body: its shape, position,
+// velocity and, for a cube, its transform's rotation.
+CollisionInput CollisionInputOf(const Body& body);
 
 // Runs the exact test for the two bodies' shapes; on a hit that is not
 // silent, both objects receive collision messages. Keeps the world's gravity

@@ -6,6 +6,7 @@
 
 #include "core/Assert.h"
 #include "core/Core.h"
+#include "core/FrameTime.h"
 #include "core/GameObject.h"
 #include "core/Math.h"
 #include "core/Stream.h"
@@ -22,14 +23,6 @@
 namespace Vantorin {
 
 namespace {
-
-float CoreGameTime() {
-    return Core::Exists() ? Core::Instance()->GetGameTime() : 0.0f;
-}
-
-float CoreFrameTime() {
-    return Core::Exists() ? Core::Instance()->GetDt() : 0.0f;
-}
 
 void ReadColour(Stream& stream, float colour[4]) {
     for (int c = 0; c < 4; ++c) stream.Read(colour[c]);
@@ -83,9 +76,20 @@ void Model::Initialize() {
         LogError("The model \"%s\" has no \"Transform\" on its object: it is not drawn.",
                  modelName_.c_str());
     if (!Graphics::Exists()) return;
-    Graphics* graphics = Graphics::Instance();
-    graphics->AddModel(this);
+    Graphics::Instance()->AddModel(this);
+    LoadRecord();
+}
 
+void Model::ChangeModel(const std::string& modelName) {
+    if (modelName == modelName_) return;
+    modelName_ = modelName;
+    ownVertices_.reset();
+    ownRecord_.reset();
+    if (Graphics::Exists() && owner_ != nullptr) LoadRecord();
+}
+
+void Model::LoadRecord() {
+    Graphics* graphics = Graphics::Instance();
     // The own record shares the registered record's mesh and skeleton; a
     // model file that was not registered is read on its own.
     ModelData* shared = graphics->GetModel(modelName_);
@@ -183,6 +187,11 @@ void Model::StopGlow() {
     endlessGlow_ = false;
     // Until the next glow every update would write these same values again.
     SetResting(true);
+}
+
+void Model::SetColour(const float colour[4]) {
+    std::memcpy(restColour_, colour, sizeof(restColour_));
+    if (!endlessGlow_ && glowRemaining_ <= 0.0f) std::memcpy(colour_, colour, sizeof(colour_));
 }
 
 void Model::StartObjectGlow(Handle<GameObject> object) {

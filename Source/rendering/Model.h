@@ -62,6 +62,13 @@ public:
     // The same towards `colour` (r, g, b, a) at one cycle a second.
     void StartColorGlow(const float colour[4], float duration);
     void StopGlow();
+    // Shows another model file (by name, as in the data file), read as
+    // Initialize reads it; a name without a file is reported and not drawn.
+    void ChangeModel(const std::string& modelName);
+    // Tints the model: the colour drawn from now on and the one a glow
+    // starts from and returns to. Writing colour_ alone lasts until the
+    // model's own update (which restores the rest colour when no glow runs).
+    void SetColour(const float colour[4]);
     // StartGlow(0) or StopGlow on the "Model" of the object, when it exists
     // and has one.
     static void StartObjectGlow(Handle<GameObject> object);
@@ -89,7 +96,8 @@ public:
     Vector3 size_;
     bool deformable_ = false;
     bool visible_ = true;
-    // Never changed: where a glow starts and what it returns to.
+    // Where a glow starts and what it returns to: the data file's colour
+    // until SetColour.
     float restColour_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float glowColour_[4] = {3.0f, 3.0f, 3.0f, 1.0f};
     float glowFrequency_ = 2.0f;
@@ -102,6 +110,9 @@ public:
     Vector3 extent_;
 
 private:
+    // The own record of modelName_'s file, and its vertex copy when deformable.
+    void LoadRecord();
+
     Transform* transform_ = nullptr;
     std::unique_ptr<ModelData> ownRecord_;
     std::unique_ptr<VertexBuffer> ownVertices_;

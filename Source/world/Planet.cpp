@@ -14,12 +14,13 @@
 #include "core/Transform.h"
 #include "core/Vector2.h"
 #include "physics/Body.h"
-#include "rendering/Camera.h"
-#include "rendering/Graphics.h"
 #include "rendering/Model.h"
 #include "rendering/Sprite.h"
+#include "world/CameraDepth.h"
+#include "world/PathLeg.h"
 #include "world/Pathway.h"
 #include "world/Region.h"
+#include "world/RegionAStar.h"
 #include "world/WorldRegistry.h"
 
 namespace Vantorin {
@@ -108,6 +109,14 @@ Planet::~Planet() {
         entry.second.pathway = nullptr;
     }
     paths_.clear();
+
+    // The resources stay, off the planet: none keeps this planet (a worker
+    // would read its production table).
+    while (resources_.Size() > 0) {
+        Resource& resource = *resources_.Begin();
+        resource.ForgetPlanet();
+        resources_.Remove(&resource);
+    }
 
     Destroy(ozone_.object);
     Destroy(lightning_.object);
@@ -245,11 +254,7 @@ Vector3 Planet::Position() const {
 }
 
 void Planet::Update() {
-    float cameraZ = 0.0f;
-    if (Graphics::Exists())
-        if (const Camera* camera = Graphics::Instance()->GetActiveCamera())
-            if (const Transform* transform = camera->GetTransform())
-                cameraZ = transform->position_.z;
+    const float cameraZ = ActiveCameraZ();
     const Core* core = Core::Exists() ? Core::Instance() : nullptr;
     Advance(core != nullptr ? core->GetDt() : 0.0f, core != nullptr ? core->GetGameTime() : 0.0f,
             cameraZ);
@@ -447,6 +452,26 @@ int Planet::CreatePath(Planet* other) {
         other->region_->GetPathways().emplace(distance, RegionTarget{region_, Vector3()});
     }
     return PathCreated;
+}
+
+bool Planet::RouteHere(const Planet* next,
+                       const std::function<void(Handle<GameObject> planet)>& addDestination) {
+    IntrusiveList<PathLeg> legs;
+    if (next != nullptr && next->region_ != nullptr && region_ != nullptr)
+        RegionAStar::FindPath(next->region_, legs, region_, true);
+    if (legs.Empty()) {
+        static constexpr float kFlash[4] = {3.0f, 1.0f, 1.0f, 1.0f};
+        if (model_ != nullptr) model_->StartColorGlow(kFlash, kRouteGlowTime);
+        return false;
+    }
+    for (const PathLeg& leg : legs) {
+        const Planet* planet = leg.to != nullptr ? leg.to->GetPlanet() : nullptr;
+        GameObject* object = planet != nullptr ? planet->owner_ : nullptr;
+        if (object != nullptr && addDestination) addDestination(object->GetHandle());
+    }
+    DeletePathLegs(legs);
+    if (model_ != nullptr) model_->StartGlow(kRouteGlowTime);
+    return true;
 }
 
 PathInfo* Planet::GetPath(Handle<GameObject> other) {

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "core/Component.h"
 #include "core/Handle.h"
+#include "core/IntrusiveList.h"
 #include "core/RegistryLink.h"
 #include "core/Vector3.h"
 #include "world/PlanetType.h"
+#include "world/Resource.h"
 #include "world/WeightedTable.h"
 
 namespace Vantorin {
@@ -71,11 +74,13 @@ public:
 
     // Results of CreatePath.
     enum PathResult { PathCreated = 0, PathExists = 1, PathTooClose = 4 };
+    // Seconds a planet glows when a train is routed to it, or flashes when it cannot be.
+    static constexpr float kRouteGlowTime = 0.5f;
 
     Planet();
     // Deletes every pathway the planet still has (the far planet's entry
-    // keeps its key without one), destroys the decorations and leaves game
-    // logic's planet map.
+    // keeps its key without one), unlinks its resources (they forget it),
+    // destroys the decorations and leaves game logic's planet map.
     ~Planet() override;
 
     void Serialize(Stream& stream) override;
@@ -83,7 +88,8 @@ public:
     // Finds its siblings, fills the production table, opens the loop path,
     // registers, and makes its ozone, weather sprites, clouds and mountains.
     void Initialize() override;
-    // Train routing comes with the trains; until then messages are ignored.
+    // Messages are ignored: the cursor's click on a planet while a train is
+    // selected comes to RouteHere once trains exist.
     void HandleMessage(Message*) override {}
     // Advance with the core's frame time and game time and the active
     // camera's height.
@@ -109,6 +115,15 @@ public:
     // none.
     PathInfo* GetPath(Handle<GameObject> other);
 
+    // Sends a train on to this planet: the cheapest way over the pathways
+    // from `next`, the planet the train heads for. Each leg's far planet,
+    // first to last, goes to `addDestination`, and this planet glows for
+    // kRouteGlowTime. With no leg (no way here, or the train already heads
+    // here) nothing is added and the planet flashes red for as long instead.
+    // True when routed.
+    bool RouteHere(const Planet* next,
+                   const std::function<void(Handle<GameObject> planet)>& addDestination);
+
     int GetId() const { return id_; }
     PlanetType GetType() const { return type_; }
     void SetType(PlanetType type) { type_ = type; }
@@ -122,6 +137,11 @@ public:
     int GetProductionBudget() const { return productionBudget_; }
     void SetProductionBudget(int budget) { productionBudget_ = budget; }
     const std::unordered_map<int, PathInfo>& GetPaths() const { return paths_; }
+    // The buildings and carts standing on the planet, in the order they were
+    // put down (a stack of industries by its bottom one). The planet's
+    // destruction unlinks them and clears their planet; it destroys none.
+    IntrusiveList<Resource>& GetResources() { return resources_; }
+    const IntrusiveList<Resource>& GetResources() const { return resources_; }
 
     const std::vector<Decoration>& GetClouds() const { return clouds_; }
     const std::vector<Decoration>& GetMountains() const { return mountains_; }
@@ -157,6 +177,7 @@ private:
     int id_ = 0;
     PlanetType type_ = REGULAR;
     std::unordered_map<int, PathInfo> paths_;
+    IntrusiveList<Resource> resources_;
     int productionBudget_ = -1;
     std::vector<Decoration> clouds_;
     std::vector<Decoration> mountains_;

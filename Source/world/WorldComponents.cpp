@@ -5,20 +5,43 @@
 #include "core/Message.h"
 #include "network/MessageRouter.h"
 #include "network/NetworkMessageBase.h"
+#include "network/PlaceResourceMessage.h"
+#include "world/AnnouncerList.h"
+#include "world/BaseResource.h"
 #include "world/FloatingObject.h"
+#include "world/Housing.h"
+#include "world/Industry.h"
 #include "world/Planet.h"
 #include "world/Region.h"
 #include "world/SpawnPoint.h"
+#include "world/Transportable.h"
 #include "world/ViewCircle.h"
+#include "world/Worker.h"
 
 namespace Vantorin {
 
 namespace {
 
 void RegisterWorldActions() {
-    for (int type :
-         {MessageType::SelectResource, MessageType::ReleaseResource, MessageType::PlaceResource})
-        MessageRouter::SetAction(type, {"BaseResource", nullptr});
+    // The resources' actions, on the resource the marker names.
+    MessageRouter::SetAction(
+        MessageType::SelectResource,
+        {BaseResource::kTypeName, [](NetworkMessageBase&, GameObject& object, GameObject*) {
+             if (Resource* resource = ResourceOf(&object)) resource->PickUp();
+         }});
+    MessageRouter::SetAction(
+        MessageType::ReleaseResource,
+        {BaseResource::kTypeName, [](NetworkMessageBase&, GameObject& object, GameObject*) {
+             if (Resource* resource = ResourceOf(&object)) resource->Release();
+         }});
+    MessageRouter::SetAction(
+        MessageType::PlaceResource,
+        {BaseResource::kTypeName,
+         [](NetworkMessageBase& message, GameObject& object, GameObject* planet) {
+             Resource* resource = ResourceOf(&object);
+             if (resource != nullptr && planet != nullptr)
+                 resource->Place(static_cast<PlaceResourceMessage&>(message).angle_, *planet);
+         }});
     MessageRouter::SetAction(MessageType::SelectComet, {"Comet", nullptr});
     // The train's components read its update themselves.
     MessageRouter::SetAction(MessageType::UpdateTrain,
@@ -31,8 +54,14 @@ void RegisterWorldActions() {
 void RegisterWorldComponents(Factory& factory) {
     factory.AddCreator<Planet>();
     factory.AddCreator<SpawnPoint>();
+    factory.AddCreator<AnnouncerList>();
+    factory.AddCreator<Housing>();
+    factory.AddCreator<Industry>();
+    factory.AddCreator<BaseResource>();
     factory.AddCreator<FloatingObject>();
     factory.AddCreator<Region>();
+    factory.AddCreator<Transportable>();
+    factory.AddCreator<Worker>();
     factory.AddCreator<ViewCircle>();
     RegisterWorldActions();
 }

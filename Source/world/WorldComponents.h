@@ -5,14 +5,17 @@ namespace Vantorin {
 class Factory;
 
 // Registers the world's components ("Planet", "SpawnPoint",
-// "FloatingObject", "Region", "ViewCircle") and the routed actions of the
-// world's classes with MessageRouter::SetAction: the kind's required
-// component and its apply step, beside the class that carries it out.
-// Resources, comets, carts and trains register theirs here as they come;
-// until then the resources' and the comet's actions drop an object without
-// the component and change nothing, and a train's update goes to the train
-// object's components as a message. See core/CoreComponents.h for the order
-// of the layers' registrations.
+// "AnnouncerList", "Housing", "Industry", "BaseResource", "FloatingObject",
+// "Region", "Transportable", "Worker", "ViewCircle") and the routed actions
+// of the world's classes with MessageRouter::SetAction: the kind's required
+// component and its apply step, beside the class that carries it out. The
+// resources' three actions (select, release, place) require "BaseResource"
+// and apply to the resource it names (Resource::PickUp, Release, Place on
+// the second object, a planet); a train's update goes to the train object's
+// components as a message. Comets, carts and trains register their apply
+// steps here as they come; until then the comet's action drops an object
+// without the component and changes nothing. See core/CoreComponents.h for
+// the order of the layers' registrations.
 void RegisterWorldComponents(Factory& factory);
 
 }  // namespace Vantorin

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "AssertRecorder.h"
-#include "combat/AnnouncerList.h"
 #include "core/Core.h"
 #include "core/Events.h"
 #include "core/Transform.h"
@@ -17,6 +16,7 @@
 #include "physics/Body.h"
 #include "rendering/Sprite.h"
 #include "rendering/Text.h"
+#include "world/AnnouncerList.h"
 
 namespace Vantorin {
 

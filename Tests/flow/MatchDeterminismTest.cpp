@@ -10,16 +10,25 @@
 #include "combat/Competitor.h"
 #include "combat/Health.h"
 #include "combat/PathFindingState.h"
+#include "combat/Player.h"
+#include "combat/PlayerHud.h"
 #include "core/KeyCodes.h"
 #include "core/StateMachine.h"
 #include "core/Transform.h"
 #include "network/NetworkIdComponent.h"
+#include "network/PlaceResourceMessage.h"
+#include "network/SelectResourceMessage.h"
 #include "physics/Body.h"
 #include "physics/Shape.h"
+#include "world/BaseResource.h"
+#include "world/EconomyRegistry.h"
 #include "world/Planet.h"
 #include "world/Region.h"
+#include "world/Resource.h"
 #include "world/SpawnPoint.h"
+#include "world/Transportable.h"
 #include "world/ViewCircle.h"
+#include "world/Worker.h"
 
 namespace Vantorin {
 namespace {
@@ -189,6 +198,82 @@ void HashBots(Match& match, MatchHash& hash) {
     }
 }
 
+// The economy: a starter planet below the explorer's start, a house and an
+// industry lifted and placed on it by routed actions, the house's worker
+// taken to the industry (as a passenger cart will) for a shift that ends
+// in a product drawn from the industry's shared random numbers.
+void BuildAndWork(Match& match) {
+    Factory& factory = match.GetFactory();
+    GameObject* planet = factory.CreateObject("Objects/StarterPlanet.kvd", false).Get();
+    planet->GetComponent<Transform>()->position_ = Vector3(0.0f, -700.0f, 0.0f);
+    planet->Initialize();
+    match.GetLogic().GetEconomy().StarterPlanet() = planet->GetHandle();
+    // The explorer takes the products into a HUD queue.
+    if (Player* player = match.GetLogic().GetFirstPlayer()) {
+        auto* hud = new PlayerHud;
+        if (player->GetOwner()->AddComponent(hud))
+            hud->Initialize();
+        else
+            delete hud;
+    }
+    const Handle<GameObject> house = factory.CreateObject("Objects/Housing.kvd");
+    const Handle<GameObject> industry = factory.CreateObject("Objects/Industry.kvd");
+    const Handle<GameObject> planetHandle = planet->GetHandle();
+    auto idOf = [](const Handle<GameObject>& object) {
+        return object->GetComponent<NetworkIdComponent>()->GetNetworkId();
+    };
+    auto select = [&match, idOf](Handle<GameObject> building) {
+        auto* message = match.GetNetwork().CreateMessage<SelectResourceMessage>();
+        message->resourceId_ = idOf(building);
+        message->selectorId_ = idOf(building);
+        match.GetRouter().RouteMessage(NetworkMessageBundleConst{message, -1});
+    };
+    auto place = [&match, idOf, planetHandle](Handle<GameObject> building, float angle) {
+        auto* message = match.GetNetwork().CreateMessage<PlaceResourceMessage>();
+        message->resourceId_ = idOf(building);
+        message->planetId_ = idOf(planetHandle);
+        message->angle_ = angle;
+        match.GetRouter().RouteMessage(NetworkMessageBundleConst{message, -1});
+    };
+    match.At(10, [=] { select(house); });
+    match.At(20, [=] { place(house, 2.0f); });
+    match.At(30, [=] { select(industry); });
+    match.At(40, [=] { place(industry, 2.2f); });
+    match.At(50, [=] {
+        Resource* from = ResourceOf(house.Get());
+        Resource* to = ResourceOf(industry.Get());
+        Transportable* worker = from != nullptr ? from->GetTransportable() : nullptr;
+        if (worker == nullptr || to == nullptr) return;
+        from->SetTransportable(nullptr);
+        to->SetTransportable(worker);
+        worker->SetHolder(to);
+    });
+}
+
+// The resources (kind, planet, angle, held, placed) and workers (holder,
+// busy, timer) in object order, and the placement side.
+void HashEconomy(Match& match, MatchHash& hash) {
+    for (const Factory::ObjectPair& pair : match.GetFactory().GetObjects()) {
+        if (const Resource* resource = ResourceOf(pair.second)) {
+            hash.Add(pair.first);
+            hash.Add(resource->GetKind());
+            hash.AddOwner(resource->GetPlanet());
+            hash.Add(resource->GetAngle());
+            hash.Add(resource->IsHeld());
+            hash.Add(resource->IsPlaced());
+        }
+        if (const Worker* worker = pair.second->GetComponent<Worker>()) {
+            const Transportable* transportable = worker->GetTransportable();
+            hash.Add(pair.first);
+            hash.AddOwner(transportable != nullptr ? transportable->GetHolder() : nullptr);
+            hash.Add(transportable != nullptr && transportable->busy_);
+            hash.Add(worker->GetTimer());
+        }
+    }
+    hash.Add(match.GetLogic().GetEconomy().PlacementSide());
+    hash.Add(match.GetLogic().GetEconomy().GetResourcesOnMouse());
+}
+
 // The explorer flies up and right, turns up and left, then stops.
 void FlyTurnStop(Match& match) {
     match.Press(0, KeyCode::Letter('W'));
@@ -205,7 +290,7 @@ std::vector<MatchPart> MatchParts() {
     return {
         {"objects", nullptr, HashObjects}, {"world", FlyTurnStop, HashWorld},
         {"grid", nullptr, HashGrid},       {"combat", nullptr, HashCombat},
-        {"bots", BotsFindPaths, HashBots},
+        {"bots", BotsFindPaths, HashBots}, {"economy", BuildAndWork, HashEconomy},
     };
 }
 
@@ -228,7 +313,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0x771cc7625c96ade7ull;
+    constexpr uint64_t kExpected = 0x2b61f61e656c8dc2ull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 

@@ -12,6 +12,7 @@
 #include "core/Factory.h"
 #include "flow/GameLogic.h"
 #include "input/Input.h"
+#include "network/Network.h"
 #include "physics/PhysicsWorld.h"
 #include "rendering/Camera.h"
 #include "rendering/Light.h"
@@ -23,7 +24,8 @@ namespace Vantorin {
 // Game logic over the shipped data files, without a renderer: the source
 // folder is the working folder while it lives, and the factory makes models,
 // cameras, lights and sparkles (which Graphics would register) that nothing
-// draws.
+// draws; an offline network without its thread hands out the objects' network
+// ids.
 // Objects the factory holds go before the systems below them.
 class ShippedLevelFixture : public ::testing::Test {
 protected:
@@ -33,9 +35,13 @@ protected:
         factory_.AddCreator<Camera>();
         factory_.AddCreator<Light>();
         factory_.AddCreator<Sparkle>();
+        NetworkOptions options;
+        options.withoutThread = true;
+        network_ = std::make_unique<Network>(options);
     }
     ~ShippedLevelFixture() override {
         factory_.DestroyAll();
+        network_.reset();
         std::filesystem::current_path(previous_);
     }
 
@@ -44,6 +50,7 @@ protected:
     Factory factory_;
     PhysicsWorld physics_;
     std::unique_ptr<Input> input_ = MakeQuietInput();
+    std::unique_ptr<Network> network_;
     GameLogic logic_;
 };
 

@@ -6,6 +6,7 @@
 #include "AssertRecorder.h"
 #include "WorldFixture.h"
 #include "core/Math.h"
+#include "rendering/Model.h"
 #include "world/CircleTangentPoints.h"
 #include "world/Pathway.h"
 
@@ -181,6 +182,56 @@ TEST_F(PathwayTest, CreatePathRefusesRepeatsAndNearbyDirectionsAndLinksRegions) 
     EXPECT_EQ(planet->GetPath(stranger->GetHandle()), nullptr);
     if (VANTORIN_DEVELOPMENT) {
         EXPECT_TRUE(recorder_->Saw("You got shat on."));
+    }
+}
+
+// Four planets joined in a ring, A-B-C the short way round, A-D-C the long
+// one, and E joined to none: a train heading for `next` is sent on to the
+// clicked planet along the cheapest pathways, or the clicked planet flashes.
+TEST_F(PathwayTest, ATrainIsRoutedTheCheapestWayOrThePlanetFlashes) {
+    GameObject* a = Make(0, 0, 50);
+    GameObject* b = Make(400, 0, 50);
+    GameObject* c = Make(800, 0, 50);
+    GameObject* d = Make(400, 500, 50);
+    GameObject* e = Make(0, -900, 50);
+    ASSERT_EQ(PlanetOf(a)->CreatePath(PlanetOf(b)), 0);
+    ASSERT_EQ(PlanetOf(b)->CreatePath(PlanetOf(c)), 0);
+    ASSERT_EQ(PlanetOf(a)->CreatePath(PlanetOf(d)), 0);
+    ASSERT_EQ(PlanetOf(d)->CreatePath(PlanetOf(c)), 0);
+    struct Case {
+        const char* name;
+        GameObject* next;  // the planet the train heads for (null: none)
+        GameObject* clicked;
+        std::vector<GameObject*> destinations;
+    };
+    const Case cases[] = {
+        {"two legs, the short way", a, c, {b, c}},
+        {"one leg back", c, b, {b}},
+        {"one leg across", d, a, {a}},
+        {"already heading there", c, c, {}},
+        {"joined to nothing", a, e, {}},
+        {"from a planet joined to nothing", e, a, {}},
+        {"no planet to start from", nullptr, c, {}},
+    };
+    const float red[4] = {3.0f, 1.0f, 1.0f, 1.0f};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Model* model = test.clicked->GetComponent<Model>();
+        model->StopGlow();
+        std::vector<uint32_t> added;
+        const bool routed = PlanetOf(test.clicked)
+                                ->RouteHere(test.next != nullptr ? PlanetOf(test.next) : nullptr,
+                                            [&added](Handle<GameObject> planet) {
+                                                added.push_back(planet.GetId());
+                                            });
+        std::vector<uint32_t> expected;
+        for (GameObject* planet : test.destinations) expected.push_back(planet->GetId());
+        EXPECT_EQ(added, expected);
+        EXPECT_EQ(routed, !expected.empty());
+        EXPECT_FLOAT_EQ(model->glowRemaining_, Planet::kRouteGlowTime);
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_FLOAT_EQ(model->glowTarget_[channel],
+                            routed ? model->glowColour_[channel] : red[channel]);
     }
 }
 

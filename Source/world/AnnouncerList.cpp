@@ -1,4 +1,4 @@
-#include "combat/AnnouncerList.h"
+#include "world/AnnouncerList.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "AssertRecorder.h"
-#include "CombatFixture.h"
-#include "combat/AnnouncerList.h"
+#include "combat/CombatFixture.h"
 #include "core/Transform.h"
+#include "world/AnnouncerList.h"
 
 namespace Vantorin {
 namespace {

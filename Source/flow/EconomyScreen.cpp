@@ -1,0 +1,366 @@
+#include "flow/EconomyScreen.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "combat/Selector.h"
+#include "core/Assert.h"
+#include "core/Core.h"
+#include "core/Factory.h"
+#include "core/FrameTime.h"
+#include "core/GameObject.h"
+#include "core/Transform.h"
+#include "flow/GameLogic.h"
+#include "input/Input.h"
+#include "network/MessageRouter.h"
+#include "network/Network.h"
+#include "network/NetworkIdComponent.h"
+#include "network/PlaceResourceMessage.h"
+#include "network/ReleaseResourceMessage.h"
+#include "network/SelectResourceMessage.h"
+#include "rendering/Model.h"
+#include "rendering/Sprite.h"
+#include "rendering/Text.h"
+#include "world/BaseResource.h"
+#include "world/EconomyRegistry.h"
+#include "world/Housing.h"
+#include "world/Industry.h"
+#include "world/Planet.h"
+#include "world/Resource.h"
+#include "world/ResourceKind.h"
+#include "world/Transportable.h"
+
+namespace Vantorin {
+
+namespace {
+
+// The ghosts stand out of sight until a preview moves them.
+constexpr float kGhostOffset = 1000.0f;
+constexpr float kBubbleSeconds = 3.0f;
+// The tooltip fades by this much a frame unless a hovered resource shows it
+// again.
+constexpr float kTooltipFade = 0.1f;
+constexpr float kDegrees = 0.017453292f;
+
+struct GhostSlot {
+    int kind;
+    const char* file;
+};
+const GhostSlot kGhosts[] = {{ResourceKind::Industry, "Objects/Industry.kvd"},
+                             {ResourceKind::Housing, "Objects/Housing.kvd"}};
+
+// The script of VANTORIN_ECONOMY_SCRIPT: at `time` seconds, `action` on the
+// n-th loose building of `kind` (counted in the level's order).
+enum ScriptAction {
+    Select,
+    PlaceOnStarter,
+    StackOnIndustry,
+    PreviewJoined,
+    PlaceOnJoined,
+    Release
+};
+struct ScriptStep {
+    float time;
+    ScriptAction action;
+    int kind;
+    int index;
+    float degrees;
+};
+const ScriptStep kScript[] = {
+    {0.5f, Select, ResourceKind::Housing, 0, 0.0f},
+    {1.0f, PlaceOnStarter, ResourceKind::Housing, 0, 120.0f},
+    {1.5f, Select, ResourceKind::Industry, 0, 0.0f},
+    {2.0f, PlaceOnStarter, ResourceKind::Industry, 0, 60.0f},
+    {2.5f, Select, ResourceKind::Industry, 1, 0.0f},
+    {3.0f, StackOnIndustry, ResourceKind::Industry, 1, 0.0f},
+    {3.5f, Select, ResourceKind::Housing, 1, 0.0f},
+    {4.0f, PreviewJoined, ResourceKind::Housing, 1, 200.0f},
+    {5.0f, PlaceOnJoined, ResourceKind::Housing, 1, 200.0f},
+    {5.5f, Select, ResourceKind::Industry, 2, 0.0f},
+    {6.0f, Release, ResourceKind::Industry, 2, 0.0f},
+};
+
+int NetworkIdOf(const Handle<GameObject>& handle) {
+    GameObject* object = handle.Get();
+    const NetworkIdComponent* id =
+        object != nullptr ? object->GetComponent<NetworkIdComponent>() : nullptr;
+    return id != nullptr && id->isValid() ? id->GetNetworkId() : -1;
+}
+
+void Route(NetworkMessageBase* message) {
+    if (message == nullptr) return;
+    if (!MessageRouter::Exists()) {
+        Network::FreeMessage(message);
+        return;
+    }
+    MessageRouter::Instance()->RouteMessage(NetworkMessageBundleConst{message, -1});
+}
+
+Vector3 PositionOf(const Handle<GameObject>& handle) {
+    GameObject* object = handle.Get();
+    const Transform* transform = object != nullptr ? object->GetComponent<Transform>() : nullptr;
+    return transform != nullptr ? transform->position_ : Vector3();
+}
+
+Handle<GameObject> Make(const char* file) {
+    return Factory::Exists() ? Factory::Instance()->CreateObject(file) : Handle<GameObject>();
+}
+
+}  // namespace
+
+void EconomyScreen::Initialize() {
+    time_ = 0.0f;
+    bubbleTime_ = 0.0f;
+    movedWorker_ = false;
+    scriptStep_ = 0;
+    if (const char* script = std::getenv("VANTORIN_ECONOMY_SCRIPT"))
+        scripted_ = script[0] != '\0' && script[0] != '0';
+    if (!Factory::Exists() || !GameLogic::Exists()) return;
+    Factory* factory = Factory::Instance();
+    GameLogic* logic = GameLogic::Instance();
+    LoadLevelFile();
+
+    std::vector<Handle<GameObject>> loose;
+    for (const Factory::ObjectPair& pair : factory->GetObjects()) {
+        GameObject* object = pair.second;
+        const std::string& file = object->GetArchetypeFile();
+        if (object->GetComponent<Selector>() != nullptr) cursor_ = object->GetHandle();
+        if (object->GetComponent<Planet>() != nullptr) {
+            if (file.find("StarterPlanet") != std::string::npos)
+                starter_ = object->GetHandle();
+            else if (!joined_.IsValid() && file.find("RegularPlanet") != std::string::npos)
+                joined_ = object->GetHandle();
+            else
+                lone_ = object->GetHandle();
+        }
+        if (ResourceOf(object) != nullptr) loose.push_back(object->GetHandle());
+    }
+    Planet* starter = starter_.IsValid() ? starter_->GetComponent<Planet>() : nullptr;
+    Planet* joined = joined_.IsValid() ? joined_->GetComponent<Planet>() : nullptr;
+    if (starter != nullptr && joined != nullptr &&
+        starter->CreatePath(joined) != Planet::PathCreated)
+        LogError("The economy's two planets could not be joined.");
+
+    EconomyRegistry& economy = logic->GetEconomy();
+    economy.StarterPlanet() = starter_;
+    MakeGhosts();
+    EconomyRegistry::Calls& calls = economy.GetCalls();
+    calls.showTooltip = [this](const std::string& text) { ShowTooltip(text); };
+    calls.showBubble = [this](Handle<GameObject> speaker, float width, float height,
+                              const std::string& text) {
+        ShowSpeechBubble(speaker, width, height, text);
+    };
+
+    tooltip_ = Make("Objects/Tooltip.kvd");
+    bubble_ = Make("Objects/SpeechBubble.kvd");
+    bubbleText_ = Make("Objects/SpeechBubbleText.kvd");
+    for (const Handle<GameObject>& label : {tooltip_, bubbleText_})
+        if (GameObject* object = label.Get())
+            if (Text* text = object->GetComponent<Text>()) text->worldSpace_ = true;
+    // The loose buildings wait in the player's queue, at half size.
+    for (const Handle<GameObject>& building : loose) logic->AddToPlayerHud(building);
+}
+
+void EconomyScreen::MakeGhosts() {
+    GameLogic* logic = GameLogic::Instance();
+    for (const GhostSlot& slot : kGhosts) {
+        Handle<GameObject>& ghost = logic->levelObjects_[slot.kind + 1];
+        if (ghost.IsValid()) continue;
+        ghost = Factory::Instance()->CreateObject(slot.file, false);
+        GameObject* object = ghost.Get();
+        if (object == nullptr) continue;
+        if (Transform* transform = object->GetComponent<Transform>())
+            transform->position_.x += kGhostOffset + 100.0f * static_cast<float>(slot.kind);
+        object->Initialize();
+        if (Model* model = object->GetComponent<Model>()) {
+            model->textureName_ = "greentex";
+            model->visible_ = false;
+        }
+        // A ghost cannot be hurt.
+        delete object->RemoveComponent("Health");
+    }
+}
+
+void EconomyScreen::Update() {
+    Step(CoreFrameTime());
+}
+
+void EconomyScreen::Step(float frameTime) {
+    time_ += frameTime;
+    UpdateGhosts();
+    UpdateTooltip();
+    UpdateBubble(frameTime);
+    MoveFirstWorker();
+    if (scripted_) PlayScript();
+}
+
+void EconomyScreen::UpdateGhosts() {
+    GameLogic* logic = GameLogic::Instance();
+    if (logic == nullptr) return;
+    const bool nothingHeld = logic->GetEconomy().GetResourcesOnMouse() == 0;
+    for (int slot = 1; slot < EconomyRegistry::kLevelObjectCount; ++slot) {
+        GameObject* ghost = logic->levelObjects_[slot].Get();
+        Model* model = ghost != nullptr ? ghost->GetComponent<Model>() : nullptr;
+        if (model == nullptr) continue;
+        if (nothingHeld) model->visible_ = false;
+        Oscillate(&model->colour_[1], 0.75f, 2.0f, 1.5f, 0.0f, 0.0f);
+    }
+}
+
+void EconomyScreen::ShowTooltip(const std::string& text) {
+    GameObject* tooltip = tooltip_.Get();
+    Text* label = tooltip != nullptr ? tooltip->GetComponent<Text>() : nullptr;
+    if (label == nullptr) return;
+    if (label->GetText() != text) label->SetText(text, true);
+    label->color_.w = 1.0f;
+}
+
+void EconomyScreen::UpdateTooltip() {
+    GameObject* tooltip = tooltip_.Get();
+    Text* label = tooltip != nullptr ? tooltip->GetComponent<Text>() : nullptr;
+    if (label == nullptr) return;
+    label->color_.w -= kTooltipFade;
+    if (label->color_.w < 0.0f) label->color_.w = 0.0f;
+    if (Transform* transform = tooltip->GetComponent<Transform>())
+        if (Input::Exists())
+            transform->position_ =
+                Input::Instance()->GetMousePoint() + Vector3(8.0f, -14.0f, -30.0f);
+}
+
+void EconomyScreen::ShowSpeechBubble(Handle<GameObject> speaker, float width, float height,
+                                     const std::string& text) {
+    speaker_ = speaker;
+    bubbleTime_ = kBubbleSeconds;
+    if (GameObject* bubble = bubble_.Get())
+        if (Sprite* sprite = bubble->GetComponent<Sprite>()) sprite->size_ = Vector2(width, height);
+    if (GameObject* label = bubbleText_.Get())
+        if (Text* words = label->GetComponent<Text>()) words->SetText(text);
+}
+
+void EconomyScreen::UpdateBubble(float frameTime) {
+    GameObject* bubble = bubble_.Get();
+    GameObject* label = bubbleText_.Get();
+    Sprite* sprite = bubble != nullptr ? bubble->GetComponent<Sprite>() : nullptr;
+    Text* words = label != nullptr ? label->GetComponent<Text>() : nullptr;
+    if (sprite == nullptr || words == nullptr) return;
+    const bool shown = speaker_.IsValid() && bubbleTime_ > 0.0f;
+    const float alpha = shown ? 1.0f : 0.0f;
+    sprite->color_.w = alpha;
+    words->color_.w = alpha;
+    if (!shown) return;
+    bubbleTime_ -= frameTime;
+    const Vector3 at = PositionOf(speaker_) + Vector3(25.0f, 25.0f, -25.0f);
+    if (Transform* transform = bubble->GetComponent<Transform>()) transform->position_ = at;
+    if (Transform* transform = label->GetComponent<Transform>())
+        transform->position_ = at + Vector3(0.0f, 3.0f, -1.0f);
+}
+
+// Stands in for the passenger cart: the first placed house's idle worker
+// goes to the first industry standing on a planet without one.
+void EconomyScreen::MoveFirstWorker() {
+    if (movedWorker_ || !Factory::Exists()) return;
+    Housing* house = nullptr;
+    Industry* industry = nullptr;
+    for (const Factory::ObjectPair& pair : Factory::Instance()->GetObjects()) {
+        Resource* resource = ResourceOf(pair.second);
+        if (resource == nullptr || !resource->IsPlaced()) continue;
+        if (house == nullptr && resource->GetKind() == ResourceKind::Housing)
+            house = dynamic_cast<Housing*>(resource);
+        if (industry == nullptr && resource->GetKind() == ResourceKind::Industry &&
+            resource->GetTransportable() == nullptr && resource->GetPlanet() != nullptr)
+            industry = dynamic_cast<Industry*>(resource);
+    }
+    Transportable* worker = house != nullptr ? house->GetTransportable() : nullptr;
+    if (worker == nullptr || industry == nullptr || worker->busy_) return;
+    house->SetTransportable(nullptr);
+    industry->SetTransportable(worker);
+    worker->SetHolder(industry);
+    movedWorker_ = true;
+}
+
+void EconomyScreen::PlayScript() {
+    constexpr int kSteps = sizeof(kScript) / sizeof(kScript[0]);
+    if (scriptStep_ >= kSteps || time_ < kScript[scriptStep_].time || !Network::Exists()) return;
+    const ScriptStep& step = kScript[scriptStep_++];
+    // The loose building the step names.
+    Handle<GameObject> building;
+    int seen = 0;
+    for (const Factory::ObjectPair& pair : Factory::Instance()->GetObjects()) {
+        Resource* resource = ResourceOf(pair.second);
+        if (resource == nullptr || resource->IsTypeObject() || resource->GetKind() != step.kind)
+            continue;
+        if (seen++ == step.index) {
+            building = pair.second->GetHandle();
+            break;
+        }
+    }
+    Resource* resource = ResourceOf(building.Get());
+    if (resource == nullptr) return;
+    Network* network = Network::Instance();
+    auto place = [&](const Handle<GameObject>& planet, float angle) {
+        if (auto* message = network->CreateMessage<PlaceResourceMessage>()) {
+            message->resourceId_ = NetworkIdOf(building);
+            message->playerId_ = network->GetPlayerId();
+            message->planetId_ = NetworkIdOf(planet);
+            message->angle_ = angle;
+            Route(message);
+        }
+    };
+    switch (step.action) {
+        case Select:
+            if (auto* message = network->CreateMessage<SelectResourceMessage>()) {
+                message->resourceId_ = NetworkIdOf(building);
+                message->selectorId_ = NetworkIdOf(cursor_);
+                message->playerId_ = network->GetPlayerId();
+                Route(message);
+            }
+            break;
+        case PlaceOnStarter:
+            place(starter_, step.degrees * kDegrees);
+            break;
+        case StackOnIndustry: {
+            // Onto the first industry placed: the same angle touches it.
+            for (const Factory::ObjectPair& pair : Factory::Instance()->GetObjects()) {
+                Resource* below = ResourceOf(pair.second);
+                if (below != nullptr && below->IsPlaced() &&
+                    below->GetKind() == ResourceKind::Industry) {
+                    place(starter_, below->GetAngle());
+                    break;
+                }
+            }
+            break;
+        }
+        case PreviewJoined: {
+            // What a held building touching the planet shows.
+            Planet* planet = joined_.IsValid() ? joined_->GetComponent<Planet>() : nullptr;
+            if (Transform* transform = building->GetComponent<Transform>())
+                transform->position_ = PositionOf(joined_) + Vector3(-120.0f, 0.0f, 0.0f);
+            if (planet != nullptr) resource->PreviewPlacement(planet);
+            resource->SetSelectable(false);
+            break;
+        }
+        case PlaceOnJoined:
+            resource->SetSelectable(true);
+            place(joined_, step.degrees * kDegrees);
+            break;
+        case Release:
+            if (auto* message = network->CreateMessage<ReleaseResourceMessage>()) {
+                message->resourceId_ = NetworkIdOf(building);
+                Route(message);
+            }
+            break;
+    }
+}
+
+void EconomyScreen::Free() {
+    EndLevel();
+    if (GameLogic::Exists()) {
+        EconomyRegistry::Calls& calls = GameLogic::Instance()->GetEconomy().GetCalls();
+        calls.showTooltip = nullptr;
+        calls.showBubble = nullptr;
+    }
+    starter_ = joined_ = lone_ = cursor_ = Handle<GameObject>();
+    tooltip_ = bubble_ = bubbleText_ = speaker_ = Handle<GameObject>();
+}
+
+}  // namespace Vantorin

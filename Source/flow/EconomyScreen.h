@@ -1,0 +1,82 @@
+#pragma once
+
+#include <string>
+
+#include "core/Handle.h"
+#include "flow/LevelState.h"
+
+namespace Vantorin {
+
+class GameObject;
+
+// The worker economy on a screen of its own, opened with
+// VANTORIN_START=Economy until the main level sets itself up: the cursor, a
+// mouse player with a HUD queue, the announcer, the starter planet and a
+// regular planet joined by a path, a lone planet no path reaches, and loose
+// houses and industries waiting in the player's HUD queue.
+//
+// A left click lifts a building onto the cursor; its ghost shows where it
+// would stand on a planet it touches; a left click there places it ("pop"),
+// onto an industry it stacks; the right button puts it back. A click over
+// the lone planet announces that it has not been explored. The screen
+// fills the economy's ghosts of kinds 0 and 1 (hidden while nothing is on
+// the mouse, their green pulsing), its tooltip and speech bubble, and stands
+// in for the passenger cart: the first placed house's worker is moved into
+// the first placed industry, which then works, pulses and 5 s later makes a
+// new building that waits in the HUD queue.
+//
+// With VANTORIN_ECONOMY_SCRIPT set the screen plays the clicks itself
+// (routed actions, as clicks make them), so a run without a mouse shows
+// every step: see kScript in EconomyScreen.cpp.
+//
+// Level file "Levels/Economy/GameObjects.kvd".
+class EconomyScreen : public LevelState {
+public:
+    EconomyScreen() : LevelState("Economy") {}
+
+    void Initialize() override;
+    // The ghosts, the tooltip and the bubble, the stand-in cart, then the
+    // script's next step when it plays.
+    void Update() override;
+    // Ends the level and takes back the tooltip and bubble calls.
+    void Free() override;
+
+    // One frame of `frameTime` seconds.
+    void Step(float frameTime);
+    void SetScripted(bool scripted) { scripted_ = scripted; }
+
+    // The tooltip under the cursor and the bubble over a speaker.
+    void ShowTooltip(const std::string& text);
+    void ShowSpeechBubble(Handle<GameObject> speaker, float width, float height,
+                          const std::string& text);
+
+    Handle<GameObject> GetStarterPlanet() const { return starter_; }
+    Handle<GameObject> GetJoinedPlanet() const { return joined_; }
+    Handle<GameObject> GetLonePlanet() const { return lone_; }
+    // Whether the stand-in cart has moved a worker.
+    bool MovedWorker() const { return movedWorker_; }
+
+private:
+    void MakeGhosts();
+    void UpdateGhosts();
+    void UpdateTooltip();
+    void UpdateBubble(float frameTime);
+    void MoveFirstWorker();
+    void PlayScript();
+
+    Handle<GameObject> starter_;
+    Handle<GameObject> joined_;
+    Handle<GameObject> lone_;
+    Handle<GameObject> cursor_;
+    Handle<GameObject> tooltip_;
+    Handle<GameObject> bubble_;
+    Handle<GameObject> bubbleText_;
+    Handle<GameObject> speaker_;
+    float bubbleTime_ = 0.0f;
+    float time_ = 0.0f;
+    bool movedWorker_ = false;
+    bool scripted_ = false;
+    int scriptStep_ = 0;
+};
+
+}  // namespace Vantorin

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "core/Component.h"
+#include "core/Handle.h"
+#include "core/IntrusiveList.h"
+#include "core/RegistryLink.h"
+#include "core/Vector3.h"
+
+namespace Vantorin {
+
+class Body;
+class EconomyRegistry;
+class GameObject;
+class Model;
+class Planet;
+class Transform;
+class Transportable;
+
+// Everything the player picks up and places: the base of the buildings
+// (Industry, Housing; bridges, cannons, turrets, carts and the aliens'
+// buildings derive from it as they come). A resource is free (lying where it
+// was made, waiting in the first player's HUD queue), held (on the mouse,
+// following the cursor at double model size), or placed (on a planet, or
+// coupled to a train, for good).
+//
+// The player's clicks become routed actions: a click on a free resource
+// sends SelectResourceMessage, a click over an explored planet while held
+// PlaceResourceMessage, the release control ReleaseResourceMessage. State
+// changes only when the router applies them (PickUp, Release, Place,
+// registered by the world layer), so every peer applies the same steps.
+//
+// The resource joins the current EconomyRegistry at initialization and keeps
+// it: the count of resources on the mouse, the alternating side of the
+// placement search, the ghosts (the preview of each kind) and the calls
+// upwards (the first player's controller, the cursor test, the HUD queue,
+// the tooltip) are that registry's. A held resource that is destroyed gives
+// its place on the mouse back.
+//
+// A resource on a planet is linked into the planet's resource list (the
+// list node); only the bottom of an industry stack is listed.
+//
+// Subclasses set kind_ (ResourceKind) in their constructor, call
+// Resource::Initialize first, write their name into the owner's
+// BaseResource, and forward every message to HandleSelection (or, for
+// carts, to their own cart selection).
+class Resource : public IntrusiveList<Resource>::Node, public virtual Component {
+public:
+    // What PlaceOnPlanet answers.
+    enum PlaceResult { Merged = 0, Placed = 1, NoRoom = 2 };
+
+    Resource() = default;
+    // Leaves the planet's list, gives back its place on the mouse when held,
+    // and clears the pointers between it and its transportable and linked
+    // resource.
+    ~Resource() override;
+
+    // No data-file values of their own.
+    void Serialize(Stream&) override {}
+    void Deserialize(Stream&) override {}
+    // Finds the Transform, Body and Model, makes the body rigid and passable
+    // (only this code moves it), keeps the model's size and joins the
+    // current economy registry.
+    void Initialize() override;
+    // Every frame: a held resource follows the mouse or, on the release
+    // control, sends its release; hovered is cleared.
+    void Update() override;
+
+    // The collision handling of a free or held resource: hovering shows the
+    // tooltip, a click on a free one sends its selection, a click over an
+    // explored planet while held sends its placement, touching an explored
+    // planet previews the ghost, a click over an unexplored one announces it.
+    // `planet` is the planet touched (or null).
+    virtual void HandleSelection(Message* message, Planet* planet);
+    // May this resource merge into `other`, a resource standing on `planet`?
+    // The subclass that merges has moved itself when it answers true.
+    virtual bool MergeWith(Handle<GameObject>* other, Planet* planet);
+    // Once the resource has been put down: clears the link on both sides,
+    // sets z to 0 and the body's fixed depth, and marks it placed.
+    virtual void OnPlaced();
+    // Shows this kind's ghost where this resource would stand on `planet`,
+    // without moving the placement side; hides it where there is no room.
+    virtual void PreviewPlacement(Planet* planet);
+    // Makes this kind's ghost visible.
+    virtual void MarkTypeObject();
+    // Whether this resource's object is its kind's ghost.
+    virtual bool IsTypeObject() const;
+
+    // Applying a SelectResourceMessage: puts the resource on the mouse.
+    // False (nothing changes) when a resource is on the mouse already or
+    // this one is placed.
+    bool PickUp();
+    // Applying a ReleaseResourceMessage: back into the HUD queue and to the
+    // linked object. Only a held resource is released.
+    void Release();
+    // Applying a PlaceResourceMessage: puts a held resource on the planet at
+    // the angle (or nearby, or onto a building it merges with); with no room
+    // it stays held and "There isn't enough space!" is announced.
+    void Place(float angle, GameObject& planetObject);
+    // Puts the resource on the planet's rim at the angle, searching either
+    // side for room (see PlacementSearch.h), advancing the registry's
+    // placement side. Does not list it on the planet (Place does).
+    int PlaceOnPlanet(Planet* planet, float angle, float offset);
+    // The same search with the given side, which it advances (the preview
+    // passes a copy).
+    int PlaceOnPlanet(Planet* planet, float angle, float offset, int& side);
+
+    // Whether the planet may be built on: the starter planet, or one with a
+    // path to another planet.
+    static bool IsExplored(const Planet& planet);
+
+    int GetKind() const { return kind_; }
+    bool IsHeld() const { return held_; }
+    bool IsPlaced() const { return placed_; }
+    bool IsHovered() const { return hovered_; }
+    float GetAngle() const { return angle_; }
+    void SetAngle(float angle) { angle_ = angle; }
+    Planet* GetPlanet() const { return planet_; }
+    // The planet's destruction clears it (an industry clears the industries
+    // stacked on it too).
+    virtual void ForgetPlanet() { planet_ = nullptr; }
+    // The object this resource is paired with: the industry that made it
+    // until it is placed (a released product goes back there), or the
+    // product an industry waits for. Carts read it as the holder.
+    Handle<GameObject>& GetLink() { return link_; }
+    bool TakesTransportables() const { return takesTransportables_; }
+    Transportable* GetTransportable() const { return transportable_; }
+    // Sets both sides: the transportable's holder is not touched.
+    void SetTransportable(Transportable* transportable) { transportable_ = transportable; }
+    bool IsSelectable() const { return selectable_; }
+    void SetSelectable(bool selectable) { selectable_ = selectable; }
+    // The owner Model's size when the resource was initialized; effects that
+    // squash the model restore it.
+    const Vector3& GetModelSize() const { return modelSize_; }
+    Transform* GetTransform() const { return transform_; }
+    Body* GetBody() const { return body_; }
+    Model* GetModel() const { return model_; }
+    // The registry joined at initialization (null before, or once it went).
+    EconomyRegistry* GetEconomy() const { return economy_.Get(); }
+
+    // The label the router's check and the data files use for the marker.
+    static constexpr int kCursorShapeSize = 35;
+
+protected:
+    // Sends the action made by Network::CreateMessage through the router.
+    void Route(class NetworkMessageBase* message) const;
+    // This object's network id; -1, reported once per resource, without one.
+    int NetworkIdOf(GameObject* object) const;
+
+    int kind_ = 0;
+    bool takesTransportables_ = false;
+    Transportable* transportable_ = nullptr;
+    bool selectable_ = true;
+
+private:
+    void TurnUpright(const Vector3& centre);
+    void SetShapeSize(float size);
+    void HideGhost() const;
+
+    Handle<GameObject> link_;
+    Transform* transform_ = nullptr;
+    Body* body_ = nullptr;
+    Model* model_ = nullptr;
+    bool held_ = false;
+    bool placed_ = false;
+    bool hovered_ = false;
+    float angle_ = -5.0f;
+    Planet* planet_ = nullptr;
+    float savedSize_ = 0.0f;
+    Vector3 modelSize_;
+    RegistryLink<EconomyRegistry> economy_;
+    mutable bool reportedNoId_ = false;
+};
+
+}  // namespace Vantorin

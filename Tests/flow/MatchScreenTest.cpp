@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "combat/CombatScene.h"
+#include "combat/Competitor.h"
+#include "combat/Thruster.h"
+#include "flow/MatchScreen.h"
+#include "rendering/Sparkle.h"
+
+namespace Vantorin {
+namespace {
+
+// The match screen over the shipped data files, frame by frame.
+class MatchScreenTest : public CombatScene {
+protected:
+    MatchScreenTest() {
+        gameScoreLimit_ = logic_.scoreLimit_;
+        logic_.PushState(&screen_);
+        logic_.SetMainMenu(&screen_);
+    }
+    ~MatchScreenTest() override {
+        if (logic_.GetTopState() == &screen_) logic_.PopState();
+    }
+
+    // The first object made from the file.
+    GameObject* Find(const std::string& file) const {
+        for (const Factory::ObjectPair& pair : factory_.GetObjects())
+            if (pair.second->GetArchetypeFile() == file) return pair.second;
+        return nullptr;
+    }
+    Vector3 PositionOf(const std::string& file) const {
+        return Find(file)->GetComponent<Transform>()->position_;
+    }
+    bool Sparkling(const std::string& file) const {
+        return Find(file)->GetComponent<Sparkle>()->emitting_;
+    }
+    Competitor* CompetitorOf(const std::string& file) const {
+        return Find(file)->GetComponent<Competitor>();
+    }
+    // Runs until the game time reaches `seconds`.
+    void RunUntil(float seconds) { RunSeconds(seconds - GameTime()); }
+
+    int gameScoreLimit_ = 0;
+    MatchScreen screen_;
+};
+
+// The player's hits kill the red bot (team 0), then the blue one (team 1):
+// each is announced and credited, waits at its team's sparkling spawn point
+// and comes back there after the respawn delay, protected; the pilot burns
+// his jet pack and flies off; the third credited kill wins the match; the
+// game's score limit is back once the screen goes.
+TEST_F(MatchScreenTest, BotsDieWaitAtTheirPointsComeBackAndThreeKillsWin) {
+    Competitor* red = CompetitorOf("Objects/RedBot.kvd");
+    Competitor* blue = CompetitorOf("Objects/BlueBot.kvd");
+    Competitor* hero = CompetitorOf("Objects/Player2.kvd");
+    GameObject* pilot = Find("Objects/Pilot.kvd");
+    ASSERT_TRUE(red && blue && hero && pilot);
+    EXPECT_EQ(red->team_, 0);
+    EXPECT_EQ(blue->team_, 1);
+    EXPECT_EQ(logic_.scoreLimit_, MatchScreen::kScoreLimit);
+    const Sparkle* fire = pilot->GetComponent<Thruster>()->GetThrust().GetFireSparkle();
+    ASSERT_NE(fire, nullptr);
+    const Vector3 pilotStart = pilot->GetComponent<Transform>()->position_;
+
+    RunUntil(1.0f);
+    EXPECT_FALSE(red->dead_);
+    EXPECT_TRUE(fire->emitting_);
+
+    RunUntil(1.3f);
+    EXPECT_FALSE(fire->emitting_);
+    EXPECT_GT(
+        Dot(pilot->GetComponent<Transform>()->position_ - pilotStart, Vector3(-0.6f, 0.8f, 0.0f)),
+        5.0f);
+    ASSERT_TRUE(red->dead_);
+    EXPECT_FALSE(blue->dead_);
+    EXPECT_EQ(hero->kills_, 1);
+    EXPECT_EQ(LastAnnouncement(), "RedBot just got killed by Player2!");
+    EXPECT_EQ(red->GetOwner()->GetComponent<Transform>()->position_,
+              PositionOf("Objects/SpawnPoint.kvd"));
+    EXPECT_TRUE(Sparkling("Objects/SpawnPoint.kvd"));
+    EXPECT_FALSE(Sparkling("Objects/SpawnPointTeam1.kvd"));
+
+    RunUntil(2.6f);
+    ASSERT_TRUE(blue->dead_);
+    EXPECT_EQ(hero->kills_, 2);
+    EXPECT_EQ(LastAnnouncement(), "BlueBot just got killed by Player2!");
+    EXPECT_EQ(blue->GetOwner()->GetComponent<Transform>()->position_,
+              PositionOf("Objects/SpawnPointTeam1.kvd"));
+    EXPECT_TRUE(Sparkling("Objects/SpawnPointTeam1.kvd"));
+    EXPECT_EQ(logic_.GetTeam(0).deaths_, 1);
+    EXPECT_EQ(logic_.GetTeam(1).deaths_, 1);
+    EXPECT_EQ(logic_.GetTeam(0).score_, 2);
+
+    // Back three seconds after its death, protected, the hits waiting.
+    RunUntil(4.4f);
+    EXPECT_FALSE(red->dead_);
+    EXPECT_TRUE(red->protected_);
+    EXPECT_FLOAT_EQ(red->health_, red->maxHealth_);
+    EXPECT_EQ(hero->kills_, 2);
+
+    RunUntil(9.0f);
+    EXPECT_EQ(hero->kills_, 3);
+    EXPECT_EQ(logic_.GetTeam(0).score_, 3);
+    bool won = false;
+    for (const Factory::ObjectPair& pair : factory_.GetObjects())
+        if (const Text* text = pair.second->GetComponent<Text>())
+            won = won || text->GetText() == "Player2 Wins!";
+    EXPECT_TRUE(won);
+
+    logic_.PopState();
+    EXPECT_EQ(logic_.scoreLimit_, gameScoreLimit_);
+}
+
+}  // namespace
+}  // namespace Vantorin
