@@ -69,6 +69,9 @@ public:
     // starts from and returns to. Writing colour_ alone lasts until the
     // model's own update (which restores the rest colour when no glow runs).
     void SetColour(const float colour[4]);
+    // To be called after writing colour_ from outside: a resting model then
+    // takes its next update, which brings back the rest colour.
+    void ColourWritten() { SetResting(false); }
     // StartGlow(0) or StopGlow on the "Model" of the object, when it exists
     // and has one.
     static void StartObjectGlow(Handle<GameObject> object);
