@@ -269,7 +269,7 @@ TEST_F(GameLogicTest, ObjectsAreSteppedOnceTheyHaveSomethingToUpdate) {
 // frame where the walk would have reached it, gives the same colours. Glows
 // start from an object before the model (stepped that frame), from a
 // component before it in its own object, and from an object after it (from
-// the next frame).
+// the next frame); so do colours written from outside.
 TEST_F(GameLogicTest, ModelsRestBetweenGlowsAndGlowAsIfSteppedEveryFrame) {
     factory_.AddCreator<Model>();
     factory_.AddCreator("Alpha", new ComponentTypeCreator<Ticker>);
@@ -309,6 +309,11 @@ TEST_F(GameLogicTest, ModelsRestBetweenGlowsAndGlowAsIfSteppedEveryFrame) {
         if (id == lamp->GetId() && frame == 20) lampModel->StopGlow();
         if (id == late && frame == 9) plainModel->StartGlow(0.1f);
         if (id == late && frame == 25) lampModel->StartGlow(0.05f);
+        // A colour written from outside holds until the model's next update.
+        if ((id == early && frame == 30) || (id == late && frame == 33)) {
+            plainModel->colour_[1] = 0.25f;
+            plainModel->ColourWritten();
+        }
     };
     const auto listed = [this](const GameObject* object) {
         const std::vector<GameObject*>& objects = factory_.GetUpdatedObjects();
@@ -337,8 +342,10 @@ TEST_F(GameLogicTest, ModelsRestBetweenGlowsAndGlowAsIfSteppedEveryFrame) {
         if (frame == 25) lampStep.StartGlow(0.05f);
         if (frame == 3) plainStep.StartGlow(0.05f);
         if (frame == 14) plainStep.StartColorGlow(red, 0.1f);
+        if (frame == 30) plainStep.colour_[1] = 0.25f;
         plainStep.Update();
         if (frame == 9) plainStep.StartGlow(0.1f);
+        if (frame == 33) plainStep.colour_[1] = 0.25f;
 
         EXPECT_TRUE(same(*lampModel, lampStep)) << "frame " << frame;
         EXPECT_TRUE(same(*plainModel, plainStep)) << "frame " << frame;
@@ -355,6 +362,7 @@ TEST_F(GameLogicTest, ModelsRestBetweenGlowsAndGlowAsIfSteppedEveryFrame) {
     ASSERT_FALSE(plainListed.empty());
     EXPECT_EQ(plainListed.front(), 3);
     EXPECT_LT(plainListed.size(), 25u);
+    EXPECT_EQ(plainListed.back(), 33);
 }
 
 #if VANTORIN_DEVELOPMENT
