@@ -1,6 +1,7 @@
 #include "core/Factory.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/Assert.h"
 #include "core/Component.h"
@@ -326,8 +327,11 @@ bool Factory::DiffersFromArchetype(Component* component) {
 }
 
 bool Factory::SaveLevel(const std::string& path) {
+    // Written beside the level and put in its place only once complete, so
+    // a save that fails half-way (a full disk) leaves the old level whole.
+    const std::string partial = path + ".saving";
     TextStream stream;
-    if (!stream.Open(Stream::WRITE, path)) return false;
+    if (!stream.Open(Stream::WRITE, partial)) return false;
     for (uint32_t id : levelObjects_) {
         GameObject* object = Find(id);
         if (object == nullptr) continue;
@@ -340,6 +344,11 @@ bool Factory::SaveLevel(const std::string& path) {
             pair.second->Serialize(stream);
         }
         stream.Write("[Overwrite] 0").Write("\n").Write("\n");
+    }
+    if (!stream.Close() || std::rename(partial.c_str(), path.c_str()) != 0) {
+        LogError("The level \"%s\" could not be written.", path.c_str());
+        std::remove(partial.c_str());
+        return false;
     }
     return true;
 }

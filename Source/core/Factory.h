@@ -65,6 +65,8 @@ public:
     Handle<GameObject> CloneObject(Handle<GameObject> source);
     // Queues the object for deletion at the factory's next update.
     void Destroy(GameObject* object);
+    // True while the object with the id waits for that deletion.
+    bool IsQueuedForDestruction(uint32_t id) const { return destroyQueue_.count(id) != 0; }
     // Deletes every object at once. Ids keep counting.
     void DestroyAll();
     // Creates the objects of a level file with their overrides. False when
@@ -75,7 +77,8 @@ public:
     // goes on at the next "[Object]" label.
     bool LoadLevel(const std::string& path);
     // Writes every level object that still exists, with the components whose
-    // values differ from their archetype's. False when the file cannot be written.
+    // values differ from their archetype's, replacing the file only once all
+    // is written. False, after a report, when it cannot be written.
     bool SaveLevel(const std::string& path);
 
     // The object registered under the id, or null.

@@ -26,12 +26,13 @@ TextStream::~TextStream() {
     Close();
 }
 
-void TextStream::Close() {
-    if (output_ == nullptr) return;
-    const bool failed = std::ferror(output_) != 0;
-    if (std::fclose(output_) != 0 || failed)
-        LogError("Could not write the data file \"%s\".", name_.c_str());
+bool TextStream::Close() {
+    if (output_ == nullptr) return true;
+    const bool writeFailed = std::ferror(output_) != 0;
+    const bool failed = std::fclose(output_) != 0 || writeFailed;
     output_ = nullptr;
+    if (failed) LogError("Could not write the data file \"%s\".", name_.c_str());
+    return !failed;
 }
 
 bool TextStream::OpenFile(const std::string& name) {

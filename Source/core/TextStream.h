@@ -45,11 +45,14 @@ public:
     // itself; false when the file ends first.
     bool PassBoundary();
 
+    // Ends writing: false, after a report, when something could not be
+    // written. Nothing to end is true. The destructor ends writing too.
+    bool Close();
+
 protected:
     void ReportMissingValue() override;
 
 private:
-    void Close();
     // The length of the token at position_ (white space skipped before).
     size_t TokenLength() const;
     bool AtBoundary() const;

@@ -13,6 +13,7 @@
 #include "flow/AnimatedPopup.h"
 #include "flow/FlowComponents.h"
 #include "flow/GameState.h"
+#include "flow/LevelEditor.h"
 #include "flow/MainLevel1.h"
 #include "physics/PhysicsComponents.h"
 #include "rendering/RenderingComponents.h"
@@ -51,6 +52,7 @@ GameLogic::GameLogic() {
 
 // The states belong to their owners: none is freed or unloaded here.
 GameLogic::~GameLogic() {
+    levelEditor_.reset();
     // The level's grid clears the view circles' cells as it goes.
     mainLevel1_.reset();
     ClearPopups();
@@ -69,6 +71,12 @@ MainLevel1& GameLogic::GetMainLevel1() {
     if (mainLevel1_ == nullptr && MainLevel1::Exists()) return *MainLevel1::Instance();
     if (mainLevel1_ == nullptr) mainLevel1_ = std::make_unique<MainLevel1>();
     return *mainLevel1_;
+}
+
+LevelEditor& GameLogic::GetLevelEditor() {
+    if (levelEditor_ == nullptr && LevelEditor::Exists()) return *LevelEditor::Instance();
+    if (levelEditor_ == nullptr) levelEditor_ = std::make_unique<LevelEditor>();
+    return *levelEditor_;
 }
 
 void GameLogic::UpdateObjects() {
@@ -122,6 +130,13 @@ void GameLogic::FillEconomyCalls() {
     EconomyRegistry::Calls& calls = economy_.GetCalls();
     calls.firstController = [this] { return combat_.GetFirstPlayerController(); };
     calls.isCursor = [](GameObject& object) { return object.GetComponent<Selector>() != nullptr; };
+    calls.selection = [](GameObject& cursor) {
+        const Selector* selector = cursor.GetComponent<Selector>();
+        return selector != nullptr ? selector->selected_ : Handle<GameObject>();
+    };
+    calls.clearSelection = [](GameObject& cursor) {
+        if (Selector* selector = cursor.GetComponent<Selector>()) selector->ClearSelection();
+    };
     calls.addToHud = [this](Handle<GameObject> object) { combat_.AddToPlayerHud(object); };
     calls.removeFromHud = [this](uint32_t objectId) {
         Player* player = combat_.GetFirstPlayer();

@@ -26,6 +26,7 @@ class Event;
 class GameObject;
 class Controller;
 class GameState;
+class LevelEditor;
 class MainLevel1;
 class Planet;
 class Region;
@@ -79,6 +80,9 @@ public:
     // The main level, made on first use and kept until game logic goes. A
     // level made elsewhere before (a test's) is the one handed out.
     MainLevel1& GetMainLevel1();
+    // The level editor, made on first use (its list of object files is
+    // made then) and kept until game logic goes.
+    LevelEditor& GetLevelEditor();
 
     // The state on top of the stack, or null when the stack is empty.
     GameState* GetTopState() const { return states_.GetTop(); }
@@ -240,6 +244,7 @@ private:
     // Made on first use rather than with game logic: the level is a
     // singleton with a grid, which most users of game logic never need.
     std::unique_ptr<MainLevel1> mainLevel1_;
+    std::unique_ptr<LevelEditor> levelEditor_;
 };
 
 }  // namespace Vantorin

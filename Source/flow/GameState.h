@@ -30,6 +30,9 @@ public:
     std::string GetLevelFolder() const;
     // "Levels/" + the name + "/GameObjects.kvd".
     std::string GetLevelFile() const;
+    // Whether the path has the form of a state's level file: "Levels/", one
+    // plain folder name (no separator, not "." or ".."), "/GameObjects.kvd".
+    static bool IsLevelFile(const std::string& path);
 
 protected:
     std::string name_;

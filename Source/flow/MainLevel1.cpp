@@ -4,6 +4,7 @@
 #include "core/Core.h"
 #include "core/GameObject.h"
 #include "core/Transform.h"
+#include "flow/DebugHotKeys.h"
 #include "flow/GameLogic.h"
 #include "input/Controller.h"
 #include "rendering/Camera.h"
@@ -51,6 +52,7 @@ void MainLevel1::Load() {
 
 void MainLevel1::Initialize() {
     LoadLevelFile();
+    SetupDebugHotKeys();
 }
 
 void MainLevel1::Update() {

@@ -21,6 +21,7 @@
 #include "core/TweakBar.h"
 #include "flow/EconomyScreen.h"
 #include "flow/GameLogic.h"
+#include "flow/LevelEditor.h"
 #include "flow/MainLevel1.h"
 #include "flow/MatchScreen.h"
 #include "flow/MusicPlaylist.h"
@@ -56,8 +57,8 @@ const char* const kUsage =
 
 // The screens the program can open on, chosen by VANTORIN_START (unset or
 // empty: the showcase). Until the introduction exists these stand in for it.
-constexpr const char* kOpenings[] = {"Showcase", "TestScreen", "Selection", "MatchScreen",
-                                     "Planets",  "Economy",    "MainLevel1"};
+constexpr const char* kOpenings[] = {"Showcase", "TestScreen", "Selection",  "MatchScreen",
+                                     "Planets",  "Economy",    "MainLevel1", "LevelEditor"};
 
 // False (after a report naming the known values) for a value it does not
 // know, so a misspelt name is not taken for the showcase.
@@ -243,9 +244,10 @@ int RunEngine(int argc, char** argv) {
     // sprites and text, with VANTORIN_START=Selection on the cursor's
     // targets, with VANTORIN_START=MatchScreen on a match that plays
     // itself, with VANTORIN_START=Planets on two planets joined by a
-    // pathway, with VANTORIN_START=Economy on the buildings and workers, or
-    // with VANTORIN_START=MainLevel1 on the main level (the
-    // README's table lists them). Until the main menu exists, the opening
+    // pathway, with VANTORIN_START=Economy on the buildings and workers,
+    // with VANTORIN_START=MainLevel1 on the main level, or with
+    // VANTORIN_START=LevelEditor on the level editor over it (the README's
+    // table lists them). Until the main menu exists, the opening
     // state stands in for it: a won match returns there.
     ShowcaseState showcase;
     TestScreen testScreen;
@@ -268,7 +270,7 @@ int RunEngine(int argc, char** argv) {
     } else if (openingName == "Economy") {
         gameLogic.PushState(&economy);
         gameLogic.SetMainMenu(&economy);
-    } else if (openingName == "MainLevel1") {
+    } else if (openingName == "MainLevel1" || openingName == "LevelEditor") {
         MainLevel1& mainLevel = gameLogic.GetMainLevel1();
         gameLogic.PushState(&mainLevel);
         gameLogic.SetMainMenu(&mainLevel);
@@ -276,11 +278,19 @@ int RunEngine(int argc, char** argv) {
         gameLogic.PushState(&showcase);
         gameLogic.SetMainMenu(&showcase);
     }
+    // As if L were pressed in the main level at once, then ] as soon as the
+    // editor has listed the objects: the first object is outlined.
+    if (openingName == "LevelEditor") {
+        LevelEditor& editor = gameLogic.GetLevelEditor();
+        editor.Toggle();
+        events.Create([&editor] { return editor.IsOpen() && !editor.GetEntries().empty(); },
+                      [&editor] { editor.SelectNext(); }, false, true, false);
+    }
     // The main level plays its own music; the stand-in screens play the same
     // tracks in turn from the start.
     MusicPlaylist playlist;
     Handle<Event> music;
-    if (openingName != "MainLevel1") {
+    if (openingName != "MainLevel1" && openingName != "LevelEditor") {
         MainLevel1::ListMusic(playlist);
         music = events.Create([] { return true; }, [&] { playlist.Update(sound); }, false, false,
                               false);

@@ -28,6 +28,14 @@ bool EconomyRegistry::IsCursor(GameObject& object) const {
     return calls_.isCursor ? calls_.isCursor(object) : false;
 }
 
+Handle<GameObject> EconomyRegistry::Selection(GameObject& cursor) const {
+    return calls_.selection ? calls_.selection(cursor) : Handle<GameObject>();
+}
+
+void EconomyRegistry::ClearSelection(GameObject& cursor) const {
+    if (calls_.clearSelection) calls_.clearSelection(cursor);
+}
+
 void EconomyRegistry::AddToHud(Handle<GameObject> object) const {
     if (calls_.addToHud) calls_.addToHud(object);
 }

@@ -41,6 +41,10 @@ public:
         std::function<Controller*()> firstController;
         // Whether the object is the cursor (carries a Selector).
         std::function<bool(GameObject& object)> isCursor;
+        // The object the cursor has selected (an empty handle for none, or
+        // for an object that is no cursor) / clears its selection.
+        std::function<Handle<GameObject>(GameObject& cursor)> selection;
+        std::function<void(GameObject& cursor)> clearSelection;
         // Appends the object to the first player's HUD queue (halving its
         // model's size) / takes it out again.
         std::function<void(Handle<GameObject> object)> addToHud;
@@ -80,6 +84,8 @@ public:
     // The calls through their slots; an empty slot does nothing.
     Controller* FirstController() const;
     bool IsCursor(GameObject& object) const;
+    Handle<GameObject> Selection(GameObject& cursor) const;
+    void ClearSelection(GameObject& cursor) const;
     void AddToHud(Handle<GameObject> object) const;
     void RemoveFromHud(uint32_t objectId) const;
     void ShowTooltip(const std::string& text) const;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "AssertRecorder.h"
 #include "TestComponents.h"
 
@@ -270,6 +272,26 @@ TEST_F(FactoryTest, SaveLevelWritesTheExactLayoutAndLoadLevelReadsItBack) {
     ASSERT_TRUE(factory_.SaveLevel("Again.kvd"));
     const std::string again = folder_.Read("Again.kvd");
     EXPECT_EQ(again.substr(again.size() - expected.size()), expected);
+}
+
+// A level is replaced only once the new one is written whole; one that
+// cannot be written is said so and leaves nothing behind.
+TEST_F(FactoryTest, ASaveThatCannotBeWrittenIsFalseAndLeavesTheOldLevel) {
+    AssertRecorder recorder;
+    Make(true);
+    Write("Level.kvd", "old");
+    ASSERT_TRUE(factory_.SaveLevel("Level.kvd"));
+    EXPECT_NE(folder_.Read("Level.kvd"), "old");
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path("Level.kvd.saving")));
+
+    EXPECT_FALSE(factory_.SaveLevel("Missing/Level.kvd"));
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path("Missing")));
+    // A folder where the level should be: written beside, never put in place.
+    std::filesystem::create_directories(folder_.Path("Taken.kvd/inside"));
+    EXPECT_FALSE(factory_.SaveLevel("Taken.kvd"));
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path("Taken.kvd.saving")));
+    EXPECT_TRUE(std::filesystem::exists(folder_.Path("Taken.kvd/inside")));
+    if (VANTORIN_DEVELOPMENT) EXPECT_GE(LogErrors(recorder, "could not be written"), 1);
 }
 
 TEST_F(FactoryTest, LevelWithCrLfLineEndsLoads) {

@@ -8,6 +8,7 @@
 
 #include "AssertRecorder.h"
 #include "SteppedFrameDriver.h"
+#include "combat/Selector.h"
 #include "core/Component.h"
 #include "core/ComponentCreator.h"
 #include "core/Core.h"
@@ -22,6 +23,7 @@
 #include "flow/GameState.h"
 #include "platform/TweakScreen.h"
 #include "rendering/Model.h"
+#include "world/EconomyRegistry.h"
 
 namespace Vantorin {
 namespace {
@@ -363,6 +365,26 @@ TEST_F(GameLogicTest, ModelsRestBetweenGlowsAndGlowAsIfSteppedEveryFrame) {
     EXPECT_EQ(plainListed.front(), 3);
     EXPECT_LT(plainListed.size(), 25u);
     EXPECT_EQ(plainListed.back(), 33);
+}
+
+// The economy's calls reach the cursor: the selection of an object with a
+// Selector is read and cleared; any other object has none and is left alone.
+TEST_F(GameLogicTest, TheEconomysCallsReadAndClearTheCursorsSelection) {
+    folder_.Write("Objects/Cursor.kvd", "Selector None.kvd\n");
+    folder_.Write("Objects/Plain.kvd", "Ticker None.kvd\n");
+    folder_.Write("Components/Selectors/None.kvd", "");
+    GameObject* cursor = factory_.CreateObject("Objects/Cursor.kvd").Get();
+    GameObject* plain = factory_.CreateObject("Objects/Plain.kvd").Get();
+    ASSERT_TRUE(cursor != nullptr && plain != nullptr);
+    const EconomyRegistry& economy = logic_.GetEconomy();
+    EXPECT_FALSE(economy.Selection(*cursor).IsValid());
+    cursor->GetComponent<Selector>()->Select(plain->GetHandle());
+    EXPECT_EQ(economy.Selection(*cursor), plain->GetHandle());
+    EXPECT_FALSE(economy.Selection(*plain).IsValid());
+    economy.ClearSelection(*plain);
+    EXPECT_EQ(economy.Selection(*cursor), plain->GetHandle());
+    economy.ClearSelection(*cursor);
+    EXPECT_FALSE(economy.Selection(*cursor).IsValid());
 }
 
 #if VANTORIN_DEVELOPMENT

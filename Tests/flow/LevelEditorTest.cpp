@@ -1,0 +1,701 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AssertRecorder.h"
+#include "QuietInput.h"
+#include "TestPaths.h"
+#include "core/Core.h"
+#include "core/Events.h"
+#include "core/GameObject.h"
+#include "core/KeyCodes.h"
+#include "core/TempFolder.h"
+#include "core/Transform.h"
+#include "core/TwBar.h"
+#include "core/TweakBar.h"
+#include "flow/DebugHotKeys.h"
+#include "flow/GameLogic.h"
+#include "flow/GameState.h"
+#include "flow/LevelEditor.h"
+#include "physics/Body.h"
+#include "physics/PhysicsWorld.h"
+#include "platform/MessageBox.h"
+#include "rendering/Camera.h"
+#include "rendering/DebugDraw.h"
+#include "rendering/GraphicsHarness.h"
+#include "rendering/Light.h"
+#include "rendering/Sprite.h"
+
+namespace Vantorin {
+namespace {
+
+// The state the editor opens over: its level file is loaded by Initialize.
+class EditedState : public GameState {
+public:
+    explicit EditedState(const std::string& name) : GameState(name) {}
+    void Load() override {}
+    void Initialize() override {
+        if (Factory::Exists()) Factory::Instance()->LoadLevel(GetLevelFile());
+    }
+    void Update() override {}
+    void Free() override {}
+    void Unload() override {}
+};
+
+const char* const kLevelFile = "Levels/EditorTest/GameObjects.kvd";
+// A crate (transform, solid body, model, gravity zone), a lamp (light), a
+// flat sprite and the camera, which the editor never offers.
+const char* const kLevel =
+    "[Object] Crate.kvd \n[Overwrite] 0 \n\n"
+    "[Object] Lamp.kvd \n[Overwrite] 0 \n\n"
+    "[Object] Flat.kvd \n[Overwrite] 0 \n\n"
+    "[Object] Eye.kvd \n[Overwrite] 0 \n\n";
+
+// Game logic with the level editor over a level of small fixtures, with a
+// real window, graphics system (the active camera, debug drawing, the
+// drawables' creators), input and events, in a working folder of its own
+// whose Assets/ are the build's.
+class LevelEditorTest : public ::testing::Test {
+public:
+    LevelEditorTest() {
+        std::filesystem::create_directory_symlink(
+            std::filesystem::path(TestPaths::kSourceFolder) / "Assets", folder_.Path("Assets"));
+        folder_.Write("Components/Transforms/At.kvd",
+                      "[Position] 10 , 20 , 0 \n[Rotation] 0 , 0 , 0 \n");
+        folder_.Write("Components/Transforms/Eye.kvd",
+                      "[Position] 0 , 0 , -600 \n[Rotation] 0 , 0 , 0 \n");
+        folder_.Write("Components/Bodys/Solid.kvd",
+                      "[Mass] 2 \n[Restitution] 0.5 \n[Friction] 0 \n[Resistance] 1 \n"
+                      "[IsRigid] 1 \n[IsPassable] 0 \n[Attenuate] 0 \n[ID] 0 \n"
+                      "[ShapeType] SPHERE \n[Radius] 5 \n");
+        folder_.Write("Components/Models/Box.kvd",
+                      "[ModelName] Crate\n[TextureName] rock\n[Size] 28 , 28 , 28 \n"
+                      "[Color] 1 , 1 , 1 , 1 \n[GlowColor] 0 , 0 , 0 , 1 \n[GlowFrequency] 0 \n"
+                      "[Deformable] 0 \n");
+        folder_.Write("Components/GravityZoneGenerators/Pull.kvd",
+                      "[Direction] 0 , 0 , 0 \n[Strength] 60 \n[Center] 1 \n");
+        folder_.Write("Components/Lights/Lamp.kvd", "POINT 260 1.8 1 , 0.5 , 0.25 \n");
+        folder_.Write("Components/Sprites/Flat.kvd", "loading\n4 , 2\n1 , 1 , 1 , 1\n1\n");
+        folder_.Write("Components/Cameras/Eye.kvd",
+                      "[IsActive] 1 \n[CameraSpeed] 30 \n[Map] Color \n[ViewportXPosition] 0 \n"
+                      "[ViewportYPosition] 0 \n[ViewportWidth] 160 \n[ViewportHeight] 120 \n"
+                      "[MaxSpeed] 400 \n[MaxZSpeed] 30 \n[MinZ] 500 \n[MaxZ] 3000 \n"
+                      "[ZoomResistance] 3 \n");
+        folder_.Write(
+            "Objects/Crate.kvd",
+            "Transform At.kvd Body Solid.kvd Model Box.kvd GravityZoneGenerator Pull.kvd");
+        folder_.Write("Objects/Lamp.kvd", "Transform At.kvd Light Lamp.kvd");
+        folder_.Write("Objects/Flat.kvd", "Transform At.kvd Sprite Flat.kvd");
+        folder_.Write("Objects/Eye.kvd", "Transform Eye.kvd Camera Eye.kvd");
+        folder_.Write(kLevelFile, kLevel);
+        core_.AddSystem(input_.get());
+        // The asset list is made when the editor is, from the folder above.
+        editor_ = &logic_->GetLevelEditor();
+        logic_->PushState(&state_);
+    }
+    ~LevelEditorTest() override {
+        SetYesNoAsker(nullptr);
+        factory_->DestroyAll();
+        core_.RemoveAllSystems();
+        logic_.reset();
+        input_.reset();
+        graphics_.reset();
+        window_.reset();
+    }
+
+    // The factory's object made from the file (the first one).
+    GameObject* Object(const std::string& file) {
+        for (const Factory::ObjectPair& pair : factory_->GetObjects())
+            if (pair.second->GetArchetypeFile() == file) return pair.second;
+        return nullptr;
+    }
+    Body* CrateBody() { return Object("Objects/Crate.kvd")->GetComponent<Body>(); }
+    // One frame of physics (bodies take their transforms' positions) and
+    // game logic (the top state's update, then the state requests).
+    void Frame() {
+        physics_.Update();
+        logic_->Update();
+    }
+    void Open() {
+        editor_->Toggle();
+        Frame();
+        ASSERT_EQ(logic_->GetTopState(), editor_);
+    }
+    void Close() {
+        editor_->Toggle();
+        Frame();
+        ASSERT_EQ(logic_->GetTopState(), &state_);
+    }
+    // Chooses the entry of the object as the "Select Instance" list does.
+    void Choose(const GameObject* object) {
+        TwVar* list = Var(editor_->GetLevelBar(), "Select Instance");
+        ASSERT_NE(list, nullptr);
+        const std::vector<InstanceEntry>& entries = editor_->GetEntries();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].id == (object ? object->GetId() : 0u)) {
+                Pick(list, static_cast<int>(i));
+                Frame();
+                ASSERT_EQ(editor_->GetSelected().GetId(), entries[i].id);
+                return;
+            }
+        }
+        FAIL() << "no entry for the object";
+    }
+    // A choice of an enumeration, as the bar's list writes it.
+    static void Pick(TwVar* list, int value) { list->Write(&value); }
+    static TwVar* Var(TweakBar* bar, const char* name) {
+        return bar != nullptr ? bar->GetBar()->FindVar(name) : nullptr;
+    }
+    void Answer(bool yes) {
+        SetYesNoAsker([this, yes](const char* title, const char* text) {
+            questions_.push_back(std::string(title) + ": " + text);
+            return yes;
+        });
+    }
+
+    TempFolder home_;
+    // The window and the graphics system are made where the shaders are.
+    int settingsMade_ = (UseHomeIn(home_), SaveWindowedSettings(160, 120), 0);
+    Settings settings_;
+    DataManager cache_;
+    Core core_;
+    Events events_;
+    std::unique_ptr<Factory> factory_ = std::make_unique<Factory>();
+    std::unique_ptr<Window> window_ = std::make_unique<Window>(160, 120);
+    std::unique_ptr<Graphics> graphics_ = std::make_unique<Graphics>();
+    TempFolder folder_{true};
+    PhysicsWorld physics_;
+    std::unique_ptr<Input> input_ = MakeQuietInput();
+    std::unique_ptr<GameLogic> logic_ = std::make_unique<GameLogic>();
+    EditedState state_{"EditorTest"};
+    LevelEditor* editor_ = nullptr;
+    std::vector<std::string> questions_;
+};
+
+TEST_F(LevelEditorTest, OpeningPausesAndClosingRestoresAndAnOpeningReselectsTheSelection) {
+    EXPECT_EQ(editor_->GetEditedLevelFile(), "INVALID");
+    EXPECT_EQ(editor_->GetAssets(), (std::vector<std::string>{"--- None Selected ---", "Crate.kvd",
+                                                              "Eye.kvd", "Flat.kvd", "Lamp.kvd"}));
+    core_.SetStepMode(false);
+    graphics_->debugDraw_ = false;
+
+    Open();
+    EXPECT_EQ(editor_->GetEditedLevelFile(), kLevelFile);
+    EXPECT_TRUE(editor_->IsOpen());
+    EXPECT_TRUE(core_.GetStepMode());
+    EXPECT_TRUE(graphics_->debugDraw_);
+    ASSERT_NE(editor_->GetLevelBar(), nullptr);
+    ASSERT_NE(editor_->GetObjectBar(), nullptr);
+    EXPECT_EQ(editor_->GetLevelBar()->GetName(), "LevelEditor");
+    const TwBar& levelBar = *editor_->GetLevelBar()->GetBar();
+    EXPECT_EQ(levelBar.width_, 310);
+    EXPECT_EQ(levelBar.height_, 240);
+    EXPECT_EQ(levelBar.valuesWidth_, 170);
+    EXPECT_EQ(editor_->GetObjectBar()->GetBar()->height_, 640);
+    EXPECT_NE(Var(editor_->GetLevelBar(), "Save Level"), nullptr);
+    ASSERT_NE(Var(editor_->GetLevelBar(), "Asset"), nullptr);
+    EXPECT_EQ(Var(editor_->GetLevelBar(), "Asset")->GetEnumValues().size(), 5u);
+    Choose(Object("Objects/Crate.kvd"));
+    EXPECT_TRUE(CrateBody()->isPassable_);
+
+    Close();
+    EXPECT_EQ(editor_->GetEditedLevelFile(), "INVALID");
+    EXPECT_FALSE(editor_->IsOpen());
+    EXPECT_FALSE(core_.GetStepMode());
+    EXPECT_FALSE(graphics_->debugDraw_);
+    EXPECT_EQ(editor_->GetLevelBar(), nullptr);
+    EXPECT_EQ(TwFindBar("ObjectEditor"), nullptr);
+    EXPECT_FALSE(CrateBody()->isPassable_);
+
+    Open();
+    EXPECT_EQ(editor_->GetSelected().GetId(), Object("Objects/Crate.kvd")->GetId());
+    EXPECT_EQ(editor_->GetEntries()[editor_->GetSelectedIndex()].id,
+              editor_->GetSelected().GetId());
+    EXPECT_TRUE(CrateBody()->isPassable_);
+    EXPECT_NE(Var(editor_->GetObjectBar(), "Mass"), nullptr);
+    Close();
+}
+
+TEST_F(LevelEditorTest, TheListIsSortedByRawPathThenIdAndTheKeysWrap) {
+    // Before the first opening the list is empty: the keys do nothing.
+    editor_->SelectNext();
+    editor_->SelectPrevious();
+    EXPECT_EQ(editor_->GetSelectedIndex(), 0);
+
+    // A file named with a backslash (a path written on another system)
+    // sorts after '/' and is shown with '/'.
+    folder_.Write("Objects\\Flat.kvd", "Transform At.kvd Sprite Flat.kvd");
+    const uint32_t backslashed = factory_->CreateObject("Objects\\Flat.kvd", true, true).GetId();
+    const uint32_t secondLamp = factory_->CreateObject("Objects/Lamp.kvd", true, true).GetId();
+    GameObject* queued = factory_->CreateObject("Objects/Lamp.kvd", true, true).Get();
+    queued->Destroy();
+    Open();
+    const uint32_t crate = Object("Objects/Crate.kvd")->GetId();
+    const uint32_t lamp = Object("Objects/Lamp.kvd")->GetId();
+    const uint32_t flat = Object("Objects/Flat.kvd")->GetId();
+    const auto label = [](const char* file, uint32_t id) {
+        return std::string("{") + file + "}:{" + std::to_string(id) + "}";
+    };
+    struct Row {
+        std::string label;
+        uint32_t id;
+    };
+    const Row expected[] = {
+        {"--- None Selected ---", 0},
+        {label("Objects/Crate.kvd", crate), crate},
+        {label("Objects/Flat.kvd", flat), flat},
+        {label("Objects/Lamp.kvd", lamp), lamp},
+        {label("Objects/Lamp.kvd", secondLamp), secondLamp},
+        {label("Objects/Flat.kvd", backslashed), backslashed},
+    };
+    const std::vector<InstanceEntry>& entries = editor_->GetEntries();
+    ASSERT_EQ(entries.size(), std::size(expected));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].label, expected[i].label) << i;
+        EXPECT_EQ(entries[i].id, expected[i].id) << i;
+    }
+    EXPECT_EQ(entries.back().file, "Objects\\Flat.kvd");
+
+    // ] and [ wrap; the choice is taken up by the next update.
+    struct Step {
+        bool next;
+        int32_t index;
+    };
+    const Step steps[] = {{false, 5}, {true, 0}, {true, 1}, {false, 0}, {false, 5}, {false, 4}};
+    for (const Step& step : steps) {
+        step.next ? editor_->SelectNext() : editor_->SelectPrevious();
+        EXPECT_EQ(editor_->GetSelectedIndex(), step.index);
+    }
+    Frame();
+    EXPECT_EQ(editor_->GetSelected().GetId(), secondLamp);
+
+    // With the factory empty neither key changes anything.
+    Close();
+    factory_->DestroyAll();
+    Open();
+    EXPECT_EQ(editor_->GetEntries().size(), 1u);
+    editor_->SelectNext();
+    editor_->SelectPrevious();
+    EXPECT_EQ(editor_->GetSelectedIndex(), 0);
+    Close();
+}
+
+// Every way of leaving a selected solid body gives it back its own value.
+TEST_F(LevelEditorTest, ASelectedBodyIsPassableAndGetsItsOwnValueBackWhenLeft) {
+    Answer(true);
+    struct Case {
+        const char* leaving;
+        void (*leave)(LevelEditorTest&);
+    };
+    const Case cases[] = {
+        {"another entry", [](LevelEditorTest& t) { t.Choose(t.Object("Objects/Lamp.kvd")); }},
+        {"save", [](LevelEditorTest& t) { EXPECT_TRUE(t.editor_->SaveLevel()); }},
+        {"clone",
+         [](LevelEditorTest& t) {
+             t.editor_->CloneObject(t.Object("Objects/Crate.kvd")->GetHandle());
+         }},
+        {"generate",
+         [](LevelEditorTest& t) {
+             Pick(Var(t.editor_->GetLevelBar(), "Asset"), 4);  // Lamp.kvd
+             Var(t.editor_->GetLevelBar(), "Generate!")->Press();
+         }},
+        {"close", [](LevelEditorTest& t) { t.Close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leaving);
+        if (!editor_->IsOpen()) Open();
+        Choose(Object("Objects/Crate.kvd"));
+        EXPECT_TRUE(CrateBody()->isPassable_);
+        EXPECT_FALSE(editor_->GetSavedPassable());
+        c.leave(*this);
+        // Held again only when it stays selected (after a save).
+        const bool held = editor_->IsOpen() &&
+                          editor_->GetSelected().GetId() == Object("Objects/Crate.kvd")->GetId();
+        EXPECT_EQ(CrateBody()->isPassable_, held);
+    }
+    // The saved level records the crate's own value, though it was held:
+    // its body is as in its file, so it is not written at all.
+    EXPECT_EQ(folder_.Read(kLevelFile).find("[Component] Body"), std::string::npos);
+    // A clone copies it too.
+    std::vector<GameObject*> crates;
+    for (const Factory::ObjectPair& pair : factory_->GetObjects())
+        if (pair.second->GetArchetypeFile() == "Objects/Crate.kvd") crates.push_back(pair.second);
+    ASSERT_EQ(crates.size(), 2u);
+    EXPECT_FALSE(crates[1]->GetComponent<Body>()->isPassable_);
+
+    // "Passable" edits the value the body gets back.
+    Open();
+    Choose(Object("Objects/Crate.kvd"));
+    Var(editor_->GetObjectBar(), "Passable")->SetBool(true);
+    EXPECT_TRUE(editor_->SaveLevel());
+    EXPECT_NE(folder_.Read(kLevelFile).find("[IsPassable] 1"), std::string::npos);
+    Close();
+    EXPECT_TRUE(CrateBody()->isPassable_);
+}
+
+TEST_F(LevelEditorTest, ASaveWritesTheEditsAndLoadsBackByteForByte) {
+    Open();
+    Choose(Object("Objects/Crate.kvd"));
+    TweakBar* bar = editor_->GetObjectBar();
+    Var(bar, "Y Position")->SetNumber(10.0);
+    Var(bar, "Mass")->SetNumber(3.5);
+    Var(bar, "Resistance")->SetNumber(0.5);
+    // A resistance of 0 is not taken (the bar's minimum aside).
+    const float zero = 0.0f;
+    Var(bar, "Resistance")->Write(&zero);
+    EXPECT_EQ(CrateBody()->resistance_, 0.5f);
+    // The body's position moves the transform with it.
+    EXPECT_EQ(Object("Objects/Crate.kvd")->GetComponent<Transform>()->position_,
+              Vector3(10.0f, 10.0f, 0.0f));
+    Var(bar, "X Rotation")->SetNumber(0.25);
+    Var(bar, "Reset Rotation")->Press();
+    EXPECT_EQ(Var(bar, "X Rotation")->GetNumber(), 0.0);
+    Choose(Object("Objects/Lamp.kvd"));
+    Var(editor_->GetObjectBar(), "Radius")->SetNumber(100.0);
+    // The kinds run to 2 (spot).
+    Var(editor_->GetObjectBar(), "Type")->SetNumber(7.0);
+    EXPECT_EQ(Object("Objects/Lamp.kvd")->GetComponent<Light>()->kind_, 2);
+
+    // No leaves the file's bytes as they were.
+    Answer(false);
+    EXPECT_FALSE(editor_->SaveLevel());
+    EXPECT_EQ(folder_.Read(kLevelFile), kLevel);
+    ASSERT_EQ(questions_.size(), 1u);
+    EXPECT_EQ(questions_[0], std::string("Overwrite Level: Are you sure you want to overwrite '") +
+                                 kLevelFile + "'?");
+
+    Answer(true);
+    EXPECT_TRUE(editor_->SaveLevel());
+    const std::string saved = folder_.Read(kLevelFile);
+    EXPECT_EQ(saved,
+              "[Object] Crate.kvd \n"
+              "[Overwrite] 1 \n"
+              "[Component] Body \n"
+              "[Mass] 3.5 \n"
+              "[Restitution] 0.5 \n"
+              "[Friction] 0 \n"
+              "[Resistance] 0.5 \n"
+              "[IsRigid] 1 \n"
+              "[IsPassable] 0 \n"
+              "[Attenuate] 0 \n"
+              "[ID] 0 \n"
+              "[ShapeType] SPHERE \n"
+              "[Radius] 5 \n"
+              "[Overwrite] 1 \n"
+              "[Component] Transform \n"
+              "[Position] 10 , 10 , 0 \n"
+              "[Rotation] 0 , 0 , 0 \n"
+              "[Overwrite] 0 \n"
+              "\n"
+              "[Object] Lamp.kvd \n"
+              "[Overwrite] 1 \n"
+              "[Component] Light \n"
+              "SPOT   100   1.8   1 , 0.5 , 0.25 \n"
+              "[Overwrite] 0 \n"
+              "\n"
+              "[Object] Flat.kvd \n"
+              "[Overwrite] 0 \n"
+              "\n"
+              "[Object] Eye.kvd \n"
+              "[Overwrite] 0 \n"
+              "\n");
+    Close();
+
+    // Loaded again and saved again: the same bytes.
+    factory_->DestroyAll();
+    ASSERT_TRUE(factory_->LoadLevel(kLevelFile));
+    EXPECT_EQ(Object("Objects/Crate.kvd")->GetComponent<Transform>()->position_,
+              Vector3(10.0f, 10.0f, 0.0f));
+    EXPECT_FALSE(CrateBody()->isPassable_);
+    Open();
+    EXPECT_TRUE(editor_->SaveLevel());
+    EXPECT_EQ(folder_.Read(kLevelFile), saved);
+    Close();
+}
+
+TEST_F(LevelEditorTest, ASaveThatCannotBeWrittenIsReportedAndWritesNothing) {
+    AssertRecorder recorder;
+    Answer(true);
+    // A state without a level folder (the pause menu's case).
+    EditedState folderless("PauseMenuGameStateName");
+    logic_->PushState(&folderless);
+    Open();
+    EXPECT_EQ(editor_->GetEditedLevelFile(), "Levels/PauseMenuGameStateName/GameObjects.kvd");
+    EXPECT_FALSE(editor_->SaveLevel());
+    EXPECT_FALSE(std::filesystem::exists("Levels/PauseMenuGameStateName"));
+    if (VANTORIN_DEVELOPMENT) EXPECT_TRUE(recorder.Saw("could not be saved"));
+    editor_->Toggle();
+    Frame();
+    logic_->PopState();
+
+    // Closed, the editor has no level file and writes none ("INVALID").
+    questions_.clear();
+    EXPECT_FALSE(editor_->SaveLevel());
+    EXPECT_TRUE(questions_.empty());
+    EXPECT_FALSE(std::filesystem::exists("INVALID"));
+    EXPECT_EQ(folder_.Read(kLevelFile), kLevel);
+
+    struct Case {
+        const char* path;
+        bool level;
+    };
+    const Case cases[] = {
+        {"Levels/MainLevel1/GameObjects.kvd", true}, {"INVALID", false},
+        {"Levels/../GameObjects.kvd", false},        {"Levels/a/b/GameObjects.kvd", false},
+        {"Levels/a\\..\\GameObjects.kvd", false},    {"/Levels/a/GameObjects.kvd", false},
+        {"Levels//GameObjects.kvd", false},          {"Levels/a/GameObjects.kvd.x", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GameState::IsLevelFile(c.path), c.level) << c.path;
+}
+
+TEST_F(LevelEditorTest, GenerateCloneAndDeleteAskAndSelectWhatTheyMake) {
+    Open();
+    const size_t objects = factory_->GetObjects().size();
+    // "Generate!" with nothing chosen does nothing.
+    Var(editor_->GetLevelBar(), "Generate!")->Press();
+    EXPECT_EQ(factory_->GetObjects().size(), objects);
+    Pick(Var(editor_->GetLevelBar(), "Asset"), 3);  // Flat.kvd
+    Var(editor_->GetLevelBar(), "Generate!")->Press();
+    ASSERT_EQ(factory_->GetObjects().size(), objects + 1);
+    const uint32_t made = factory_->GetLastId();
+    EXPECT_EQ(editor_->GetSelected().GetId(), made);
+    EXPECT_TRUE(factory_->GetLevelObjects().count(made));
+    EXPECT_EQ(editor_->GetEntries()[editor_->GetSelectedIndex()].id, made);
+    Frame();
+    EXPECT_EQ(editor_->GetSelected().GetId(), made);
+
+    // No changes nothing; Yes clones the crate with its values and selects the clone.
+    Choose(Object("Objects/Crate.kvd"));
+    Var(editor_->GetObjectBar(), "Mass")->SetNumber(9.0);
+    Answer(false);
+    Var(editor_->GetObjectBar(), "Clone Object")->Press();
+    Var(editor_->GetObjectBar(), "Delete Object")->Press();
+    EXPECT_EQ(factory_->GetObjects().size(), objects + 1);
+    EXPECT_EQ(questions_, (std::vector<std::string>{
+                              "Clone Object: Are you sure you want to clone this object?",
+                              "Delete Object: Are you sure you want to delete this object?"}));
+    Answer(true);
+    Var(editor_->GetObjectBar(), "Clone Object")->Press();
+    const uint32_t clone = factory_->GetLastId();
+    ASSERT_EQ(editor_->GetSelected().GetId(), clone);
+    EXPECT_EQ(editor_->GetSelected().Get()->GetComponent<Body>()->mass_, 9.0f);
+    EXPECT_TRUE(factory_->GetLevelObjects().count(clone));
+
+    // Delete queues the clone and takes it from the list; the next update
+    // selects the entry now at its index.
+    const int32_t index = editor_->GetSelectedIndex();
+    Var(editor_->GetObjectBar(), "Delete Object")->Press();
+    EXPECT_TRUE(factory_->IsQueuedForDestruction(clone));
+    for (const InstanceEntry& entry : editor_->GetEntries()) EXPECT_NE(entry.id, clone);
+    EXPECT_EQ(editor_->GetSelectedIndex(), index % int32_t(editor_->GetEntries().size()));
+    factory_->Update();
+    Frame();
+    EXPECT_EQ(editor_->GetSelected().GetId(), editor_->GetEntries()[index].id);
+
+    // Deleting the last entry wraps to "--- None Selected ---".
+    editor_->SelectPrevious();
+    while (editor_->GetSelectedIndex() != int32_t(editor_->GetEntries().size()) - 1)
+        editor_->SelectNext();
+    Frame();
+    Var(editor_->GetObjectBar(), "Delete Object")->Press();
+    EXPECT_EQ(editor_->GetSelectedIndex(), 0);
+    factory_->Update();
+    Frame();
+    EXPECT_EQ(editor_->GetSelected().GetId(), 0u);
+    Close();
+}
+
+TEST_F(LevelEditorTest, TheObjectBarHasAGroupPerComponent) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> groups;  // group names, "parent/child" when nested
+        std::vector<std::string> entries;
+    };
+    const Case cases[] = {
+        {"Objects/Crate.kvd",
+         {"Base", "Transform", "Body", "Body/Position", "Body/Shape", "Model",
+          "GravityZoneGenerator"},
+         {"File Name", "ID", "Follow Target", "Z Translation", "Z Rotation", "Reset Rotation",
+          "X Position", "Passable", "Mass", "Restitution", "Friction", "Rigid", "Resistance",
+          "X Size", "SizeZ", "Strength"}},
+        {"Objects/Lamp.kvd",
+         {"Base", "Transform", "Light"},
+         {"Type", "Radius", "Intensity", "Color"}},
+        {"Objects/Flat.kvd", {"Base", "Transform", "Sprite"}, {"Sprite SizeX", "Sprite SizeY"}},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Choose(Object(c.file));
+        TwBar& bar = *editor_->GetObjectBar()->GetBar();
+        std::vector<std::string> groups;
+        for (const auto& group : bar.GetGroups()) {
+            groups.push_back(group->parent ? group->parent->name + "/" + group->name : group->name);
+            // Only "Base" starts open (nested groups show inside theirs).
+            if (!group->parent) EXPECT_EQ(group->opened, group->name == "Base") << group->name;
+        }
+        EXPECT_EQ(groups, c.groups);
+        for (const std::string& entry : c.entries) EXPECT_NE(bar.FindVar(entry), nullptr) << entry;
+    }
+    TwBar& bar = *editor_->GetObjectBar()->GetBar();
+    EXPECT_EQ(bar.FindVar("ID")->GetNumber(), Object("Objects/Flat.kvd")->GetId());
+    EXPECT_EQ(bar.FindVar("File Name")->GetText(), "Objects/Flat.kvd");
+    EXPECT_EQ(bar.FindVar("Sprite SizeX")->label, "SizeX");
+    EXPECT_EQ(bar.FindVar("Sprite SizeY")->GetNumber(), 2.0);
+    Close();
+}
+
+// The entries point into the selected object's components: one destroyed
+// by the game while every entry is read each frame (as the drawing does)
+// takes the entries with it before anything reads them again.
+TEST_F(LevelEditorTest, ASelectionDestroyedElsewhereTakesTheObjectBarWithIt) {
+    Open();
+    Choose(Object("Objects/Crate.kvd"));
+    const auto readAll = [this] {
+        for (const auto& var : editor_->GetObjectBar()->GetBar()->GetVars())
+            if (var->kind == TwVar::Value) (void)var->Format();
+    };
+    readAll();
+    Object("Objects/Crate.kvd")->Destroy();
+    Frame();
+    readAll();
+    factory_->Update();
+    Frame();
+    EXPECT_TRUE(editor_->GetObjectBar()->GetBar()->GetVars().empty());
+    readAll();
+    Frame();
+    Close();
+}
+
+// The outline blends from red towards white by 1/30 a frame and drops back
+// to red past 1; the box is the model's size, or the sprite's with depth 3.
+TEST_F(LevelEditorTest, TheOutlinePulsesAndTheLookAtNeverTurnsToNaN) {
+    Open();
+    Choose(Object("Objects/Crate.kvd"));
+    struct Pulse {
+        float phase;
+        float green;
+    };
+    std::vector<Pulse> seen;
+    for (int frame = 0; frame < 32; ++frame) {
+        DebugDraw::Clear();
+        this->Frame();
+        DebugDraw::CloseStrip();
+        const std::vector<DebugDraw::Strip>& strips = DebugDraw::GetStrips();
+        ASSERT_FALSE(strips.empty());
+        EXPECT_EQ(strips.back().count, 12u);
+        EXPECT_EQ(strips.back().colour[0], 1.0f);
+        seen.push_back({editor_->GetHighlightPhase(), strips.back().colour[1]});
+    }
+    int drops = 0;
+    for (size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_NEAR(seen[i].green, seen[i].phase, 1e-6f) << i;
+        const float rise = seen[i - 1].phase + 1.0f / 30;
+        if (seen[i].phase == 0.0f) {
+            ++drops;
+            EXPECT_GT(rise, 1.0f - 1e-5f) << "red again only past 1: " << i;
+        } else {
+            EXPECT_NEAR(seen[i].phase, rise, 1e-5f) << i;
+        }
+    }
+    EXPECT_EQ(drops, 1);
+    // The box, the last 12 lines of the frame: the model's size.
+    const auto extent = [] {
+        const std::vector<DebugDraw::Segment>& lines = DebugDraw::GetSegments();
+        Vector3 most;
+        for (size_t i = lines.size() - 12; i < lines.size(); ++i) {
+            most.x = std::max(most.x, std::fabs(lines[i].to.x - lines[i].from.x));
+            most.z = std::max(most.z, std::fabs(lines[i].to.z - lines[i].from.z));
+        }
+        return most;
+    };
+    EXPECT_FLOAT_EQ(extent().x, 28.0f);
+
+    Choose(Object("Objects/Flat.kvd"));
+    DebugDraw::Clear();
+    this->Frame();
+    DebugDraw::CloseStrip();
+    EXPECT_FLOAT_EQ(extent().x, 4.0f);
+    EXPECT_FLOAT_EQ(extent().z, 3.0f);
+
+    // Choosing turns the camera towards the object; straight (or nearly)
+    // above or below it leaves the camera as it was.
+    Camera* camera = graphics_->GetActiveCamera();
+    ASSERT_NE(camera, nullptr);
+    const Vector3 eye = camera->GetTransform()->position_;
+    Transform* flat = Object("Objects/Flat.kvd")->GetComponent<Transform>();
+    flat->position_ = eye + Vector3(0.0f, 0.0f, 100.0f);
+    Choose(Object("Objects/Lamp.kvd"));
+    Choose(Object("Objects/Flat.kvd"));
+    EXPECT_NEAR(camera->forward_.z, 1.0f, 1e-6f);
+    const Vector3 offsets[] = {Vector3(0, 50, 0), Vector3(0, -50, 0), Vector3(1e-5f, -50, 0)};
+    for (const Vector3& offset : offsets) {
+        const Vector3 before = camera->forward_;
+        flat->position_ = eye + offset;
+        Choose(Object("Objects/Lamp.kvd"));
+        camera->forward_ = before;
+        Choose(Object("Objects/Flat.kvd"));
+        EXPECT_EQ(camera->forward_, before) << offset.y;
+        EXPECT_FALSE(std::isnan(camera->right_.x) || std::isnan(camera->up_.y)) << offset.y;
+    }
+    Var(editor_->GetLevelBar(), "Main Camera Pos X")->SetNumber(40.0);
+    EXPECT_EQ(camera->GetTransform()->position_.x, 40.0f);
+    Var(editor_->GetLevelBar(), "Reset Main Camera")->Press();
+    EXPECT_EQ(camera->forward_, Vector3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(camera->GetTransform()->position_, Vector3(0.0f, 0.0f, eye.z));
+    Close();
+}
+
+// L, ] and [ as keys: pushed through the window's pump to the input
+// system's debug controller, whose events the hot keys registered.
+TEST_F(LevelEditorTest, TheHotKeysOpenStepAndCloseTheEditor) {
+    SetupDebugHotKeys();
+    // A second set-up replaces the first: each key acts once.
+    SetupDebugHotKeys();
+    window_->Update();
+    const auto press = [this](SDL_Keycode key) {
+        for (const bool down : {true, false}) {
+            SDL_Event event = {};
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.sym = key;
+            event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+            input_->Update();
+            window_->Update();
+            logic_->Update();
+            events_.Update();
+        }
+    };
+    press(SDLK_l);
+    logic_->Update();
+    ASSERT_EQ(logic_->GetTopState(), editor_);
+    press(SDLK_RIGHTBRACKET);
+    press(SDLK_RIGHTBRACKET);
+    EXPECT_EQ(editor_->GetSelectedIndex(), 2);
+    press(SDLK_LEFTBRACKET);
+    EXPECT_EQ(editor_->GetSelectedIndex(), 1);
+    press(SDLK_l);
+    logic_->Update();
+    EXPECT_EQ(logic_->GetTopState(), &state_);
+    EXPECT_FALSE(editor_->IsOpen());
+}
+
+// Without a scripted answer an automated run is never asked: the answer is No.
+TEST_F(LevelEditorTest, AnUnattendedRunAnswersNo) {
+    SetYesNoAsker(nullptr);
+    SetAssertPolicy(AssertPolicy::Continue);
+    EXPECT_FALSE(ShowYesNo("Question", "Answered?"));
+    Open();
+    EXPECT_FALSE(editor_->SaveLevel());
+    EXPECT_EQ(folder_.Read(kLevelFile), kLevel);
+    Close();
+}
+
+}  // namespace
+}  // namespace Vantorin
