@@ -23,29 +23,6 @@ namespace {
 
 using namespace Procedural;
 
-// An axis-aligned box, each face mapped whole.
-void AddBox(Mesh& mesh, const Vec& low, const Vec& high) {
-    const Vec centre = {(low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2};
-    const Vec half = {(high.x - low.x) / 2, (high.y - low.y) / 2, (high.z - low.z) / 2};
-    const Vec axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (const Vec& n : axes) {
-        const Vec u = n.x != 0 ? Vec{0, 0, 1} : Vec{1, 0, 0};
-        const Vec v = Cross(n, u);
-        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        Vec points[4];
-        float uv[4][2];
-        for (int k = 0; k < 4; ++k) {
-            const float a = corners[k][0], b = corners[k][1];
-            points[k] = {centre.x + half.x * (n.x + u.x * a + v.x * b),
-                         centre.y + half.y * (n.y + u.y * a + v.y * b),
-                         centre.z + half.z * (n.z + u.z * a + v.z * b)};
-            uv[k][0] = (a + 1) / 2;
-            uv[k][1] = 1 - (b + 1) / 2;
-        }
-        mesh.FlatQuad(points, n, uv);
-    }
-}
-
 void AddTriangle(Mesh& mesh, const Vec& a, const Vec& b, const Vec& c, const Vec& outside) {
     Vec n = Unit(Cross(Sub(b, a), Sub(c, a)));
     if (Dot(n, outside) < 0) n = {-n.x, -n.y, -n.z};
@@ -55,7 +32,7 @@ void AddTriangle(Mesh& mesh, const Vec& a, const Vec& b, const Vec& c, const Vec
 // A house: walls to y = 0.2 under a gabled roof whose ridge runs along z.
 ModelWriter::Bytes House() {
     Mesh mesh;
-    AddBox(mesh, {-0.8f, -1.0f, -0.8f}, {0.8f, 0.2f, 0.8f});
+    AddBox(mesh, {-0.8f, -1.0f, -0.8f}, {0.8f, 0.2f, 0.8f}, true);
     const float eave = 0.95f, low = 0.2f, top = 1.0f;
     for (int side : {-1, 1}) {
         const Vec n = Unit({side * 0.8f, eave, 0});
@@ -113,9 +90,9 @@ ModelWriter::Bytes Igloo() {
 // A works hall with two chimneys.
 ModelWriter::Bytes Industry() {
     Mesh mesh;
-    AddBox(mesh, {-0.9f, -1.0f, -0.8f}, {0.9f, 0.3f, 0.8f});
-    AddBox(mesh, {-0.6f, 0.3f, -0.2f}, {-0.3f, 1.0f, 0.1f});
-    AddBox(mesh, {0.2f, 0.3f, -0.2f}, {0.5f, 0.8f, 0.1f});
+    AddBox(mesh, {-0.9f, -1.0f, -0.8f}, {0.9f, 0.3f, 0.8f}, true);
+    AddBox(mesh, {-0.6f, 0.3f, -0.2f}, {-0.3f, 1.0f, 0.1f}, true);
+    AddBox(mesh, {0.2f, 0.3f, -0.2f}, {0.5f, 0.8f, 0.1f}, true);
     return mesh.File();
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "DdsWriter.h"
+#include "FileBytes.h"
 
 namespace {
 
@@ -31,17 +32,6 @@ constexpr int kHeight = kRows * kCell;
 constexpr float kPixelHeight = 29.0f;
 constexpr int kBaseline = 24;
 constexpr int kRaised = int(0.2f * kCell + 0.5f);
-
-bool ReadFile(const char* path, std::vector<unsigned char>& bytes) {
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
-    unsigned char buffer[65536];
-    size_t read;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + read);
-    std::fclose(file);
-    return !bytes.empty();
-}
 
 void PutCoverage(DdsWriter::Pixels& pixels, int x, int y, unsigned char coverage) {
     if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
@@ -96,7 +86,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<unsigned char> bytes;
-    if (!ReadFile(argv[1], bytes)) {
+    if (!FileBytes::Read(argv[1], bytes)) {
         std::fprintf(stderr,
                      "font_generator: cannot read %s; install the Debian package "
                      "fonts-dejavu-core (scripts/setup.sh does).\n",

@@ -49,4 +49,29 @@ private:
     std::vector<uint32_t> indices_;
 };
 
+// An axis-aligned box from `low` to `high`, each face mapped whole, u along
+// x wherever the face allows. `flipV` runs each face's v the other way (the
+// buildings' textures are drawn top row first).
+inline void AddBox(Mesh& mesh, const Vec& low, const Vec& high, bool flipV) {
+    const Vec centre = {(low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2};
+    const Vec half = {(high.x - low.x) / 2, (high.y - low.y) / 2, (high.z - low.z) / 2};
+    const Vec axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vec& n : axes) {
+        const Vec u = n.x != 0 ? Vec{0, 0, 1} : Vec{1, 0, 0};
+        const Vec v = Cross(n, u);
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        Vec points[4];
+        float uv[4][2];
+        for (int k = 0; k < 4; ++k) {
+            const float a = corners[k][0], b = corners[k][1];
+            points[k] = {centre.x + half.x * (n.x + u.x * a + v.x * b),
+                         centre.y + half.y * (n.y + u.y * a + v.y * b),
+                         centre.z + half.z * (n.z + u.z * a + v.z * b)};
+            uv[k][0] = (a + 1) / 2;
+            uv[k][1] = flipV ? 1 - (b + 1) / 2 : (b + 1) / 2;
+        }
+        mesh.FlatQuad(points, n, uv);
+    }
+}
+
 }  // namespace Procedural

@@ -88,23 +88,7 @@ ModelWriter::Bytes Mountain() {
 // scaled to its length along x, so its texture runs in stripes along u.
 ModelWriter::Bytes Box() {
     Mesh mesh;
-    const Vec axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (const Vec& n : axes) {
-        // Two directions along the face, u along x wherever the face allows.
-        const Vec u = n.x != 0 ? Vec{0, 0, 1} : Vec{1, 0, 0};
-        const Vec v = Cross(n, u);
-        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        Vec points[4];
-        float uv[4][2];
-        for (int k = 0; k < 4; ++k) {
-            points[k] = {0.5f * (n.x + u.x * corners[k][0] + v.x * corners[k][1]),
-                         0.5f * (n.y + u.y * corners[k][0] + v.y * corners[k][1]),
-                         0.5f * (n.z + u.z * corners[k][0] + v.z * corners[k][1])};
-            uv[k][0] = (corners[k][0] + 1) / 2;
-            uv[k][1] = (corners[k][1] + 1) / 2;
-        }
-        mesh.FlatQuad(points, n, uv);
-    }
+    AddBox(mesh, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, false);
     return mesh.File();
 }
 

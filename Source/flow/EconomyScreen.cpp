@@ -12,7 +12,6 @@
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
 #include "input/Input.h"
-#include "network/MessageRouter.h"
 #include "network/Network.h"
 #include "network/NetworkIdComponent.h"
 #include "network/PlaceResourceMessage.h"
@@ -85,15 +84,6 @@ int NetworkIdOf(const Handle<GameObject>& handle) {
     const NetworkIdComponent* id =
         object != nullptr ? object->GetComponent<NetworkIdComponent>() : nullptr;
     return id != nullptr && id->isValid() ? id->GetNetworkId() : -1;
-}
-
-void Route(NetworkMessageBase* message) {
-    if (message == nullptr) return;
-    if (!MessageRouter::Exists()) {
-        Network::FreeMessage(message);
-        return;
-    }
-    MessageRouter::Instance()->RouteMessage(NetworkMessageBundleConst{message, -1});
 }
 
 Vector3 PositionOf(const Handle<GameObject>& handle) {
@@ -304,7 +294,7 @@ void EconomyScreen::PlayScript() {
             message->playerId_ = network->GetPlayerId();
             message->planetId_ = NetworkIdOf(planet);
             message->angle_ = angle;
-            Route(message);
+            Resource::Route(message);
         }
     };
     switch (step.action) {
@@ -313,7 +303,7 @@ void EconomyScreen::PlayScript() {
                 message->resourceId_ = NetworkIdOf(building);
                 message->selectorId_ = NetworkIdOf(cursor_);
                 message->playerId_ = network->GetPlayerId();
-                Route(message);
+                Resource::Route(message);
             }
             break;
         case PlaceOnStarter:
@@ -347,7 +337,7 @@ void EconomyScreen::PlayScript() {
         case Release:
             if (auto* message = network->CreateMessage<ReleaseResourceMessage>()) {
                 message->resourceId_ = NetworkIdOf(building);
-                Route(message);
+                Resource::Route(message);
             }
             break;
     }

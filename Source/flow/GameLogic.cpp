@@ -13,8 +13,10 @@
 #include "flow/AnimatedPopup.h"
 #include "flow/FlowComponents.h"
 #include "flow/GameState.h"
+#include "flow/Introduction.h"
 #include "flow/LevelEditor.h"
 #include "flow/MainLevel1.h"
+#include "flow/MainMenu.h"
 #include "physics/PhysicsComponents.h"
 #include "rendering/RenderingComponents.h"
 #include "world/WorldComponents.h"
@@ -38,6 +40,7 @@ GameLogic::GameLogic() {
     CombatRegistry::SetCurrent(&combat_);
     EconomyRegistry::SetCurrent(&economy_);
     FillEconomyCalls();
+    matchRules_.SetMainMenu([this] { return &GetMainMenu(); });
 
 #if VANTORIN_DEVELOPMENT
     if (TweakBar* bar = TweakBar::GetMainBar()) {
@@ -55,6 +58,8 @@ GameLogic::~GameLogic() {
     levelEditor_.reset();
     // The level's grid clears the view circles' cells as it goes.
     mainLevel1_.reset();
+    mainMenu_.reset();
+    introduction_.reset();
     ClearPopups();
     // Competitors still alive (objects outliving game logic) leave the
     // combat registry's list as it goes rather than keep links into it.
@@ -71,6 +76,17 @@ MainLevel1& GameLogic::GetMainLevel1() {
     if (mainLevel1_ == nullptr && MainLevel1::Exists()) return *MainLevel1::Instance();
     if (mainLevel1_ == nullptr) mainLevel1_ = std::make_unique<MainLevel1>();
     return *mainLevel1_;
+}
+
+Introduction& GameLogic::GetIntroduction() {
+    if (introduction_ == nullptr) introduction_ = std::make_unique<Introduction>();
+    return *introduction_;
+}
+
+MainMenu& GameLogic::GetMainMenu() {
+    if (mainMenu_ == nullptr && MainMenu::Exists()) return *MainMenu::Instance();
+    if (mainMenu_ == nullptr) mainMenu_ = std::make_unique<MainMenu>();
+    return *mainMenu_;
 }
 
 LevelEditor& GameLogic::GetLevelEditor() {

@@ -26,8 +26,10 @@ class Event;
 class GameObject;
 class Controller;
 class GameState;
+class Introduction;
 class LevelEditor;
 class MainLevel1;
+class MainMenu;
 class Planet;
 class Region;
 class ViewCircle;
@@ -77,9 +79,15 @@ public:
     void RequestPopState() { states_.RequestPop(); }
     void RequestChangeState(GameState* state) { states_.RequestChange(state); }
 
+    // The first state, which the entry point pushes right after making game
+    // logic (so a test that makes game logic loads no assets); made on first
+    // use and kept until game logic goes.
+    Introduction& GetIntroduction();
     // The main level, made on first use and kept until game logic goes. A
     // level made elsewhere before (a test's) is the one handed out.
     MainLevel1& GetMainLevel1();
+    // The main menu, the same way.
+    MainMenu& GetMainMenu();
     // The level editor, made on first use (its list of object files is
     // made then) and kept until game logic goes.
     LevelEditor& GetLevelEditor();
@@ -189,9 +197,11 @@ public:
     void CreateMatchEvents() { matchRules_.Create(); }
     void EnableMatchEvents() { matchRules_.Enable(); }
     const std::vector<Handle<Event>>& GetMatchEvents() const { return matchRules_.GetEvents(); }
-    // The state a won match changes to after its fade (the main menu).
-    // Without one the win fades out and stays.
-    void SetMainMenu(GameState* state) { matchRules_.SetMainMenu(state); }
+    // The state a won match changes to after its fade: the main menu unless
+    // a test sets another; with null the win fades out and stays.
+    void SetMainMenu(GameState* state) {
+        matchRules_.SetMainMenu([state] { return state; });
+    }
     // The announcement of a win: the leader's file name and " Wins!", or,
     // when the leader is gone, the team's name ("Team 0 Wins!").
     static std::string WinText(const Handle<GameObject>& leader, int team) {
@@ -241,8 +251,11 @@ private:
     std::vector<AnimatedPopup*> popups_;
     StateStack states_;
     MatchRules matchRules_{combat_, states_, scoreLimit_, fadeSprite_};
-    // Made on first use rather than with game logic: the level is a
-    // singleton with a grid, which most users of game logic never need.
+    // Made on first use rather than with game logic: the level and the menu
+    // are singletons (the level with a grid), which most users of game logic
+    // never need.
+    std::unique_ptr<Introduction> introduction_;
+    std::unique_ptr<MainMenu> mainMenu_;
     std::unique_ptr<MainLevel1> mainLevel1_;
     std::unique_ptr<LevelEditor> levelEditor_;
 };

@@ -19,11 +19,12 @@ public:
     void Free() override { EndLevel(); }
     void Unload() override {}
 
-protected:
     // Loads the textures and models (the loading picture moves on as they
     // come), then destroys the loading picture, which has done its work.
     // Nothing without Graphics.
     static void LoadAssets();
+
+protected:
     // Creates the objects of the state's level file (GetLevelFile); a file
     // that cannot be read, or read whole, is reported with its name.
     bool LoadLevelFile() const;

@@ -44,10 +44,11 @@ void MainLevel1::ListMusic(MusicPlaylist& playlist) {
     playlist.Add("Quorvel");
 }
 
+// The assets were loaded before: by the introduction, or at start for a
+// developer's opening on the level.
 void MainLevel1::Load() {
     ListMusic(music_);
     music_.Rewind();
-    LoadAssets();
 }
 
 void MainLevel1::Initialize() {

@@ -33,7 +33,7 @@ public:
     MainLevel1();
     ~MainLevel1() override;
 
-    // Loads the assets and lists the music tracks.
+    // Lists the music tracks (the assets are loaded before the level).
     void Load() override;
     void Initialize() override;
     // The music, the level's own step, then WorldGrid::Update.

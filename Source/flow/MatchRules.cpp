@@ -78,9 +78,9 @@ void MatchRules::StartWin() {
         if (Event* event = fade.Get()) event->Destroy();
     }));
     winEvents_.push_back(Timer::CallAfter(kMenuDelay, false, [this] {
-        if (VANTORIN_FAILED(mainMenu_ == nullptr, "No main menu to return to after the win."))
-            return;
-        states_.RequestChange(mainMenu_);
+        GameState* menu = mainMenu_ ? mainMenu_() : nullptr;
+        if (VANTORIN_FAILED(menu == nullptr, "No main menu to return to after the win.")) return;
+        states_.RequestChange(menu);
     }));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,11 @@ public:
     void Enable();
     const std::vector<Handle<Event>>& GetEvents() const { return events_; }
 
-    // The state a won match changes to after its fade. Without one the win
-    // fades out and stays.
-    void SetMainMenu(GameState* state) { mainMenu_ = state; }
+    // Names the state a won match changes to after its fade, asked when the
+    // change is due. Without one, or when it names none, the win fades out
+    // and stays.
+    using MenuSource = std::function<GameState*()>;
+    void SetMainMenu(MenuSource menu) { mainMenu_ = std::move(menu); }
 
     // The announcement of a win: the leader's file name and " Wins!", or,
     // when the leader is gone, the team's name ("Team 0 Wins!").
@@ -61,7 +64,7 @@ private:
     // The running win sequence's fade and timers, so a level left before
     // they ran takes them along.
     std::vector<Handle<Event>> winEvents_;
-    GameState* mainMenu_ = nullptr;
+    MenuSource mainMenu_;
 };
 
 }  // namespace Vantorin

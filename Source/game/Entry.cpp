@@ -21,10 +21,11 @@
 #include "core/TweakBar.h"
 #include "flow/EconomyScreen.h"
 #include "flow/GameLogic.h"
+#include "flow/Introduction.h"
 #include "flow/LevelEditor.h"
 #include "flow/MainLevel1.h"
+#include "flow/MainMenu.h"
 #include "flow/MatchScreen.h"
-#include "flow/MusicPlaylist.h"
 #include "flow/PlanetsState.h"
 #include "flow/SelectionScreen.h"
 #include "flow/ShowcaseState.h"
@@ -55,13 +56,15 @@ const char* const kUsage =
     "  --discovery-address A.B.C.D where hellos are broadcast (default 255.255.255.255;\n"
     "                              127.255.255.255 stays on this machine)\n";
 
-// The screens the program can open on, chosen by VANTORIN_START (unset or
-// empty: the showcase). Until the introduction exists these stand in for it.
-constexpr const char* kOpenings[] = {"Showcase", "TestScreen", "Selection",  "MatchScreen",
-                                     "Planets",  "Economy",    "MainLevel1", "LevelEditor"};
+// The screens the program can open on, chosen by VANTORIN_START: unset or
+// empty, the introduction (the game's own start); the others are a
+// developer's switches to one screen.
+constexpr const char* kOpenings[] = {"Introduction", "MainLevel1", "MainMenu",    "Showcase",
+                                     "TestScreen",   "Selection",  "MatchScreen", "Planets",
+                                     "Economy",      "LevelEditor"};
 
 // False (after a report naming the known values) for a value it does not
-// know, so a misspelt name is not taken for the showcase.
+// know, so a misspelt name is not taken for the introduction.
 bool KnownOpening(const std::string& value) {
     if (value.empty()) return true;
     for (const char* known : kOpenings)
@@ -218,9 +221,6 @@ int RunEngine(int argc, char** argv) {
     Network network(networkOptions);
     MessageRouter messageRouter;
 
-    // The sounds, loaded here until the introduction's asset loading does it.
-    sound.LoadAll();
-
 #if VANTORIN_DEVELOPMENT
     // The core loop's entries in the engine's tweak bar.
     CoreTweakEntries coreTweaks;
@@ -239,44 +239,43 @@ int RunEngine(int argc, char** argv) {
     core.AddSystem(&factory);
     core.AddSystem(&network);
 
-    // Until the introduction exists the program opens on the showcase
-    // level of lit models, with VANTORIN_START=TestScreen on the screen of
-    // sprites and text, with VANTORIN_START=Selection on the cursor's
-    // targets, with VANTORIN_START=MatchScreen on a match that plays
-    // itself, with VANTORIN_START=Planets on two planets joined by a
-    // pathway, with VANTORIN_START=Economy on the buildings and workers,
-    // with VANTORIN_START=MainLevel1 on the main level, or with
-    // VANTORIN_START=LevelEditor on the level editor over it (the README's
-    // table lists them). Until the main menu exists, the opening
-    // state stands in for it: a won match returns there.
+    // The game starts with the introduction, which loads every asset behind
+    // its logos and then changes to the main level. VANTORIN_START opens
+    // another screen instead (the README's table lists them): the main level
+    // (with the level editor open over it for LevelEditor) and the main menu
+    // after the same loading without the logos, the
+    // stand-in screens after loading their own. A won match leads to the
+    // main menu whichever screen it was played on.
     ShowcaseState showcase;
     TestScreen testScreen;
     SelectionScreen selectionScreen;
     MatchScreen matchScreen;
     PlanetsState planets;
     EconomyScreen economy;
-    if (openingName == "TestScreen") {
-        gameLogic.RequestPushState(&testScreen);
-        gameLogic.SetMainMenu(&testScreen);
-    } else if (openingName == "Selection") {
-        gameLogic.RequestPushState(&selectionScreen);
-        gameLogic.SetMainMenu(&selectionScreen);
-    } else if (openingName == "MatchScreen") {
-        gameLogic.RequestPushState(&matchScreen);
-        gameLogic.SetMainMenu(&matchScreen);
-    } else if (openingName == "Planets") {
-        gameLogic.PushState(&planets);
-        gameLogic.SetMainMenu(&planets);
-    } else if (openingName == "Economy") {
-        gameLogic.PushState(&economy);
-        gameLogic.SetMainMenu(&economy);
-    } else if (openingName == "MainLevel1" || openingName == "LevelEditor") {
-        MainLevel1& mainLevel = gameLogic.GetMainLevel1();
-        gameLogic.PushState(&mainLevel);
-        gameLogic.SetMainMenu(&mainLevel);
+    if (openingName.empty() || openingName == "Introduction") {
+        gameLogic.PushState(&gameLogic.GetIntroduction());
+    } else if (openingName == "MainLevel1" || openingName == "MainMenu" ||
+               openingName == "LevelEditor") {
+        LevelState::LoadAssets();
+        sound.LoadAll();
+        if (openingName == "MainMenu")
+            gameLogic.PushState(&gameLogic.GetMainMenu());
+        else
+            gameLogic.PushState(&gameLogic.GetMainLevel1());
     } else {
-        gameLogic.PushState(&showcase);
-        gameLogic.SetMainMenu(&showcase);
+        sound.LoadAll();
+        if (openingName == "TestScreen")
+            gameLogic.RequestPushState(&testScreen);
+        else if (openingName == "Selection")
+            gameLogic.RequestPushState(&selectionScreen);
+        else if (openingName == "MatchScreen")
+            gameLogic.RequestPushState(&matchScreen);
+        else if (openingName == "Planets")
+            gameLogic.PushState(&planets);
+        else if (openingName == "Economy")
+            gameLogic.PushState(&economy);
+        else
+            gameLogic.PushState(&showcase);
     }
     // As if L were pressed in the main level at once, then ] as soon as the
     // editor has listed the objects: the first object is outlined.
@@ -286,22 +285,12 @@ int RunEngine(int argc, char** argv) {
         events.Create([&editor] { return editor.IsOpen() && !editor.GetEntries().empty(); },
                       [&editor] { editor.SelectNext(); }, false, true, false);
     }
-    // The main level plays its own music; the stand-in screens play the same
-    // tracks in turn from the start.
-    MusicPlaylist playlist;
-    Handle<Event> music;
-    if (openingName != "MainLevel1" && openingName != "LevelEditor") {
-        MainLevel1::ListMusic(playlist);
-        music = events.Create([] { return true; }, [&] { playlist.Update(sound); }, false, false,
-                              false);
-    }
 
     // 18. The main loop.
     core.Run();
 
     // 19. Every game object goes while every system still exists.
     factory.DestroyAll();
-    if (music.GetId() != 0) events.Remove(music);
     // 20. Systems leave the list before their destructors run.
     core.RemoveAllSystems();
 #if VANTORIN_DEVELOPMENT

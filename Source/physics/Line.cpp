@@ -17,6 +17,12 @@ void Line::Follow(const Vector3& position) {
     }
 }
 
+void Line::Aim(const Vector3& vector, float reach) {
+    vector_ = vector;
+    reach_ = reach;
+    end_ = start_ + vector_;
+}
+
 void Line::Place(const Vector3& position) {
     start_ = position;
     end_ = position + vector_;

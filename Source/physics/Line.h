@@ -24,6 +24,10 @@ public:
     void Place(const Vector3& position);
     void MarkPlaced() { unplaced_ = false; }
 
+    // Points the line along `vector` with `reach` (0: unlimited), from where
+    // it starts now; a pointer that follows the mouse ray turns it so.
+    void Aim(const Vector3& vector, float reach);
+
     const Vector3& GetVector() const { return vector_; }
     float GetReach() const { return reach_; }
     const Vector3& GetStart() const { return start_; }

@@ -389,7 +389,7 @@ void Resource::SetShapeSize(float size) {
     body_->GetShape()->SetSize(1, size);
 }
 
-void Resource::Route(NetworkMessageBase* message) const {
+void Resource::Route(NetworkMessageBase* message) {
     if (message == nullptr) return;
     if (VANTORIN_FAILED(!MessageRouter::Exists(), "No message router: the action is dropped.")) {
         Network::FreeMessage(message);

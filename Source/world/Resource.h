@@ -137,12 +137,14 @@ public:
     // The registry joined at initialization (null before, or once it went).
     EconomyRegistry* GetEconomy() const { return economy_.Get(); }
 
-    // The label the router's check and the data files use for the marker.
+    // A held resource's shape size on its first two axes.
     static constexpr int kCursorShapeSize = 35;
 
+    // Sends an action made by Network::CreateMessage through the router;
+    // without a router it is reported and freed.
+    static void Route(class NetworkMessageBase* message);
+
 protected:
-    // Sends the action made by Network::CreateMessage through the router.
-    void Route(class NetworkMessageBase* message) const;
     // This object's network id; -1, reported once per resource, without one.
     int NetworkIdOf(GameObject* object) const;
 

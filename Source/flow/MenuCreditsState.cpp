@@ -1,0 +1,39 @@
+#include "flow/MenuCreditsState.h"
+
+#include "core/Edge.h"
+#include "core/Factory.h"
+#include "core/GameObject.h"
+#include "core/StateMachine.h"
+#include "input/Controller.h"
+
+namespace Vantorin::MenuState {
+
+void Credits::SetUp() {
+    GameObject* owner = owner_.Get();
+    StateMachine* machine = owner != nullptr ? owner->GetComponent<StateMachine>() : nullptr;
+    if (machine != nullptr)
+        AddEdge(Edge::Create(
+            machine, [this] { return backRequested_; }, 0));
+}
+
+void Credits::Enter() {
+    if (Factory::Exists()) screen_ = Factory::Instance()->CreateObject(kScreenFile);
+}
+
+// The press that chose the credits was triggered in an earlier frame, so it
+// does not leave them again.
+void Credits::Update() {
+    GameObject* owner = owner_.Get();
+    const Controller* controller = owner != nullptr ? owner->GetComponent<Controller>() : nullptr;
+    if (controller != nullptr &&
+        (controller->IsTriggered(Controller::PadA) || controller->IsTriggered(Controller::PadX)))
+        backRequested_ = true;
+}
+
+void Credits::Exit() {
+    if (GameObject* screen = screen_.Get()) screen->Destroy();
+    screen_ = Handle<GameObject>();
+    backRequested_ = false;
+}
+
+}  // namespace Vantorin::MenuState

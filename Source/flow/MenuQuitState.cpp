@@ -1,0 +1,14 @@
+#include "flow/MenuQuitState.h"
+
+#include "core/Core.h"
+#include "core/Message.h"
+
+namespace Vantorin::MenuState {
+
+void Quit::Enter() {
+    if (!Core::Exists()) return;
+    Message quit(MessageType::Quit);
+    Core::Instance()->Broadcast(&quit);
+}
+
+}  // namespace Vantorin::MenuState

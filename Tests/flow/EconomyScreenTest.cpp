@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ShippedLevelFixture.h"
+#include "SteppedFrameDriver.h"
+#include "combat/Player.h"
+#include "combat/PlayerHud.h"
+#include "core/Core.h"
+#include "core/Events.h"
+#include "core/NetworkMemory.h"
+#include "flow/EconomyScreen.h"
+#include "network/MessageRouter.h"
+#include "rendering/Sprite.h"
+#include "rendering/Text.h"
+#include "world/BaseResource.h"
+#include "world/EconomyRegistry.h"
+#include "world/Industry.h"
+#include "world/Planet.h"
+#include "world/Resource.h"
+#include "world/ResourceKind.h"
+#include "world/Transportable.h"
+
+namespace Vantorin {
+namespace {
+
+// The Economy screen over the shipped level, its script playing the clicks
+// as routed actions, with the frames running at the default frame time.
+class EconomyScreenTest : public ShippedLevelFixture {
+protected:
+    EconomyScreenTest() {
+        factory_.AddCreator<Sprite>();
+        factory_.AddCreator<Text>();
+        core_.SetStepMode(true);
+        core_.AddSystem(&events_);
+        core_.AddSystem(&logic_);
+        core_.AddSystem(&factory_);
+        core_.AddSystem(&driver_);
+    }
+    ~EconomyScreenTest() override {
+        factory_.DestroyAll();
+        core_.RemoveAllSystems();
+    }
+
+    // The level's buildings of the kind, in the level's order (the ghosts
+    // and products left out).
+    std::vector<Resource*> Buildings(int kind) {
+        std::vector<Resource*> found;
+        for (const Factory::ObjectPair& pair : factory_.GetObjects()) {
+            Resource* resource = ResourceOf(pair.second);
+            if (resource != nullptr && resource->GetKind() == kind && !resource->IsTypeObject() &&
+                factory_.GetLevelObjects().count(pair.first) != 0)
+                found.push_back(resource);
+        }
+        return found;
+    }
+    size_t HudItems() {
+        Player* player = logic_.GetFirstPlayer();
+        PlayerHud* hud =
+            player != nullptr ? player->GetOwner()->GetComponent<PlayerHud>() : nullptr;
+        return hud != nullptr ? hud->GetItems().size() : 0u;
+    }
+
+    NetworkMemory memory_;
+    MessageRouter router_;
+    Core core_;
+    Events events_;
+    SteppedFrameDriver driver_;
+    EconomyScreen screen_;
+};
+
+TEST_F(EconomyScreenTest, TheScriptPlacesStacksPreviewsPutsBackAndAWorkerProduces) {
+    screen_.SetScripted(true);
+    screen_.Initialize();
+    ASSERT_TRUE(screen_.GetStarterPlanet().IsValid());
+    ASSERT_TRUE(screen_.GetJoinedPlanet().IsValid());
+    ASSERT_TRUE(screen_.GetLonePlanet().IsValid());
+    EconomyRegistry& economy = logic_.GetEconomy();
+    EXPECT_EQ(economy.StarterPlanet(), screen_.GetStarterPlanet());
+    ASSERT_TRUE(economy.GetGhost(ResourceKind::Housing).IsValid());
+    ASSERT_TRUE(economy.GetGhost(ResourceKind::Industry).IsValid());
+    EXPECT_EQ(HudItems(), 6u) << "three houses and three industries wait in the queue";
+    EXPECT_FALSE(Resource::IsExplored(*screen_.GetLonePlanet()->GetComponent<Planet>()));
+    EXPECT_TRUE(Resource::IsExplored(*screen_.GetJoinedPlanet()->GetComponent<Planet>()));
+
+    // At 4.5 s the held house's ghost shows over the joined planet.
+    bool ghostShown = false;
+    const int frames = static_cast<int>(8.5f * 60.0f);
+    int frame = 0;
+    driver_.Run(core_, frames, [&](float) {
+        screen_.Step(core_.GetDt());
+        if (++frame == static_cast<int>(4.5f * 60.0f)) {
+            GameObject* ghost = economy.GetGhost(ResourceKind::Housing).Get();
+            ghostShown = ghost->GetComponent<Model>()->visible_;
+        }
+    });
+    EXPECT_TRUE(ghostShown);
+
+    const std::vector<Resource*> houses = Buildings(ResourceKind::Housing);
+    const std::vector<Resource*> industries = Buildings(ResourceKind::Industry);
+    ASSERT_EQ(houses.size(), 3u);
+    ASSERT_EQ(industries.size(), 3u);
+    Planet* starter = screen_.GetStarterPlanet()->GetComponent<Planet>();
+    Planet* joined = screen_.GetJoinedPlanet()->GetComponent<Planet>();
+    EXPECT_EQ(houses[0]->GetPlanet(), starter);
+    EXPECT_EQ(industries[0]->GetPlanet(), starter);
+    // The second industry stacked on the first; only the bottom is listed.
+    EXPECT_EQ(dynamic_cast<Industry*>(industries[1])->GetBelow(), industries[0]);
+    EXPECT_EQ(starter->GetResources().Size(), 2);
+    EXPECT_EQ(houses[1]->GetPlanet(), joined);
+    EXPECT_EQ(joined->GetResources().Size(), 1);
+    // The third industry was lifted and put back.
+    EXPECT_FALSE(industries[2]->IsHeld());
+    EXPECT_FALSE(industries[2]->IsPlaced());
+    EXPECT_EQ(economy.GetResourcesOnMouse(), 0);
+    // The first house's worker went to the first industry and, five seconds
+    // later, made a building that waits in the queue beside the third house
+    // and the third industry.
+    EXPECT_TRUE(screen_.MovedWorker());
+    EXPECT_EQ(houses[0]->GetTransportable(), nullptr);
+    ASSERT_NE(industries[0]->GetTransportable(), nullptr);
+    EXPECT_EQ(industries[0]->GetTransportable()->GetHolder(), industries[0]);
+    EXPECT_TRUE(industries[0]->GetLink().IsValid()) << "the product is linked to its industry";
+    EXPECT_EQ(HudItems(), 3u);
+    EXPECT_FALSE(economy.FirstTime(EconomyRegistry::Produced)) << "its tutorial was shown";
+
+    screen_.Free();
+    EXPECT_TRUE(factory_.GetObjects().empty());
+    EXPECT_FALSE(economy.StarterPlanet().IsValid());
+    EXPECT_FALSE(economy.GetGhost(ResourceKind::Housing).IsValid());
+    EXPECT_FALSE(economy.GetCalls().showTooltip);
+    EXPECT_FALSE(economy.GetCalls().showBubble);
+}
+
+}  // namespace
+}  // namespace Vantorin

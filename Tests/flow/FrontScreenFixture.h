@@ -1,0 +1,140 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "QuietInput.h"
+#include "SteppedFrameDriver.h"
+#include "TestPaths.h"
+#include "core/Core.h"
+#include "core/DataManager.h"
+#include "core/Events.h"
+#include "core/Factory.h"
+#include "core/Message.h"
+#include "core/Settings.h"
+#include "core/TempFolder.h"
+#include "core/WindowMessages.h"
+#include "flow/GameLogic.h"
+#include "input/Input.h"
+#include "physics/PhysicsWorld.h"
+#include "platform/Window.h"
+#include "rendering/Graphics.h"
+#include "rendering/GraphicsHarness.h"
+
+namespace Vantorin {
+
+// The game's front screens over the shipped data files, with the systems the
+// running game has for them, in its order: input (with the mouse ray seen
+// through the last frame drawn), physics, game logic, events, graphics (a
+// small hidden window) and the factory, driven in step mode one default frame
+// (1/60 s) a frame. Run advances until a condition holds (each run has a core
+// of its own, as a core does not start again once it was told to quit); the
+// keys and the mouse reach the input system as the window would hand them on.
+class FrontScreenFixture : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 320;
+    static constexpr int kHeight = 240;
+
+    FrontScreenFixture() : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(TestPaths::kSourceFolder);
+        UseHomeIn(home_);
+        SaveWindowedSettings(kWidth, kHeight);
+        settings_ = std::make_unique<Settings>();
+        factory_ = std::make_unique<Factory>();
+        window_ = std::make_unique<Window>(kWidth, kHeight);
+        graphics_ = std::make_unique<Graphics>();
+        events_ = std::make_unique<Events>();
+        physics_ = std::make_unique<PhysicsWorld>();
+        input_ = MakeQuietInput();
+        Graphics* graphics = graphics_.get();
+        input_->SetViewSource([graphics](Input::View& view) {
+            view.projection = graphics->projection_;
+            view.view = graphics->view_;
+            view.width = float(graphics->presentParams_.backBufferWidth);
+            view.height = float(graphics->presentParams_.backBufferHeight);
+            return true;
+        });
+        logic_ = std::make_unique<GameLogic>();
+    }
+    ~FrontScreenFixture() override {
+        factory_->DestroyAll();
+        logic_.reset();
+        input_.reset();
+        physics_.reset();
+        events_.reset();
+        graphics_.reset();
+        window_.reset();
+        factory_.reset();
+        settings_.reset();
+        std::filesystem::current_path(previous_);
+    }
+
+    // Runs frames until `done` (asked after each frame's systems) holds or
+    // `limit` frames have run; true when it held. `each` runs first in every
+    // frame's check, for keys and mouse moves on given frames.
+    bool Run(int limit, const std::function<bool()>& done,
+             const std::function<void(int frame)>& each = nullptr) {
+        Core core;
+        core.SetStepMode(true);
+        for (System* system :
+             {static_cast<System*>(input_.get()), static_cast<System*>(physics_.get()),
+              static_cast<System*>(logic_.get()), static_cast<System*>(events_.get()),
+              static_cast<System*>(graphics_.get()), static_cast<System*>(factory_.get())})
+            core.AddSystem(system);
+        SteppedFrameDriver driver;
+        core.AddSystem(&driver);
+        bool held = false;
+        int frame = 0;
+        driver.Run(core, limit, [&](float) {
+            if (each) each(frame);
+            ++frame;
+            if (!held && done()) {
+                held = true;
+                Message quit(MessageType::Quit);
+                core.Broadcast(&quit);
+            }
+        });
+        core.RemoveAllSystems();
+        return held;
+    }
+    // Runs `frames` frames.
+    void RunFrames(int frames, const std::function<void(int frame)>& each = nullptr) {
+        Run(
+            frames, [] { return false; }, each);
+    }
+
+    // A key goes down or up, heard by the input system at the next frame.
+    void Key(uint8_t key, bool down) {
+        VirtualKey message(key, down);
+        input_->HandleMessage(&message);
+    }
+    // The pointer moves to (x, y) in client pixels.
+    void MoveMouse(float x, float y) {
+        MouseMove message(x, y);
+        input_->HandleMessage(&message);
+    }
+    // The pixel of the window a point of the world shows at, through the
+    // last frame drawn.
+    std::pair<float, float> PixelOf(const Vector3& point) const {
+        const Vector3 clip = Vector3TransformCoord(point, graphics_->viewProjection_);
+        return {(clip.x + 1.0f) * 0.5f * float(kWidth), (1.0f - clip.y) * 0.5f * float(kHeight)};
+    }
+
+    std::filesystem::path previous_;
+    TempFolder home_;
+    DataManager cache_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<Factory> factory_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Graphics> graphics_;
+    std::unique_ptr<Events> events_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<GameLogic> logic_;
+};
+
+}  // namespace Vantorin
