@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -113,6 +113,16 @@ public:
     Transform* explorer_ = nullptr;
 };
 
+// The processor time this thread has used, in seconds: a frame's cost
+// without the time the thread waits while others run on a shared machine
+// (a frame longer than the scheduler's slice is often cut, and its wall
+// time then says more about the machine's load than about the frame).
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 // The explorer's speed in the game (its left stick held), a frame at 60 Hz.
 constexpr float kFlightSpeed = 420.0f / 60.0f;
 // The exploration before the timed frames flies faster: under a cell a
@@ -122,9 +132,9 @@ constexpr float kExploreSpeed = 96.0f;
 // A seeded straight flight over the shipped main level until it holds the
 // given number of planets, then frames of the flight going on at the
 // game's speed. The cost of a frame should follow the world: `ns_per_object`
-// (the median frame over the objects, so a frame stalled by other work on
-// the machine does not count) should stay flat from the small world to the
-// large one.
+// (the median frame's processor time over the objects, so neither the rare
+// frame that makes planets nor other work on the machine counts) should
+// stay flat from the small world to the large one.
 void BM_MainLevelFrame(benchmark::State& state) {
     ShippedMainLevel level;
     if (!level.Ready()) {
@@ -137,14 +147,12 @@ void BM_MainLevelFrame(benchmark::State& state) {
     level.Fly(kFlightSpeed, [&] { return settle-- > 0; });
     const int objects = level.Objects();
     const int planets = level.Planets();
-    using Clock = std::chrono::steady_clock;
     std::vector<double> frames;
-    Clock::time_point last;
+    double last = -1.0;
     level.Fly(kFlightSpeed, [&] {
-        const Clock::time_point now = Clock::now();
+        const double now = ThreadSeconds();
         // The first call comes before any timed frame.
-        if (last != Clock::time_point())
-            frames.push_back(std::chrono::duration<double>(now - last).count());
+        if (last >= 0.0) frames.push_back(now - last);
         last = now;
         return state.KeepRunning();
     });

@@ -103,6 +103,7 @@ void Competitor::Step(float frameTime) {
     if (model->colour_[1] < 1.0f) {
         FadeTowardsOne(model->colour_[1], kFlashFadeRate * frameTime);
         FadeTowardsOne(model->colour_[2], kFlashFadeRate * frameTime);
+        model->ColourWritten();
     }
     SkeletonAnimator* animator = model->GetAnimator();
     if (body_ == nullptr || animator == nullptr) return;

@@ -34,11 +34,13 @@ public:
     virtual void HandleMessage(Message* message) = 0;
     // The per-frame step; the frame time comes from the core.
     virtual void Update() {}
-    // False for a component whose class keeps the empty Update above: its
-    // object passes over it each frame, and game logic passes over an object
-    // with nothing else to update. The factory's creators tell it from the
-    // class; a component made any other way counts as updating.
-    bool HasUpdate() const { return hasUpdate_; }
+    // False for a component whose class keeps the empty Update above, and
+    // while a component rests (SetResting): its object passes over it each
+    // frame, and game logic passes over an object with nothing else to
+    // update. The factory's creators tell the first from the class; a
+    // component made any other way counts as having an update.
+    bool HasUpdate() const { return hasUpdate_ && !resting_; }
+    bool IsResting() const { return resting_; }
 
     GameObject* GetOwner() const { return owner_; }
     void SetOwner(GameObject* owner) { owner_ = owner; }
@@ -47,13 +49,27 @@ public:
     void SetDataFile(const std::string& path) { dataFile_ = path; }
 
 protected:
+    // A component whose update has nothing to do until something calls on
+    // it again (a model between glows) rests: its object leaves it out of
+    // the update walk, and game logic leaves out the object when nothing
+    // else in it updates. Resting must leave out only updates that would
+    // change nothing; waking in the middle of a frame's walk, the component
+    // is stepped in that frame when the walk has not passed it yet, as a
+    // walk over every component would have stepped it.
+    void SetResting(bool resting);
+
     GameObject* owner_ = nullptr;
     std::string dataFile_;
 
 private:
     template <class T>
     friend class ComponentTypeCreator;
+    friend class GameObject;
     bool hasUpdate_ = true;
+    bool resting_ = false;
+    // The object whose map holds the component (set from AddComponent to
+    // the removal, unlike the owner, which Initialize sets).
+    GameObject* holder_ = nullptr;
 };
 
 }  // namespace Vantorin

@@ -17,6 +17,7 @@ GameObject::~GameObject() {
         Component* component = first->second;
         components_.erase(first);
         ++revision_;
+        component->holder_ = nullptr;
         delete component;
     }
 }
@@ -54,6 +55,7 @@ bool GameObject::AddComponent(const std::string& name, Component* component) {
                         name.c_str()))
         return false;
     ++revision_;
+    component->holder_ = this;
     Count(component, 1);
     return true;
 }
@@ -62,6 +64,15 @@ void GameObject::Count(const Component* component, int change) {
     if (component == nullptr || !component->HasUpdate()) return;
     updating_ += change;
     UpdateNeedChanged();
+}
+
+void GameObject::SetResting(Component* component, bool resting) {
+    // Out of the count as it was, back in as it is: one listing change at
+    // most.
+    Count(component, -1);
+    component->resting_ = resting;
+    Count(component, 1);
+    ++revision_;
 }
 
 void GameObject::UpdateNeedChanged() {
@@ -106,6 +117,7 @@ void GameObject::Update() {
             components_.erase(find);
             ++revision_;
             Count(component, -1);
+            component->holder_ = nullptr;
             delete component;
         }
         UpdateNeedChanged();
@@ -145,6 +157,7 @@ Component* GameObject::RemoveComponent(const std::string& name) {
     components_.erase(find);
     ++revision_;
     Count(component, -1);
+    component->holder_ = nullptr;
     return component;
 }
 

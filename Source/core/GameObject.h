@@ -87,8 +87,12 @@ private:
     // added one is visited when it sorts after the current one).
     template <class F>
     void ForEachComponent(F f);
+    friend class Component;
+
     // Counts a component joining or leaving the object.
     void Count(const Component* component, int change);
+    // A held component comes to rest or wakes (Component::SetResting).
+    void SetResting(Component* component, bool resting);
     // After the components or the queued removals changed: the factory lists
     // the object while it needs updates.
     void UpdateNeedChanged();
@@ -99,6 +103,7 @@ private:
     std::set<std::string, std::less<std::string>, MemoryAllocator<std::string>> componentsToRemove_;
     uint32_t id_ = 0;
     std::string archetypeFile_;
+    // Moves whenever a component joins, leaves, rests or wakes.
     uint64_t revision_ = 0;
     // The components with an update of their own, in name order, with their
     // names: what each update walks. Made again from the map when the
@@ -109,7 +114,7 @@ private:
     };
     std::vector<UpdatedComponent> updated_;
     uint64_t updatedRevision_ = ~uint64_t(0);
-    // How many components have an update of their own.
+    // How many components have an update of their own and are not resting.
     int updating_ = 0;
     // In the factory's list of objects it updates (kept by the factory).
     bool listed_ = false;

@@ -194,6 +194,7 @@ void EconomyScreen::UpdateGhosts() {
         if (model == nullptr) continue;
         if (nothingHeld) model->visible_ = false;
         Oscillate(&model->colour_[1], 0.75f, 2.0f, 1.5f, 0.0f, 0.0f);
+        model->ColourWritten();
     }
 }
 

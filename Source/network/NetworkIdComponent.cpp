@@ -57,6 +57,7 @@ void NetworkIdComponent::Initialize() {
     }
     timer_.Start();
     ambiguous_ = true;
+    SetResting(false);
 #endif
     Vector3 position;
     Transform* transform = owner_ != nullptr ? owner_->GetComponent<Transform>() : nullptr;
@@ -76,10 +77,13 @@ void NetworkIdComponent::HandleMessage(Message* message) {
     random_.Seed(assignment->seed_);
     networkId_ = assignment->networkId_;
     ambiguous_ = false;
+    SetResting(true);
     timer_.Start();
 }
 
 void NetworkIdComponent::Update() {
+    // Only an id still waiting for its assignment has anything to watch.
+    if (!ambiguous_) return SetResting(true);
 #if VANTORIN_DEVELOPMENT
     if (ambiguous_ && timer_.HasElapsed(5.0)) {
         PrintInfo();

@@ -28,6 +28,8 @@ public:
     void Deserialize(Stream&) override {}
     void Initialize() override;
     void HandleMessage(Message* message) override;
+    // Reports an id still unassigned after five seconds (development
+    // builds); rests while the id is assigned.
     void Update() override;
 
     int NetRand();

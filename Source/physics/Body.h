@@ -36,7 +36,6 @@ public:
     void Deserialize(Stream& stream) override;
     void Initialize() override;
     void HandleMessage(Message* message) override;
-    void Update() override {}
 
     // Unless rigid, adds to the force of this step.
     void AddForce(const Vector3& force);

@@ -65,6 +65,9 @@ void Model::Deserialize(Stream& stream) {
     int deformable = 0;
     stream.Read(deformable);
     deformable_ = deformable == 1;
+    // The colour read holds until the next update brings back the rest
+    // colour.
+    SetResting(false);
 }
 
 void Model::Initialize() {
@@ -150,9 +153,7 @@ void Model::Update() {
 
 void Model::UpdateGlow(float frameTime, float gameTime) {
     if (!endlessGlow_ && glowRemaining_ <= 0.0f) {
-        glowRemaining_ = 0.0f;
-        std::memcpy(colour_, restColour_, sizeof(colour_));
-        endlessGlow_ = false;
+        StopGlow();
         return;
     }
     glowRemaining_ -= frameTime;
@@ -165,7 +166,8 @@ void Model::StartGlow(float duration) {
 }
 
 void Model::StartGlowAt(float duration, float gameTime) {
-    StopGlow();
+    std::memcpy(colour_, restColour_, sizeof(colour_));
+    SetResting(false);
     endlessGlow_ = duration == 0.0f;
     glowRemaining_ = duration;
     std::memcpy(glowTarget_, glowColour_, sizeof(glowTarget_));
@@ -183,6 +185,8 @@ void Model::StopGlow() {
     glowRemaining_ = 0.0f;
     std::memcpy(colour_, restColour_, sizeof(colour_));
     endlessGlow_ = false;
+    // Until the next glow every update would write these same values again.
+    SetResting(true);
 }
 
 void Model::SetColour(const float colour[4]) {

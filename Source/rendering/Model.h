@@ -47,7 +47,9 @@ public:
     // (and the own vertex buffer of a deformable model) and the extent.
     void Initialize() override;
     void HandleMessage(Message*) override {}
-    // Advances the glow, or holds the rest colour while none runs.
+    // Advances the glow, or holds the rest colour while none runs. A model
+    // rests from the rest colour on (the first update, StopGlow, a glow's
+    // end) until a glow starts: its update would change nothing then.
     void Update() override;
 
     // A glow towards the glow colour at the glow frequency for `duration`
@@ -67,6 +69,9 @@ public:
     // starts from and returns to. Writing colour_ alone lasts until the
     // model's own update (which restores the rest colour when no glow runs).
     void SetColour(const float colour[4]);
+    // To be called after writing colour_ from outside: a resting model then
+    // takes its next update, which brings back the rest colour.
+    void ColourWritten() { SetResting(false); }
     // StartGlow(0) or StopGlow on the "Model" of the object, when it exists
     // and has one.
     static void StartObjectGlow(Handle<GameObject> object);

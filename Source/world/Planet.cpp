@@ -279,22 +279,38 @@ void Planet::Advance(float frameTime, float gameTime, float cameraZ) {
     }
 
     if (cameraZ <= -2000.0f) {
-        for (Decoration& cloud : clouds_) {
-            TurnCloud(cloud, frameTime);
-            if (Sprite* sprite = LiveSprite(cloud)) Lower(sprite->color_.w, 0.0f, 2.0f * frameTime);
-        }
+        for (Decoration& cloud : clouds_) TurnCloud(cloud, frameTime);
+        if (cloudColours_ == CloudColours::Hidden) return;
+        bool hidden = true;
+        for (Decoration& cloud : clouds_)
+            if (Sprite* sprite = LiveSprite(cloud)) {
+                Lower(sprite->color_.w, 0.0f, 2.0f * frameTime);
+                hidden = hidden && sprite->color_.w <= 0.0f;
+            }
+        if (hidden) cloudColours_ = CloudColours::Hidden;
         return;
     }
     UpdateWeather(frameTime, gameTime);
-    for (Decoration& cloud : clouds_) {
-        TurnCloud(cloud, frameTime);
-        if (Sprite* sprite = LiveSprite(cloud)) {
-            Raise(sprite->color_.w, 1.0f, 2.0f * frameTime);
-            Raise(sprite->color_.x, 1.0f, 0.5f * frameTime);
-            Raise(sprite->color_.y, 1.0f, 0.5f * frameTime);
-            Raise(sprite->color_.z, 1.0f, 0.5f * frameTime);
-        }
+    for (Decoration& cloud : clouds_) TurnCloud(cloud, frameTime);
+    if (cloudColours_ == CloudColours::Shown) {
+        if (stormCloud_ >= 0) ShowCloud(clouds_[stormCloud_], frameTime);
+        return;
     }
+    bool shown = true;
+    for (size_t i = 0; i < clouds_.size(); ++i)
+        shown = (ShowCloud(clouds_[i], frameTime) || int(i) == stormCloud_) && shown;
+    if (shown) cloudColours_ = CloudColours::Shown;
+}
+
+bool Planet::ShowCloud(Decoration& cloud, float frameTime) {
+    Sprite* sprite = LiveSprite(cloud);
+    if (sprite == nullptr) return true;
+    Vector4& colour = sprite->color_;
+    Raise(colour.w, 1.0f, 2.0f * frameTime);
+    Raise(colour.x, 1.0f, 0.5f * frameTime);
+    Raise(colour.y, 1.0f, 0.5f * frameTime);
+    Raise(colour.z, 1.0f, 0.5f * frameTime);
+    return colour.w >= 1.0f && colour.x >= 1.0f && colour.y >= 1.0f && colour.z >= 1.0f;
 }
 
 void Planet::Decorate() {
@@ -347,6 +363,8 @@ void Planet::UpdateWeather(float frameTime, float gameTime) {
 
     if (gameTime - lastWeatherChange_ > 20.0f) {
         lastWeatherChange_ = gameTime;
+        // The cloud the storm leaves lightens again.
+        cloudColours_ = CloudColours::Moving;
         if (Random() % 3 != 0) {
             stormCloud_ = -1;
             return;

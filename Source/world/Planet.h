@@ -160,6 +160,9 @@ private:
     // The first frame: each cloud and mountain gets its place and size.
     void Decorate();
     void TurnCloud(Decoration& cloud, float frameTime);
+    // One step of a shown cloud's colour towards white; true when it is
+    // there (a step then changes nothing).
+    static bool ShowCloud(Decoration& cloud, float frameTime);
     // Storms, rain and lightning, while the clouds are shown.
     void UpdateWeather(float frameTime, float gameTime);
     Vector3 Position() const;
@@ -181,6 +184,13 @@ private:
     bool decorated_ = false;
     float spin_ = 1.0f;
     int stormCloud_ = -1;
+    // Where the last colour step left every cloud (the storm cloud aside):
+    // all shown (white) or all hidden (clear), so that the fading steps,
+    // which would change nothing, are left out until the camera crosses
+    // the fading height or the weather changes. Only the planet writes its
+    // clouds' colours.
+    enum class CloudColours { Moving, Shown, Hidden };
+    CloudColours cloudColours_ = CloudColours::Moving;
     float lastWeatherChange_ = 0.0f;
     Decoration lightning_;
     float lastFlash_ = 0.0f;

@@ -182,6 +182,67 @@ TEST_F(GameObjectTest, OnlyObjectsWithSomethingToUpdateAreListedForUpdates) {
     EXPECT_TRUE(factory_.GetUpdatedObjects().empty());
 }
 
+// A resting component is left out of its object's update, and an object with
+// nothing else to update out of the factory's list, until it wakes. Woken
+// during an update, it is stepped in that update when it sorts after the
+// component that woke it, as the walk over every component would step it.
+TEST_F(GameObjectTest, RestingComponentsAreLeftOutUntilTheyWake) {
+    GameObject* object = Make();
+    Probe* alpha = ProbeNamed(object, "Alpha");
+    Probe* probe = ProbeNamed(object, "Probe");
+    Probe* zulu = ProbeNamed(object, "Zulu");
+    const auto listed = [this](const GameObject* object) {
+        const std::vector<GameObject*>& objects = factory_.GetUpdatedObjects();
+        return std::count(objects.begin(), objects.end(), object);
+    };
+    const auto rest = [](Probe* self) { self->SetResting(true); };
+    for (Probe* each : {alpha, probe, zulu}) each->onUpdate_ = rest;
+    ComponentLog().clear();
+    object->Update();
+    EXPECT_EQ(ComponentLog(), (Log{"Probe1:update", "Probe:update", "Probe2:update"}));
+    EXPECT_FALSE(probe->HasUpdate());
+    EXPECT_EQ(listed(object), 0);
+    ComponentLog().clear();
+    object->Update();
+    EXPECT_EQ(ComponentLog(), Log{});
+
+    // Alpha wakes Zulu, after it: stepped at once; Zulu wakes Probe, before
+    // it: stepped at the next update.
+    alpha->onUpdate_ = [zulu](Probe* self) {
+        self->SetResting(true);
+        zulu->SetResting(false);
+    };
+    zulu->onUpdate_ = [probe](Probe* self) {
+        self->SetResting(true);
+        probe->SetResting(false);
+    };
+    alpha->SetResting(false);
+    EXPECT_EQ(listed(object), 1);
+    object->Update();
+    EXPECT_EQ(ComponentLog(), (Log{"Probe1:update", "Probe2:update"}));
+    EXPECT_EQ(listed(object), 1);
+    ComponentLog().clear();
+    object->Update();
+    EXPECT_EQ(ComponentLog(), Log{"Probe:update"});
+    EXPECT_EQ(listed(object), 0);
+
+    // Taken out and put back resting or awake, a component keeps the count
+    // right; one outside any object only takes the mark.
+    probe->SetResting(false);
+    EXPECT_EQ(listed(object), 1);
+    delete object->RemoveComponent("Probe");
+    EXPECT_EQ(listed(object), 0);
+    Probe* outside = new Probe;
+    outside->SetResting(true);
+    EXPECT_FALSE(outside->HasUpdate());
+    ASSERT_TRUE(object->AddComponent(outside));
+    EXPECT_EQ(listed(object), 0);
+    outside->SetResting(false);
+    EXPECT_EQ(listed(object), 1);
+    delete object->RemoveComponent("Probe");
+    EXPECT_EQ(listed(object), 0);
+}
+
 // The update walks only the components with an update of their own, in name
 // order, and follows additions and removals made by an update as the walk
 // over every component would.

@@ -47,6 +47,7 @@ public:
         ComponentLog().push_back(tag_ + ":update");
         if (onUpdate_) onUpdate_(this);
     }
+    using Component::SetResting;
 
     int count_ = 0;
     float speed_ = 0.0f;

@@ -1,22 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AssertRecorder.h"
+#include "SteppedFrameDriver.h"
 #include "combat/Selector.h"
 #include "core/Component.h"
 #include "core/ComponentCreator.h"
+#include "core/Core.h"
 #include "core/DataManager.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/TempFolder.h"
+#include "core/Transform.h"
 #include "core/TwBar.h"
 #include "core/TweakBar.h"
 #include "flow/GameLogic.h"
 #include "flow/GameState.h"
 #include "platform/TweakScreen.h"
+#include "rendering/Model.h"
 #include "world/EconomyRegistry.h"
 
 namespace Vantorin {
@@ -258,6 +264,107 @@ TEST_F(GameLogicTest, ObjectsAreSteppedOnceTheyHaveSomethingToUpdate) {
     EXPECT_EQ(Take(), (Log{"object " + std::to_string(ticking), line(after)}));
     logic_.Update();
     EXPECT_EQ(Take(), (Log{line(before), "object " + std::to_string(ticking), line(after)}));
+}
+
+// Models rest between glows and leave the walk, but every glow shows as if
+// every model were stepped every frame: a twin of each model, stepped every
+// frame where the walk would have reached it, gives the same colours. Glows
+// start from an object before the model (stepped that frame), from a
+// component before it in its own object, and from an object after it (from
+// the next frame); so do colours written from outside.
+TEST_F(GameLogicTest, ModelsRestBetweenGlowsAndGlowAsIfSteppedEveryFrame) {
+    factory_.AddCreator<Model>();
+    factory_.AddCreator("Alpha", new ComponentTypeCreator<Ticker>);
+    folder_.Write("Components/Alphas/None.kvd", "");
+    folder_.Write("Components/Transforms/Zero.kvd", "[Position] 0 , 0 , 0 [Rotation] 0 , 0 , 0");
+    folder_.Write("Components/Models/Lamp.kvd",
+                  "[ModelName] box [TextureName] none [Size] 1 , 1 , 1 "
+                  "[Color] 0.5 , 0.5 , 0.5 , 1 [GlowColor] 3 , 2 , 1 , 1 "
+                  "[GlowFrequency] 2 [Deformable] 0");
+    folder_.Write("Objects/Lamp.kvd", "Alpha None.kvd\nModel Lamp.kvd\nTransform Zero.kvd\n");
+    folder_.Write("Objects/Plain.kvd", "Model Lamp.kvd\nTransform Zero.kvd\n");
+    const uint32_t early = factory_.CreateObject("Objects/Ticking.kvd").GetId();
+    GameObject* lamp = factory_.CreateObject("Objects/Lamp.kvd").Get();
+    GameObject* plain = factory_.CreateObject("Objects/Plain.kvd").Get();
+    const uint32_t late = factory_.CreateObject("Objects/Ticking.kvd").GetId();
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_NE(plain, nullptr);
+    Model* lampModel = lamp->GetComponent<Model>();
+    Model* plainModel = plain->GetComponent<Model>();
+    ASSERT_NE(lampModel, nullptr);
+    ASSERT_NE(plainModel, nullptr);
+    std::unique_ptr<Component> lampTwin(
+        factory_.CreateComponent("Model", "Components/Models/Lamp.kvd"));
+    std::unique_ptr<Component> plainTwin(
+        factory_.CreateComponent("Model", "Components/Models/Lamp.kvd"));
+    Model& lampStep = dynamic_cast<Model&>(*lampTwin);
+    Model& plainStep = dynamic_cast<Model&>(*plainTwin);
+    const float red[4] = {2, 0, 0, 1};
+
+    int frame = 0;
+    Ticker::TheLog() = nullptr;
+    Ticker::OnUpdate() = [&](GameObject* object) {
+        const uint32_t id = object->GetId();
+        if (id == early && frame == 3) plainModel->StartGlow(0.05f);
+        if (id == early && frame == 14) plainModel->StartColorGlow(red, 0.1f);
+        if (id == lamp->GetId() && frame == 5) lampModel->StartGlow(0.0f);
+        if (id == lamp->GetId() && frame == 20) lampModel->StopGlow();
+        if (id == late && frame == 9) plainModel->StartGlow(0.1f);
+        if (id == late && frame == 25) lampModel->StartGlow(0.05f);
+        // A colour written from outside holds until the model's next update.
+        if ((id == early && frame == 30) || (id == late && frame == 33)) {
+            plainModel->colour_[1] = 0.25f;
+            plainModel->ColourWritten();
+        }
+    };
+    const auto listed = [this](const GameObject* object) {
+        const std::vector<GameObject*>& objects = factory_.GetUpdatedObjects();
+        return std::count(objects.begin(), objects.end(), object) == 1;
+    };
+    const auto same = [](const Model& model, const Model& twin) {
+        return std::equal(model.colour_, model.colour_ + 4, twin.colour_) &&
+               model.glowRemaining_ == twin.glowRemaining_ &&
+               model.endlessGlow_ == twin.endlessGlow_;
+    };
+    EXPECT_EQ(plainModel->colour_[0], 0.5f);  // until its first update
+    std::vector<int> plainListed;
+    Core::ResetFrameTiming();
+    Core core;
+    core.SetStepMode(true);
+    SteppedFrameDriver driver;
+    core.AddSystem(&logic_);
+    core.AddSystem(&factory_);
+    core.AddSystem(&driver);
+    driver.Run(core, 40, [&](float) {
+        // The twins as the walk reaches them: the early starts before the
+        // step, the late ones after it.
+        if (frame == 5) lampStep.StartGlow(0.0f);
+        if (frame == 20) lampStep.StopGlow();
+        lampStep.Update();
+        if (frame == 25) lampStep.StartGlow(0.05f);
+        if (frame == 3) plainStep.StartGlow(0.05f);
+        if (frame == 14) plainStep.StartColorGlow(red, 0.1f);
+        if (frame == 30) plainStep.colour_[1] = 0.25f;
+        plainStep.Update();
+        if (frame == 9) plainStep.StartGlow(0.1f);
+        if (frame == 33) plainStep.colour_[1] = 0.25f;
+
+        EXPECT_TRUE(same(*lampModel, lampStep)) << "frame " << frame;
+        EXPECT_TRUE(same(*plainModel, plainStep)) << "frame " << frame;
+        // The lamp's Alpha keeps its object in the walk.
+        EXPECT_TRUE(listed(lamp)) << "frame " << frame;
+        if (listed(plain)) plainListed.push_back(frame);
+        ++frame;
+    });
+    core.RemoveAllSystems();
+    EXPECT_EQ(frame, 40);
+    EXPECT_EQ(plainModel->colour_[0], 1.0f);
+    EXPECT_TRUE(plainModel->IsResting());
+    // The plain model is walked only from a glow's start to its end.
+    ASSERT_FALSE(plainListed.empty());
+    EXPECT_EQ(plainListed.front(), 3);
+    EXPECT_LT(plainListed.size(), 25u);
+    EXPECT_EQ(plainListed.back(), 33);
 }
 
 // The economy's calls reach the cursor: the selection of an object with a

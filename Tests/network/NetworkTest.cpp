@@ -191,10 +191,14 @@ TEST_F(NetworkTest, EitherArrivalOrderPairsAndOtherFilesNeverDo) {
     EXPECT_EQ(network_->GetWaitingCount(), 2);
     NetworkIdComponent* crate = Place("Objects/Crate.kvd", Vector3(0, 0, 0));
     EXPECT_EQ(crate->GetNetworkId(), -1) << "a barrel's id at its place does not fit a crate";
+    // Development builds watch an id still waited for; an assigned one rests.
+    crate->Update();
+    EXPECT_EQ(crate->HasUpdate(), static_cast<bool>(VANTORIN_DEVELOPMENT));
     NetworkIdComponent* late = Place("Objects/Crate.kvd", Vector3(2, 0.5f, 0));
     EXPECT_EQ(late->GetNetworkId(), 5);
     Assign(7, 3, "Objects/Crate.kvd", Vector3(0, 0, 0.5f));
     EXPECT_EQ(crate->GetNetworkId(), 7);
+    EXPECT_FALSE(crate->HasUpdate());
     EXPECT_EQ(network_->GetWaitingCount(), 1);  // the barrel's id
 }
 

@@ -182,6 +182,75 @@ TEST_F(PlanetTest, FarCameraFadesTheCloudsWithoutWeatherAndNearerBringsStorms) {
     EXPECT_FLOAT_EQ(rain->color_.w, 0.25f);
 }
 
+// The clouds' colours over fades in and out, a storm and its end are those
+// of stepping every cloud every frame: a planet that leaves out the steps of
+// clouds already where their fade takes them leaves out only steps that
+// change nothing.
+TEST_F(PlanetTest, CloudColoursFollowEveryStepOfTheirFades) {
+    ScriptedRandom draws({0, 2, 0});  // spin -1, three clouds, one mountain
+    Planet* planet = PlanetOf(Make(0, 0, 50));
+    planet->Advance(0.0f, 0.0f, 0.0f);  // decorates
+    const auto& clouds = planet->GetClouds();
+    const Vector4 starts[] = {{0.2f, 0.4f, 0.6f, 0.0f}, {1, 1, 1, 0.3f}, {1, 1, 1, 1}};
+    std::vector<Vector4> expected;
+    for (size_t i = 0; i < clouds.size(); ++i) {
+        SpriteOf(clouds[i].object)->color_ = starts[i];
+        expected.push_back(starts[i]);
+    }
+    // Each stretch: frames at a camera height from a game time, with the
+    // draws of its first frame (the weather changes every 20 s: a storm
+    // under cloud 1, later clear skies; flashes light only the lightning).
+    struct Stretch {
+        int frames;
+        float cameraZ, gameTime;
+        std::vector<int> draws;
+    };
+    const Stretch stretches[] = {
+        {12, 0.0f, 1.0f, {}},       // in from the starts, then settled
+        {14, 0.0f, 21.0f, {3, 1}},  // the storm darkens cloud 1
+        {4, -2000.0f, 30.0f, {}},   // far: out, without weather
+        {3, -1000.0f, 31.0f, {}},   // near: in, the storm goes on
+        {10, 0.0f, 42.0f, {2}},     // clear: cloud 1 lightens
+        {10, -3000.0f, 50.0f, {}},  // far: out, then settled
+        {6, 0.0f, 60.0f, {}},       // in again
+    };
+    // One step of a colour channel towards a target, landing on it.
+    const auto toward = [](float& value, float target, float step) {
+        if (target > value) value = target - value <= step ? target : value + step;
+        if (target < value) value = value - target <= step ? target : value - step;
+    };
+    const float dt = 0.25f;
+    int frame = 0;
+    for (const Stretch& stretch : stretches) {
+        for (int value : stretch.draws) draws.Push(value);
+        for (int f = 0; f < stretch.frames; ++f, ++frame) {
+            const float gameTime = stretch.gameTime + dt * static_cast<float>(f);
+            planet->Advance(dt, gameTime, stretch.cameraZ);
+            for (size_t i = 0; i < clouds.size(); ++i) {
+                Vector4& colour = expected[i];
+                if (stretch.cameraZ <= -2000.0f) {
+                    toward(colour.w, 0.0f, 2.0f * dt);
+                } else {
+                    if (static_cast<int>(i) == planet->GetStormCloud())
+                        for (float* c : {&colour.x, &colour.y, &colour.z}) toward(*c, 0.5f, dt);
+                    toward(colour.w, 1.0f, 2.0f * dt);
+                    for (float* c : {&colour.x, &colour.y, &colour.z}) toward(*c, 1.0f, 0.5f * dt);
+                }
+                const Vector4& seen = SpriteOf(clouds[i].object)->color_;
+                EXPECT_EQ(seen.x, colour.x) << "frame " << frame << " cloud " << i;
+                EXPECT_EQ(seen.y, colour.y) << "frame " << frame << " cloud " << i;
+                EXPECT_EQ(seen.z, colour.z) << "frame " << frame << " cloud " << i;
+                EXPECT_EQ(seen.w, colour.w) << "frame " << frame << " cloud " << i;
+            }
+        }
+        EXPECT_EQ(draws.Left(), 0u) << "frame " << frame;
+    }
+    // The storm came and went; the clouds ended in and white.
+    EXPECT_EQ(planet->GetStormCloud(), -1);
+    for (const Vector4& colour : expected)
+        EXPECT_TRUE(colour.x == 1.0f && colour.y == 1.0f && colour.z == 1.0f && colour.w == 1.0f);
+}
+
 TEST_F(PlanetTest, KindNamesRoundTripAndAnUnknownWordIsRegular) {
     const PlanetType kinds[] = {REGULAR, SAND, ICE, ABANDONED};
     for (PlanetType kind : kinds) {

@@ -1,0 +1,16 @@
+#include "core/Component.h"
+
+#include "core/GameObject.h"
+
+namespace Vantorin {
+
+void Component::SetResting(bool resting) {
+    if (resting == resting_) return;
+    // Without an update of its own it is never walked, resting or not.
+    if (holder_ != nullptr && hasUpdate_)
+        holder_->SetResting(this, resting);
+    else
+        resting_ = resting;
+}
+
+}  // namespace Vantorin
