@@ -35,8 +35,7 @@ Vector3 MainMenu::CursorPosition(float x, float y, float width, float height) {
     return Vector3(2.0f * x / width - 1.0f, 1.0f - 2.0f * y / height - kCursorDrop, 0.0f);
 }
 
-void MainMenu::Update() {
-    GameObject* cursor = mouse_.Get();
+void MainMenu::StepCursor(GameObject* cursor) {
     if (cursor == nullptr) return;
     if (Input::Exists() && Graphics::Exists()) {
         const PresentParameters& buffer = Graphics::Instance()->presentParams_;
@@ -50,6 +49,10 @@ void MainMenu::Update() {
         Oscillate(&sprite->color_.y, 0.0f, 0.5f, 1.0f, 0.0f, 0.0f);
         Oscillate(&sprite->color_.z, 0.75f, 0.0f, 1.0f, 0.0f, 0.0f);
     }
+}
+
+void MainMenu::Update() {
+    StepCursor(mouse_.Get());
 }
 
 void MainMenu::Free() {

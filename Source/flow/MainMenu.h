@@ -34,6 +34,9 @@ public:
     // The cursor's place in clip space for the pointer at (x, y) of a back
     // buffer of width x height pixels.
     static Vector3 CursorPosition(float x, float y, float width, float height);
+    // Puts a cursor object at the mouse and pulses its colour; the menus and
+    // the network testing screen share it.
+    static void StepCursor(GameObject* cursor);
 
     const Handle<GameObject>& GetMouse() const { return mouse_; }
 

@@ -13,6 +13,7 @@
 #include "core/TweakBar.h"
 #include "flow/DebugHotKeys.h"
 #include "flow/GameLogic.h"
+#include "flow/MainMenu.h"
 #include "input/Input.h"
 #include "network/BaseSocket.h"
 #include "network/BitStreamSelfTest.h"
@@ -38,13 +39,6 @@ void GetSendKilobytes(void* value, void*) {
 void GetReceiveKilobytes(void* value, void*) {
     *static_cast<float*>(value) =
         Network::Exists() ? Network::Instance()->GetReceiveRate() / 256.0f : 0.0f;
-}
-
-// The cursor drawn over everything, in screen units, a little below the
-// mouse so that its tip points where the mouse is.
-Vector3 CursorPosition(float x, float y, float width, float height) {
-    if (width <= 0.0f || height <= 0.0f) return Vector3(0.0f, -0.1f, 0.0f);
-    return Vector3(2.0f * x / width - 1.0f, 1.0f - 2.0f * y / height - 0.1f, 0.0f);
 }
 
 void PrintCompleted(const char* name, int iterations) {
@@ -176,20 +170,7 @@ void NetworkTestingState::Initialize() {
 }
 
 void NetworkTestingState::Update() {
-    GameObject* cursor = cursor_.Get();
-    if (cursor == nullptr) return;
-    if (Input::Exists() && Graphics::Exists()) {
-        const PresentParameters& buffer = Graphics::Instance()->presentParams_;
-        if (Transform* transform = cursor->GetComponent<Transform>())
-            transform->position_ =
-                CursorPosition(Input::Instance()->GetMouseX(), Input::Instance()->GetMouseY(),
-                               float(buffer.backBufferWidth), float(buffer.backBufferHeight));
-    }
-    if (Sprite* sprite = cursor->GetComponent<Sprite>()) {
-        Oscillate(&sprite->color_.x, 0.5f, 0.75f, 1.0f, 0.0f, 0.0f);
-        Oscillate(&sprite->color_.y, 0.0f, 0.5f, 1.0f, 0.0f, 0.0f);
-        Oscillate(&sprite->color_.z, 0.75f, 0.0f, 1.0f, 0.0f, 0.0f);
-    }
+    MainMenu::StepCursor(cursor_.Get());
 }
 
 void NetworkTestingState::Unload() {
