@@ -22,6 +22,7 @@
 #include "network/SelectResourceMessage.h"
 #include "network/UpdateTrainMessage.h"
 #include "world/BaseResource.h"
+#include "world/Comet.h"
 
 namespace Vantorin {
 namespace {
@@ -49,8 +50,8 @@ double RunQueueWaitSeconds() {
 }
 
 // Stands in for the game classes an action's object must carry where they
-// do not exist yet (comets, carts, trains); the resources' kinds check for
-// the real marker, BaseResource.
+// do not exist yet (carts, trains); the resources' kinds check for the real
+// marker, BaseResource, and the comet's for the real Comet.
 class StandIn : public Component {
 public:
     void Serialize(Stream&) override {}
@@ -111,11 +112,13 @@ struct Match : LoopbackFixture {
     explicit Match(const ActionKind& kind) : kind(kind) {
         factory_.AddCreator<StandIn>("StandIn");
         factory_.AddCreator<BaseResource>();
+        factory_.AddCreator<Comet>();
         Write("Components/StandIns/Crate.kvd", "");
         Write("Components/BaseResources/Crate.kvd", "");
+        Write("Components/Comets/Crate.kvd", "");
         Write("Objects/Stand.kvd",
               "Transform Crate.kvd\r\nNetworkIdComponent Crate.kvd\r\nStandIn Crate.kvd\r\n"
-              "BaseResource Crate.kvd\r\n");
+              "BaseResource Crate.kvd\r\nComet Crate.kvd\r\n");
         NetworkOptions options;
         options.server = true;
         server = std::make_unique<Network>(options);
@@ -132,10 +135,12 @@ struct Match : LoopbackFixture {
         const bool resource = type == MessageType::SelectResource ||
                               type == MessageType::ReleaseResource ||
                               type == MessageType::PlaceResource;
+        const char* required = resource                           ? BaseResource::kTypeName
+                               : type == MessageType::SelectComet ? Comet::kTypeName
+                                                                  : "StandIn";
         MessageRouter::SetAction(
             type,
-            {resource ? BaseResource::kTypeName : "StandIn",
-             [this](NetworkMessageBase& message, GameObject&, GameObject*) {
+            {required, [this](NetworkMessageBase& message, GameObject&, GameObject*) {
                  int sequence = applied++;
                  if (message.type_ == MessageType::UpdateTrain)
                      sequence =

@@ -440,6 +440,8 @@ int Planet::CreatePath(Planet* other) {
     auto inserted = paths_.emplace(other->id_, PathInfo{});
     if (!inserted.second) return PathExists;
     if (owner_ == nullptr || other->owner_ == nullptr) return PathCreated;
+    // Every new path brings a comet with a cart.
+    if (Factory::Exists()) Factory::Instance()->CreateObject("Objects/Comet.kvd");
     Pathway* pathway = new Pathway(owner_->GetHandle(), other->owner_->GetHandle());
     inserted.first->second.pathway = pathway;
     const bool linkedBack = other->paths_.insert(PathwaysPair(id_, PathInfo{1, pathway})).second;

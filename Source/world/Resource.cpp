@@ -250,6 +250,12 @@ bool Resource::PickUp() {
     return true;
 }
 
+void Resource::LeaveMouse() {
+    if (!held_) return;
+    held_ = false;
+    if (EconomyRegistry* economy = economy_.Get()) economy->CountOnMouse(-1);
+}
+
 void Resource::Release() {
     // A duplicate or crossing release finds nothing on the mouse.
     if (!held_) return;

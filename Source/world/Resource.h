@@ -147,6 +147,10 @@ public:
 protected:
     // This object's network id; -1, reported once per resource, without one.
     int NetworkIdOf(GameObject* object) const;
+    void SetHovered(bool hovered) { hovered_ = hovered; }
+    // A held resource that is used up rather than placed leaves the mouse:
+    // the count drops once, here, and not again when it is destroyed.
+    void LeaveMouse();
 
     int kind_ = 0;
     bool takesTransportables_ = false;

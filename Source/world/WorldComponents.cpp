@@ -8,12 +8,15 @@
 #include "network/PlaceResourceMessage.h"
 #include "world/AnnouncerList.h"
 #include "world/BaseResource.h"
+#include "world/Bridge.h"
+#include "world/Comet.h"
 #include "world/FloatingObject.h"
 #include "world/Housing.h"
 #include "world/Industry.h"
 #include "world/Planet.h"
 #include "world/Region.h"
 #include "world/SpawnPoint.h"
+#include "world/StopLight.h"
 #include "world/Transportable.h"
 #include "world/ViewCircle.h"
 #include "world/Worker.h"
@@ -42,7 +45,11 @@ void RegisterWorldActions() {
              if (resource != nullptr && planet != nullptr)
                  resource->Place(static_cast<PlaceResourceMessage&>(message).angle_, *planet);
          }});
-    MessageRouter::SetAction(MessageType::SelectComet, {"Comet", nullptr});
+    MessageRouter::SetAction(
+        MessageType::SelectComet,
+        {Comet::kTypeName, [](NetworkMessageBase&, GameObject& object, GameObject*) {
+             if (Comet* comet = object.GetComponent<Comet>()) comet->SpawnCart();
+         }});
     // The train's components read its update themselves.
     MessageRouter::SetAction(MessageType::UpdateTrain,
                              {nullptr, [](NetworkMessageBase& message, GameObject& train,
@@ -57,8 +64,11 @@ void RegisterWorldComponents(Factory& factory) {
     factory.AddCreator<AnnouncerList>();
     factory.AddCreator<Housing>();
     factory.AddCreator<Industry>();
+    factory.AddCreator<Bridge>();
     factory.AddCreator<BaseResource>();
     factory.AddCreator<FloatingObject>();
+    factory.AddCreator<StopLight>();
+    factory.AddCreator<Comet>();
     factory.AddCreator<Region>();
     factory.AddCreator<Transportable>();
     factory.AddCreator<Worker>();
