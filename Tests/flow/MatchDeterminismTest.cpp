@@ -21,11 +21,13 @@
 #include "physics/Body.h"
 #include "physics/Shape.h"
 #include "world/BaseResource.h"
+#include "world/Comet.h"
 #include "world/EconomyRegistry.h"
 #include "world/Planet.h"
 #include "world/Region.h"
 #include "world/Resource.h"
 #include "world/SpawnPoint.h"
+#include "world/StopLight.h"
 #include "world/Transportable.h"
 #include "world/ViewCircle.h"
 #include "world/Worker.h"
@@ -274,6 +276,51 @@ void HashEconomy(Match& match, MatchHash& hash) {
     hash.Add(match.GetLogic().GetEconomy().GetResourcesOnMouse());
 }
 
+// Comets and a stop light: a planet beside the economy's starter planet and
+// a path opened to it (its comet flies in from the view's corner), a comet
+// made at the start, and a stop light clicked twice and once more.
+void CometsAndStopLight(Match& match) {
+    Factory& factory = match.GetFactory();
+    GameObject* planet = factory.CreateObject("Objects/RegularPlanet.kvd", false).Get();
+    planet->GetComponent<Transform>()->position_ = Vector3(450.0f, -700.0f, 0.0f);
+    planet->Initialize();
+    // Without a renderer there is no camera to fly in from: this one comes
+    // from high above the new planet.
+    if (GameObject* comet = factory.CreateObject("Objects/Comet.kvd").Get())
+        comet->GetComponent<Comet>()->Launch(Vector3(150.0f, -300.0f, -1000.0f),
+                                             Vector3(450.0f, -700.0f, 0.0f));
+    const Handle<GameObject> light = factory.CreateObject("Objects/StopLight.kvd");
+    const Handle<GameObject> joined = planet->GetHandle();
+    Match* played = &match;
+    match.At(60, [played, joined] {
+        GameObject* starter = played->GetLogic().GetEconomy().StarterPlanet().Get();
+        if (starter != nullptr && joined.IsValid())
+            starter->GetComponent<Planet>()->CreatePath(joined->GetComponent<Planet>());
+    });
+    for (int frame : {100, 160, 220})
+        match.At(frame, [light] {
+            if (light.IsValid()) light->GetComponent<StopLight>()->Toggle();
+        });
+}
+
+// The comets (curve parameter, landed, dismissed, spin) and the stop
+// lights' states, in object order.
+void HashWayside(Match& match, MatchHash& hash) {
+    for (const Factory::ObjectPair& pair : match.GetFactory().GetObjects()) {
+        if (const Comet* comet = pair.second->GetComponent<Comet>()) {
+            hash.Add(pair.first);
+            hash.Add(comet->GetT());
+            hash.Add(comet->HasLanded());
+            hash.Add(comet->IsDismissed());
+            hash.Add(comet->GetSpinAngle());
+        }
+        if (const StopLight* light = pair.second->GetComponent<StopLight>()) {
+            hash.Add(pair.first);
+            hash.Add(light->GetState());
+        }
+    }
+}
+
 // The explorer flies up and right, turns up and left, then stops.
 void FlyTurnStop(Match& match) {
     match.Press(0, KeyCode::Letter('W'));
@@ -288,9 +335,13 @@ void FlyTurnStop(Match& match) {
 // system appends its part here (see MatchDeterminism.h).
 std::vector<MatchPart> MatchParts() {
     return {
-        {"objects", nullptr, HashObjects}, {"world", FlyTurnStop, HashWorld},
-        {"grid", nullptr, HashGrid},       {"combat", nullptr, HashCombat},
-        {"bots", BotsFindPaths, HashBots}, {"economy", BuildAndWork, HashEconomy},
+        {"objects", nullptr, HashObjects},
+        {"world", FlyTurnStop, HashWorld},
+        {"grid", nullptr, HashGrid},
+        {"combat", nullptr, HashCombat},
+        {"bots", BotsFindPaths, HashBots},
+        {"economy", BuildAndWork, HashEconomy},
+        {"wayside", CometsAndStopLight, HashWayside},
     };
 }
 
@@ -303,7 +354,9 @@ uint64_t PlayMatch(unsigned seed) {
 
 // The main level, seeded, six seconds of a player who flies, turns and
 // stops, and two bots who search routes between the revealed planets, one
-// killing the other, which comes back at a spawn point: the world it
+// killing the other, which comes back at a spawn point, a house whose worker
+// works a shift, comets flying in (one for a new path) and a stop light
+// clicked: the world it
 // generates and reveals, every object, the registries, the competitors and
 // the bots' routes come out the same on every run and in every configuration, as
 // every peer of a networked match must see them.
@@ -313,7 +366,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0xa24541f600d02f62ull;
+    constexpr uint64_t kExpected = 0x5dfaf8a644a4c53eull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 
