@@ -21,12 +21,14 @@
 #include "rendering/Sprite.h"
 #include "rendering/Text.h"
 #include "world/BaseResource.h"
+#include "world/Bridge.h"
 #include "world/EconomyRegistry.h"
 #include "world/Housing.h"
 #include "world/Industry.h"
 #include "world/Planet.h"
 #include "world/Resource.h"
 #include "world/ResourceKind.h"
+#include "world/StopLight.h"
 #include "world/Transportable.h"
 
 namespace Vantorin {
@@ -56,7 +58,13 @@ enum ScriptAction {
     StackOnIndustry,
     PreviewJoined,
     PlaceOnJoined,
-    Release
+    Release,
+    // The bridge, lifted, clicked on the starter planet and then on the
+    // lone one, where it builds the path (and its comet comes).
+    LiftBridge,
+    BridgeToStarter,
+    BridgeToLone,
+    ToggleLight
 };
 struct ScriptStep {
     float time;
@@ -77,6 +85,12 @@ const ScriptStep kScript[] = {
     {5.0f, PlaceOnJoined, ResourceKind::Housing, 1, 200.0f},
     {5.5f, Select, ResourceKind::Industry, 2, 0.0f},
     {6.0f, Release, ResourceKind::Industry, 2, 0.0f},
+    {6.5f, LiftBridge, ResourceKind::Bridge, 0, 0.0f},
+    {7.0f, BridgeToStarter, ResourceKind::Bridge, 0, 0.0f},
+    {7.5f, BridgeToLone, ResourceKind::Bridge, 0, 0.0f},
+    {8.0f, ToggleLight, -1, 0, 0.0f},
+    {9.0f, ToggleLight, -1, 0, 0.0f},
+    {10.0f, ToggleLight, -1, 0, 0.0f},
 };
 
 int NetworkIdOf(const Handle<GameObject>& handle) {
@@ -273,6 +287,11 @@ void EconomyScreen::PlayScript() {
     constexpr int kSteps = sizeof(kScript) / sizeof(kScript[0]);
     if (scriptStep_ >= kSteps || time_ < kScript[scriptStep_].time || !Network::Exists()) return;
     const ScriptStep& step = kScript[scriptStep_++];
+    if (step.action == ToggleLight) {
+        for (const Factory::ObjectPair& pair : Factory::Instance()->GetObjects())
+            if (StopLight* light = pair.second->GetComponent<StopLight>()) light->Toggle();
+        return;
+    }
     // The loose building the step names.
     Handle<GameObject> building;
     int seen = 0;
@@ -339,6 +358,21 @@ void EconomyScreen::PlayScript() {
                 message->resourceId_ = NetworkIdOf(building);
                 Resource::Route(message);
             }
+            break;
+        // A bridge is lifted and clicked on this machine alone, as the
+        // cursor's clicks do.
+        case LiftBridge:
+            if (auto* bridge = dynamic_cast<Bridge*>(resource)) bridge->Lift();
+            break;
+        case BridgeToStarter:
+        case BridgeToLone: {
+            const Handle<GameObject>& end = step.action == BridgeToStarter ? starter_ : lone_;
+            auto* bridge = dynamic_cast<Bridge*>(resource);
+            if (bridge != nullptr && end.IsValid())
+                bridge->ClickPlanet(end->GetComponent<Planet>());
+            break;
+        }
+        case ToggleLight:
             break;
     }
 }

@@ -13,12 +13,16 @@ class GameObject;
 // VANTORIN_START=Economy until the main level sets itself up: the cursor, a
 // mouse player with a HUD queue, the announcer, the starter planet and a
 // regular planet joined by a path, a lone planet no path reaches, and loose
-// houses and industries waiting in the player's HUD queue.
+// houses and industries and a bridge waiting in the player's HUD queue, and
+// a stop light.
 //
 // A left click lifts a building onto the cursor; its ghost shows where it
 // would stand on a planet it touches; a left click there places it ("pop"),
 // onto an industry it stacks; the right button puts it back. A click over
-// the lone planet announces that it has not been explored. The screen
+// the lone planet announces that it has not been explored. The bridge,
+// lifted, joins two planets clicked one after the other; the new path's
+// comet lands on a planet and waits to be clicked. The stop light toggles
+// on a click. The screen
 // fills the economy's ghosts of kinds 0 and 1 (hidden while nothing is on
 // the mouse, their green pulsing), its tooltip and speech bubble, and stands
 // in for the passenger cart: the first placed house's worker is moved into

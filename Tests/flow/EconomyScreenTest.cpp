@@ -14,11 +14,14 @@
 #include "rendering/Sprite.h"
 #include "rendering/Text.h"
 #include "world/BaseResource.h"
+#include "world/Bridge.h"
+#include "world/Comet.h"
 #include "world/EconomyRegistry.h"
 #include "world/Industry.h"
 #include "world/Planet.h"
 #include "world/Resource.h"
 #include "world/ResourceKind.h"
+#include "world/StopLight.h"
 #include "world/Transportable.h"
 
 namespace Vantorin {
@@ -79,13 +82,13 @@ TEST_F(EconomyScreenTest, TheScriptPlacesStacksPreviewsPutsBackAndAWorkerProduce
     EXPECT_EQ(economy.StarterPlanet(), screen_.GetStarterPlanet());
     ASSERT_TRUE(economy.GetGhost(ResourceKind::Housing).IsValid());
     ASSERT_TRUE(economy.GetGhost(ResourceKind::Industry).IsValid());
-    EXPECT_EQ(HudItems(), 6u) << "three houses and three industries wait in the queue";
+    EXPECT_EQ(HudItems(), 7u) << "three houses, three industries and a bridge wait in the queue";
     EXPECT_FALSE(Resource::IsExplored(*screen_.GetLonePlanet()->GetComponent<Planet>()));
     EXPECT_TRUE(Resource::IsExplored(*screen_.GetJoinedPlanet()->GetComponent<Planet>()));
 
     // At 4.5 s the held house's ghost shows over the joined planet.
     bool ghostShown = false;
-    const int frames = static_cast<int>(8.5f * 60.0f);
+    const int frames = static_cast<int>(10.5f * 60.0f);
     int frame = 0;
     driver_.Run(core_, frames, [&](float) {
         screen_.Step(core_.GetDt());
@@ -121,8 +124,25 @@ TEST_F(EconomyScreenTest, TheScriptPlacesStacksPreviewsPutsBackAndAWorkerProduce
     ASSERT_NE(industries[0]->GetTransportable(), nullptr);
     EXPECT_EQ(industries[0]->GetTransportable()->GetHolder(), industries[0]);
     EXPECT_TRUE(industries[0]->GetLink().IsValid()) << "the product is linked to its industry";
-    EXPECT_EQ(HudItems(), 3u);
+    EXPECT_EQ(HudItems(), 3u) << "the product, the third house and the third industry";
     EXPECT_FALSE(economy.FirstTime(EconomyRegistry::Produced)) << "its tutorial was shown";
+
+    // The bridge joined the starter planet to the lone one and went; the
+    // new path's comet came. The stop light was clicked three times.
+    EXPECT_TRUE(Resource::IsExplored(*screen_.GetLonePlanet()->GetComponent<Planet>()));
+    EXPECT_EQ(starter->GetPaths().count(screen_.GetLonePlanet()->GetComponent<Planet>()->GetId()),
+              1u);
+    int bridges = 0, comets = 0, redLights = 0;
+    for (const Factory::ObjectPair& pair : factory_.GetObjects()) {
+        if (factory_.IsQueuedForDestruction(pair.first)) continue;
+        bridges += pair.second->GetComponent<Bridge>() != nullptr;
+        comets += pair.second->GetComponent<Comet>() != nullptr;
+        if (const StopLight* light = pair.second->GetComponent<StopLight>())
+            redLights += light->GetState();
+    }
+    EXPECT_EQ(bridges, 0);
+    EXPECT_EQ(comets, 2) << "one for each path: the screen's own and the bridge's";
+    EXPECT_EQ(redLights, 1);
 
     screen_.Free();
     EXPECT_TRUE(factory_.GetObjects().empty());
