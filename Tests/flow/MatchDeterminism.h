@@ -116,6 +116,10 @@ public:
     explicit Match(unsigned seed) : previous_(std::filesystem::current_path()) {
         std::filesystem::current_path(TestPaths::kSourceFolder);
         Core::ResetFrameTiming();
+        // Particles share one emission clock, and each particle draws from
+        // the random sequence: a match must not start with the last one's
+        // clock.
+        ParticleSystem::ResetEmissionClock();
         RandomSeed(seed);
         // Graphics registers these; nothing draws them.
         factory_.AddCreator<Model>();
