@@ -32,9 +32,9 @@ ModelWriter::Bytes Comet() {
                            std::sin(polar) * std::sin(around)};
             // The seam and the poles share one radius, so the ball is closed.
             const int column = s % segments;
-            const float bump = (r == 0 || r == rings) ? 0.9f
-                                                      : 0.8f + 0.25f * Noise(column * 0.7f, r * 0.7f,
-                                                                             13, 7);
+            const float bump = (r == 0 || r == rings)
+                                   ? 0.9f
+                                   : 0.8f + 0.25f * Noise(column * 0.7f, r * 0.7f, 13, 7);
             index[r * (segments + 1) + s] = mesh.Add({n.x * bump, n.y * bump, n.z * bump}, n,
                                                      float(s) / segments, float(r) / rings);
         }
@@ -129,7 +129,8 @@ Pixels Lamps(bool red) {
                 if (d > 11.0f) continue;
                 const bool isRed = lamp == 0;
                 const bool lit = isRed == red;
-                const Colour on = isRed ? Colour{1.0f, 0.15f, 0.1f, 1} : Colour{0.2f, 1.0f, 0.3f, 1};
+                const Colour on =
+                    isRed ? Colour{1.0f, 0.15f, 0.1f, 1} : Colour{0.2f, 1.0f, 0.3f, 1};
                 const Colour off =
                     isRed ? Colour{0.25f, 0.06f, 0.05f, 1} : Colour{0.05f, 0.22f, 0.08f, 1};
                 c = lit ? Mix(on, {1, 1, 0.9f, 1}, 0.4f * (1 - d / 11.0f)) : off;

@@ -68,8 +68,7 @@ Planet* Bridge::GetSecondEnd() const {
 }
 
 void Bridge::HandleMessage(Message* message) {
-    if (message == nullptr || message->type_ != MessageType::Collision || owner_ == nullptr)
-        return;
+    if (message == nullptr || message->type_ != MessageType::Collision || owner_ == nullptr) return;
     GameObject* other = static_cast<CollisionMessage*>(message)->handles_[1].Get();
     EconomyRegistry* economy = GetEconomy();
     if (other == nullptr || economy == nullptr || IsPlaced()) return;
@@ -129,7 +128,8 @@ void Bridge::Update() {
     EconomyRegistry* economy = GetEconomy();
     Controller* controller = economy != nullptr ? economy->FirstController() : nullptr;
     // Lifted locally, put back locally: a bridge sends no actions.
-    if (IsHeld() && controller != nullptr && controller->IsTriggered(Controller::LeftTrigger)) Release();
+    if (IsHeld() && controller != nullptr && controller->IsTriggered(Controller::LeftTrigger))
+        Release();
     Resource::Update();
     if (Model* model = GetModel()) {
         const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};

@@ -33,8 +33,8 @@ public:
     enum ClickResult {
         FirstEnd = -1,
         SameEnd = -2,
-        Built = 0,   // Planet::PathCreated
-        Exists = 1,  // Planet::PathExists
+        Built = 0,    // Planet::PathCreated
+        Exists = 1,   // Planet::PathExists
         InTheWay = 4  // Planet::PathTooClose
     };
 

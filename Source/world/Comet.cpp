@@ -63,8 +63,7 @@ void Comet::Initialize() {
     WorldRegistry* world = WorldRegistry::Current();
     if (world != nullptr && !world->GetRegions().empty())
         if (Region* region = world->FindNearestRegion(camera))
-            if (const Transform* transform = region->GetTransform())
-                target = transform->position_;
+            if (const Transform* transform = region->GetTransform()) target = transform->position_;
     Launch(start, target);
 }
 
@@ -73,8 +72,8 @@ void Comet::Launch(const Vector3& start, const Vector3& target) {
     points_[2] = target;
     const float dx = static_cast<float>(Random() % 100 - 50);
     const float dy = static_cast<float>(Random() % 50 - 25);
-    points_[1] = Vector3((start.x + target.x) / 2.0f + dx, start.y + (start.y - target.y) / 2.0f + dy,
-                         target.z);
+    points_[1] = Vector3((start.x + target.x) / 2.0f + dx,
+                         start.y + (start.y - target.y) / 2.0f + dy, target.z);
     t_ = 0.0f;
     if (transform_ != nullptr) transform_->position_ = start;
     if (body_ != nullptr) {
@@ -89,8 +88,7 @@ void Comet::Launch(const Vector3& start, const Vector3& target) {
 }
 
 void Comet::HandleMessage(Message* message) {
-    if (message == nullptr || message->type_ != MessageType::Collision || owner_ == nullptr)
-        return;
+    if (message == nullptr || message->type_ != MessageType::Collision || owner_ == nullptr) return;
     GameObject* other = static_cast<CollisionMessage*>(message)->handles_[1].Get();
     if (other == nullptr) return;
     EconomyRegistry* economy = EconomyRegistry::Current();
