@@ -124,7 +124,9 @@ Pixels Lamps(bool red) {
             Colour c = housing;
             const float dx = float(x) - 31.5f;
             for (int lamp = 0; lamp < 2; ++lamp) {
-                const float dy = float(y) - (lamp == 0 ? 18.0f : 46.0f);
+                // Rows run bottom up on the head's faces: the red lamp's row is the
+                // lower one of the picture.
+                const float dy = float(y) - (lamp == 0 ? 46.0f : 18.0f);
                 const float d = std::sqrt(dx * dx + dy * dy);
                 if (d > 11.0f) continue;
                 const bool isRed = lamp == 0;

@@ -9,6 +9,7 @@
 #include "core/Factory.h"
 #include "core/FrameTime.h"
 #include "core/GameObject.h"
+#include "core/Message.h"
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
 #include "input/Input.h"
@@ -119,6 +120,9 @@ void EconomyScreen::Initialize() {
     scriptStep_ = 0;
     if (const char* script = std::getenv("VANTORIN_ECONOMY_SCRIPT"))
         scripted_ = script[0] != '\0' && script[0] != '0';
+    quitAt_ = 0.0f;
+    if (const char* quitAt = std::getenv("VANTORIN_ECONOMY_QUIT_AT"))
+        quitAt_ = std::strtof(quitAt, nullptr);
     if (!Factory::Exists() || !GameLogic::Exists()) return;
     Factory* factory = Factory::Instance();
     GameLogic* logic = GameLogic::Instance();
@@ -196,6 +200,13 @@ void EconomyScreen::Step(float frameTime) {
     UpdateBubble(frameTime);
     MoveFirstWorker();
     if (scripted_) PlayScript();
+    // A picture of a chosen moment of the script: the program ends after
+    // this frame (the screenshot is taken on the way out).
+    if (quitAt_ > 0.0f && time_ >= quitAt_ && Core::Exists()) {
+        quitAt_ = 0.0f;
+        Message quit(MessageType::Quit);
+        Core::Instance()->Broadcast(&quit);
+    }
 }
 
 void EconomyScreen::UpdateGhosts() {

@@ -31,7 +31,9 @@ class GameObject;
 //
 // With VANTORIN_ECONOMY_SCRIPT set the screen plays the clicks itself
 // (routed actions, as clicks make them), so a run without a mouse shows
-// every step: see kScript in EconomyScreen.cpp.
+// every step: see kScript in EconomyScreen.cpp. VANTORIN_ECONOMY_QUIT_AT
+// (seconds of the screen's time) ends the program then, for a picture of
+// that moment.
 //
 // Level file "Levels/Economy/GameObjects.kvd".
 class EconomyScreen : public LevelState {
@@ -81,6 +83,7 @@ private:
     bool movedWorker_ = false;
     bool scripted_ = false;
     int scriptStep_ = 0;
+    float quitAt_ = 0.0f;
 };
 
 }  // namespace Vantorin
