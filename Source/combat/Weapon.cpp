@@ -2,8 +2,8 @@
 
 #include "combat/AIBot.h"
 #include "combat/Competitor.h"
-#include "core/Connector.h"
 #include "core/Assert.h"
+#include "core/Connector.h"
 #include "core/Events.h"
 #include "core/Factory.h"
 #include "core/FrameTime.h"
@@ -64,12 +64,12 @@ void Weapon::MakeEvents() {
     const auto released = [controller](int control) {
         return [controller, control] { return controller->IsReleased(control); };
     };
-    events_[PrimaryHeld] = events->Create(held(kPrimaryControl), [this] { OnPrimaryHeld(); },
-                                          false, false, false);
-    events_[PrimaryReleased] = events->Create(released(kPrimaryControl),
-                                              [this] { OnPrimaryReleased(); }, false, false, false);
-    events_[SecondaryHeld] = events->Create(held(kSecondaryControl),
-                                            [this] { OnSecondaryHeld(); }, false, false, false);
+    events_[PrimaryHeld] = events->Create(
+        held(kPrimaryControl), [this] { OnPrimaryHeld(); }, false, false, false);
+    events_[PrimaryReleased] = events->Create(
+        released(kPrimaryControl), [this] { OnPrimaryReleased(); }, false, false, false);
+    events_[SecondaryHeld] = events->Create(
+        held(kSecondaryControl), [this] { OnSecondaryHeld(); }, false, false, false);
     events_[SecondaryReleased] = events->Create(
         released(kSecondaryControl), [this] { OnSecondaryReleased(); }, false, false, false);
     for (int slot = 0; slot < kEventCount; ++slot) {
@@ -136,7 +136,8 @@ Weapon* Weapon::Give(GameObject* object, const std::string& type, const std::str
     }
     Component* made = Factory::Instance()->CreateComponentFor(type, file, object->GetHandle());
     auto* weapon = dynamic_cast<Weapon*>(made);
-    if (VANTORIN_FAILED(weapon == nullptr, "%s (%s) is not a weapon.", type.c_str(), file.c_str())) {
+    if (VANTORIN_FAILED(weapon == nullptr, "%s (%s) is not a weapon.", type.c_str(),
+                        file.c_str())) {
         delete made;
         return nullptr;
     }

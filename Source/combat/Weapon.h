@@ -40,7 +40,12 @@ public:
     static constexpr int kPrimaryControl = 4;
     static constexpr int kSecondaryControl = 5;
     static constexpr int kEventCount = 4;
-    enum EventSlot { PrimaryHeld = 0, PrimaryReleased = 1, SecondaryHeld = 2, SecondaryReleased = 3 };
+    enum EventSlot {
+        PrimaryHeld = 0,
+        PrimaryReleased = 1,
+        SecondaryHeld = 2,
+        SecondaryReleased = 3
+    };
 
     Weapon() = default;
     // Destroys the control events this weapon made that still exist.
