@@ -53,10 +53,13 @@ public:
             case 0:  // The logos; a key after 2.5 s skips the rest.
                 if (Await("Introduction", name, 1)) return;
                 if (inStep_ == 60) Shoot("introduction");
-                if (inStep_ == 150) Tap(SDLK_SPACE);
-                if (inStep_ == 152) Next();
+                if (inStep_ == 150) {
+                    Key(SDLK_SPACE, true);
+                    Next();
+                }
                 return;
             case 1:  // The main level, twice a second apart; then team 0 wins.
+                if (inStep_ == 2 && awaiting_) Key(SDLK_SPACE, false);
                 if (Await("MainLevel1", name, 30)) return;
                 if (inStep_ == 120) Shoot("level-1");
                 if (inStep_ == 180) {
@@ -69,12 +72,17 @@ public:
             case 2:  // The win's fade, then the main menu; "Start" by the keys.
                 if (Await("MainMenu", name, 600)) return;
                 if (inStep_ == 60) Shoot("menu");
-                if (inStep_ == 70) Tap(SDLK_DOWN);
-                if (inStep_ == 80) Tap(SDLK_UP);
-                if (inStep_ == 90) Tap(SDLK_RETURN);
-                if (inStep_ == 92) Next();
+                if (inStep_ == 70) Key(SDLK_DOWN, true);
+                if (inStep_ == 72) Key(SDLK_DOWN, false);
+                if (inStep_ == 80) Key(SDLK_UP, true);
+                if (inStep_ == 82) Key(SDLK_UP, false);
+                if (inStep_ == 90) {
+                    Key(SDLK_RETURN, true);
+                    Next();
+                }
                 return;
             case 3:  // The fade to black, then the main level again.
+                if (inStep_ == 2 && awaiting_) Key(SDLK_RETURN, false);
                 if (Await("MainLevel1", name, 240)) return;
                 if (inStep_ == 60) {
                     Shoot("level-3");
@@ -127,16 +135,15 @@ private:
             failures_.push_back("could not save " + path);
     }
     static void Push(SDL_Event event) { SDL_PushEvent(&event); }
-    // A key goes down and up, as a quick press does.
-    static void Tap(SDL_Keycode symbol) {
-        for (bool down : {true, false}) {
-            SDL_Event event = {};
-            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            event.key.keysym.sym = symbol;
-            event.key.keysym.scancode = SDL_GetScancodeFromKey(symbol);
-            Push(event);
-        }
+    // A key goes down or up (a press and its release come in different
+    // frames: a frame whose last key message is a release holds no press).
+    static void Key(SDL_Keycode symbol, bool down) {
+        SDL_Event event = {};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = symbol;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(symbol);
+        Push(event);
     }
     void Close() {
         step_ = 99;
