@@ -16,6 +16,7 @@
 #include "core/Core.h"
 #include "core/System.h"
 #include "core/TempFolder.h"
+#include "core/TwBar.h"
 #include "flow/GameLogic.h"
 #include "flow/GameState.h"
 #include "game/Entry.h"
@@ -46,6 +47,9 @@ public:
     void Update() override {
         clock_ += kFrameTicks;
         ++frames_;
+        // The development build's bars would cover the small window: the
+        // walk looks at the game.
+        for (const auto& bar : TwGetBars()) bar->visible_ = false;
         ++inStep_;
         const GameState* top = GameLogic::Instance()->GetTopState();
         const std::string name = top != nullptr ? top->GetName() : "";
