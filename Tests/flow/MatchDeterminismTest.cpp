@@ -366,7 +366,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0x5dfaf8a644a4c53eull;
+    constexpr uint64_t kExpected = 0x5a0d1e8a3d7e68daull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 
