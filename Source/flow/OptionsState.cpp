@@ -143,7 +143,7 @@ void OptionsState::Enter() {
     const PauseMenu* menu = Menu();
     for (int row : {kSound, kMusic}) {
         const Slider* knob = Knob(row);
-        const float volume = menu == nullptr        ? 1.0f
+        const float volume = menu == nullptr ? 1.0f
                              : row == kSound ? menu->savedEffectsVolume_
                                              : menu->savedMusicVolume_;
         if (knob != nullptr) SetKnob(row, VolumeStop(volume, knob->intervals_ - 1));
@@ -243,10 +243,10 @@ void OptionsState::Apply() {
         const bool full = fullKnob != nullptr && fullKnob->index_ == 1;
         const PresentParameters& present = graphics->presentParams_;
         const DisplayMode* mode = ChosenMode();
-        const uint32_t width = mode != nullptr ? uint32_t(std::max(mode->width, 0))
-                                               : present.backBufferWidth;
-        const uint32_t height = mode != nullptr ? uint32_t(std::max(mode->height, 0))
-                                                : present.backBufferHeight;
+        const uint32_t width =
+            mode != nullptr ? uint32_t(std::max(mode->width, 0)) : present.backBufferWidth;
+        const uint32_t height =
+            mode != nullptr ? uint32_t(std::max(mode->height, 0)) : present.backBufferHeight;
         if (present.windowed == full || present.backBufferWidth != width ||
             present.backBufferHeight != height)
             graphics->ChangeResolution(float(width), float(height), full);

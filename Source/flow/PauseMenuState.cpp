@@ -68,10 +68,18 @@ void PauseMenuState::HandleMessage(Message* message) {
     if (index >= 0 && PauseMenu::SelectTriggered()) {
         PlaySound("pop");
         switch (index) {
-            case 0: resumeRequested_ = true; break;
-            case 1: howToPlayRequested_ = true; break;
-            case 2: optionsRequested_ = true; break;
-            case 3: creditsRequested_ = true; break;
+            case 0:
+                resumeRequested_ = true;
+                break;
+            case 1:
+                howToPlayRequested_ = true;
+                break;
+            case 2:
+                optionsRequested_ = true;
+                break;
+            case 3:
+                creditsRequested_ = true;
+                break;
             case 4:
                 if (menu != nullptr) menu->restartRequested_ = true;
                 confirmRequested_ = true;
@@ -80,7 +88,8 @@ void PauseMenuState::HandleMessage(Message* message) {
                 if (menu != nullptr) menu->restartRequested_ = false;
                 confirmRequested_ = true;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     if (index < 0) return;

@@ -24,8 +24,8 @@ public:
     static constexpr int kItemCount = 6;
     // Offsets from the camera, in world units.
     static constexpr float kItemDy[kItemCount] = {130.0f, 85.0f, 40.0f, -5.0f, -50.0f, -95.0f};
-    static constexpr const char* kItemNames[kItemCount] = {
-        "Resume Game", "How To Play", "Options", "Credits", "Restart", "Exit"};
+    static constexpr const char* kItemNames[kItemCount] = {"Resume Game", "How To Play", "Options",
+                                                           "Credits",     "Restart",     "Exit"};
 
     // Leaving first (see Exit), so a menu deleted with its screens destroys
     // their objects.

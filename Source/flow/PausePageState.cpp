@@ -31,8 +31,7 @@ void PageState::LayOutPage(GameObject* page) {
         const std::string lines = text->GetText();
         text->SetText("");
         text->SetText(lines, true);
-        text->letterLimit_ =
-            std::max(text->letterLimit_, uint32_t(text->GetLetters().size()));
+        text->letterLimit_ = std::max(text->letterLimit_, uint32_t(text->GetLetters().size()));
     }
 }
 

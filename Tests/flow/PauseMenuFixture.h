@@ -47,9 +47,7 @@ protected:
         const Transform* transform = ComponentOf<Transform>(object.Get());
         return transform != nullptr ? transform->position_ : Vector3();
     }
-    float CameraZ() const {
-        return graphics_->GetActiveCamera()->GetTransform()->position_.z;
-    }
+    float CameraZ() const { return graphics_->GetActiveCamera()->GetTransform()->position_.z; }
 
     // Presses and releases a key over two frames.
     void Tap(uint8_t key) {
@@ -72,8 +70,8 @@ protected:
     // menu's offset) lands on the point of the world, and runs a frame for
     // the pointer to get there.
     void PointAt(const Vector3& point) {
-        const auto pixel = PixelOf(Vector3(point.x - PauseMenu::kPointerDx,
-                                           point.y - PauseMenu::kPointerDy, 0.0f));
+        const auto pixel = PixelOf(
+            Vector3(point.x - PauseMenu::kPointerDx, point.y - PauseMenu::kPointerDy, 0.0f));
         MoveMouse(pixel.first, pixel.second);
         RunFrames(2);
     }

@@ -2,15 +2,15 @@
 
 #include "PauseMenuFixture.h"
 #include "combat/CombatRegistry.h"
-#include "core/Core.h"
 #include "combat/Player.h"
+#include "core/Core.h"
 #include "flow/ExitConfirm.h"
 #include "flow/PauseMenuState.h"
-#include "rendering/Animation2D.h"
 #include "flow/PausePageState.h"
 #include "input/Controller.h"
 #include "physics/Body.h"
 #include "physics/Shape.h"
+#include "rendering/Animation2D.h"
 #include "rendering/Text.h"
 
 namespace Vantorin {

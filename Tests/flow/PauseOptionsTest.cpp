@@ -165,8 +165,8 @@ TEST_F(PauseOptionsTest, AKnobIsDraggedAndSnapsWithItsValueInTheSameFrame) {
     RunFrames(1);
     ASSERT_TRUE(Options().pressed_);
     for (float x : {-20.0f, -47.0f, -3.0f}) {
-        PointAt(Vector3(knob->leftEnd_.x + knob->intervalLength_ * 10.0f + x,
-                        PositionOf(object).y, 0.0f));
+        PointAt(Vector3(knob->leftEnd_.x + knob->intervalLength_ * 10.0f + x, PositionOf(object).y,
+                        0.0f));
         EXPECT_EQ(Value(OptionsState::kSound), std::to_string(knob->index_));
         EXPECT_NE(PositionOf(object).x,
                   knob->leftEnd_.x + float(knob->index_) * knob->intervalLength_)
