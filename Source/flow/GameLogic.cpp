@@ -40,6 +40,7 @@ GameLogic::GameLogic() {
     WorldRegistry::SetCurrent(&world_);
     CombatRegistry::SetCurrent(&combat_);
     EconomyRegistry::SetCurrent(&economy_);
+    TransportRegistry::SetCurrent(&transport_);
     FillEconomyCalls();
     combat_.togglePause_ = [this] { GetPauseMenu().TogglePause(); };
     matchRules_.SetMainMenu([this] { return &GetMainMenu(); });
@@ -176,6 +177,7 @@ void GameLogic::ClearLevelRegistries() {
     combat_.ClearLevel();
     world_.ClearLevel();
     economy_.ClearLevel();
+    transport_.ClearLevel();
     ClearPopups();
 }
 

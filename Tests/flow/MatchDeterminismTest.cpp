@@ -313,7 +313,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0xa24541f600d02f62ull;
+    constexpr uint64_t kExpected = 0xd47ec09ec799f596ull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 
