@@ -2,11 +2,14 @@
 
 #include "combat/AIBot.h"
 #include "combat/Brain.h"
+#include "combat/Cannon.h"
+#include "combat/CannonShot.h"
 #include "combat/Competitor.h"
 #include "combat/Followable.h"
 #include "combat/Health.h"
 #include "combat/Player.h"
 #include "combat/PlayerHud.h"
+#include "combat/Rocket.h"
 #include "combat/Selector.h"
 #include "combat/Thruster.h"
 #include "core/Factory.h"
@@ -15,11 +18,14 @@ namespace Vantorin {
 
 void RegisterCombatComponents(Factory& factory) {
     factory.AddCreator<Competitor>();
+    factory.AddCreator<Cannon>();
+    factory.AddCreator<CannonShot>();
     factory.AddCreator<Health>();
     factory.AddCreator<Brain>();
     factory.AddCreator<AIBot>();
     factory.AddCreator<Selector>();
     factory.AddCreator<Followable>();
+    factory.AddCreator<Rocket>();
     factory.AddCreator<Thruster>();
     factory.AddCreator<PlayerHud>();
     factory.AddCreator<Player>();
