@@ -1,6 +1,7 @@
 #include "combat/CombatComponents.h"
 
 #include "combat/AIBot.h"
+#include "combat/AssaultRifle.h"
 #include "combat/Brain.h"
 #include "combat/Cannon.h"
 #include "combat/CannonShot.h"
@@ -25,6 +26,7 @@ void RegisterCombatComponents(Factory& factory) {
     factory.AddCreator<AIBot>();
     factory.AddCreator<Selector>();
     factory.AddCreator<Followable>();
+    factory.AddCreator<AssaultRifle>();
     factory.AddCreator<Rocket>();
     factory.AddCreator<Thruster>();
     factory.AddCreator<PlayerHud>();
