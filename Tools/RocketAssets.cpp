@@ -49,7 +49,8 @@ void Turn(Mesh& mesh, const std::vector<Ring>& profile, int axis, int segments) 
         for (int s = 0; s <= segments; ++s) {
             const float angle = 2 * pi * float(s) / float(segments);
             const float c = std::cos(angle), d = std::sin(angle);
-            const Vec p = OnAxis(axis, profile[r].along, c * profile[r].radius, d * profile[r].radius);
+            const Vec p =
+                OnAxis(axis, profile[r].along, c * profile[r].radius, d * profile[r].radius);
             const Vec n = Unit(OnAxis(axis, slope, c, d));
             ring.push_back(mesh.Add(p, n, (profile[r].along - profile.front().along) / length,
                                     float(s) / float(segments)));
@@ -69,11 +70,11 @@ void Turn(Mesh& mesh, const std::vector<Ring>& profile, int axis, int segments) 
             const float a0 = 2 * pi * float(s) / float(segments);
             const float a1 = 2 * pi * float(s + 1) / float(segments);
             const uint32_t p = mesh.Add(
-                OnAxis(axis, end->along, std::cos(a0) * end->radius, std::sin(a0) * end->radius),
-                n, u, float(s) / float(segments));
+                OnAxis(axis, end->along, std::cos(a0) * end->radius, std::sin(a0) * end->radius), n,
+                u, float(s) / float(segments));
             const uint32_t q = mesh.Add(
-                OnAxis(axis, end->along, std::cos(a1) * end->radius, std::sin(a1) * end->radius),
-                n, u, float(s + 1) / float(segments));
+                OnAxis(axis, end->along, std::cos(a1) * end->radius, std::sin(a1) * end->radius), n,
+                u, float(s + 1) / float(segments));
             mesh.Triangle(centre, p, q);
         }
     }
@@ -82,8 +83,13 @@ void Turn(Mesh& mesh, const std::vector<Ring>& profile, int axis, int segments) 
 ModelWriter::Bytes RocketModel() {
     Mesh mesh;
     Turn(mesh,
-         {{-1.0f, 0.16f}, {-0.85f, 0.24f}, {-0.8f, 0.3f}, {0.35f, 0.3f}, {0.6f, 0.24f},
-          {0.85f, 0.12f}, {1.0f, 0.0f}},
+         {{-1.0f, 0.16f},
+          {-0.85f, 0.24f},
+          {-0.8f, 0.3f},
+          {0.35f, 0.3f},
+          {0.6f, 0.24f},
+          {0.85f, 0.12f},
+          {1.0f, 0.0f}},
          0, 16);
     // Three fins at the tail, thin boxes standing out from the body.
     for (int f = 0; f < 3; ++f) {
@@ -91,9 +97,9 @@ ModelWriter::Bytes RocketModel() {
         const float c = std::cos(angle), s = std::sin(angle);
         // A thin box standing out along z, turned round x to its place.
         const Vec low = {-0.95f, -0.03f, 0.25f}, high = {-0.5f, 0.03f, 0.6f};
-        const Vec corners[8] = {{low.x, low.y, low.z},  {high.x, low.y, low.z},
-                                {high.x, high.y, low.z}, {low.x, high.y, low.z},
-                                {low.x, low.y, high.z},  {high.x, low.y, high.z},
+        const Vec corners[8] = {{low.x, low.y, low.z},    {high.x, low.y, low.z},
+                                {high.x, high.y, low.z},  {low.x, high.y, low.z},
+                                {low.x, low.y, high.z},   {high.x, low.y, high.z},
                                 {high.x, high.y, high.z}, {low.x, high.y, high.z}};
         Vec turned[8];
         for (int k = 0; k < 8; ++k)
@@ -106,7 +112,8 @@ ModelWriter::Bytes RocketModel() {
             const Vec quad[4] = {turned[face[0]], turned[face[1]], turned[face[2]],
                                  turned[face[3]]};
             Vec centre = {0, 0, 0};
-            for (const Vec& p : quad) centre = {centre.x + p.x / 4, centre.y + p.y / 4, centre.z + p.z / 4};
+            for (const Vec& p : quad)
+                centre = {centre.x + p.x / 4, centre.y + p.y / 4, centre.z + p.z / 4};
             // Normals point away from the fin's own centre.
             const Vec middle = {-0.725f, -0.425f * s, 0.425f * c};
             const Vec n = Unit(Sub(centre, middle));
@@ -122,7 +129,11 @@ ModelWriter::Bytes CannonModel() {
     Turn(mesh, {{-1.0f, 0.95f}, {-0.7f, 0.95f}, {-0.55f, 0.7f}, {-0.4f, 0.45f}}, 1, 20);
     // The barrel, thick at the breech and flared at the muzzle.
     Turn(mesh,
-         {{-0.5f, 0.42f}, {-0.1f, 0.42f}, {0.0f, 0.34f}, {1.0f, 0.3f}, {1.05f, 0.38f},
+         {{-0.5f, 0.42f},
+          {-0.1f, 0.42f},
+          {0.0f, 0.34f},
+          {1.0f, 0.3f},
+          {1.05f, 0.38f},
           {1.2f, 0.38f}},
          1, 20);
     return mesh.File();

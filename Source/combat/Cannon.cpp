@@ -79,8 +79,7 @@ void Cannon::Update() {
     }
     const Body* target = ComponentOf<Body>(target_.Get());
     if (target == nullptr || body == nullptr) return;
-    if (target->position_ != body->position_)
-        aimDirection_ = Vector3NormalizeOrZero(target->position_ - body->position_);
+    AimAt(target->position_);
 #if VANTORIN_DEVELOPMENT
     const bool* drawing = DebugDraw::GetSwitch();
     if (drawing != nullptr && *drawing) {
@@ -88,6 +87,12 @@ void Cannon::Update() {
         DebugDraw::DrawLine(target->position_, body->position_);
     }
 #endif
+}
+
+void Cannon::AimAt(const Vector3& place) {
+    const Body* body = GetBody();
+    if (body != nullptr && place != body->position_)
+        aimDirection_ = Vector3NormalizeOrZero(place - body->position_);
 }
 
 void Cannon::Fire() {

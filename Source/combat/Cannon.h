@@ -46,6 +46,9 @@ public:
 
     // Throws the shot along the aim direction (see above).
     void Fire();
+    // Aims at a place without the cursor (a script): the next firing goes
+    // there. A place at the cannon's own changes nothing.
+    void AimAt(const Vector3& place);
     // A shot that flew into this cannon: the one it throws next.
     void TakeShot(const Handle<GameObject>& shot) { shot_ = shot; }
 

@@ -45,7 +45,8 @@ void CannonShot::HandleMessage(Message* message) {
     if (Model* model = ComponentOf<Model>(owner_)) model->visible_ = false;
     if (body_ == nullptr) return;
     body_->velocity_ = Vector3();
-    if (const Body* cannonBody = other->GetComponent<Body>()) body_->SetPosition(cannonBody->position_);
+    if (const Body* cannonBody = other->GetComponent<Body>())
+        body_->SetPosition(cannonBody->position_);
 }
 
 }  // namespace Vantorin

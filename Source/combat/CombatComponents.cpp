@@ -7,10 +7,14 @@
 #include "combat/CannonShot.h"
 #include "combat/Competitor.h"
 #include "combat/Followable.h"
+#include "combat/GrabArm.h"
 #include "combat/Health.h"
+#include "combat/LifeOSuction.h"
+#include "combat/MedicBullet.h"
 #include "combat/Player.h"
 #include "combat/PlayerHud.h"
 #include "combat/Rocket.h"
+#include "combat/RocketLauncher.h"
 #include "combat/Selector.h"
 #include "combat/Thruster.h"
 #include "core/Factory.h"
@@ -27,7 +31,11 @@ void RegisterCombatComponents(Factory& factory) {
     factory.AddCreator<Selector>();
     factory.AddCreator<Followable>();
     factory.AddCreator<AssaultRifle>();
+    factory.AddCreator<RocketLauncher>();
+    factory.AddCreator<LifeOSuction>();
     factory.AddCreator<Rocket>();
+    factory.AddCreator<MedicBullet>();
+    factory.AddCreator<GrabArm>();
     factory.AddCreator<Thruster>();
     factory.AddCreator<PlayerHud>();
     factory.AddCreator<Player>();

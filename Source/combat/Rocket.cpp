@@ -36,8 +36,11 @@ void Rocket::Serialize(Stream& stream) {
 }
 
 void Rocket::Deserialize(Stream& stream) {
-    stream.Read(damage_).Read(forcePerFrame_).Read(lifetime_).Read(explodeTime_).Read(
-        explodeRadius_);
+    stream.Read(damage_)
+        .Read(forcePerFrame_)
+        .Read(lifetime_)
+        .Read(explodeTime_)
+        .Read(explodeRadius_);
 }
 
 void Rocket::Initialize() {
@@ -106,10 +109,12 @@ void Rocket::Home(float frameTime) {
     // by zero): the rocket keeps its course.
     if (transform == nullptr || !(frameTime > 0.0f)) return;
     const Vector3 now = transform->position_;
-    const Vector3 predicted = lastTargetPosition_ + (now - lastTargetPosition_) * (kLeadTime / frameTime);
+    const Vector3 predicted =
+        lastTargetPosition_ + (now - lastTargetPosition_) * (kLeadTime / frameTime);
     direction_ = Vector3NormalizeOrZero(predicted - origin_);
     if (body_ != nullptr) {
-        body_->SetAxisRotation(Vector3(0, 0, 1), std::atan2(body_->velocity_.y, body_->velocity_.x));
+        body_->SetAxisRotation(Vector3(0, 0, 1),
+                               std::atan2(body_->velocity_.y, body_->velocity_.x));
         body_->AddForce(direction_ * forcePerFrame_);
     }
     lastTargetPosition_ = now;

@@ -33,7 +33,8 @@ protected:
     // The control goes down or up in the next frame.
     void Set(int control, bool held) {
         Controller* controller = controller_;
-        window_.Queue([controller, control, held] { controller->SetControl(control, held ? 1.0f : 0.0f); });
+        window_.Queue(
+            [controller, control, held] { controller->SetControl(control, held ? 1.0f : 0.0f); });
     }
     void Touch(Cannon* cannon) {
         CollisionMessage message;

@@ -120,7 +120,7 @@ TEST_F(RocketTest, TheFuseExplodesItAndAPauseLeavesNoNaN) {
     GameObject* bot = MovingBot(Vector3(1000, 1000, 0), Vector3(10, 0, 0));
     GameObject* rider = Make("Objects/Pilot.kvd", Vector3(0, 50, 0));
     rocket->GetOwner()->GetComponent<Connector>()->AttachObject(rider->GetHandle(),
-                                                                 Vector3(0, 20, 0), Quaternion());
+                                                                Vector3(0, 20, 0), Quaternion());
     rocket->LaunchAt(Vector3(), Vector3(0, 1, 0), bot->GetHandle(), Handle<GameObject>());
     const float fuse = rocket->lifetime_;
     ASSERT_FLOAT_EQ(fuse, 3.0f);
@@ -190,9 +190,11 @@ TEST_F(RocketTest, OnlyBotsSetItOff) {
         bool explodes;
         int damage;
     };
-    const Case cases[] = {{"planet", planet, false, 0}, {"player", pilot, false, 0},
+    const Case cases[] = {{"planet", planet, false, 0},
+                          {"player", pilot, false, 0},
                           {"bot whose partner is gone", orphan, false, 0},
-                          {"bot without Health", bare, true, 0}, {"bot", bot, true, 30}};
+                          {"bot without Health", bare, true, 0},
+                          {"bot", bot, true, 30}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Rocket* rocket = MakeRocket(Vector3(0, 0, 0));
@@ -201,7 +203,9 @@ TEST_F(RocketTest, OnlyBotsSetItOff) {
         Touch(rocket->GetOwner(), c.other);
         EXPECT_EQ(rocket->IsExploding(), c.explodes);
         EXPECT_EQ(rocket->GetFuse().IsValid(), !c.explodes);
-        if (health != nullptr) EXPECT_EQ(before - health->health_, c.damage);
+        if (health != nullptr) {
+            EXPECT_EQ(before - health->health_, c.damage);
+        }
         rocket->GetOwner()->Destroy();
     }
 }
