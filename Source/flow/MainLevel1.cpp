@@ -2,6 +2,7 @@
 
 #include "combat/Player.h"
 #include "core/Core.h"
+#include "core/Events.h"
 #include "core/GameObject.h"
 #include "core/Transform.h"
 #include "flow/DebugHotKeys.h"
@@ -10,6 +11,7 @@
 #include "rendering/Camera.h"
 #include "rendering/Graphics.h"
 #include "sound/Sound.h"
+#include "world/TransportRegistry.h"
 
 namespace Vantorin {
 
@@ -21,6 +23,16 @@ constexpr float kExploreSpeed = 420.0f;
 }  // namespace
 
 MainLevel1::MainLevel1() : LevelState("MainLevel1"), worldGrid_(MakeHooks()) {}
+
+int MainLevel1::NextPathNumber() {
+    TransportRegistry* transport = TransportRegistry::Current();
+    return transport != nullptr ? transport->NextPathNumber() : 0;
+}
+
+int MainLevel1::GetPathCounter() const {
+    const TransportRegistry* transport = TransportRegistry::Current();
+    return transport != nullptr ? transport->GetPathCounter() : 0;
+}
 
 MainLevel1::~MainLevel1() = default;
 
@@ -54,6 +66,12 @@ void MainLevel1::Load() {
 void MainLevel1::Initialize() {
     LoadLevelFile();
     SetupDebugHotKeys();
+    // The match rules, the win rule alone active: team 0 reaching the score
+    // limit wins, and the main menu follows.
+    if (GameLogic::Exists() && Events::Exists()) {
+        GameLogic::Instance()->CreateMatchEvents();
+        GameLogic::Instance()->EnableMatchEvents();
+    }
 }
 
 void MainLevel1::Update() {

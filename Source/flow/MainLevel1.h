@@ -35,6 +35,8 @@ public:
 
     // Lists the music tracks (the assets are loaded before the level).
     void Load() override;
+    // Loads the level file and sets the match rules up (the win rule alone
+    // active).
     void Initialize() override;
     // The music, the level's own step, then WorldGrid::Update.
     void Update() override;
@@ -51,9 +53,10 @@ public:
     static void ListMusic(MusicPlaylist& playlist);
 
     WorldGrid& GetWorldGrid() { return worldGrid_; }
-    // Numbers the paths made in the level: 1 at construction, never reset.
-    int NextPathNumber() { return pathCounter_++; }
-    int GetPathCounter() const { return pathCounter_; }
+    // Numbers the paths made in the level: the transport registry's counter
+    // (1 when game logic is made, never reset); 0 without a current one.
+    int NextPathNumber();
+    int GetPathCounter() const;
 
     // The hooks (see WorldGrid::Hooks).
     // Cell created: makes the cell's fog object ("Objects/Fog.kvd") at its
@@ -93,7 +96,6 @@ private:
     static WorldGrid::Hooks MakeHooks();
 
     WorldGrid worldGrid_;
-    int pathCounter_ = 1;
     MusicPlaylist music_;
     // The fog tile last given to each cell's fog object, by cell index:
     // the object's id and the code. The shape is only set again when the

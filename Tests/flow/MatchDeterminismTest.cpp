@@ -320,7 +320,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0x67f86f5ebde552dfull;
+    constexpr uint64_t kExpected = 0xc1063ed39ff66dd3ull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 
