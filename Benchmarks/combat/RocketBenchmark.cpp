@@ -82,7 +82,8 @@ public:
         const float side = std::sqrt(static_cast<float>(count_)) * kSpacing;
         const size_t bots = botBodies_.size();
         for (size_t i = 0; i < rocketBodies_.size() + bots; ++i) {
-            Body* body = i < rocketBodies_.size() ? rocketBodies_[i] : botBodies_[i - rocketBodies_.size()];
+            Body* body =
+                i < rocketBodies_.size() ? rocketBodies_[i] : botBodies_[i - rocketBodies_.size()];
             body->SetPosition(Vector3(starts_[i].x * side, starts_[i].y * side, 0.0f));
             body->velocity_ = i < rocketBodies_.size() ? Vector3() : headings_[i] * 60.0f;
         }
@@ -90,7 +91,7 @@ public:
             const Body* bot = botBodies_[i % bots];
             const Vector3 origin = rocketBodies_[i]->position_;
             rockets_[i]->LaunchAt(origin, Vector3NormalizeOrZero(bot->position_ - origin),
-                                 bot->GetOwner()->GetHandle(), Handle<GameObject>());
+                                  bot->GetOwner()->GetHandle(), Handle<GameObject>());
         }
         frames_ = 0;
     }

@@ -93,7 +93,8 @@ void GrabArm::PlaceLink(const Vector3& medic, const Vector3& arm) const {
     const Vector3 d = arm - medic;
     transform->position_ = (medic + arm) * 0.5f;
     transform->rotation_ = TurnAboutZ(std::atan2(d.y, d.x));
-    if (Sprite* sprite = link->GetComponent<Sprite>()) sprite->size_ = Vector2(d.Length(), kLinkHeight);
+    if (Sprite* sprite = link->GetComponent<Sprite>())
+        sprite->size_ = Vector2(d.Length(), kLinkHeight);
 }
 
 void GrabArm::HandleMessage(Message* message) {

@@ -31,7 +31,8 @@ LifeOSuction::~LifeOSuction() {
     arms_.clear();
     GameObject* range = range_.Get();
     if (range == nullptr) return;
-    if (MedicBullet* bullet = range->GetComponent<MedicBullet>()) bullet->Start(nullptr, Handle<GameObject>());
+    if (MedicBullet* bullet = range->GetComponent<MedicBullet>())
+        bullet->Start(nullptr, Handle<GameObject>());
     if (Connector* connector = ComponentOf<Connector>(owner_)) connector->DetachObject(range_);
     if (Factory::Exists() && !Factory::Instance()->IsDestroyingAll()) range->Destroy();
 }
@@ -58,11 +59,12 @@ void LifeOSuction::Initialize() {
     if (Factory::Exists() && owner_ != nullptr && !range_.IsValid()) {
         range_ = Factory::Instance()->CreateObject(kRangeFile);
         GameObject* range = range_.Get();
-        if (MedicBullet* bullet = ComponentOf<MedicBullet>(range)) bullet->Start(this, owner_->GetHandle());
+        if (MedicBullet* bullet = ComponentOf<MedicBullet>(range))
+            bullet->Start(this, owner_->GetHandle());
         if (connector_ != nullptr && range != nullptr)
-            connector_->AttachObject(range_,
-                                     Vector3(0.0f, RadiusOf(owner_) + RadiusOf(range) + kRangeGap, 0.0f),
-                                     Quaternion(0, 0, 0, 1));
+            connector_->AttachObject(
+                range_, Vector3(0.0f, RadiusOf(owner_) + RadiusOf(range) + kRangeGap, 0.0f),
+                Quaternion(0, 0, 0, 1));
     }
     Weapon::Initialize();
 }
@@ -91,7 +93,8 @@ void LifeOSuction::ThrowArm() {
         return;
     }
     arms_.push_back(arm);
-    if (Transform* transform = object->GetComponent<Transform>()) transform->position_ = ShotStart();
+    if (Transform* transform = object->GetComponent<Transform>())
+        transform->position_ = ShotStart();
     throwDirection_ = Aim(competitor_ != nullptr ? competitor_->facing_ : Vector3());
     if (Body* body = object->GetComponent<Body>())
         body->SetAxisRotation(Vector3(0, 0, 1), std::atan2(throwDirection_.y, throwDirection_.x));

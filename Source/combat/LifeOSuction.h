@@ -34,8 +34,7 @@ class Transform;
 class LifeOSuction : public Weapon {
 public:
     static constexpr const char* kTypeName = "LifeOSuction";
-    static constexpr const char* kGenericFile =
-        "Components/LifeOSuctions/GenericLifeOSuction.kvd";
+    static constexpr const char* kGenericFile = "Components/LifeOSuctions/GenericLifeOSuction.kvd";
     static constexpr const char* kRangeFile = "Objects/LifeOSuctionRange.kvd";
     static constexpr const char* kArmFile = "Objects/MedicGrabArm.kvd";
     static constexpr int kWeaponKind = 2;

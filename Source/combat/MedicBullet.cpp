@@ -42,7 +42,8 @@ void MedicBullet::HandleMessage(Message* message) {
         StopSound();
         return;
     }
-    if (other == medic || other->GetComponent<Competitor>() == nullptr || !Factory::Exists()) return;
+    if (other == medic || other->GetComponent<Competitor>() == nullptr || !Factory::Exists())
+        return;
     if (Audio* audio = medic->GetComponent<Audio>()) audio->Play2D(kSound, false, true);
     links_.push_back({other->GetHandle(), Factory::Instance()->CreateObject(kBeamFile)});
 }

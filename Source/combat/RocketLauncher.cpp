@@ -79,7 +79,8 @@ void RocketLauncher::OnSecondaryReleased() {
     if (rocket == nullptr) return;
     riding_ = true;
     const Body* body = ComponentOf<Body>(owner_);
-    const float radius = body != nullptr && body->GetShape() != nullptr ? body->GetShape()->GetSize(0) : 0.0f;
+    const float radius =
+        body != nullptr && body->GetShape() != nullptr ? body->GetShape()->GetSize(0) : 0.0f;
     if (Connector* connector = rocket->GetComponent<Connector>())
         connector->AttachObject(owner_->GetHandle(), Vector3(0.0f, radius + kRideGap, 0.0f),
                                 Quaternion(0, 0, 0, 1));
@@ -95,7 +96,8 @@ void RocketLauncher::Fire(Handle<GameObject>& out) {
     GameObject* rocket = out.Get();
     if (rocket == nullptr) return;
     if (Audio* audio = rocket->GetComponent<Audio>()) audio->Play2D(kFireSound, false, false);
-    if (Transform* transform = rocket->GetComponent<Transform>()) transform->position_ = ShotStart();
+    if (Transform* transform = rocket->GetComponent<Transform>())
+        transform->position_ = ShotStart();
     fireDirection_ = Aim(competitor_ != nullptr ? competitor_->facing_ : Vector3());
     if (Model* model = rocket->GetComponent<Model>())
         model->size_ += model->size_ * (charge_ * kGrowthPerCharge);

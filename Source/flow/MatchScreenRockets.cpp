@@ -69,7 +69,8 @@ void MatchScreenRockets::Start(Factory& factory) {
     if (Body* body = ComponentOf<Body>(grabbed_.Get())) body->isRigid_ = false;
     FaceTowards(rocketeer_.Get(), kTarget);
     FaceTowards(medic_.Get(), kGrabbed);
-    for (int i = 0; i < 2; ++i) cannons_[i] = handle(PlaceHovering(factory, "Objects/Cannon.kvd", kCannons[i], 0));
+    for (int i = 0; i < 2; ++i)
+        cannons_[i] = handle(PlaceHovering(factory, "Objects/Cannon.kvd", kCannons[i], 0));
 }
 
 void MatchScreenRockets::FireRocket() {
@@ -97,8 +98,8 @@ void MatchScreenRockets::Step(float previous, float now) {
         suction->OnPrimaryHeld();
         if (PassedMoment(previous, now, kArmPeriod, 0.5f)) {
             FaceTowards(medic_.Get(), ComponentOf<Transform>(grabbed_.Get()) != nullptr
-                                   ? grabbed_->GetComponent<Transform>()->position_
-                                   : kGrabbed);
+                                          ? grabbed_->GetComponent<Transform>()->position_
+                                          : kGrabbed);
             suction->OnSecondaryReleased();
         }
     }
@@ -108,7 +109,8 @@ void MatchScreenRockets::Step(float previous, float now) {
         auto* cannon = ComponentOf<Cannon>(cannons_[i].Get());
         const Body* other = ComponentOf<Body>(cannons_[1 - i].Get());
         if (cannon == nullptr || other == nullptr) continue;
-        if (!PassedMoment(previous, now, 2.0f * kCannonPeriod, 0.5f + static_cast<float>(i) * kCannonPeriod))
+        if (!PassedMoment(previous, now, 2.0f * kCannonPeriod,
+                          0.5f + static_cast<float>(i) * kCannonPeriod))
             continue;
         cannon->AimAt(other->position_);
         cannon->Fire();

@@ -112,7 +112,8 @@ TEST_F(RocketLauncherTest, AFiredRocketStartsAtTheMuzzleFacingTheWayAndStill) {
     EXPECT_EQ(Rockets(), 1);
     GameObject* rocket = competitor_->rocket_.Get();
     ASSERT_NE(rocket, nullptr);
-    const Vector3 muzzle = rocketeer_->GetComponent<Connector>()->GetOwned()[0]
+    const Vector3 muzzle = rocketeer_->GetComponent<Connector>()
+                               ->GetOwned()[0]
                                .object_->GetComponent<Transform>()
                                ->position_;
     EXPECT_EQ(rocket->GetComponent<Transform>()->position_, muzzle);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "combat/Cannon.h"
-#include "combat/Competitor.h"
 #include "combat/CannonShot.h"
+#include "combat/Competitor.h"
 #include "combat/GrabArm.h"
 #include "combat/Health.h"
 #include "combat/LifeOSuction.h"
@@ -72,8 +72,8 @@ void SetUp(Match& match) {
         const Body* target = Of<Body>(*cast, Target);
         if (launcher == nullptr || target == nullptr) return;
         launcher->OnPrimaryReleased();
-        auto* rocket = ComponentOf<Rocket>(
-            (*cast)[Rocketeer]->GetComponent<Competitor>()->rocket_.Get());
+        auto* rocket =
+            ComponentOf<Rocket>((*cast)[Rocketeer]->GetComponent<Competitor>()->rocket_.Get());
         const Vector3 start = launcher->ShotStart();
         if (rocket != nullptr)
             rocket->LaunchAt(start, Vector3NormalizeOrZero(target->position_ - start) * 10.0f,
