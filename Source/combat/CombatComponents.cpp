@@ -3,6 +3,7 @@
 #include "combat/AIBot.h"
 #include "combat/AssaultRifle.h"
 #include "combat/Brain.h"
+#include "combat/Burrower.h"
 #include "combat/Competitor.h"
 #include "combat/Followable.h"
 #include "combat/Health.h"
@@ -10,6 +11,8 @@
 #include "combat/PlayerHud.h"
 #include "combat/Selector.h"
 #include "combat/Thruster.h"
+#include "combat/ThrusterWeapon.h"
+#include "combat/VectorBullet.h"
 #include "core/Factory.h"
 
 namespace Vantorin {
@@ -22,7 +25,10 @@ void RegisterCombatComponents(Factory& factory) {
     factory.AddCreator<Selector>();
     factory.AddCreator<Followable>();
     factory.AddCreator<AssaultRifle>();
+    factory.AddCreator<Burrower>();
+    factory.AddCreator<VectorBullet>();
     factory.AddCreator<Thruster>();
+    factory.AddCreator<ThrusterWeapon>();
     factory.AddCreator<PlayerHud>();
     factory.AddCreator<Player>();
 }
