@@ -60,7 +60,8 @@ Pixels Burst(uint32_t size) {
 
 Pixels Checks(uint32_t size) {
     return Square(size, [](float u, float v) {
-        const bool odd = (int(std::floor((u + 1.0f) * 2.0f)) + int(std::floor((v + 1.0f) * 2.0f))) & 1;
+        const bool odd =
+            (int(std::floor((u + 1.0f) * 2.0f)) + int(std::floor((v + 1.0f) * 2.0f))) & 1;
         return odd ? Colour{0.12f, 0.12f, 0.12f, 1.0f} : Colour{1.0f, 0.85f, 0.1f, 1.0f};
     });
 }

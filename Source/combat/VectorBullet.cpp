@@ -52,7 +52,7 @@ void VectorBullet::Initialize() {
     sprite_ = ComponentOf<Sprite>(owner_);
     VANTORIN_ASSERT(AssertWarning, body_ == nullptr || sprite_ == nullptr,
                     "A vector bullet needs a Body and a Sprite (%s).",
-                       owner_ != nullptr ? owner_->GetArchetypeFile().c_str() : "no object");
+                    owner_ != nullptr ? owner_->GetArchetypeFile().c_str() : "no object");
     if (sprite_ != nullptr) {
         spriteSize_ = sprite_->size_;
         sprite_->size_ = Vector2(0.0f, 0.0f);

@@ -78,6 +78,9 @@ void MatchScreen::Initialize() {
     }
     if (GameObject* pilot = Place(factory, "Objects/Pilot.kvd", kPilotStart))
         pilot_ = pilot->GetHandle();
+    fight_.SetUp([&factory](const char* file, const Vector3& at,
+                            int team) { return Place(factory, file, at, team); },
+                 kArena, kRestingRadius);
     hero_ = factory.CreateObject("Objects/Player2.kvd");
     factory.CreateObject("Objects/AnnouncerList.kvd");
 
@@ -137,6 +140,7 @@ void MatchScreen::Update() {
     const float flights = std::floor(previous / kFlightPeriod);
     const float cycle = flights * kFlightPeriod;
     Fly(previous - cycle, time_ - cycle, std::fmod(flights, 2.0f) == 0.0f);
+    fight_.Step(previous, time_, bots_);
 }
 
 }  // namespace Vantorin

@@ -6,8 +6,8 @@
 #include "CombatScene.h"
 #include "combat/Competitor.h"
 #include "combat/Weapon.h"
-#include "physics/Body.h"
 #include "input/Controller.h"
+#include "physics/Body.h"
 #include "sound/Sound.h"
 
 namespace Vantorin {
@@ -33,9 +33,8 @@ protected:
     // The control goes down or up in the next frame.
     void Hold(int control, bool held) {
         Controller* controller = controller_;
-        window_.Queue([controller, control, held] {
-            controller->SetControl(control, held ? 1.0f : 0.0f);
-        });
+        window_.Queue(
+            [controller, control, held] { controller->SetControl(control, held ? 1.0f : 0.0f); });
     }
     // Pressed for one frame, then let go: the release acts in the second.
     void Click(int control) {
