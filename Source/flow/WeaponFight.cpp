@@ -24,8 +24,8 @@ const Vector3 kGunnerOffset(130.0f, 90.0f, 0.0f);
 void Face(GameObject* object, const Vector3& direction) {
     Transform* transform = ComponentOf<Transform>(object);
     if (transform == nullptr) return;
-    transform->rotation_ = QuaternionRotationAxis(
-        Vector3(0, 0, 1), std::atan2(direction.y, direction.x) - Pi / 2);
+    transform->rotation_ =
+        QuaternionRotationAxis(Vector3(0, 0, 1), std::atan2(direction.y, direction.x) - Pi / 2);
 }
 
 bool Reached(float previous, float now, float moment) {
