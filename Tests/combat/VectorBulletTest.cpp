@@ -60,8 +60,8 @@ TEST_F(VectorBulletTest, ItFliesItsFirstFrameAtTheLaunchSpeedThenCruises) {
     EXPECT_NEAR((body->velocity_ - Vector3(0, 150, 0)).Length(), 0.0f, 1e-3f);
     EXPECT_NEAR((bullet->direction_ - Vector3(0, 1, 0)).Length(), 0.0f, 1e-5f);
     Run(60);
-    EXPECT_EQ(bullet->sprite_->size_.x, 16.0f);
-    EXPECT_EQ(bullet->sprite_->size_.y, 6.0f);
+    EXPECT_EQ(bullet->sprite_->size_.x, 26.0f);
+    EXPECT_EQ(bullet->sprite_->size_.y, 10.0f);
 }
 
 // With a life of 2 s and an explosion time of 0.5 s, a bullet that hits
