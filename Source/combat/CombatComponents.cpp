@@ -4,11 +4,18 @@
 #include "combat/AssaultRifle.h"
 #include "combat/Brain.h"
 #include "combat/Burrower.h"
+#include "combat/Cannon.h"
+#include "combat/CannonShot.h"
 #include "combat/Competitor.h"
 #include "combat/Followable.h"
+#include "combat/GrabArm.h"
 #include "combat/Health.h"
+#include "combat/LifeOSuction.h"
+#include "combat/MedicBullet.h"
 #include "combat/Player.h"
 #include "combat/PlayerHud.h"
+#include "combat/Rocket.h"
+#include "combat/RocketLauncher.h"
 #include "combat/Selector.h"
 #include "combat/Thruster.h"
 #include "combat/ThrusterWeapon.h"
@@ -19,14 +26,21 @@ namespace Vantorin {
 
 void RegisterCombatComponents(Factory& factory) {
     factory.AddCreator<Competitor>();
+    factory.AddCreator<Cannon>();
+    factory.AddCreator<CannonShot>();
     factory.AddCreator<Health>();
     factory.AddCreator<Brain>();
     factory.AddCreator<AIBot>();
     factory.AddCreator<Selector>();
     factory.AddCreator<Followable>();
     factory.AddCreator<AssaultRifle>();
+    factory.AddCreator<RocketLauncher>();
+    factory.AddCreator<LifeOSuction>();
     factory.AddCreator<Burrower>();
+    factory.AddCreator<Rocket>();
     factory.AddCreator<VectorBullet>();
+    factory.AddCreator<MedicBullet>();
+    factory.AddCreator<GrabArm>();
     factory.AddCreator<Thruster>();
     factory.AddCreator<ThrusterWeapon>();
     factory.AddCreator<PlayerHud>();
