@@ -251,6 +251,44 @@ TEST_F(PlanetTest, CloudColoursFollowEveryStepOfTheirFades) {
         EXPECT_TRUE(colour.x == 1.0f && colour.y == 1.0f && colour.z == 1.0f && colour.w == 1.0f);
 }
 
+// A cloud whose object is gone (a level's end, an editor) is never touched
+// again, through a storm under it, fades near and far: its angle still moves
+// with the others', which go on turning into their places. Under the
+// sanitizers, a cloud's transform or sprite read after its object was
+// deleted stops the test.
+TEST_F(PlanetTest, CloudsWhoseObjectsAreGoneAreLeftAloneWhileTheOthersTurn) {
+    ScriptedRandom draws({1, 2, 0});  // spin 1, three clouds, one mountain
+    Planet* planet = PlanetOf(Make(30, -40, 50));
+    planet->Advance(0.0f, 0.0f, 0.0f);  // decorates
+    const auto& clouds = planet->GetClouds();
+    factory_.Destroy(clouds[1].Object().Get());
+    factory_.Update();
+    ASSERT_EQ(clouds[1].Object().Get(), nullptr);
+
+    const float dt = 0.25f;
+    const float gone = clouds[1].angle;
+    // A storm under the gone cloud, then far away and near again.
+    draws.Push(3);
+    draws.Push(1);
+    const float cameraZ[] = {0.0f, 0.0f, -2500.0f, -2500.0f, 0.0f, 0.0f};
+    for (size_t frame = 0; frame < std::size(cameraZ); ++frame)
+        planet->Advance(dt, 21.0f + dt * static_cast<float>(frame), cameraZ[frame]);
+    EXPECT_EQ(draws.Left(), 0u);
+    EXPECT_EQ(planet->GetStormCloud(), 1);
+    EXPECT_FLOAT_EQ(clouds[1].angle, gone + 6.0f * dt * 0.02f);
+
+    for (size_t i : {size_t(0), size_t(2)}) {
+        const Transform* placed = TransformOf(clouds[i].Object());
+        const float angle = clouds[i].angle;
+        const float c = std::cos(angle), s = std::sin(angle);
+        const float d = clouds[i].distance;
+        EXPECT_FLOAT_EQ(placed->position_.x, 30.0f + d * (c - s)) << i;
+        EXPECT_FLOAT_EQ(placed->position_.y, -40.0f + d * (s + c)) << i;
+        EXPECT_EQ(placed->rotation_, TurnAboutZ(angle - Pi * 0.25f)) << i;
+        EXPECT_EQ(SpriteOf(clouds[i].Object())->color_.w, 1.0f) << i;
+    }
+}
+
 TEST_F(PlanetTest, KindNamesRoundTripAndAnUnknownWordIsRegular) {
     const PlanetType kinds[] = {REGULAR, SAND, ICE, ABANDONED};
     for (PlanetType kind : kinds) {
