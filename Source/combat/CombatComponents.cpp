@@ -1,6 +1,7 @@
 #include "combat/CombatComponents.h"
 
 #include "combat/AIBot.h"
+#include "combat/AssaultRifle.h"
 #include "combat/Brain.h"
 #include "combat/Competitor.h"
 #include "combat/Followable.h"
@@ -20,6 +21,7 @@ void RegisterCombatComponents(Factory& factory) {
     factory.AddCreator<AIBot>();
     factory.AddCreator<Selector>();
     factory.AddCreator<Followable>();
+    factory.AddCreator<AssaultRifle>();
     factory.AddCreator<Thruster>();
     factory.AddCreator<PlayerHud>();
     factory.AddCreator<Player>();

@@ -39,6 +39,7 @@ GameLogic::GameLogic() {
     WorldRegistry::SetCurrent(&world_);
     CombatRegistry::SetCurrent(&combat_);
     EconomyRegistry::SetCurrent(&economy_);
+    TransportRegistry::SetCurrent(&transport_);
     FillEconomyCalls();
     matchRules_.SetMainMenu([this] { return &GetMainMenu(); });
 
@@ -174,6 +175,7 @@ void GameLogic::ClearLevelRegistries() {
     combat_.ClearLevel();
     world_.ClearLevel();
     economy_.ClearLevel();
+    transport_.ClearLevel();
     ClearPopups();
 }
 

@@ -17,6 +17,7 @@
 #include "flow/MatchRules.h"
 #include "flow/StateStack.h"
 #include "world/EconomyRegistry.h"
+#include "world/TransportRegistry.h"
 #include "world/WorldRegistry.h"
 
 namespace Vantorin {
@@ -174,6 +175,10 @@ public:
     // makes upwards (filled here from the combat registry; the levels fill
     // the tooltip and the bubble).
     EconomyRegistry& GetEconomy() { return economy_; }
+    // The transport's: the trains (locomotives join at initialization and
+    // leave when destroyed) and the path counter.
+    TransportRegistry& GetTransport() { return transport_; }
+    const IntrusiveList<Cart>& GetTrains() const { return transport_.GetTrains(); }
 
     // Hands a newly made object to the first player's PlayerHud as waiting
     // to be placed, and halves its model's size. With no player, or a first
@@ -234,6 +239,7 @@ private:
     WorldRegistry world_;
     CombatRegistry combat_;
     EconomyRegistry economy_;
+    TransportRegistry transport_;
 
 public:
     // Objects the main level fills and reads: slot 0 its starter planet,

@@ -10,6 +10,7 @@
 #include "rendering/Camera.h"
 #include "rendering/Graphics.h"
 #include "sound/Sound.h"
+#include "world/TransportRegistry.h"
 
 namespace Vantorin {
 
@@ -21,6 +22,16 @@ constexpr float kExploreSpeed = 420.0f;
 }  // namespace
 
 MainLevel1::MainLevel1() : LevelState("MainLevel1"), worldGrid_(MakeHooks()) {}
+
+int MainLevel1::NextPathNumber() {
+    TransportRegistry* transport = TransportRegistry::Current();
+    return transport != nullptr ? transport->NextPathNumber() : 0;
+}
+
+int MainLevel1::GetPathCounter() const {
+    const TransportRegistry* transport = TransportRegistry::Current();
+    return transport != nullptr ? transport->GetPathCounter() : 0;
+}
 
 MainLevel1::~MainLevel1() = default;
 

@@ -51,9 +51,10 @@ public:
     static void ListMusic(MusicPlaylist& playlist);
 
     WorldGrid& GetWorldGrid() { return worldGrid_; }
-    // Numbers the paths made in the level: 1 at construction, never reset.
-    int NextPathNumber() { return pathCounter_++; }
-    int GetPathCounter() const { return pathCounter_; }
+    // Numbers the paths made in the level: the transport registry's counter
+    // (1 when game logic is made, never reset); 0 without a current one.
+    int NextPathNumber();
+    int GetPathCounter() const;
 
     // The hooks (see WorldGrid::Hooks).
     // Cell created: makes the cell's fog object ("Objects/Fog.kvd") at its
@@ -93,7 +94,6 @@ private:
     static WorldGrid::Hooks MakeHooks();
 
     WorldGrid worldGrid_;
-    int pathCounter_ = 1;
     MusicPlaylist music_;
     // The fog tile last given to each cell's fog object, by cell index:
     // the object's id and the code. The shape is only set again when the

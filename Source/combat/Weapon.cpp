@@ -1,0 +1,151 @@
+#include "combat/Weapon.h"
+
+#include "combat/AIBot.h"
+#include "combat/Competitor.h"
+#include "core/Assert.h"
+#include "core/Connector.h"
+#include "core/Events.h"
+#include "core/Factory.h"
+#include "core/FrameTime.h"
+#include "core/GameObject.h"
+#include "core/Matrix.h"
+#include "core/Stream.h"
+#include "core/Transform.h"
+#include "input/Controller.h"
+
+namespace Vantorin {
+
+static_assert(Weapon::kPrimaryControl == Controller::Extra4, "primary control");
+static_assert(Weapon::kSecondaryControl == Controller::Extra5, "secondary control");
+
+Weapon::~Weapon() {
+    for (Handle<Event>& event : events_) Remove(event);
+}
+
+void Weapon::Remove(Handle<Event>& event) {
+    if (Events::Exists() && event.IsValid()) Events::Instance()->Remove(event);
+    event = Handle<Event>();
+}
+
+void Weapon::WriteWeaponValues(Stream& stream, const char* speedLabel) {
+    stream.Write("[WeaponCooldown] ").Write(weaponCooldown_).Write("\n");
+    stream.Write("[PlayerCooldown] ").Write(playerCooldown_).Write("\n");
+    stream.Write("[Knockback] ").Write(knockback_).Write("\n");
+    stream.Write("[Ammo] ").Write(ammo_).Write("\n");
+    stream.Write(speedLabel).Write(weaponSpeed_).Write("\n");
+}
+
+void Weapon::ReadWeaponValues(Stream& stream) {
+    stream.Read(weaponCooldown_).Read(playerCooldown_).Read(knockback_).Read(ammo_);
+    stream.Read(weaponSpeed_);
+}
+
+void Weapon::Initialize() {
+    MakeEvents();
+}
+
+void Weapon::MakeEvents() {
+    Competitor* competitor = OwnerCompetitor();
+    Controller* controller = ComponentOf<Controller>(owner_);
+    if (competitor == nullptr || controller == nullptr || !Events::Exists()) return;
+    if (owner_->GetComponent<AIBot>() != nullptr) return;
+    for (Handle<Event>& held : competitor->weaponEvents_) {
+        if (Event* event = held.Get()) event->Destroy();
+        held = Handle<Event>();
+    }
+    for (Handle<Event>& event : events_) Remove(event);
+
+    Events* events = Events::Instance();
+    // The controller is a sibling: it lives as long as the object, and the
+    // events go with this weapon, before the object's components do.
+    const auto held = [controller](int control) {
+        return [controller, control] { return controller->IsPressed(control); };
+    };
+    const auto released = [controller](int control) {
+        return [controller, control] { return controller->IsReleased(control); };
+    };
+    events_[PrimaryHeld] = events->Create(
+        held(kPrimaryControl), [this] { OnPrimaryHeld(); }, false, false, false);
+    events_[PrimaryReleased] = events->Create(
+        released(kPrimaryControl), [this] { OnPrimaryReleased(); }, false, false, false);
+    events_[SecondaryHeld] = events->Create(
+        held(kSecondaryControl), [this] { OnSecondaryHeld(); }, false, false, false);
+    events_[SecondaryReleased] = events->Create(
+        released(kSecondaryControl), [this] { OnSecondaryReleased(); }, false, false, false);
+    for (int slot = 0; slot < kEventCount; ++slot) {
+        competitor->weaponEvents_[slot] = events_[slot];
+        if (competitor->dead_)
+            if (Event* event = events_[slot].Get()) event->Disable();
+    }
+}
+
+void Weapon::Update() {
+    Step(CoreFrameTime());
+}
+
+void Weapon::Step(float frameTime) {
+    cooldownTimer_ -= frameTime;
+}
+
+bool Weapon::PassGate() {
+    if (cooldownTimer_ > 0.0f) return false;
+    cooldownTimer_ = weaponCooldown_;
+    return true;
+}
+
+Competitor* Weapon::OwnerCompetitor() const {
+    return ComponentOf<Competitor>(owner_);
+}
+
+Transform* Weapon::GetMuzzle() const {
+    const Connector* connector = ComponentOf<Connector>(owner_);
+    if (connector == nullptr || connector->GetOwned().empty()) return nullptr;
+    return ComponentOf<Transform>(connector->GetOwned().front().object_.Get());
+}
+
+Vector3 Weapon::ShotStart() const {
+    if (const Transform* muzzle = GetMuzzle()) return muzzle->position_;
+    if (const Transform* transform = ComponentOf<Transform>(owner_)) return transform->position_;
+    return Vector3();
+}
+
+Vector3 Weapon::Aim(const Vector3& wanted) const {
+    Vector3 direction = wanted;
+    if (Dot(direction, direction) == 0.0f) {
+        const Transform* transform = ComponentOf<Transform>(owner_);
+        if (transform == nullptr) return Vector3();
+        direction = MatrixRow(MatrixRotationQuaternion(transform->rotation_), 1);
+    }
+    return Vector3NormalizeOrZero(direction);
+}
+
+Weapon* Weapon::Of(const GameObject* object) {
+    if (object == nullptr) return nullptr;
+    for (const auto& pair : object->GetComponents())
+        if (auto* weapon = dynamic_cast<Weapon*>(pair.second)) return weapon;
+    return nullptr;
+}
+
+Weapon* Weapon::Give(GameObject* object, const std::string& type, const std::string& file) {
+    VANTORIN_FAIL_RETURN_VALUE(object == nullptr || !Factory::Exists(), nullptr,
+                               "No object or no factory to arm with %s.", type.c_str());
+    for (const auto& pair : object->GetComponents()) {
+        if (dynamic_cast<Weapon*>(pair.second) == nullptr) continue;
+        delete object->RemoveComponent(std::string(pair.first));
+        break;
+    }
+    Component* made = Factory::Instance()->CreateComponentFor(type, file, object->GetHandle());
+    auto* weapon = dynamic_cast<Weapon*>(made);
+    if (VANTORIN_FAILED(weapon == nullptr, "%s (%s) is not a weapon.", type.c_str(),
+                        file.c_str())) {
+        delete made;
+        return nullptr;
+    }
+    if (!object->AddComponent(type, weapon)) {
+        delete weapon;
+        return nullptr;
+    }
+    return weapon;
+}
+
+}  // namespace Vantorin

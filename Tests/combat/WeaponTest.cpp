@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CombatScene.h"
+#include "combat/AIBot.h"
+#include "combat/AssaultRifle.h"
+#include "combat/Competitor.h"
+#include "combat/Weapon.h"
+#include "input/Controller.h"
+#include "sound/Sound.h"
+
+namespace Vantorin {
+namespace {
+
+constexpr const char* kRifleFile = "Components/AssaultRifles/AssaultRifle.kvd";
+
+// The shipped pilot (Controller, Competitor) armed with the shipped rifle
+// (cooldown 0.5 s), out in space.
+class WeaponTest : public CombatScene {
+protected:
+    ~WeaponTest() override { factory_.DestroyAll(); }
+
+    GameObject* Fighter(const Vector3& at = Vector3(400, 0, 0)) {
+        GameObject* fighter = Make("Objects/Pilot.kvd", at);
+        controller_ = fighter->GetComponent<Controller>();
+        return fighter;
+    }
+    AssaultRifle* Arm(GameObject* fighter) {
+        return static_cast<AssaultRifle*>(Weapon::Give(fighter, "AssaultRifle", kRifleFile));
+    }
+    // The control goes down or up in the next frame.
+    void Hold(int control, bool held) {
+        Controller* controller = controller_;
+        window_.Queue(
+            [controller, control, held] { controller->SetControl(control, held ? 1.0f : 0.0f); });
+    }
+    int Cubes() const {
+        int count = 0;
+        for (const auto& pair : factory_.GetObjects())
+            if (pair.second->GetArchetypeFile() == AssaultRifle::kShotFile) ++count;
+        return count;
+    }
+
+    Sound sound_{1.0f, 1.0f, AudioOutput::None};
+    Controller* controller_ = nullptr;
+};
+
+TEST_F(WeaponTest, TheGateOpensAtOrBelowZeroAndTheTimerKeepsFalling) {
+    AssaultRifle rifle;
+    rifle.weaponCooldown_ = 0.5f;
+    struct Step {
+        float frameTime;
+        bool fires;
+        float timerAfter;
+    };
+    // Ready at creation; closed while the cooldown runs (a closed gate
+    // changes nothing); open again at exactly 0; idle, the timer goes on
+    // falling, and the next shot restarts it at the cooldown.
+    const Step steps[] = {{0.0f, true, 0.5f}, {0.3f, false, 0.2f}, {0.1f, false, 0.1f},
+                          {0.1f, true, 0.5f}, {0.5f, true, 0.5f},  {2.0f, false, -1.5f}};
+    for (const Step& step : steps) {
+        rifle.Step(step.frameTime);
+        const bool idle = step.frameTime == 2.0f;
+        EXPECT_EQ(idle ? rifle.IsReady() : rifle.PassGate(), idle || step.fires);
+        EXPECT_NEAR(rifle.cooldownTimer_, step.timerAfter, 1e-5f);
+    }
+    EXPECT_TRUE(rifle.PassGate());
+    EXPECT_FLOAT_EQ(rifle.cooldownTimer_, 0.5f);
+}
+
+// Holding the primary control drops a cube at once and then one every
+// cooldown, each at the fighter's place and turn; after a long pause the
+// first press fires at once.
+TEST_F(WeaponTest, HoldingTheRifleDropsACubeAtOnceThenOneACooldown) {
+    GameObject* fighter = Fighter();
+    ASSERT_NE(Arm(fighter), nullptr);
+    Transform* transform = fighter->GetComponent<Transform>();
+    transform->rotation_ = Quaternion(0, 0, 0.6f, 0.8f);
+    Hold(Weapon::kPrimaryControl, true);
+    Run(1);
+    EXPECT_EQ(Cubes(), 1);
+    Run(29);  // 0.5 s after the first: the gate is at 0 at the frame's start
+    EXPECT_EQ(Cubes(), 1);
+    Run(1);
+    EXPECT_EQ(Cubes(), 2);
+    Run(60);
+    EXPECT_EQ(Cubes(), 4);
+    for (const auto& pair : factory_.GetObjects()) {
+        if (pair.second->GetArchetypeFile() != AssaultRifle::kShotFile) continue;
+        const Transform* cube = pair.second->GetComponent<Transform>();
+        EXPECT_EQ(cube->position_, transform->position_);
+        EXPECT_EQ(cube->rotation_, transform->rotation_);
+    }
+    Hold(Weapon::kPrimaryControl, false);
+    Run(180);
+    EXPECT_EQ(Cubes(), 4);
+    Hold(Weapon::kPrimaryControl, true);
+    Run(1);
+    EXPECT_EQ(Cubes(), 5);
+}
+
+TEST_F(WeaponTest, OnlyAPlayersCompetitorGetsControlEvents) {
+    struct Case {
+        const char* name;
+        const char* file;
+        bool addBot;
+        bool events;
+    };
+    const Case cases[] = {{"player", "Objects/Pilot.kvd", false, true},
+                          {"bot without a controller", "Objects/Bot.kvd", false, false},
+                          {"bot with a controller", "Objects/Pilot.kvd", true, false},
+                          {"no competitor", "Objects/TestCube.kvd", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t start = events_.GetEventCount();
+        GameObject* owner = Make(c.file, Vector3(400, 0, 0));
+        if (c.addBot) {
+            auto* bot = new AIBot;
+            ASSERT_TRUE(owner->AddComponent(bot));
+            bot->SetOwner(owner);
+        }
+        const size_t before = events_.GetEventCount();
+        Weapon* rifle = Arm(owner);
+        ASSERT_NE(rifle, nullptr);
+        EXPECT_EQ(events_.GetEventCount(), before + (c.events ? 4 : 0));
+        EXPECT_EQ(rifle->GetEvent(Weapon::PrimaryHeld).IsValid(), c.events);
+        if (Competitor* competitor = owner->GetComponent<Competitor>())
+            for (int slot = 0; slot < Weapon::kEventCount; ++slot)
+                EXPECT_EQ(competitor->weaponEvents_[slot], rifle->GetEvent(slot));
+        factory_.Destroy(owner);
+        Run(1);
+        EXPECT_EQ(events_.GetEventCount(), start);
+    }
+}
+
+TEST_F(WeaponTest, TheControlsRestWhileTheCompetitorIsDead) {
+    GameObject* fighter = Fighter();
+    Competitor* competitor = fighter->GetComponent<Competitor>();
+    Arm(fighter);
+    competitor->Die(fighter->GetHandle());
+    Hold(Weapon::kPrimaryControl, true);
+    Run(2);
+    EXPECT_EQ(Cubes(), 0);
+    // Armed while dead (as a player's dead state arms it), still resting.
+    Weapon* rifle = Arm(fighter);
+    EXPECT_FALSE(rifle->GetEvent(Weapon::PrimaryHeld)->IsEnabled());
+    Run(2);
+    EXPECT_EQ(Cubes(), 0);
+    competitor->Respawn();
+    Run(1);
+    EXPECT_EQ(Cubes(), 1);
+}
+
+// Each swap destroys the events the competitor held; the weapons swapped
+// out destroy only their own (already gone), so one set works.
+TEST_F(WeaponTest, TwoSwapsInAFrameLeaveOneWorkingSetOfEvents) {
+    GameObject* fighter = Fighter();
+    const size_t before = events_.GetEventCount();
+    Arm(fighter);
+    Hold(Weapon::kPrimaryControl, true);
+    Run(1);
+    ASSERT_EQ(Cubes(), 1);
+    Arm(fighter);
+    Weapon* last = Arm(fighter);
+    EXPECT_EQ(events_.GetEventCount(), before + 4);
+    Run(1);
+    EXPECT_EQ(Cubes(), 2);  // the new rifle is ready at once
+    Competitor* competitor = fighter->GetComponent<Competitor>();
+    for (int slot = 0; slot < Weapon::kEventCount; ++slot) {
+        EXPECT_TRUE(last->GetEvent(slot).IsValid());
+        EXPECT_EQ(competitor->weaponEvents_[slot], last->GetEvent(slot));
+    }
+}
+
+// An object destroyed while its control is held takes its weapon's events
+// with it; nothing runs on the freed weapon (the sanitizers watch).
+TEST_F(WeaponTest, AWeaponDestroyedWithItsControlHeldLeavesNoEvent) {
+    const size_t before = events_.GetEventCount();
+    GameObject* fighter = Fighter();
+    Arm(fighter);
+    Hold(Weapon::kPrimaryControl, true);
+    Hold(Weapon::kSecondaryControl, true);
+    Run(1);
+    factory_.Destroy(fighter);
+    Run(3);
+    EXPECT_EQ(events_.GetEventCount(), before);
+}
+
+}  // namespace
+}  // namespace Vantorin
