@@ -2,10 +2,12 @@
 
 #include "combat/Player.h"
 #include "core/Core.h"
+#include "core/Events.h"
 #include "core/GameObject.h"
 #include "core/Transform.h"
 #include "flow/DebugHotKeys.h"
 #include "flow/GameLogic.h"
+#include "flow/PauseMenu.h"
 #include "input/Controller.h"
 #include "rendering/Camera.h"
 #include "rendering/Graphics.h"
@@ -65,9 +67,16 @@ void MainLevel1::Load() {
 void MainLevel1::Initialize() {
     LoadLevelFile();
     SetupDebugHotKeys();
+    // The match rules, the win rule alone active: team 0 reaching the score
+    // limit wins, and the main menu follows.
+    if (GameLogic::Exists() && Events::Exists()) {
+        GameLogic::Instance()->CreateMatchEvents();
+        GameLogic::Instance()->EnableMatchEvents();
+    }
 }
 
 void MainLevel1::Update() {
+    PauseMenu::PollStartControl();
     if (Sound::Exists()) music_.Update(*Sound::Instance());
     Explore(Core::Exists() ? Core::Instance()->GetDt() : 0.0f);
     // Last: the fog follows where everything has moved this frame.

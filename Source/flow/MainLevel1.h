@@ -35,6 +35,8 @@ public:
 
     // Lists the music tracks (the assets are loaded before the level).
     void Load() override;
+    // Loads the level file and sets the match rules up (the win rule alone
+    // active).
     void Initialize() override;
     // The music, the level's own step, then WorldGrid::Update.
     void Update() override;
@@ -89,6 +91,15 @@ public:
     // The level's own step for a frame of `dt` seconds: the first player's
     // object flies by its left stick and the active camera glides after it.
     void Explore(float dt);
+
+    // What the pause menu moves while it is open: the level's pointer (the
+    // body that follows the mouse on the game plane), the mouse point seen
+    // last, the screen-space cursor and the tooltip next to it. The level
+    // fills them; a handle that resolves to nothing is passed over.
+    Handle<GameObject> mouseSelector_;
+    Vector3 lastMouseWorld_;
+    Handle<GameObject> mouseCursor_;
+    Handle<GameObject> mouseText_;
 
 private:
     static WorldGrid::Hooks MakeHooks();
