@@ -7,8 +7,6 @@ namespace Vantorin {
 
 namespace {
 
-constexpr float kTimerInterval = 15.0f;
-
 float GameTime() {
     Core* core = Singleton<Core>::Instance();
     return core ? core->GetGameTime() : 0.0f;
@@ -24,6 +22,7 @@ Handle<Event> Timer::CallAfter(float seconds, bool actWhileIdle, Event::Action a
 }
 
 Timer::Timer() {
+    if (!Events::Exists()) return;
     event_ = Events::Instance()->Create([this] { return IsDue(); }, [this] { Fire(); }, false,
                                         false, false);
     if (Event* event = event_.Get()) event->Disable();
@@ -34,10 +33,10 @@ Timer::~Timer() {
     if (Events::Exists() && event_.IsValid()) Events::Instance()->Remove(event_);
 }
 
-void Timer::Start(Callback callback) {
-    interval_ = kTimerInterval;
+void Timer::Start(float interval, bool repeating, Callback callback) {
+    interval_ = interval;
     startTime_ = GameTime();
-    repeating_ = true;
+    repeating_ = repeating;
     callback_ = std::move(callback);
     if (Event* event = event_.Get()) event->Enable();
 }
