@@ -7,14 +7,19 @@
 #include "network/NetworkMessageBase.h"
 #include "network/PlaceResourceMessage.h"
 #include "world/AnnouncerList.h"
+#include "world/BaseCart.h"
 #include "world/BaseResource.h"
+#include "world/BoosterCart.h"
 #include "world/FloatingObject.h"
 #include "world/Housing.h"
 #include "world/Industry.h"
+#include "world/PassengerCart.h"
 #include "world/Planet.h"
 #include "world/Region.h"
 #include "world/SpawnPoint.h"
+#include "world/Train.h"
 #include "world/Transportable.h"
+#include "world/TurretCart.h"
 #include "world/ViewCircle.h"
 #include "world/Worker.h"
 
@@ -43,6 +48,17 @@ void RegisterWorldActions() {
                  resource->Place(static_cast<PlaceResourceMessage&>(message).angle_, *planet);
          }});
     MessageRouter::SetAction(MessageType::SelectComet, {"Comet", nullptr});
+    // The carts' actions: the first object is the cart.
+    MessageRouter::SetAction(
+        MessageType::SelectCart,
+        {BaseCart::kTypeName, [](NetworkMessageBase&, GameObject& cart, GameObject* selector) {
+             Resource::PickUpCart(cart, selector);
+         }});
+    MessageRouter::SetAction(
+        MessageType::AddCart,
+        {BaseCart::kTypeName, [](NetworkMessageBase&, GameObject& cart, GameObject* train) {
+             Resource::AddCartToTrain(cart, train);
+         }});
     // The train's components read its update themselves.
     MessageRouter::SetAction(MessageType::UpdateTrain,
                              {nullptr, [](NetworkMessageBase& message, GameObject& train,
@@ -62,6 +78,11 @@ void RegisterWorldComponents(Factory& factory) {
     factory.AddCreator<Region>();
     factory.AddCreator<Transportable>();
     factory.AddCreator<Worker>();
+    factory.AddCreator<BaseCart>();
+    factory.AddCreator<Train>();
+    factory.AddCreator<PassengerCart>();
+    factory.AddCreator<BoosterCart>();
+    factory.AddCreator<TurretCart>();
     factory.AddCreator<ViewCircle>();
     RegisterWorldActions();
 }
