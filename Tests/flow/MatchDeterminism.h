@@ -58,6 +58,7 @@
 #include "rendering/Camera.h"
 #include "rendering/Light.h"
 #include "rendering/Model.h"
+#include "rendering/ParticleSystem.h"
 #include "rendering/Sparkle.h"
 #include "rendering/Sprite.h"
 
@@ -117,6 +118,9 @@ public:
         std::filesystem::current_path(TestPaths::kSourceFolder);
         Core::ResetFrameTiming();
         RandomSeed(seed);
+        // Sparkles draw their particles from Random() on the emission clock
+        // every particle system shares: a match starts it afresh.
+        ParticleSystem::ResetEmissionClock();
         // Graphics registers these; nothing draws them.
         factory_.AddCreator<Model>();
         factory_.AddCreator<Camera>();

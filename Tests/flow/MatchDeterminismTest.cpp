@@ -21,11 +21,13 @@
 #include "physics/Body.h"
 #include "physics/Shape.h"
 #include "world/BaseResource.h"
+#include "world/Cart.h"
 #include "world/EconomyRegistry.h"
 #include "world/Planet.h"
 #include "world/Region.h"
 #include "world/Resource.h"
 #include "world/SpawnPoint.h"
+#include "world/Train.h"
 #include "world/Transportable.h"
 #include "world/ViewCircle.h"
 #include "world/Worker.h"
@@ -274,6 +276,42 @@ void HashEconomy(Match& match, MatchHash& hash) {
     hash.Add(match.GetLogic().GetEconomy().GetResourcesOnMouse());
 }
 
+// The trains: three planets in a row, joined by two paths, far below the
+// explorer, and the hero train with three passenger carts routed over both.
+void RunTrains(Match& match) {
+    Factory& factory = match.GetFactory();
+    std::vector<Planet*> planets;
+    for (int k = 0; k < 3; ++k) {
+        GameObject* planet = factory.CreateObject("Objects/RegularPlanet.kvd", false).Get();
+        planet->GetComponent<Transform>()->position_ = Vector3(400.0f * k, -3000.0f, 0.0f);
+        planet->Initialize();
+        planets.push_back(planet->GetComponent<Planet>());
+    }
+    planets[0]->CreatePath(planets[1]);
+    planets[1]->CreatePath(planets[2]);
+    Train* train = factory.CreateObject("Objects/HeroTrain.kvd")->GetComponent<Train>();
+    train->Current() = planets[0]->GetOwner()->GetHandle();
+    train->Next() = planets[0]->GetOwner()->GetHandle();
+    train->AddDestination(planets[1]->GetOwner()->GetHandle());
+    train->AddDestination(planets[2]->GetOwner()->GetHandle());
+    for (int k = 0; k < 3; ++k)
+        train->AddCart(factory.CreateObject("Objects/PassengerCart.kvd").GetId());
+}
+
+// Every cart's route and place (the locomotive's among them) in object order.
+void HashTrains(Match& match, MatchHash& hash) {
+    for (const Factory::ObjectPair& pair : match.GetFactory().GetObjects()) {
+        const Cart* cart = Cart::Of(pair.second);
+        if (cart == nullptr) continue;
+        hash.Add(pair.first);
+        hash.Add(cart->GetCurrent().GetId());
+        hash.Add(cart->GetNext().GetId());
+        hash.Add(cart->GetPlace().progress);
+        hash.Add(cart->GetPlace().onPlanet);
+        for (const Handle<GameObject>& planet : cart->GetDestinations()) hash.Add(planet.GetId());
+    }
+}
+
 // The explorer flies up and right, turns up and left, then stops.
 void FlyTurnStop(Match& match) {
     match.Press(0, KeyCode::Letter('W'));
@@ -291,6 +329,7 @@ std::vector<MatchPart> MatchParts() {
         {"objects", nullptr, HashObjects}, {"world", FlyTurnStop, HashWorld},
         {"grid", nullptr, HashGrid},       {"combat", nullptr, HashCombat},
         {"bots", BotsFindPaths, HashBots}, {"economy", BuildAndWork, HashEconomy},
+        {"trains", RunTrains, HashTrains},
     };
 }
 
@@ -313,7 +352,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0xa24541f600d02f62ull;
+    constexpr uint64_t kExpected = 0x48f7193b1ca365a3ull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 
