@@ -2,6 +2,7 @@
 
 #include "combat/Player.h"
 #include "core/Core.h"
+#include "core/Events.h"
 #include "core/GameObject.h"
 #include "core/Transform.h"
 #include "flow/DebugHotKeys.h"
@@ -65,6 +66,12 @@ void MainLevel1::Load() {
 void MainLevel1::Initialize() {
     LoadLevelFile();
     SetupDebugHotKeys();
+    // The match rules, the win rule alone active: team 0 reaching the score
+    // limit wins, and the main menu follows.
+    if (GameLogic::Exists() && Events::Exists()) {
+        GameLogic::Instance()->CreateMatchEvents();
+        GameLogic::Instance()->EnableMatchEvents();
+    }
 }
 
 void MainLevel1::Update() {

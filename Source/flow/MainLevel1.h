@@ -35,6 +35,8 @@ public:
 
     // Lists the music tracks (the assets are loaded before the level).
     void Load() override;
+    // Loads the level file and sets the match rules up (the win rule alone
+    // active).
     void Initialize() override;
     // The music, the level's own step, then WorldGrid::Update.
     void Update() override;

@@ -5,6 +5,7 @@
 #include "core/FrameTime.h"
 #include "core/GameObject.h"
 #include "core/Transform.h"
+#include "flow/DebugHotKeys.h"
 #include "flow/MenuMainState.h"
 #include "input/Input.h"
 #include "rendering/Graphics.h"
@@ -26,6 +27,8 @@ void MainMenu::Initialize() {
         if (Sprite* sprite = cursor != nullptr ? cursor->GetComponent<Sprite>() : nullptr)
             graphics.RemoveSprite(sprite);
     }
+    // The developer keys, in every configuration (the final one without T).
+    SetupDebugHotKeys();
     // The music the "Start" fade lowers, so the fade is heard.
     if (Sound::Exists()) Sound::Instance()->Play2D(MenuState::MainMenu::kMusic, true, false);
 }

@@ -11,6 +11,7 @@
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
 #include "flow/MainLevel1.h"
+#include "flow/MenuSelector.h"
 #include "input/Controller.h"
 #include "physics/Body.h"
 #include "physics/CollisionMessage.h"
@@ -91,6 +92,8 @@ void MainMenu::SelectItem(int index) {
         Line* line = static_cast<Line*>(body->GetShape());
         line->Aim(Vector3(0.0f, 0.0f, 1.0f), line->GetReach());
     }
+    if (MenuSelector* selector = owner->GetComponent<MenuSelector>())
+        selector->KeepUntilPointerMoves();
 }
 
 void MainMenu::HandleMessage(Message* message) {

@@ -57,7 +57,16 @@ void MenuSelector::Update() {
     const Transform* eye = camera != nullptr ? camera->GetTransform() : nullptr;
     if (eye == nullptr) return;
     const Input& input = *Input::Instance();
+    if (kept_ && input.GetMouseX() == keptMouseX_ && input.GetMouseY() == keptMouseY_) return;
+    kept_ = false;
     Follow(input.GetMouseRayOrigin(), input.GetMouseRayDirection(), eye->position_.z);
+}
+
+void MenuSelector::KeepUntilPointerMoves() {
+    if (!Input::Exists()) return;
+    kept_ = true;
+    keptMouseX_ = Input::Instance()->GetMouseX();
+    keptMouseY_ = Input::Instance()->GetMouseY();
 }
 
 void MenuSelector::Follow(const Vector3& rayOrigin, const Vector3& rayDirection, float cameraZ) {

@@ -26,8 +26,14 @@ public:
     void Deserialize(Stream&) override {}
     void Initialize() override;
     void HandleMessage(Message*) override {}
-    // Follows the input system's mouse ray, seen from the active camera.
+    // Follows the input system's mouse ray, seen from the active camera,
+    // unless the keys chose an item and the pointer has not moved since.
     void Update() override;
+
+    // The keys put the line on an item: it stays there until the pointer
+    // moves. (The ray's origin also moves with the camera, which the
+    // developer arrow keys shift while the same arrows choose items.)
+    void KeepUntilPointerMoves();
 
     // When the ray's origin moved since the last call: the body goes to the
     // origin at the camera's depth and its line points along the ray, long
@@ -39,6 +45,10 @@ public:
     Controller* controller_ = nullptr;
     StateMachine* stateMachine_ = nullptr;
     Vector3 lastRayOrigin_;
+    // Where the pointer was when the keys chose, while the choice holds.
+    bool kept_ = false;
+    float keptMouseX_ = 0.0f;
+    float keptMouseY_ = 0.0f;
 };
 
 }  // namespace Vantorin

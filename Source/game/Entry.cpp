@@ -153,7 +153,7 @@ bool ParseStartOptions(int argc, char** argv, StartOptions& options) {
 // Every engine object is a local of this function, built in a fixed order:
 // each constructor may rely on the ones before it through their singletons,
 // and the locals are destroyed in reverse order on the way out.
-int RunEngine(int argc, char** argv) {
+int RunEngine(int argc, char** argv, const EngineHooks& hooks) {
     StartOptions start;
     if (!ParseStartOptions(argc, argv, start)) return 2;
     const char* opening = std::getenv("VANTORIN_START");
@@ -248,6 +248,7 @@ int RunEngine(int argc, char** argv) {
     core.AddSystem(&sound);
     core.AddSystem(&factory);
     core.AddSystem(&network);
+    if (hooks.systems) hooks.systems(core);
 
     // The game starts with the introduction, which loads every asset behind
     // its logos and then changes to the main level. VANTORIN_START opens

@@ -310,9 +310,15 @@ void Camera::Move(const Vector3* direction, bool positive) {
     if (direction == nullptr) return;
     const Vector3 v = positive ? *direction : -*direction;
     if (v == Vector3()) return;
-    if (transform_ != nullptr)
-        transform_->position_ +=
+    if (transform_ != nullptr) {
+        const Vector3 step =
             Vector3NormalizeOrZero(v) * (cameraSpeed_ * Core::GetDefaultFrameTime());
+        transform_->position_ += step;
+        // The glide goes on from the new place rather than pulling the
+        // camera straight back.
+        target_.x += step.x;
+        target_.y += step.y;
+    }
     UpdateMatrices();
     ExtractPlanes();
 }

@@ -56,7 +56,8 @@ public:
     // screen and divided by the back buffer's aspect ratio.
     void SetOrthographic(float width, float height, float zNear, float zFar);
     // Moves the eye along the direction (reversed when `positive` is false)
-    // at cameraSpeed_ for one default frame. Null or zero: no move.
+    // at cameraSpeed_ for one default frame; the glide target moves along
+    // in x and y, so the glide does not pull it back. Null or zero: no move.
     void Move(const Vector3* direction, bool positive);
     void SetFreeLook(bool on) { freeLook_ = on; }
     bool GetFreeLook() const { return freeLook_; }

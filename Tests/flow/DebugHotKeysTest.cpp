@@ -87,6 +87,12 @@ TEST_F(DebugHotKeysTest, EachKeyDoesItsOneThing) {
     const Vector3 moved = camera->GetTransform()->position_ - eye;
     EXPECT_NEAR(moved.y, 0.0f, 1e-3f);
     EXPECT_NEAR(moved.z, 2 * step, 1e-3f);
+    // Right and Left along the camera's side.
+    Press(SDLK_RIGHT, 2);
+    EXPECT_NEAR((camera->GetTransform()->position_ - eye).x, 2 * step, 1e-3f);
+    Press(SDLK_LEFT);
+    EXPECT_NEAR((camera->GetTransform()->position_ - eye).x, step, 1e-3f);
+    EXPECT_NEAR((camera->GetTransform()->position_ - eye).z, 2 * step, 1e-3f);
 
     // C holds free look on while held. Q (the same control) flips the
     // test view circle every frame held; the one taken out is unregistered.

@@ -13,6 +13,7 @@
 #include "flow/MenuCreditsState.h"
 #include "flow/MenuMainState.h"
 #include "flow/MenuSelector.h"
+#include "rendering/Camera.h"
 #include "rendering/Sprite.h"
 #include "rendering/Text.h"
 
@@ -143,6 +144,26 @@ TEST_F(MainMenuTest, UpAndDownMoveTheSelectionOnceAPress) {
     Key(KeyCode::Down, false);
     RunFrames(2);
     EXPECT_EQ(Menu().selected_, 2);
+}
+
+// A choice made by the keys holds while the camera moves (the developer
+// arrows, which share the menu's, move it and with it the mouse ray's
+// origin) and ends when the pointer moves.
+TEST_F(MainMenuTest, AKeysChoiceHoldsWhileTheCameraMovesUntilThePointerMoves) {
+    MoveMouse(2.0f, 2.0f);
+    RunFrames(3);
+    ASSERT_EQ(Menu().selected_, MenuState::MainMenu::kNoItem);
+    Tap(KeyCode::Down);
+    ASSERT_EQ(Menu().selected_, 1);
+    Transform* eye = graphics_->GetActiveCamera()->GetTransform();
+    for (int frame = 0; frame < 5; ++frame) {
+        eye->position_.z -= 0.5f;
+        RunFrames(1);
+        EXPECT_EQ(Menu().selected_, 1) << frame;
+    }
+    MoveMouse(3.0f, 3.0f);
+    RunFrames(3);
+    EXPECT_EQ(Menu().selected_, MenuState::MainMenu::kNoItem);
 }
 
 // Enter on "Start" fades the screen to black over 2 s; the main level takes

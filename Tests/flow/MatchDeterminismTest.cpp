@@ -352,7 +352,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0x48f7193b1ca365a3ull;
+    constexpr uint64_t kExpected = 0xfabe9ffc1c1fc203ull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 

@@ -1,0 +1,297 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TestPaths.h"
+#include "core/Clock.h"
+#include "core/Core.h"
+#include "core/System.h"
+#include "core/TempFolder.h"
+#include "core/TwBar.h"
+#include "flow/GameLogic.h"
+#include "flow/GameState.h"
+#include "game/Entry.h"
+#include "platform/FrameCapture.h"
+#include "rendering/Graphics.h"
+#include "rendering/GraphicsHarness.h"
+
+namespace Vantorin {
+namespace {
+
+// Ticks of the clock a frame: 1/60 s, rounded up so a frame is never
+// shorter than the frame lock.
+constexpr int64_t kFrameTicks = (Clock::kTicksPerSecond + 59) / 60;
+
+// Walks the game as a player would, from inside the program's own loop: the
+// last system of every frame. It moves the clock on by one frame, looks at
+// the state on top, presses keys through the window's event queue and saves
+// the frame when a screen has settled. Each screen is awaited by name with a
+// generous limit; one that never comes is named, its frame saved, and the
+// window closed.
+class WalkDriver : public System {
+public:
+    WalkDriver(std::atomic<int64_t>& clock, std::string folder)
+        : clock_(clock), folder_(std::move(folder)) {}
+
+    const char* GetName() const override { return "Walk"; }
+    void HandleMessage(Message*) override {}
+    void Update() override {
+        clock_ += kFrameTicks;
+        ++frames_;
+        // The development build's bars would cover the small window: the
+        // walk looks at the game.
+        for (const auto& bar : TwGetBars()) bar->visible_ = false;
+        ++inStep_;
+        const GameState* top = GameLogic::Instance()->GetTopState();
+        const std::string name = top != nullptr ? top->GetName() : "";
+        switch (step_) {
+            case 0:  // The logos; a key after 2.5 s skips the rest.
+                if (Await("Introduction", name, 1)) return;
+                if (inStep_ == 60) Shoot("introduction");
+                if (inStep_ == 150) {
+                    Key(SDLK_SPACE, true);
+                    Next();
+                }
+                return;
+            case 1:  // The main level, twice a second apart; then team 0 wins.
+                if (inStep_ == 2 && awaiting_) Key(SDLK_SPACE, false);
+                if (Await("MainLevel1", name, 30)) return;
+                if (inStep_ == 120) Shoot("level-1");
+                if (inStep_ == 180) {
+                    Shoot("level-2");
+                    GameLogic& logic = *GameLogic::Instance();
+                    logic.GetTeam(0).score_ = logic.scoreLimit_;
+                    Next();
+                }
+                return;
+            case 2:  // The win's fade, then the main menu; "Start" by the keys.
+                if (Await("MainMenu", name, 600)) return;
+                if (inStep_ == 60) Shoot("menu");
+                if (inStep_ == 70) Key(SDLK_DOWN, true);
+                if (inStep_ == 72) Key(SDLK_DOWN, false);
+                if (inStep_ == 80) Key(SDLK_UP, true);
+                if (inStep_ == 82) Key(SDLK_UP, false);
+                if (inStep_ == 90) {
+                    Key(SDLK_RETURN, true);
+                    Next();
+                }
+                return;
+            case 3:  // The fade to black, then the main level again.
+                if (inStep_ == 2 && awaiting_) Key(SDLK_RETURN, false);
+                if (Await("MainLevel1", name, 240)) return;
+                if (inStep_ == 60) {
+                    Shoot("level-3");
+                    Close();
+                }
+                return;
+            default:
+                if (frames_ > limit_) Close();
+                return;
+        }
+    }
+
+    std::vector<std::string> reached_;
+    std::vector<std::string> failures_;
+    std::map<std::string, std::string> shots_;
+
+private:
+    // True (after the report) while the state is not yet on top: the step
+    // waits `limit` frames for it.
+    bool Await(const std::string& wanted, const std::string& top, int limit) {
+        if (top == wanted) {
+            if (awaiting_) {
+                awaiting_ = false;
+                reached_.push_back(wanted);
+                inStep_ = 1;
+            }
+            return false;
+        }
+        if (!awaiting_) {
+            failures_.push_back("left " + wanted + " for " + top + " too early");
+        } else if (inStep_ <= limit) {
+            return true;
+        } else {
+            failures_.push_back("never reached " + wanted + " (on " + top + ")");
+        }
+        Shoot("stuck");
+        Close();
+        return true;
+    }
+    void Next() {
+        ++step_;
+        inStep_ = 0;
+        awaiting_ = true;
+    }
+    void Shoot(const std::string& name) {
+        const std::string path = folder_ + "/" + name + ".png";
+        if (FrameCapture::SaveBackBuffer(*Graphics::Instance()->GetDevice(), path))
+            shots_[name] = path;
+        else
+            failures_.push_back("could not save " + path);
+    }
+    static void Push(SDL_Event event) { SDL_PushEvent(&event); }
+    // A key goes down or up (a press and its release come in different
+    // frames: a frame whose last key message is a release holds no press).
+    static void Key(SDL_Keycode symbol, bool down) {
+        SDL_Event event = {};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = symbol;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(symbol);
+        Push(event);
+    }
+    void Close() {
+        step_ = 99;
+        SDL_Event event = {};
+        event.type = SDL_QUIT;
+        Push(event);
+    }
+
+    std::atomic<int64_t>& clock_;
+    std::string folder_;
+    int step_ = 0;
+    int inStep_ = 0;
+    bool awaiting_ = true;
+    int frames_ = 0;
+    const int limit_ = 3000;
+};
+
+// A saved frame's pixels, four bytes each.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+
+    explicit Picture(const std::string& path) {
+        int channels = 0;
+        if (unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4)) {
+            pixels.assign(data, data + size_t(width) * size_t(height) * 4);
+            stbi_image_free(data);
+        }
+    }
+    size_t Count() const { return pixels.size() / 4; }
+    // The share of the pixels in the commonest colour, each channel cut to
+    // three bits: near 1 for a blank screen.
+    float CommonestShare() const {
+        std::map<int, size_t> counts;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            ++counts[(pixels[i] >> 5) << 6 | (pixels[i + 1] >> 5) << 3 | (pixels[i + 2] >> 5)];
+        size_t most = 0;
+        for (const auto& entry : counts) most = std::max(most, entry.second);
+        return Count() == 0 ? 1.0f : float(most) / float(Count());
+    }
+    // The share of the pixels that `test` (red, green, blue) accepts.
+    template <class Test>
+    float Share(Test test) const {
+        size_t hits = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            if (test(int(pixels[i]), int(pixels[i + 1]), int(pixels[i + 2]))) ++hits;
+        return Count() == 0 ? 0.0f : float(hits) / float(Count());
+    }
+    // The share of the pixels that differ from the other picture's.
+    float DifferenceFrom(const Picture& other) const {
+        if (other.pixels.size() != pixels.size() || Count() == 0) return 1.0f;
+        size_t differ = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            for (size_t c = 0; c < 3; ++c)
+                if (std::abs(int(pixels[i + c]) - int(other.pixels[i + c])) > 8) {
+                    ++differ;
+                    break;
+                }
+        return float(differ) / float(Count());
+    }
+};
+
+// Sets environment variables for its lifetime.
+class Environment {
+public:
+    void Set(const char* name, const std::string& value) {
+        const char* old = std::getenv(name);
+        saved_.push_back({name, old != nullptr, old != nullptr ? old : ""});
+        setenv(name, value.c_str(), 1);
+    }
+    ~Environment() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->had)
+                setenv(it->name, it->value.c_str(), 1);
+            else
+                unsetenv(it->name);
+        }
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        bool had;
+        std::string value;
+    };
+    std::vector<Saved> saved_;
+};
+
+// The whole game from its own entry point, headless in a small window, its
+// clock moved on 1/60 s a frame by the walk: the logos, a key that skips
+// them, the main level, a match won by the rules, the main menu, "Start"
+// and the main level again. The frames it saves stay in the build folder
+// ("walk/"); each must show something (no colour covers about all of it),
+// the main level must move, and each screen must show its own colours.
+TEST(WalkTest, TheGameWalksFromTheLogosThroughAWonMatchAndTheMenuBackIntoTheLevel) {
+    const std::string folder =
+        std::filesystem::path(TestPaths::kProgram).parent_path().string() + "/walk";
+    std::filesystem::create_directories(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        std::filesystem::remove(entry.path());
+
+    TempFolder home;
+    Environment environment;
+    environment.Set("HOME", home.Path("home"));
+    environment.Set("XDG_CONFIG_HOME", home.Path("config"));
+    environment.Set("XDG_DATA_HOME", home.Path("data"));
+    environment.Set("VANTORIN_START", "");
+    environment.Set("VANTORIN_SCREENSHOT", "");
+    SaveWindowedSettings(320, 240);
+
+    std::atomic<int64_t> clock{1000};
+    Clock::SetSource([&clock] { return clock.load(); });
+    WalkDriver driver(clock, folder);
+    EngineHooks hooks;
+    hooks.systems = [&driver](Core& core) { core.AddSystem(&driver); };
+    char program[] = "Vantorin";
+    char offline[] = "--offline";
+    char* argv[] = {program, offline, nullptr};
+    const int status = RunEngine(2, argv, hooks);
+    Clock::SetSource(nullptr);
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(driver.failures_.empty()) << driver.failures_.front();
+    EXPECT_EQ(driver.reached_,
+              (std::vector<std::string>{"Introduction", "MainLevel1", "MainMenu", "MainLevel1"}));
+    std::map<std::string, Picture> pictures;
+    for (const char* name : {"introduction", "level-1", "level-2", "menu", "level-3"}) {
+        ASSERT_EQ(driver.shots_.count(name), 1u) << name;
+        const Picture& picture = pictures.emplace(name, Picture(driver.shots_[name])).first->second;
+        ASSERT_EQ(picture.width, 320) << name;
+        EXPECT_LT(picture.CommonestShare(), 0.95f) << name << " is blank";
+    }
+    // The first logo's gold.
+    EXPECT_GT(pictures.at("introduction").Share([](int r, int g, int b) {
+        return r > 180 && g > 120 && b < 110;
+    }),
+              0.01f);
+    EXPECT_GT(pictures.at("level-2").DifferenceFrom(pictures.at("level-1")), 0.001f);
+    // White items on the dark blue of space.
+    const Picture& menu = pictures.at("menu");
+    EXPECT_GT(menu.Share([](int r, int g, int b) { return r > 200 && g > 200 && b > 200; }),
+              0.003f);
+    EXPECT_GT(menu.Share([](int r, int g, int b) { return b > r && b > g && b < 110; }), 0.5f);
+}
+
+}  // namespace
+}  // namespace Vantorin
