@@ -229,8 +229,8 @@ int main(int argc, char** argv) {
     bool ok = folder.Write("Models/Locomotive.bin", Locomotive(false));
     ok = folder.Write("Models/HeroLocomotive.bin", Locomotive(true)) && ok;
     for (int k = 0; k < 3; ++k)
-        ok = folder.Write("Models/passengercar" + std::to_string(k) + ".bin", PassengerCar(k)) &&
-             ok;
+        ok =
+            folder.Write("Models/passengercar" + std::to_string(k) + ".bin", PassengerCar(k)) && ok;
     ok = folder.Write("Models/boostercart.bin", BoosterCart()) && ok;
     ok = folder.Write("Models/turretcart.bin", TurretCart()) && ok;
     ok = folder.Write("Models/cartgun.bin", CartGun()) && ok;

@@ -140,8 +140,7 @@ private:
         return planet;
     }
     Planet* PlanetAt(int row, int column) {
-        return planets_[static_cast<size_t>(row * kPlanetColumns + column)]
-            ->GetComponent<Planet>();
+        return planets_[static_cast<size_t>(row * kPlanetColumns + column)]->GetComponent<Planet>();
     }
     static int PlanetIdOf(GameObject* planet) { return planet->GetComponent<Planet>()->GetId(); }
     static Vector3 PositionOf(GameObject* object) {
@@ -172,9 +171,9 @@ void BM_TrainsUpdate(benchmark::State& state) {
     for (int k = 0; k < 120; ++k) world.Step();
     for (auto _ : state) world.Step();
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(world.carts_.size()));
-    state.counters["ns_per_cart"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * world.carts_.size()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_cart"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * world.carts_.size()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TrainsUpdate)->Arg(64)->Arg(512)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
@@ -189,8 +188,7 @@ void BM_BareCartPositions(benchmark::State& state) {
     };
     std::vector<Pose> poses;
     for (Cart* cart : world.carts_)
-        if (Body* body = cart->GetBody())
-            poses.push_back({body, body->position_, body->angles_.z});
+        if (Body* body = cart->GetBody()) poses.push_back({body, body->position_, body->angles_.z});
     for (auto _ : state)
         for (const Pose& pose : poses) {
             pose.body->SetPosition(pose.position);

@@ -47,9 +47,13 @@ bool Timer::IsDue() const {
 
 void Timer::Fire() {
     if (callback_) callback_();
+    Event* event = event_.Get();
     if (repeating_) {
         startTime_ = GameTime();
-        if (Event* event = event_.Get()) event->Enable();
+        if (event != nullptr) event->Enable();
+    } else if (event != nullptr) {
+        // A one-shot timer fires once; Start begins it again.
+        event->Disable();
     }
 }
 

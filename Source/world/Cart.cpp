@@ -88,8 +88,8 @@ void Cart::PlaceOwner(const PathInfo& entry, float heading) {
         const Body* planetBody = ComponentOf<Body>(planet);
         const Transform* centre = ComponentOf<Transform>(planet);
         if (planetBody == nullptr || centre == nullptr) return;
-        const float shape = planetBody->GetShape() != nullptr ? planetBody->GetShape()->GetSize(0)
-                                                              : 0.0f;
+        const float shape =
+            planetBody->GetShape() != nullptr ? planetBody->GetShape()->GetSize(0) : 0.0f;
         const float radius = shape + 0.4f * modelSize;
         position = centre->position_;
         position.x += radius * std::cos(place_.progress);
@@ -224,8 +224,8 @@ void Cart::CopyDestinations(uint32_t leaderId) {
 Pathway::Side Cart::GetCurrentSegment() const {
     const PathInfo* entry = nullptr;
     if (place_.onPlanet)
-        entry = EntryFor(PlanetOf(next_), destinations_.empty() ? Handle<GameObject>()
-                                                                : destinations_.front());
+        entry = EntryFor(PlanetOf(next_),
+                         destinations_.empty() ? Handle<GameObject>() : destinations_.front());
     else
         entry = EntryFor(PlanetOf(current_), next_);
     return entry != nullptr && entry->pathway != nullptr ? RailOf(*entry) : Pathway::Side();

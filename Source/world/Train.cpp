@@ -44,7 +44,6 @@ Circle CircleOfPlanet(const Handle<GameObject>& planet) {
     return Circle{transform->position_.x, transform->position_.y, ShapeRadius(planet)};
 }
 
-
 int NetworkIdOfObject(const Handle<GameObject>& handle) {
     GameObject* object = handle.Get();
     const NetworkIdComponent* id =
@@ -99,9 +98,9 @@ void Train::Initialize() {
 }
 
 void Train::Whistle() {
-    whistleTimer_.SetInterval(kShortestWhistleWait +
-                              kWhistleWaitRange * static_cast<float>(Random()) /
-                                  static_cast<float>(RandomMax));
+    whistleTimer_.SetInterval(kShortestWhistleWait + kWhistleWaitRange *
+                                                         static_cast<float>(Random()) /
+                                                         static_cast<float>(RandomMax));
     if (Audio* audio = owner_ != nullptr ? owner_->GetComponent<Audio>() : nullptr)
         audio->Play(whistleSound_, false);
 }
@@ -191,8 +190,8 @@ bool Train::AddCart(uint32_t cartId) {
         const Circle circle = CircleOfPlanet(cart->next_);
         cart->place_.fullTurn = false;
         cart->place_.laps =
-            CartMotion::LapsBehind(leader->place_, spacing, CartMotion::DepartureAngle(rail, circle),
-                                   cart->place_.progress);
+            CartMotion::LapsBehind(leader->place_, spacing,
+                                   CartMotion::DepartureAngle(rail, circle), cart->place_.progress);
     } else {
         const float length = std::sqrt(rail.dx * rail.dx + rail.dy * rail.dy);
         cart->place_.onPlanet = false;
