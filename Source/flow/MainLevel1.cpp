@@ -7,6 +7,7 @@
 #include "core/Transform.h"
 #include "flow/DebugHotKeys.h"
 #include "flow/GameLogic.h"
+#include "flow/PauseMenu.h"
 #include "input/Controller.h"
 #include "rendering/Camera.h"
 #include "rendering/Graphics.h"
@@ -75,6 +76,7 @@ void MainLevel1::Initialize() {
 }
 
 void MainLevel1::Update() {
+    PauseMenu::PollStartControl();
     if (Sound::Exists()) music_.Update(*Sound::Instance());
     Explore(Core::Exists() ? Core::Instance()->GetDt() : 0.0f);
     // Last: the fog follows where everything has moved this frame.

@@ -92,6 +92,15 @@ public:
     // object flies by its left stick and the active camera glides after it.
     void Explore(float dt);
 
+    // What the pause menu moves while it is open: the level's pointer (the
+    // body that follows the mouse on the game plane), the mouse point seen
+    // last, the screen-space cursor and the tooltip next to it. The level
+    // fills them; a handle that resolves to nothing is passed over.
+    Handle<GameObject> mouseSelector_;
+    Vector3 lastMouseWorld_;
+    Handle<GameObject> mouseCursor_;
+    Handle<GameObject> mouseText_;
+
 private:
     static WorldGrid::Hooks MakeHooks();
 
