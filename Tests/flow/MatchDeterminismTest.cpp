@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MatchDeterminism.h"
+#include "MatchRocketsPart.h"
 #include "combat/AIBot.h"
 #include "combat/Competitor.h"
 #include "combat/Health.h"
@@ -326,9 +327,13 @@ void FlyTurnStop(Match& match) {
 // system appends its part here (see MatchDeterminism.h).
 std::vector<MatchPart> MatchParts() {
     return {
-        {"objects", nullptr, HashObjects}, {"world", FlyTurnStop, HashWorld},
-        {"grid", nullptr, HashGrid},       {"combat", nullptr, HashCombat},
-        {"bots", BotsFindPaths, HashBots}, {"economy", BuildAndWork, HashEconomy},
+        {"objects", nullptr, HashObjects},
+        {"world", FlyTurnStop, HashWorld},
+        {"grid", nullptr, HashGrid},
+        {"combat", nullptr, HashCombat},
+        {"bots", BotsFindPaths, HashBots},
+        {"economy", BuildAndWork, HashEconomy},
+        RocketsPart(),
         {"trains", RunTrains, HashTrains},
     };
 }
@@ -344,15 +349,17 @@ uint64_t PlayMatch(unsigned seed) {
 // stops, and two bots who search routes between the revealed planets, one
 // killing the other, which comes back at a spawn point: the world it
 // generates and reveals, every object, the registries, the competitors and
-// the bots' routes come out the same on every run and in every configuration, as
-// every peer of a networked match must see them.
+// the bots' routes, and the rockets, cannon shots and medic's arms (a rocket
+// hitting a bot, a ridden one going off by its fuse, a grab arm thrown, a
+// cannon's shot caught by another) come out the same on every run and in
+// every configuration, as every peer of a networked match must see them.
 TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     const uint64_t first = PlayMatch(kSeed);
     EXPECT_EQ(first, PlayMatch(kSeed));
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0xfabe9ffc1c1fc203ull;
+    constexpr uint64_t kExpected = 0x9c09af438caec7e1ull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 
