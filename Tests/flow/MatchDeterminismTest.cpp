@@ -15,6 +15,7 @@
 #include "core/KeyCodes.h"
 #include "core/StateMachine.h"
 #include "core/Transform.h"
+#include "flow/MainLevel1.h"
 #include "network/NetworkIdComponent.h"
 #include "network/PlaceResourceMessage.h"
 #include "network/SelectResourceMessage.h"
@@ -284,17 +285,49 @@ void FlyTurnStop(Match& match) {
     match.Release(300, KeyCode::Letter('A'));
 }
 
+// The main level's worker speaks at 10 s: its speech bubble stops game time
+// for about three seconds (frames go on).
+void SpeakAtTenSeconds(Match& match) {
+    match.At(600, [&match] {
+        MainLevel1& level = match.GetLogic().GetMainLevel1();
+        level.ShowSpeechBubble(level.startIndustry_, 50.0f, 35.0f, "Time stands still");
+    });
+}
+
+// The main level's own timers, the bubble's saved multiplier and the start
+// buildings it placed at 16 s.
+void HashMainLevel(Match& match, MatchHash& hash) {
+    MainLevel1& level = match.GetLogic().GetMainLevel1();
+    hash.Add(level.levelTime_);
+    hash.Add(level.fadeInDone_);
+    hash.Add(level.bubbleTime_);
+    hash.Add(level.savedTimeMultiplier_);
+    hash.Add(level.bubbleHoldsTime_);
+    for (const Handle<GameObject>& building : {level.startHousing_, level.startIndustry_}) {
+        const Resource* resource = ResourceOf(building.Get());
+        hash.Add(building.GetId());
+        hash.Add(resource != nullptr && resource->IsPlaced());
+        hash.Add(resource != nullptr ? resource->GetAngle() : 0.0f);
+    }
+}
+
 // The parts of the match, each system's state after its own: a gameplay
 // system appends its part here (see MatchDeterminism.h).
 std::vector<MatchPart> MatchParts() {
     return {
-        {"objects", nullptr, HashObjects}, {"world", FlyTurnStop, HashWorld},
-        {"grid", nullptr, HashGrid},       {"combat", nullptr, HashCombat},
-        {"bots", BotsFindPaths, HashBots}, {"economy", BuildAndWork, HashEconomy},
+        {"objects", nullptr, HashObjects},
+        {"world", FlyTurnStop, HashWorld},
+        {"grid", nullptr, HashGrid},
+        {"combat", nullptr, HashCombat},
+        {"bots", BotsFindPaths, HashBots},
+        {"economy", BuildAndWork, HashEconomy},
+        {"main level", SpeakAtTenSeconds, HashMainLevel},
     };
 }
 
-constexpr int kFrames = 360;
+// Past 20 s of game time after the bubble's pause: the start buildings are
+// placed at 16 s.
+constexpr int kFrames = 1800;
 constexpr unsigned kSeed = 2026;
 
 uint64_t PlayMatch(unsigned seed) {
