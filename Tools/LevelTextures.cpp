@@ -58,7 +58,8 @@ Pixels Starfield() {
     for (int y = 0; y < kStarfieldSize; ++y)
         for (int x = 0; x < kStarfieldSize; ++x) {
             const float u = float(x) / kStarfieldSize, v = float(y) / kStarfieldSize;
-            Colour c = Procedural::Mix(deep, haze, std::pow(Procedural::Fractal(u, v, 5, 11), 3.0f));
+            Colour c =
+                Procedural::Mix(deep, haze, std::pow(Procedural::Fractal(u, v, 5, 11), 3.0f));
             c = Procedural::Mix(c, dust, 0.6f * std::pow(Procedural::Fractal(u, v, 4, 23), 4.0f));
             // Faint stars: single lattice points.
             const float faint = Procedural::Hash(x, y, 5);
@@ -68,9 +69,8 @@ Pixels Starfield() {
             picture.Blend(x, y, c, 1.0f);
         }
     // Brighter stars, white, blue-white and pale gold, a few large.
-    const Colour tints[] = {{1.0f, 1.0f, 1.0f, 1.0f},
-                            {0.75f, 0.85f, 1.0f, 1.0f},
-                            {1.0f, 0.9f, 0.65f, 1.0f}};
+    const Colour tints[] = {
+        {1.0f, 1.0f, 1.0f, 1.0f}, {0.75f, 0.85f, 1.0f, 1.0f}, {1.0f, 0.9f, 0.65f, 1.0f}};
     for (int i = 0; i < 260; ++i) {
         const float x = Procedural::Hash(i, 1, 31) * kStarfieldSize;
         const float y = Procedural::Hash(i, 2, 31) * kStarfieldSize;

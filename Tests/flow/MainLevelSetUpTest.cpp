@@ -10,12 +10,12 @@
 #include "AssertRecorder.h"
 #include "ShippedLevelFixture.h"
 #include "TestPaths.h"
-#include "core/TempFolder.h"
 #include "combat/Player.h"
 #include "combat/PlayerHud.h"
 #include "core/Core.h"
 #include "core/Events.h"
 #include "core/GameObject.h"
+#include "core/TempFolder.h"
 #include "core/Transform.h"
 #include "core/WindowMessages.h"
 #include "flow/GameLogic.h"
@@ -45,10 +45,10 @@ protected:
         factory_.AddCreator<Sprite>();
         factory_.AddCreator<Text>();
         core_.SetStepMode(true);
-        for (System* system : {static_cast<System*>(input_.get()), static_cast<System*>(&physics_),
-                               static_cast<System*>(&logic_), static_cast<System*>(&events_),
-                               static_cast<System*>(&factory_),
-                               static_cast<System*>(network_.get())})
+        for (System* system :
+             {static_cast<System*>(input_.get()), static_cast<System*>(&physics_),
+              static_cast<System*>(&logic_), static_cast<System*>(&events_),
+              static_cast<System*>(&factory_), static_cast<System*>(network_.get())})
             core_.AddSystem(system);
         logic_.PushState(&Level());
     }
@@ -78,8 +78,8 @@ protected:
     }
     std::vector<Handle<GameObject>> Queue() const {
         const Player* player = logic_.GetFirstPlayer();
-        const PlayerHud* hud = player != nullptr ? player->GetOwner()->GetComponent<PlayerHud>()
-                                                 : nullptr;
+        const PlayerHud* hud =
+            player != nullptr ? player->GetOwner()->GetComponent<PlayerHud>() : nullptr;
         if (hud == nullptr) return {};
         return {hud->GetItems().begin(), hud->GetItems().end()};
     }
@@ -230,9 +230,9 @@ TEST_F(MainLevelSetUpTest, AnnouncementsAtEightAndThirteenAndTheStartBuildingsAt
         EXPECT_EQ(building.GetModel()->size_, building.GetModelSize());
         const Vector3 at = building.GetTransform()->position_;
         EXPECT_NEAR(building.GetAngle(), std::atan2(at.y - centre.y, at.x - centre.x), 1e-5f);
-        EXPECT_NEAR(std::remainder(building.GetAngle() - expected.degrees * kDegrees,
-                                   2.0f * 3.14159265f),
-                    0.0f, 0.35f);
+        EXPECT_NEAR(
+            std::remainder(building.GetAngle() - expected.degrees * kDegrees, 2.0f * 3.14159265f),
+            0.0f, 0.35f);
     }
     EXPECT_EQ(logic_.GetEconomy().GetResourcesOnMouse(), 0);
     EXPECT_TRUE(Queue().empty());
