@@ -24,8 +24,12 @@ public:
             Message quit(MessageType::Quit);
             core->Broadcast(&quit);
         }
-        core->StepFrame();
+        // A held frame takes no time, as in step mode without a step.
+        if (!hold_ || !hold_()) core->StepFrame();
     }
+
+    // While `hold` answers true, the next frame takes no game time.
+    void SetHold(std::function<bool()> hold) { hold_ = std::move(hold); }
 
     // Runs `core` for `frames` frames.
     void Run(Core& core, int frames, std::function<void(float gameTime)> onFrame = nullptr) {
@@ -38,6 +42,7 @@ public:
 private:
     int framesLeft_ = 0;
     std::function<void(float)> onFrame_;
+    std::function<bool()> hold_;
 };
 
 }  // namespace Vantorin

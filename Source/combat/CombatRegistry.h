@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "combat/Competitor.h"
@@ -40,6 +41,13 @@ public:
 
     bool IsPaused() const { return paused_; }
     void SetPaused(bool paused) { paused_ = paused; }
+    // Opens or closes the pause menu: the player calls it when its
+    // controller's Start control (control 9) is triggered. Game logic fills
+    // it; empty, it does nothing.
+    void TogglePause() const {
+        if (togglePause_) togglePause_();
+    }
+    std::function<void()> togglePause_;
 
     void AddPlayer(Player* player);
     // Removes the first equal entry, keeping the order; one not listed is reported.

@@ -17,6 +17,7 @@
 #include "flow/LevelEditor.h"
 #include "flow/MainLevel1.h"
 #include "flow/MainMenu.h"
+#include "flow/PauseMenu.h"
 #include "physics/PhysicsComponents.h"
 #include "rendering/RenderingComponents.h"
 #include "world/WorldComponents.h"
@@ -41,6 +42,7 @@ GameLogic::GameLogic() {
     EconomyRegistry::SetCurrent(&economy_);
     TransportRegistry::SetCurrent(&transport_);
     FillEconomyCalls();
+    combat_.togglePause_ = [this] { GetPauseMenu().TogglePause(); };
     matchRules_.SetMainMenu([this] { return &GetMainMenu(); });
 
 #if VANTORIN_DEVELOPMENT
@@ -59,6 +61,7 @@ GameLogic::~GameLogic() {
     levelEditor_.reset();
     // The level's grid clears the view circles' cells as it goes.
     mainLevel1_.reset();
+    pauseMenu_.reset();
     mainMenu_.reset();
     introduction_.reset();
     ClearPopups();
@@ -88,6 +91,12 @@ MainMenu& GameLogic::GetMainMenu() {
     if (mainMenu_ == nullptr && MainMenu::Exists()) return *MainMenu::Instance();
     if (mainMenu_ == nullptr) mainMenu_ = std::make_unique<MainMenu>();
     return *mainMenu_;
+}
+
+PauseMenu& GameLogic::GetPauseMenu() {
+    if (pauseMenu_ == nullptr && PauseMenu::Exists()) return *PauseMenu::Instance();
+    if (pauseMenu_ == nullptr) pauseMenu_ = std::make_unique<PauseMenu>();
+    return *pauseMenu_;
 }
 
 LevelEditor& GameLogic::GetLevelEditor() {

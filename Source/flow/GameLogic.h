@@ -31,6 +31,7 @@ class Introduction;
 class LevelEditor;
 class MainLevel1;
 class MainMenu;
+class PauseMenu;
 class Planet;
 class Region;
 class ViewCircle;
@@ -89,6 +90,9 @@ public:
     MainLevel1& GetMainLevel1();
     // The main menu, the same way.
     MainMenu& GetMainMenu();
+    // The pause menu, the same way. Its toggle fills the combat registry's
+    // (CombatRegistry::TogglePause).
+    PauseMenu& GetPauseMenu();
     // The level editor, made on first use (its list of object files is
     // made then) and kept until game logic goes.
     LevelEditor& GetLevelEditor();
@@ -263,6 +267,7 @@ private:
     std::unique_ptr<Introduction> introduction_;
     std::unique_ptr<MainMenu> mainMenu_;
     std::unique_ptr<MainLevel1> mainLevel1_;
+    std::unique_ptr<PauseMenu> pauseMenu_;
     std::unique_ptr<LevelEditor> levelEditor_;
 };
 

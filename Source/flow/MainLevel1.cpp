@@ -17,6 +17,7 @@
 #include "flow/DebugHotKeys.h"
 #include "flow/GameLogic.h"
 #include "flow/MainMenu.h"
+#include "flow/PauseMenu.h"
 #include "input/Controller.h"
 #include "input/Input.h"
 #include "physics/Body.h"
@@ -325,6 +326,7 @@ void MainLevel1::PlaceStartBuildings() {
 }
 
 void MainLevel1::Update() {
+    PauseMenu::PollStartControl();
     const float dt = Core::Exists() ? Core::Instance()->GetDt() : 0.0f;
     // 1-3. The fade-in from black, the title logo until 8 s.
     levelTime_ += dt;

@@ -4,6 +4,7 @@
 #include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/StateMachine.h"
+#include "flow/PausePageState.h"
 #include "input/Controller.h"
 
 namespace Vantorin::MenuState {
@@ -18,6 +19,7 @@ void Credits::SetUp() {
 
 void Credits::Enter() {
     if (Factory::Exists()) screen_ = Factory::Instance()->CreateObject(kScreenFile);
+    PauseMenuState::PageState::LayOutPage(screen_.Get());
 }
 
 // The press that chose the credits was triggered in an earlier frame, so it

@@ -11,8 +11,21 @@ DisplayMode::DisplayMode(int32_t width, int32_t height)
 
 void DisplayMode::SortAndMerge(std::list<DisplayMode>& modes) {
     using Position = std::list<DisplayMode>::iterator;
+    // One record a size, the first enumerated: the sort below leaves sizes
+    // it cannot compare where they are, so equal sizes need not end up side
+    // by side.
     std::vector<Position> order;
-    for (Position it = modes.begin(); it != modes.end(); ++it) order.push_back(it);
+    for (Position it = modes.begin(); it != modes.end();) {
+        const bool seen = std::any_of(order.begin(), order.end(), [&](Position kept) {
+            return kept->width == it->width && kept->height == it->height;
+        });
+        if (seen) {
+            it = modes.erase(it);
+        } else {
+            order.push_back(it);
+            ++it;
+        }
+    }
 
     // Bottom-up merging of runs of width 1, 2, 4, ...: an element of the
     // right run goes first only when it strictly precedes the left one.
@@ -31,15 +44,8 @@ void DisplayMode::SortAndMerge(std::list<DisplayMode>& modes) {
         order.swap(merged);
     }
 
-    // Relink the records in their new order, then drop repeated sizes.
+    // Relink the records in their new order.
     for (Position position : order) modes.splice(modes.end(), modes, position);
-    for (Position it = modes.begin(); it != modes.end();) {
-        Position next = std::next(it);
-        if (next != modes.end() && next->width == it->width && next->height == it->height)
-            modes.erase(next);
-        else
-            it = next;
-    }
 }
 
 }  // namespace Vantorin

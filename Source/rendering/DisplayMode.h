@@ -23,10 +23,10 @@ struct DisplayMode {
         return a.width < b.width && a.height < b.height;
     }
 
-    // A stable merge sort by Precedes (a mode only moves before modes it
-    // precedes), then every mode the same size as the one before it is
-    // dropped. Records are moved, not copied: pointers to the kept ones stay
-    // valid, and of neighbours of one size the first stays.
+    // Drops every mode of a size enumerated before it, then sorts stably by
+    // Precedes (a mode only moves before modes it precedes). Records are
+    // moved, not copied: pointers to the kept ones stay valid, and of the
+    // modes of one size the first enumerated stays.
     static void SortAndMerge(std::list<DisplayMode>& modes);
 };
 

@@ -182,6 +182,10 @@ public:
     void Press(int frame, uint8_t key) { Key(frame, key, true); }
     void Release(int frame, uint8_t key) { Key(frame, key, false); }
 
+    // While `hold` answers true, frames take no game time (as the pause
+    // menu's step mode makes them).
+    void HoldWhile(std::function<bool()> hold) { driver_.SetHold(std::move(hold)); }
+
     Factory& GetFactory() { return factory_; }
     GameLogic& GetLogic() { return *logic_; }
     MainLevel1& GetLevel() { return logic_->GetMainLevel1(); }

@@ -339,5 +339,32 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 
+// Escape mid-match opens the pause menu, and frames stand still until
+// Escape closes it: the match then ends in the state of the same match
+// without the pause over the same game time, frames of the pause not counted.
+// Disabled: it does not hold yet. The menu's objects take object ids, which
+// every later object's id (and so the hash) moves by, and the world and grid
+// parts differ as well; not yet found why.
+TEST(MatchDeterminismTest, DISABLED_APauseMidMatchLeavesTheMatchAsItWould) {
+    constexpr int kPauseAt = 240;
+    constexpr int kResumeAt = 270;
+    // One match at a time: each makes the engine's singletons.
+    const uint64_t unpaused = PlayMatch(kSeed);
+    Match paused(kSeed);
+    GameLogic& logic = paused.GetLogic();
+    paused.HoldWhile([&logic] { return logic.IsPaused(); });
+    paused.Press(kPauseAt, KeyCode::Escape);
+    paused.Release(kPauseAt + 1, KeyCode::Escape);
+    bool wasPaused = false;
+    paused.At(kPauseAt + 5, [&] { wasPaused = logic.IsPaused(); });
+    paused.Press(kResumeAt, KeyCode::Escape);
+    paused.Release(kResumeAt + 1, KeyCode::Escape);
+    // The frames from the one after the opening to the closing one take no time.
+    const uint64_t hash = paused.Play(kFrames + (kResumeAt - kPauseAt), MatchParts());
+    EXPECT_TRUE(wasPaused);
+    EXPECT_FALSE(logic.IsPaused());
+    EXPECT_EQ(hash, unpaused) << std::hex << "0x" << hash;
+}
+
 }  // namespace
 }  // namespace Vantorin

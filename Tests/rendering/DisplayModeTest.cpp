@@ -33,9 +33,12 @@ TEST(DisplayModeTest, SortKeepsModesThatDoNotPrecedeEachOtherInTheirOrder) {
           {800, 600},
           {640, 480}},
          "640x480 800x600 1024x768 1280x1024 1680x1050 1920x1200"},
-        // Only neighbours of one size merge; an incomparable mode between
-        // two of one size keeps both.
-        {{{1280, 720}, {1024, 768}, {1280, 720}}, "1280x720 1024x768 1280x720"},
+        // One record a size, even with a mode between two of one size that
+        // neither precedes.
+        {{{1280, 720}, {1024, 768}, {1280, 720}}, "1280x720 1024x768"},
+        // What SDL lists for one display: each size at two rates.
+        {{{1280, 1024}, {1280, 1024}, {1280, 720}, {1024, 768}, {1024, 768}},
+         "1024x768 1280x1024 1280x720"},
         {{}, ""},
     };
     for (const Case& c : cases) {
@@ -57,6 +60,17 @@ TEST(DisplayModeTest, RecordsKeepTheirIdentityAndTheFirstOfASizeSurvives) {
     ASSERT_EQ(Names(modes), "640x480 800x600 1600x900");
     EXPECT_EQ(&*std::next(modes.begin()), first);
     EXPECT_EQ(first->name, "800x600");
+    // A later record of the size moves before the first one in the sort;
+    // the first enumerated is still the one kept.
+    modes.clear();
+    modes.emplace_back(1280, 1024);
+    modes.emplace_back(1024, 768);
+    first = &modes.back();
+    modes.emplace_back(1280, 720);
+    modes.emplace_back(1024, 768);
+    DisplayMode::SortAndMerge(modes);
+    ASSERT_EQ(Names(modes), "1024x768 1280x1024 1280x720");
+    EXPECT_EQ(&modes.front(), first);
     EXPECT_TRUE(DisplayMode::Precedes(DisplayMode(640, 480), DisplayMode(800, 600)));
     EXPECT_FALSE(DisplayMode::Precedes(DisplayMode(640, 600), DisplayMode(800, 600)));
 }

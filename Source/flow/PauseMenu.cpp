@@ -1,0 +1,190 @@
+#include "flow/PauseMenu.h"
+
+#include "core/Core.h"
+#include "core/Factory.h"
+#include "core/GameObject.h"
+#include "core/KeyCodes.h"
+#include "core/StateMachine.h"
+#include "core/Transform.h"
+#include "flow/ExitConfirm.h"
+#include "flow/GameLogic.h"
+#include "flow/MainLevel1.h"
+#include "flow/MainMenu.h"
+#include "flow/OptionsState.h"
+#include "flow/PauseMenuState.h"
+#include "flow/PausePageState.h"
+#include "input/Controller.h"
+#include "input/Input.h"
+#include "physics/Body.h"
+#include "rendering/Camera.h"
+#include "rendering/Graphics.h"
+#include "rendering/Sprite.h"
+#include "rendering/Text.h"
+#include "sound/Sound.h"
+
+namespace Vantorin {
+
+namespace {
+
+Transform* ActiveCameraTransform() {
+    const Camera* camera = Graphics::Exists() ? Graphics::Instance()->GetActiveCamera() : nullptr;
+    return camera != nullptr ? camera->GetTransform() : nullptr;
+}
+
+MainLevel1* Level() {
+    return MainLevel1::Exists() ? MainLevel1::Instance() : nullptr;
+}
+
+}  // namespace
+
+void PauseMenu::TogglePause() {
+    if (!GameLogic::Exists()) return;
+    GameLogic& logic = *GameLogic::Instance();
+    if (isOpen_)
+        logic.RequestPopState();
+    else
+        logic.RequestPushState(this);
+    isOpen_ = !isOpen_;
+    logic.SetPaused(isOpen_);
+}
+
+void PauseMenu::PollStartControl() {
+    Controller* controller = FirstController();
+    if (controller == nullptr && Input::Exists() && !Input::Instance()->GetControllers().Empty())
+        controller = const_cast<Controller*>(&*Input::Instance()->GetControllers().begin());
+    if (controller == nullptr) return;
+    if (controller->keyBindings_.count(KeyCode::Escape) == 0)
+        controller->keyBindings_[KeyCode::Escape] = Controller::Start;
+    if (controller->IsTriggered(Controller::Start) && CombatRegistry::Current() != nullptr)
+        CombatRegistry::Current()->TogglePause();
+}
+
+Controller* PauseMenu::FirstController() {
+    return GameLogic::Exists() ? GameLogic::Instance()->GetFirstPlayerController() : nullptr;
+}
+
+bool PauseMenu::SelectTriggered() {
+    const Controller* controller = FirstController();
+    return controller != nullptr && controller->IsTriggered(Controller::RightTrigger);
+}
+
+bool PauseMenu::SelectHeld() {
+    const Controller* controller = FirstController();
+    return controller != nullptr && controller->GetValue(Controller::RightTrigger) > 0.0f;
+}
+
+void PauseMenu::PlaySound(const char* name) {
+    if (playedSounds_.size() >= kSoundRecord) playedSounds_.erase(playedSounds_.begin());
+    playedSounds_.push_back(name);
+    if (Sound::Exists()) Sound::Instance()->PlayOnce2D(name);
+}
+
+void PauseMenu::ApplyVolumes(float effects, float music) const {
+    if (!Sound::Exists()) return;
+    Sound::Instance()->SetEffectsVolume(effects);
+    Sound::Instance()->SetMusicVolume(music);
+}
+
+void PauseMenu::SetCameraZ(float z) const {
+    if (Transform* eye = ActiveCameraTransform()) eye->position_.z = z;
+}
+
+void PauseMenu::SetLevelPointerCollidable(bool collidable) const {
+    MainLevel1* level = Level();
+    if (Body* body = level != nullptr ? ComponentOf<Body>(level->mouseSelector_.Get()) : nullptr)
+        body->collidable_ = collidable;
+    // The tooltip hides while the pointer cannot touch what it names.
+    if (Text* tooltip = level != nullptr ? ComponentOf<Text>(level->mouseText_.Get()) : nullptr)
+        tooltip->color_.w = collidable ? 1.0f : 0.0f;
+}
+
+void PauseMenu::Initialize() {
+    playedSounds_.clear();
+    if (Core::Exists()) {
+        savedStepMode_ = Core::Instance()->GetStepMode();
+        Core::Instance()->SetStepMode(true);
+    }
+    if (Sound::Exists()) {
+        savedEffectsVolume_ = Sound::Instance()->GetEffectsVolume();
+        savedMusicVolume_ = Sound::Instance()->GetMusicVolume();
+    }
+    const Transform* eye = ActiveCameraTransform();
+    savedCameraZ_ = eye != nullptr ? eye->position_.z : 0.0f;
+    ApplyVolumes(savedEffectsVolume_ * kVolumeShare, savedMusicVolume_ * kVolumeShare);
+    SetCameraZ(kCameraZ);
+
+    if (Factory::Exists()) menuObject_ = Factory::Instance()->CreateObject(kMenuFile);
+    if (StateMachine* machine = ComponentOf<StateMachine>(menuObject_.Get())) {
+        // In index order (Screen).
+        machine->AddState(new PauseMenuState::PauseMenuState);
+        machine->AddState(new PauseMenuState::HowToPlayState);
+        machine->AddState(new PauseMenuState::OptionsState);
+        machine->AddState(new PauseMenuState::CreditsState);
+        machine->AddState(new PauseMenuState::ExitConfirm);
+        machine->SetInitialState(kPauseScreen);
+    }
+    SetLevelPointerCollidable(false);
+
+    // A level that shows no cursor of its own gets the menu's for as long as
+    // the menu is open, so the mouse can be seen.
+    MainLevel1* level = Level();
+    if ((level == nullptr || !level->mouseCursor_.IsValid()) && Factory::Exists() &&
+        Graphics::Exists() && Graphics::Instance()->overlay_ == nullptr) {
+        cursor_ = Factory::Instance()->CreateObject("Objects/Mouse.kvd");
+        Graphics::Instance()->overlay_ = &cursor_;
+        if (Sprite* sprite = ComponentOf<Sprite>(cursor_.Get()))
+            Graphics::Instance()->RemoveSprite(sprite);
+    }
+    FollowMouse();
+}
+
+Vector3 PauseMenu::FollowMouse() {
+    const Vector3 mouse = Input::Exists() ? Input::Instance()->GetMousePoint() : Vector3();
+    Vector3 pointer(mouse.x + kPointerDx, mouse.y + kPointerDy, mouse.z);
+    MainLevel1* level = Level();
+    if (level != nullptr) {
+        if (Body* body = ComponentOf<Body>(level->mouseSelector_.Get())) {
+            body->SetPosition(pointer);
+            if (const Transform* transform = body->GetTransform()) pointer = transform->position_;
+        }
+        level->lastMouseWorld_ = mouse;
+        if (Transform* cursor = ComponentOf<Transform>(level->mouseCursor_.Get()))
+            if (Input::Exists() && Graphics::Exists()) {
+                const PresentParameters& buffer = Graphics::Instance()->presentParams_;
+                cursor->position_ = MainMenu::CursorPosition(
+                    Input::Instance()->GetMouseX(), Input::Instance()->GetMouseY(),
+                    float(buffer.backBufferWidth), float(buffer.backBufferHeight));
+            }
+    }
+    MainMenu::StepCursor(cursor_.Get());
+    return pointer;
+}
+
+void PauseMenu::Update() {
+    // Stands in for the player's own call (see PollStartControl).
+    PollStartControl();
+    if (!isOpen_) return;
+    const Vector3 pointer = FollowMouse();
+    if (Body* body = ComponentOf<Body>(menuObject_.Get()))
+        body->SetPosition(pointer);
+    else if (Transform* transform = ComponentOf<Transform>(menuObject_.Get()))
+        transform->position_ = pointer;
+}
+
+void PauseMenu::Free() {
+    if (Core::Exists()) Core::Instance()->SetStepMode(savedStepMode_);
+    ApplyVolumes(savedEffectsVolume_, savedMusicVolume_);
+    SetCameraZ(savedCameraZ_);
+    if (GameObject* menu = menuObject_.Get()) menu->Destroy();
+    menuObject_ = Handle<GameObject>();
+    SetLevelPointerCollidable(true);
+    if (GameObject* cursor = cursor_.Get()) cursor->Destroy();
+    if (Graphics::Exists() && Graphics::Instance()->overlay_ == &cursor_)
+        Graphics::Instance()->overlay_ = nullptr;
+    cursor_ = Handle<GameObject>();
+    restartRequested_ = false;
+    isOpen_ = false;
+    if (GameLogic::Exists()) GameLogic::Instance()->SetPaused(false);
+}
+
+}  // namespace Vantorin

@@ -1,0 +1,84 @@
+#include "flow/PauseScreen.h"
+
+#include "core/Edge.h"
+#include "core/Factory.h"
+#include "core/GameObject.h"
+#include "core/Message.h"
+#include "core/StateMachine.h"
+#include "core/Transform.h"
+#include "flow/PauseMenu.h"
+#include "physics/Body.h"
+#include "physics/CollisionMessage.h"
+#include "rendering/Camera.h"
+#include "rendering/Graphics.h"
+#include "rendering/Text.h"
+
+namespace Vantorin::PauseMenuState {
+
+PauseMenu* Screen::Menu() {
+    return PauseMenu::Exists() ? PauseMenu::Instance() : nullptr;
+}
+
+Vector3 Screen::CameraPosition() {
+    const Camera* camera = Graphics::Exists() ? Graphics::Instance()->GetActiveCamera() : nullptr;
+    const Transform* eye = camera != nullptr ? camera->GetTransform() : nullptr;
+    return eye != nullptr ? eye->position_ : Vector3();
+}
+
+Handle<GameObject> Screen::Create(const char* file, bool initialize) {
+    return Factory::Exists() ? Factory::Instance()->CreateObject(file, initialize, false)
+                             : Handle<GameObject>();
+}
+
+void Screen::Move(const Handle<GameObject>& object, const Vector3& by) {
+    if (Transform* transform = TransformOf(object)) transform->position_ += by;
+}
+
+void Screen::MoveBeside(const Handle<GameObject>& object, const Vector3& by,
+                        const Vector3& camera) {
+    Move(object, by);
+    Move(object, Vector3(camera.x, camera.y, 0.0f));
+}
+
+Transform* Screen::TransformOf(const Handle<GameObject>& object) {
+    return ComponentOf<Transform>(object.Get());
+}
+
+Text* Screen::TextOf(const Handle<GameObject>& object) {
+    return ComponentOf<Text>(object.Get());
+}
+
+void Screen::Destroy(Handle<GameObject>& object) {
+    if (GameObject* live = object.Get()) live->Destroy();
+    object = Handle<GameObject>();
+}
+
+const GameObject* Screen::Touched(const Message* message) {
+    if (message == nullptr || message->type_ != MessageType::Collision) return nullptr;
+    return static_cast<const CollisionMessage*>(message)->handles_[1].Get();
+}
+
+int Screen::IndexOf(const Handle<GameObject>* objects, int count, const GameObject* object) {
+    if (object == nullptr) return -1;
+    for (int i = 0; i < count; ++i)
+        if (objects[i].GetId() == object->GetId()) return i;
+    return -1;
+}
+
+void Screen::PlaySound(const char* name) {
+    if (PauseMenu* menu = Menu()) menu->PlaySound(name);
+}
+
+Body* Screen::PointerBody() const {
+    return ComponentOf<Body>(owner_.Get());
+}
+
+void Screen::AddEdgeWhile(const bool& flag, int target) {
+    StateMachine* machine = ComponentOf<StateMachine>(owner_.Get());
+    if (machine == nullptr) return;
+    const bool* watched = &flag;
+    AddEdge(Edge::Create(
+        machine, [watched] { return *watched; }, target));
+}
+
+}  // namespace Vantorin::PauseMenuState
