@@ -87,22 +87,22 @@ void MainLevel1::Load() {
 
 namespace {
 
-Handle<GameObject> Make(const char* file, bool initialize = true) {
+Handle<GameObject> LevelObject(const char* file, bool initialize = true) {
     return Factory::Instance()->CreateObject(file, initialize);
 }
 
 template <class T>
-T* ComponentOf(const Handle<GameObject>& handle) {
+T* LevelComponent(const Handle<GameObject>& handle) {
     GameObject* object = handle.Get();
     return object != nullptr ? object->GetComponent<T>() : nullptr;
 }
 
-Vector3 PositionOf(const Handle<GameObject>& handle) {
-    const Transform* transform = ComponentOf<Transform>(handle);
+Vector3 LevelPosition(const Handle<GameObject>& handle) {
+    const Transform* transform = LevelComponent<Transform>(handle);
     return transform != nullptr ? transform->position_ : Vector3();
 }
 
-Camera* ActiveCamera() {
+Camera* LevelCamera() {
     return Graphics::Exists() ? Graphics::Instance()->GetActiveCamera() : nullptr;
 }
 
@@ -154,8 +154,8 @@ bool PlaceStartBuilding(const Handle<GameObject>& building, Planet& planet, floa
     }
     // Undoes the queue's and the pick-up's sizes.
     if (Model* model = resource->GetModel()) model->size_ = resource->GetModelSize();
-    const Vector3 from = PositionOf(planet.GetOwner()->GetHandle());
-    const Vector3 at = PositionOf(building);
+    const Vector3 from = LevelPosition(planet.GetOwner()->GetHandle());
+    const Vector3 at = LevelPosition(building);
     resource->SetAngle(std::atan2(at.y - from.y, at.x - from.x));
     resource->OnPlaced();
     giveBackCount();
@@ -189,24 +189,24 @@ void MainLevel1::Initialize() {
     EconomyRegistry& economy = logic.GetEconomy();
 
     // 2-4. The bubble and its text, clear; the text in the world.
-    speechBubble_ = Make("Objects/SpeechBubble.kvd");
-    if (Transform* transform = ComponentOf<Transform>(speechBubble_))
+    speechBubble_ = LevelObject("Objects/SpeechBubble.kvd");
+    if (Transform* transform = LevelComponent<Transform>(speechBubble_))
         transform->position_.z = -100.0f;
-    speechBubbleText_ = Make("Objects/SpeechBubbleText.kvd");
-    if (Sprite* sprite = ComponentOf<Sprite>(speechBubble_)) sprite->color_.w = 0.0f;
-    if (Text* text = ComponentOf<Text>(speechBubbleText_)) {
+    speechBubbleText_ = LevelObject("Objects/SpeechBubbleText.kvd");
+    if (Sprite* sprite = LevelComponent<Sprite>(speechBubble_)) sprite->color_.w = 0.0f;
+    if (Text* text = LevelComponent<Text>(speechBubbleText_)) {
         text->color_.w = 0.0f;
         text->worldSpace_ = true;
     }
     // 6. The black cover, opaque, in front of everything.
-    const Handle<GameObject> cover = Make("Objects/BlackSprite.kvd");
-    blackScreen_ = ComponentOf<Sprite>(cover);
-    if (Transform* transform = ComponentOf<Transform>(cover)) transform->position_.z = 1.0e12f;
+    const Handle<GameObject> cover = LevelObject("Objects/BlackSprite.kvd");
+    blackScreen_ = LevelComponent<Sprite>(cover);
+    if (Transform* transform = LevelComponent<Transform>(cover)) transform->position_.z = 1.0e12f;
     if (blackScreen_ != nullptr) blackScreen_->color_.w = 1.0f;
     // 7. The title logo, clear.
-    const Handle<GameObject> logo = Make("Objects/GameLogo.kvd");
-    gameLogo_ = ComponentOf<Sprite>(logo);
-    if (Transform* transform = ComponentOf<Transform>(logo)) transform->position_.z = 10.0f;
+    const Handle<GameObject> logo = LevelObject("Objects/GameLogo.kvd");
+    gameLogo_ = LevelComponent<Sprite>(logo);
+    if (Transform* transform = LevelComponent<Transform>(logo)) transform->position_.z = 10.0f;
     if (gameLogo_ != nullptr) gameLogo_->color_.w = 0.0f;
 
     // 8. The level file, which must bring a camera and the first player.
@@ -215,8 +215,8 @@ void MainLevel1::Initialize() {
 
     // 9-13. The starter planet, a regular one. (The hero train and its two
     // passenger carts join here once trains exist.)
-    logic.levelObjects_[0] = Make("Objects/StarterPlanet.kvd");
-    if (Planet* planet = ComponentOf<Planet>(logic.levelObjects_[0])) planet->SetType(REGULAR);
+    logic.levelObjects_[0] = LevelObject("Objects/StarterPlanet.kvd");
+    if (Planet* planet = LevelComponent<Planet>(logic.levelObjects_[0])) planet->SetType(REGULAR);
 
     // 14. The developer keys; 15. the match rules, the win rule alone active.
     SetupDebugHotKeys();
@@ -226,30 +226,30 @@ void MainLevel1::Initialize() {
     }
 
     // 16. The pointer resources look for.
-    mouseSelector_ = Make("Objects/PauseMenuMouseSelector.kvd");
+    mouseSelector_ = LevelObject("Objects/PauseMenuMouseSelector.kvd");
     lastMouseWorld_ = Vector3();
     // 17. The level's light.
-    testLight_ = Make("Objects/TestLight.kvd");
-    if (Light* light = ComponentOf<Light>(testLight_)) {
+    testLight_ = LevelObject("Objects/TestLight.kvd");
+    if (Light* light = LevelComponent<Light>(testLight_)) {
         light->position_ = Vector3(0.5f, 0.0f, 0.5f);
         light->colour_ = Vector3(1.0f, 0.964706f, 0.286275f);
         light->intensity_ = 0.1f;
     }
     // 18. The cursor, drawn last, over everything, and only there.
-    mouseCursor_ = Make("Objects/Mouse.kvd");
+    mouseCursor_ = LevelObject("Objects/Mouse.kvd");
     if (Graphics::Exists()) {
         Graphics& graphics = *Graphics::Instance();
         graphics.overlay_ = &mouseCursor_;
-        if (Sprite* sprite = ComponentOf<Sprite>(mouseCursor_)) graphics.RemoveSprite(sprite);
+        if (Sprite* sprite = LevelComponent<Sprite>(mouseCursor_)) graphics.RemoveSprite(sprite);
     }
     // 19-22. The tooltip and its backdrop, empty and clear.
-    mouseText_ = Make("Objects/MouseText.kvd");
-    mouseTextBackground_ = Make("Objects/WhiteBackground.kvd");
-    if (Text* text = ComponentOf<Text>(mouseText_)) {
+    mouseText_ = LevelObject("Objects/MouseText.kvd");
+    mouseTextBackground_ = LevelObject("Objects/WhiteBackground.kvd");
+    if (Text* text = LevelComponent<Text>(mouseText_)) {
         text->spacing_ = -0.4f;
         text->SetText("", false);
     }
-    if (Sprite* sprite = ComponentOf<Sprite>(mouseTextBackground_)) {
+    if (Sprite* sprite = LevelComponent<Sprite>(mouseTextBackground_)) {
         sprite->color_.w = 0.0f;
         sprite->textureName_ = "blacktex";
     }
@@ -257,7 +257,7 @@ void MainLevel1::Initialize() {
     for (const TypeObject& type : kTypeObjects) {
         Handle<GameObject>& slot = logic.levelObjects_[type.slot];
         if (slot.IsValid() || !std::filesystem::exists(type.file)) continue;
-        slot = Make(type.file, false);
+        slot = LevelObject(type.file, false);
         GameObject* object = slot.Get();
         if (object == nullptr) continue;
         if (Transform* transform = object->GetComponent<Transform>())
@@ -270,10 +270,10 @@ void MainLevel1::Initialize() {
         delete object->RemoveComponent("Health");
     }
     // 24. The camera looks from 1000 units.
-    if (Camera* camera = ActiveCamera()) camera->target_.z = -1000.0f;
+    if (Camera* camera = LevelCamera()) camera->target_.z = -1000.0f;
     // 25-27. The start buildings wait in the first player's queue.
-    startIndustry_ = Make("Objects/Industry.kvd", false);
-    startHousing_ = Make("Objects/Housing.kvd", false);
+    startIndustry_ = LevelObject("Objects/Industry.kvd", false);
+    startHousing_ = LevelObject("Objects/Housing.kvd", false);
     for (auto [building, offset] : {std::pair{startIndustry_, 1300.0f}, {startHousing_, 1400.0f}}) {
         GameObject* object = building.Get();
         if (object == nullptr) continue;
@@ -316,7 +316,7 @@ void MainLevel1::ReportMissingCameraOrPlayer() const {
 
 void MainLevel1::PlaceStartBuildings() {
     if (!GameLogic::Exists()) return;
-    Planet* planet = ComponentOf<Planet>(GameLogic::Instance()->levelObjects_[0]);
+    Planet* planet = LevelComponent<Planet>(GameLogic::Instance()->levelObjects_[0]);
     VANTORIN_FAIL_RETURN(planet == nullptr || planet->GetOwner() == nullptr,
                          "There is no starter planet for the start buildings.");
     const bool housing = PlaceStartBuilding(startHousing_, *planet, 120.0f * kDegrees);
@@ -343,7 +343,7 @@ void MainLevel1::Update() {
     // 4. The music.
     if (Sound::Exists()) music_.Update(*Sound::Instance());
     // 5. The light turns slowly about z.
-    if (Light* light = ComponentOf<Light>(testLight_)) {
+    if (Light* light = LevelComponent<Light>(testLight_)) {
         const float turn = dt * 0.0125f, c = std::cos(turn), s = std::sin(turn);
         const Vector3 d = light->position_;
         light->position_ = Vector3(d.x * c - d.y * s, d.x * s + d.y * c, d.z);
@@ -355,7 +355,7 @@ void MainLevel1::Update() {
         GameLogic& logic = *GameLogic::Instance();
         const bool nothingHeld = logic.GetEconomy().GetResourcesOnMouse() == 0;
         for (int slot = 1; slot < EconomyRegistry::kLevelObjectCount; ++slot) {
-            Model* model = ComponentOf<Model>(logic.levelObjects_[slot]);
+            Model* model = LevelComponent<Model>(logic.levelObjects_[slot]);
             if (model == nullptr) continue;
             if (nothingHeld) model->visible_ = false;
             Oscillate(&model->colour_[1], 0.75f, 2.0f, 1.5f, 0.0f, 0.0f);
@@ -369,7 +369,7 @@ void MainLevel1::Update() {
     // 12. The speech bubble.
     UpdateSpeechBubble();
     // 13. The camera after the first player.
-    if (Camera* camera = ActiveCamera()) {
+    if (Camera* camera = LevelCamera()) {
         const Player* player =
             GameLogic::Exists() ? GameLogic::Instance()->GetFirstPlayer() : nullptr;
         GameObject* owner = player != nullptr ? player->GetOwner() : nullptr;
@@ -391,28 +391,29 @@ void MainLevel1::StepCellCircles() {
     static const float kSteps[8][2] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
                                        {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
     for (Handle<GameObject>& circle : cellCircles_)
-        if (!circle.IsValid() && Factory::Exists()) circle = Make("Objects/SimpleCircle.kvd");
-    const Transform* first = ComponentOf<Transform>(cellCircles_[0]);
+        if (!circle.IsValid() && Factory::Exists())
+            circle = LevelObject("Objects/SimpleCircle.kvd");
+    const Transform* first = LevelComponent<Transform>(cellCircles_[0]);
     if (first == nullptr || first->position_.x >= 384.0f) {
         cellCirclesOff_ = true;
         return;
     }
     for (int i = 0; i < 8; ++i)
-        if (Transform* transform = ComponentOf<Transform>(cellCircles_[i])) {
+        if (Transform* transform = LevelComponent<Transform>(cellCircles_[i])) {
             transform->position_.x += 128.0f * kSteps[i][0];
             transform->position_.y += 128.0f * kSteps[i][1];
         }
 }
 
 void MainLevel1::StepCursor() {
-    Text* text = ComponentOf<Text>(mouseText_);
-    Sprite* backdrop = ComponentOf<Sprite>(mouseTextBackground_);
+    Text* text = LevelComponent<Text>(mouseText_);
+    Sprite* backdrop = LevelComponent<Sprite>(mouseTextBackground_);
     if (Input::Exists()) {
         const Input& input = *Input::Instance();
         const Vector3 point = input.GetMousePoint();
         if (point.x != lastMouseWorld_.x || point.y != lastMouseWorld_.y ||
             point.z != lastMouseWorld_.z) {
-            if (Body* body = ComponentOf<Body>(mouseSelector_))
+            if (Body* body = LevelComponent<Body>(mouseSelector_))
                 body->SetPosition(Vector3(point.x + 7.0f, point.y - 12.0f, point.z));
             lastMouseWorld_ = point;
             if (Graphics::Exists()) {
@@ -420,12 +421,12 @@ void MainLevel1::StepCursor() {
                 const Vector3 at = MainMenu::CursorPosition(input.GetMouseX(), input.GetMouseY(),
                                                             float(buffer.backBufferWidth),
                                                             float(buffer.backBufferHeight));
-                if (Transform* transform = ComponentOf<Transform>(mouseCursor_))
+                if (Transform* transform = LevelComponent<Transform>(mouseCursor_))
                     transform->position_ = at;
                 const Vector3 beside(at.x + 0.06f, at.y - 0.07f, 0.0f);
-                if (Transform* transform = ComponentOf<Transform>(mouseText_))
+                if (Transform* transform = LevelComponent<Transform>(mouseText_))
                     transform->position_ = beside;
-                if (Transform* transform = ComponentOf<Transform>(mouseTextBackground_))
+                if (Transform* transform = LevelComponent<Transform>(mouseTextBackground_))
                     transform->position_ = beside;
             }
             if (text != nullptr) text->worldSpace_ = false;
@@ -441,7 +442,7 @@ void MainLevel1::StepCursor() {
     if (text != nullptr) text->color_.w = std::max(0.0f, text->color_.w - kTooltipFade);
     if (backdrop != nullptr) backdrop->color_.w = std::max(0.0f, backdrop->color_.w - kTooltipFade);
     // 10. The cursor's colour and the tooltip's green.
-    if (Sprite* sprite = ComponentOf<Sprite>(mouseCursor_)) {
+    if (Sprite* sprite = LevelComponent<Sprite>(mouseCursor_)) {
         Oscillate(&sprite->color_.x, 0.5f, 0.75f, 1.0f, 0.0f, 0.0f);
         Oscillate(&sprite->color_.y, 0.0f, 0.5f, 1.0f, 0.0f, 0.0f);
         Oscillate(&sprite->color_.z, 0.75f, 0.0f, 1.0f, 0.0f, 0.0f);
@@ -450,17 +451,17 @@ void MainLevel1::StepCursor() {
 }
 
 void MainLevel1::ShowTooltip(const std::string& words) {
-    if (Text* text = ComponentOf<Text>(mouseText_)) {
+    if (Text* text = LevelComponent<Text>(mouseText_)) {
         text->SetText(words, false);
         text->color_.w = 1.0f;
     }
-    if (Sprite* backdrop = ComponentOf<Sprite>(mouseTextBackground_)) backdrop->color_.w = 1.0f;
+    if (Sprite* backdrop = LevelComponent<Sprite>(mouseTextBackground_)) backdrop->color_.w = 1.0f;
 }
 
 void MainLevel1::ShowSpeechBubble(Handle<GameObject> speaker, float width, float height,
                                   const std::string& words) {
     speaker_ = speaker;
-    if (Text* text = ComponentOf<Text>(speechBubbleText_)) {
+    if (Text* text = LevelComponent<Text>(speechBubbleText_)) {
         text->SetText(words, false);
         text->size_ = 7.0f;
     }
@@ -469,16 +470,16 @@ void MainLevel1::ShowSpeechBubble(Handle<GameObject> speaker, float width, float
     // the one from before it.
     if (!bubbleHoldsTime_ && Core::Exists())
         savedTimeMultiplier_ = Core::Instance()->GetFrameTimeMultiplier();
-    if (Sprite* sprite = ComponentOf<Sprite>(speechBubble_)) {
+    if (Sprite* sprite = LevelComponent<Sprite>(speechBubble_)) {
         sprite->size_ = Vector2(width, height);
         sprite->color_.w = 0.0f;
     }
-    if (Text* text = ComponentOf<Text>(speechBubbleText_)) text->color_.w = 0.0f;
+    if (Text* text = LevelComponent<Text>(speechBubbleText_)) text->color_.w = 0.0f;
 }
 
 void MainLevel1::UpdateSpeechBubble() {
-    Sprite* sprite = ComponentOf<Sprite>(speechBubble_);
-    Text* text = ComponentOf<Text>(speechBubbleText_);
+    Sprite* sprite = LevelComponent<Sprite>(speechBubble_);
+    Text* text = LevelComponent<Text>(speechBubbleText_);
     Core* core = Core::Exists() ? Core::Instance() : nullptr;
     GameObject* speaker = speaker_.Get();
     if (speaker != nullptr && bubbleTime_ > 0.0f) {
@@ -489,13 +490,13 @@ void MainLevel1::UpdateSpeechBubble() {
             if (AnnouncerList* announcer = AnnouncerList::GetInstance())
                 announcer->GetQueue().clear();
         }
-        const Vector3 at = PositionOf(speaker_);
+        const Vector3 at = LevelPosition(speaker_);
         const Player* player =
             GameLogic::Exists() ? GameLogic::Instance()->GetFirstPlayer() : nullptr;
         GameObject* owner = player != nullptr ? player->GetOwner() : nullptr;
         if (Body* body = owner != nullptr ? owner->GetComponent<Body>() : nullptr)
             body->SetPosition(at);
-        if (Camera* camera = ActiveCamera()) {
+        if (Camera* camera = LevelCamera()) {
             camera->target_.z = -400.0f;
             camera->autoZoom_ = true;
         }
@@ -507,9 +508,9 @@ void MainLevel1::UpdateSpeechBubble() {
         }
         bubbleTime_ -= kBubbleStep;
         const Vector3 bubble(at.x + 25.0f, at.y + 25.0f, 25.0f);
-        if (Transform* transform = ComponentOf<Transform>(speechBubble_))
+        if (Transform* transform = LevelComponent<Transform>(speechBubble_))
             transform->position_ = bubble;
-        if (Transform* transform = ComponentOf<Transform>(speechBubbleText_))
+        if (Transform* transform = LevelComponent<Transform>(speechBubbleText_))
             transform->position_ = Vector3(bubble.x, bubble.y + 3.0f, bubble.z);
         return;
     }
