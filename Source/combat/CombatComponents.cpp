@@ -3,11 +3,18 @@
 #include "combat/AIBot.h"
 #include "combat/AssaultRifle.h"
 #include "combat/Brain.h"
+#include "combat/Cannon.h"
+#include "combat/CannonShot.h"
 #include "combat/Competitor.h"
 #include "combat/Followable.h"
+#include "combat/GrabArm.h"
 #include "combat/Health.h"
+#include "combat/LifeOSuction.h"
+#include "combat/MedicBullet.h"
 #include "combat/Player.h"
 #include "combat/PlayerHud.h"
+#include "combat/Rocket.h"
+#include "combat/RocketLauncher.h"
 #include "combat/Selector.h"
 #include "combat/Thruster.h"
 #include "core/Factory.h"
@@ -16,12 +23,19 @@ namespace Vantorin {
 
 void RegisterCombatComponents(Factory& factory) {
     factory.AddCreator<Competitor>();
+    factory.AddCreator<Cannon>();
+    factory.AddCreator<CannonShot>();
     factory.AddCreator<Health>();
     factory.AddCreator<Brain>();
     factory.AddCreator<AIBot>();
     factory.AddCreator<Selector>();
     factory.AddCreator<Followable>();
     factory.AddCreator<AssaultRifle>();
+    factory.AddCreator<RocketLauncher>();
+    factory.AddCreator<LifeOSuction>();
+    factory.AddCreator<Rocket>();
+    factory.AddCreator<MedicBullet>();
+    factory.AddCreator<GrabArm>();
     factory.AddCreator<Thruster>();
     factory.AddCreator<PlayerHud>();
     factory.AddCreator<Player>();

@@ -9,8 +9,6 @@
 #include "physics/Body.h"
 #include "rendering/Sparkle.h"
 #include "sound/Audio.h"
-#include "sound/Sound.h"
-#include "sound/SoundEntry.h"
 
 namespace Vantorin {
 
@@ -59,11 +57,7 @@ void Thrust::OnHeld() {
 
 void Thrust::OnReleased() {
     if (Sparkle* sparkle = GetFireSparkle()) sparkle->emitting_ = false;
-    Audio* audio = ComponentOf<Audio>(owner_);
-    if (audio == nullptr || !Sound::Exists()) return;
-    auto found = audio->sounds_.find(kSound);
-    if (found != audio->sounds_.end() && found->second != nullptr)
-        Sound::Instance()->Stop(found->second->path_.name_);
+    if (Audio* audio = ComponentOf<Audio>(owner_)) audio->Stop(kSound);
 }
 
 }  // namespace Vantorin

@@ -170,4 +170,10 @@ void Connector::AttachObject(Handle<GameObject> object, const Vector3& offsetPos
     attached_.push_back(MakeConnection(object, offsetPosition, offsetRotation));
 }
 
+void Connector::DetachObject(Handle<GameObject> object) {
+    for (size_t i = attached_.size(); i-- > 0;)
+        if (attached_[i].object_ == object)
+            attached_.erase(attached_.begin() + static_cast<long>(i));
+}
+
 }  // namespace Vantorin

@@ -48,6 +48,11 @@ public:
     void AttachObject(Handle<GameObject> object, const Vector3& offsetPosition,
                       const Quaternion& offsetRotation);
 
+    // Lets one attached object go (every entry holding it), or all of them;
+    // the objects themselves live on.
+    void DetachObject(Handle<GameObject> object);
+    void DetachAll() { attached_.clear(); }
+
     const std::vector<Connection>& GetAttached() const { return attached_; }
     const std::vector<Connection>& GetOwned() const { return owned_; }
     // The owned entries, for moving their offsets.

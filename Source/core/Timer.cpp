@@ -23,6 +23,11 @@ Handle<Event> Timer::CallAfter(float seconds, bool actWhileIdle, Event::Action a
                                       actWhileIdle);
 }
 
+void Timer::Cancel(Handle<Event>& call) {
+    if (Events::Exists() && call.IsValid()) Events::Instance()->Remove(call);
+    call = Handle<Event>();
+}
+
 Timer::Timer() {
     event_ = Events::Instance()->Create([this] { return IsDue(); }, [this] { Fire(); }, false,
                                         false, false);

@@ -23,6 +23,9 @@ public:
     // A one-shot call of `action` once the game time has advanced by
     // `seconds`; with actWhileIdle the action also runs in every frame before.
     static Handle<Event> CallAfter(float seconds, bool actWhileIdle, Event::Action action);
+    // Removes a pending call (nothing when it ran or went already) and
+    // empties the handle: what a component does for its calls when it goes.
+    static void Cancel(Handle<Event>& call);
 
     // Calls `callback` every 15 seconds of game time, counted from the game
     // time at which it last fired, so the period drifts by up to a frame.

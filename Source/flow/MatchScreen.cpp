@@ -80,6 +80,7 @@ void MatchScreen::Initialize() {
         pilot_ = pilot->GetHandle();
     hero_ = factory.CreateObject("Objects/Player2.kvd");
     factory.CreateObject("Objects/AnnouncerList.kvd");
+    rockets_.Start(factory);
 
     logic->CreateMatchEvents();
     logic->EnableMatchEvents();
@@ -137,6 +138,7 @@ void MatchScreen::Update() {
     const float flights = std::floor(previous / kFlightPeriod);
     const float cycle = flights * kFlightPeriod;
     Fly(previous - cycle, time_ - cycle, std::fmod(flights, 2.0f) == 0.0f);
+    rockets_.Step(previous, time_);
 }
 
 }  // namespace Vantorin

@@ -5,6 +5,7 @@
 
 #include "core/Handle.h"
 #include "flow/LevelState.h"
+#include "flow/MatchScreenRockets.h"
 
 namespace Vantorin {
 
@@ -21,7 +22,7 @@ class GameObject;
 // team's spawn point and comes back there, protected for a while; at
 // kScoreLimit kills the player's team wins, the win is announced and the
 // screen fades to black before the main menu (or what stands in for it)
-// follows.
+// follows. Above them, rockets, a medic and cannons play (MatchScreenRockets).
 class MatchScreen : public LevelState {
 public:
     // Seconds between two of the player's hits.
@@ -55,6 +56,7 @@ private:
     Handle<GameObject> hero_;
     Handle<GameObject> pilot_;
     std::vector<Handle<GameObject>> bots_;
+    MatchScreenRockets rockets_;
 };
 
 }  // namespace Vantorin

@@ -66,4 +66,10 @@ SoundEntry* Audio::Play2D(const std::string& name, bool loop, bool onlyIfNotPlay
     return Sound::Instance()->Play2D(found->second->path_.name_, loop, onlyIfNotPlaying);
 }
 
+void Audio::Stop(const std::string& name) {
+    auto found = sounds_.find(name);
+    if (found == sounds_.end() || found->second == nullptr || !Sound::Exists()) return;
+    Sound::Instance()->Stop(found->second->path_.name_);
+}
+
 }  // namespace Vantorin

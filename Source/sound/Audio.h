@@ -34,6 +34,9 @@ public:
     SoundEntry* Play(const std::string& name, bool loop);
     // Plays the named sound without a position.
     SoundEntry* Play2D(const std::string& name, bool loop, bool onlyIfNotPlaying);
+    // Stops the last play of the named sound; nothing for a name that is not
+    // one of this object's.
+    void Stop(const std::string& name);
 
     // Null for a name read from the file that the sound system does not know.
     std::unordered_map<std::string, SoundEntry*> sounds_;

@@ -97,6 +97,37 @@ TEST_F(ConnectorTest, AttachedObjectsFollowButAreNotOwned) {
     EXPECT_EQ(factory_.GetObjects().size(), 1u);
 }
 
+TEST_F(ConnectorTest, DetachedObjectsStayWhereTheyAreAndLive) {
+    GameObject* carrier = factory_.CreateObject("Objects/Carrier.kvd").Get();
+    Connector* connector = carrier->GetComponent<Connector>();
+    Handle<GameObject> first = factory_.CreateObject("Objects/Part.kvd")->GetHandle();
+    Handle<GameObject> second = factory_.CreateObject("Objects/Part.kvd")->GetHandle();
+    connector->AttachObject(first, Vector3(0, 0, 1), Quaternion());
+    connector->AttachObject(second, Vector3(0, 0, 2), Quaternion());
+    connector->AttachObject(first, Vector3(0, 0, 3), Quaternion());
+    carrier->Update();
+
+    // Every entry of one object goes; the other keeps following.
+    connector->DetachObject(first);
+    ASSERT_EQ(connector->GetAttached().size(), 1u);
+    EXPECT_EQ(connector->GetAttached()[0].object_, second);
+    TransformOf(carrier)->position_ = Vector3(4, 0, 0);
+    carrier->Update();
+    EXPECT_EQ(TransformOf(first)->position_, Vector3(0, 0, 3));
+    EXPECT_EQ(TransformOf(second)->position_, Vector3(4, 0, 2));
+    // Detaching what is not attached changes nothing.
+    connector->DetachObject(first);
+    EXPECT_EQ(connector->GetAttached().size(), 1u);
+
+    connector->DetachAll();
+    EXPECT_TRUE(connector->GetAttached().empty());
+    EXPECT_EQ(connector->GetOwned().size(), 2u);
+    carrier->Destroy();
+    factory_.Update();
+    EXPECT_TRUE(first.IsValid());
+    EXPECT_TRUE(second.IsValid());
+}
+
 TEST_F(ConnectorTest, SavedAndOverriddenThroughALevel) {
     GameObject* carrier = factory_.CreateObject("Objects/Carrier.kvd", true, true).Get();
     Connector* connector = carrier->GetComponent<Connector>();

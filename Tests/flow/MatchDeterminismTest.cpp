@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MatchDeterminism.h"
+#include "MatchRocketsPart.h"
 #include "combat/AIBot.h"
 #include "combat/Competitor.h"
 #include "combat/Health.h"
@@ -312,6 +313,7 @@ std::vector<MatchPart> MatchParts() {
         {"combat", nullptr, HashCombat},
         {"bots", BotsFindPaths, HashBots},
         {"economy", BuildAndWork, HashEconomy},
+        RocketsPart(),
         {"main level", nullptr, HashMainLevel},
     };
 }
@@ -327,15 +329,17 @@ uint64_t PlayMatch(unsigned seed) {
 // flies, turns and stops, and two bots who search routes between the revealed planets, one
 // killing the other, which comes back at a spawn point: the world it
 // generates and reveals, every object, the registries, the competitors and
-// the bots' routes come out the same on every run and in every configuration, as
-// every peer of a networked match must see them.
+// the bots' routes, and the rockets, cannon shots and medic's arms (a rocket
+// hitting a bot, a ridden one going off by its fuse, a grab arm thrown, a
+// cannon's shot caught by another) come out the same on every run and in
+// every configuration, as every peer of a networked match must see them.
 TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     const uint64_t first = PlayMatch(kSeed);
     EXPECT_EQ(first, PlayMatch(kSeed));
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0xc52260b6753a7171ull;
+    constexpr uint64_t kExpected = 0xc35aa326cea87f96ull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 

@@ -14,15 +14,25 @@
 #include "TestPaths.h"
 #include "core/Clock.h"
 #include "core/Core.h"
+#include "core/GameObject.h"
+#include "core/Settings.h"
+#include "core/StateMachine.h"
 #include "core/System.h"
 #include "core/TempFolder.h"
+#include "core/Transform.h"
 #include "core/TwBar.h"
+#include "flow/ExitConfirm.h"
 #include "flow/GameLogic.h"
 #include "flow/GameState.h"
+#include "flow/OptionsState.h"
+#include "flow/PauseMenu.h"
+#include "flow/PauseMenuState.h"
+#include "flow/Slider.h"
 #include "game/Entry.h"
 #include "platform/FrameCapture.h"
 #include "rendering/Graphics.h"
 #include "rendering/GraphicsHarness.h"
+#include "sound/Sound.h"
 
 namespace Vantorin {
 namespace {
@@ -90,6 +100,51 @@ public:
                 if (Await("MainLevel1", name, 240)) return;
                 if (inStep_ == 60) {
                     Shoot("level-3");
+                    Key(SDLK_ESCAPE, true);
+                    Next();
+                }
+                return;
+            case 4:  // Escape pauses; each screen by a click; the sound at 7;
+                     // Restart and Yes.
+                if (inStep_ == 2 && awaiting_) Key(SDLK_ESCAPE, false);
+                if (Await(PauseName(), name, 30)) return;
+                if (inStep_ == 20) Shoot("pause");
+                ClickAt(25, [] { return PauseItem(1); });
+                if (inStep_ == 40) ShootScreen("howtoplay", 1);
+                ClickAt(45, nullptr);
+                ClickAt(60, [] { return PauseItem(3); });
+                if (inStep_ == 75) ShootScreen("credits", 3);
+                ClickAt(80, nullptr);
+                ClickAt(95, [] { return PauseItem(2); });
+                if (inStep_ == 110) ShootScreen("options", 2);
+                DragSoundKnobTo(115, 7);
+                if (inStep_ == 135) Shoot("options-7");
+                ClickAt(140, [] { return Options().items_[PauseMenuState::OptionsState::kApply]; });
+                ClickAt(155, [] { return PauseItem(4); });
+                if (inStep_ == 170) ShootScreen("confirm", 4);
+                // The press restarts the level: the release goes with the
+                // next step.
+                ClickAt(175, [] { return Confirm().yesButton_; });
+                if (inStep_ == 178) Next();
+                return;
+            case 5:  // The level again, the effects at 7; Escape.
+                if (inStep_ == 2 && awaiting_) Button(false);
+                if (Await("MainLevel1", name, 30)) return;
+                if (inStep_ == 10 && Sound::Exists())
+                    effectsAfterRestart_ = Sound::Instance()->GetEffectsVolume();
+                if (inStep_ == 20) {
+                    Key(SDLK_ESCAPE, true);
+                    Next();
+                }
+                return;
+            case 6:  // Paused again: Exit and Yes end the program.
+                if (inStep_ == 2 && awaiting_) Key(SDLK_ESCAPE, false);
+                if (Await(PauseName(), name, 30)) return;
+                ClickAt(10, [] { return PauseItem(5); });
+                if (inStep_ == 25) ShootScreen("exit", 4);
+                ClickAt(30, [] { return Confirm().yesButton_; });
+                if (inStep_ == 100) {
+                    failures_.push_back("Exit and Yes did not end the program");
                     Close();
                 }
                 return;
@@ -102,8 +157,102 @@ public:
     std::vector<std::string> reached_;
     std::vector<std::string> failures_;
     std::map<std::string, std::string> shots_;
+    float effectsAfterRestart_ = -1.0f;
 
 private:
+    static const char* PauseName() { return "PauseMenuGameStateName"; }
+    static StateMachine* Menu() {
+        return ComponentOf<StateMachine>(PauseMenu::Instance()->menuObject_.Get());
+    }
+    static State* Screen(int index) {
+        StateMachine* machine = Menu();
+        return machine != nullptr ? machine->GetState(index) : nullptr;
+    }
+    static Handle<GameObject> PauseItem(int item) {
+        auto* screen =
+            static_cast<PauseMenuState::PauseMenuState*>(Screen(PauseMenu::kPauseScreen));
+        return screen != nullptr ? screen->items_[item] : Handle<GameObject>();
+    }
+    static PauseMenuState::OptionsState& Options() {
+        return *static_cast<PauseMenuState::OptionsState*>(Screen(PauseMenu::kOptions));
+    }
+    static PauseMenuState::ExitConfirm& Confirm() {
+        return *static_cast<PauseMenuState::ExitConfirm*>(Screen(PauseMenu::kConfirm));
+    }
+    // The pixel the mouse goes to so that the pause menu's pointer lands on
+    // the point: the point less the pointer's offset, seen through the last
+    // frame's camera.
+    static void MoveMouseTo(const Vector3& point) {
+        const Graphics& graphics = *Graphics::Instance();
+        const Vector3 clip = Vector3TransformCoord(
+            Vector3(point.x - PauseMenu::kPointerDx, point.y - PauseMenu::kPointerDy, 0.0f),
+            graphics.viewProjection_);
+        SDL_Event event = {};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x =
+            int((clip.x + 1.0f) * 0.5f * float(graphics.presentParams_.backBufferWidth));
+        event.motion.y =
+            int((1.0f - clip.y) * 0.5f * float(graphics.presentParams_.backBufferHeight));
+        Push(event);
+    }
+    static void Button(bool down) {
+        SDL_Event event = {};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        Push(event);
+    }
+    // From frame `at` of the step: the mouse onto the object (none: stays
+    // where it is), the left button down three frames later and up two
+    // frames after that.
+    template <class Target>
+    void ClickAt(int at, Target target) {
+        if (inStep_ == at) {
+            if constexpr (!std::is_same_v<Target, std::nullptr_t>) {
+                const Transform* transform = ComponentOf<Transform>(target().Get());
+                if (transform == nullptr) {
+                    failures_.push_back("nothing to click at frame " + std::to_string(at));
+                    Shoot("stuck");
+                    Close();
+                    return;
+                }
+                MoveMouseTo(transform->position_);
+            }
+        }
+        if (inStep_ == at + 3) Button(true);
+        if (inStep_ == at + 5) Button(false);
+    }
+    // Holds the select control on the sound knob and moves it to a stop.
+    void DragSoundKnobTo(int at, int stop) {
+        using PauseMenuState::OptionsState;
+        if (inStep_ == at) {
+            const Transform* knob =
+                ComponentOf<Transform>(Options().items_[OptionsState::kSound].Get());
+            if (knob != nullptr) MoveMouseTo(knob->position_);
+        }
+        if (inStep_ == at + 3) Button(true);
+        if (inStep_ == at + 6) {
+            const Slider* slider = Options().Knob(OptionsState::kSound);
+            const Transform* knob =
+                ComponentOf<Transform>(Options().items_[OptionsState::kSound].Get());
+            if (slider != nullptr && knob != nullptr)
+                MoveMouseTo(Vector3(slider->leftEnd_.x + float(stop) * slider->intervalLength_,
+                                    knob->position_.y, 0.0f));
+        }
+        if (inStep_ == at + 12) Button(false);
+    }
+    // Saves the frame when the pause menu shows the screen, else a failure.
+    void ShootScreen(const std::string& shot, int screen) {
+        StateMachine* machine = Menu();
+        if (machine != nullptr && machine->GetCurrentState() == screen) {
+            Shoot(shot);
+            return;
+        }
+        failures_.push_back(shot + " did not show");
+        Shoot("stuck");
+        Close();
+    }
     // True (after the report) while the state is not yet on top: the step
     // waits `limit` frames for it.
     bool Await(const std::string& wanted, const std::string& top, int limit) {
@@ -271,10 +420,16 @@ TEST(WalkTest, TheGameWalksFromTheLogosThroughAWonMatchAndTheMenuBackIntoTheLeve
 
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(driver.failures_.empty()) << driver.failures_.front();
-    EXPECT_EQ(driver.reached_,
-              (std::vector<std::string>{"Introduction", "MainLevel1", "MainMenu", "MainLevel1"}));
+    EXPECT_EQ(driver.reached_, (std::vector<std::string>{"Introduction", "MainLevel1", "MainMenu",
+                                                         "MainLevel1", "PauseMenuGameStateName",
+                                                         "MainLevel1", "PauseMenuGameStateName"}));
+    // The sound knob at 7 was applied: the settings file holds 0.7, and the
+    // effects played at 0.7 once the menu closed.
+    EXPECT_FLOAT_EQ(Settings().GetEffectsVolume(), 0.7f);
+    EXPECT_FLOAT_EQ(driver.effectsAfterRestart_, 0.7f);
     std::map<std::string, Picture> pictures;
-    for (const char* name : {"introduction", "level-1", "level-2", "menu", "level-3"}) {
+    for (const char* name : {"introduction", "level-1", "level-2", "menu", "level-3", "pause",
+                             "howtoplay", "credits", "options", "options-7", "confirm", "exit"}) {
         ASSERT_EQ(driver.shots_.count(name), 1u) << name;
         const Picture& picture = pictures.emplace(name, Picture(driver.shots_[name])).first->second;
         ASSERT_EQ(picture.width, 320) << name;
