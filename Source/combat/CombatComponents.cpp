@@ -3,6 +3,7 @@
 #include "combat/AIBot.h"
 #include "combat/AssaultRifle.h"
 #include "combat/Brain.h"
+#include "combat/Burrower.h"
 #include "combat/Cannon.h"
 #include "combat/CannonShot.h"
 #include "combat/Competitor.h"
@@ -17,6 +18,8 @@
 #include "combat/RocketLauncher.h"
 #include "combat/Selector.h"
 #include "combat/Thruster.h"
+#include "combat/ThrusterWeapon.h"
+#include "combat/VectorBullet.h"
 #include "core/Factory.h"
 
 namespace Vantorin {
@@ -33,10 +36,13 @@ void RegisterCombatComponents(Factory& factory) {
     factory.AddCreator<AssaultRifle>();
     factory.AddCreator<RocketLauncher>();
     factory.AddCreator<LifeOSuction>();
+    factory.AddCreator<Burrower>();
     factory.AddCreator<Rocket>();
+    factory.AddCreator<VectorBullet>();
     factory.AddCreator<MedicBullet>();
     factory.AddCreator<GrabArm>();
     factory.AddCreator<Thruster>();
+    factory.AddCreator<ThrusterWeapon>();
     factory.AddCreator<PlayerHud>();
     factory.AddCreator<Player>();
 }

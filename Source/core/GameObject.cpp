@@ -5,6 +5,7 @@
 #include "core/Assert.h"
 #include "core/Component.h"
 #include "core/Factory.h"
+#include "core/Prefetch.h"
 #include "core/Stream.h"
 
 namespace Vantorin {
@@ -102,6 +103,28 @@ void GameObject::Initialize() {
 
 void GameObject::SendMessage(Message* message) {
     ForEachComponent([message](Component* component) { component->HandleMessage(message); });
+}
+
+namespace {
+
+// How much of the first updated component is fetched ahead: enough for the
+// larger components stepped every frame (a planet with its decorations).
+constexpr size_t kPrefetchedComponentBytes = 512;
+
+}  // namespace
+
+void GameObject::PrefetchFields() const {
+    Prefetch(this, sizeof(GameObject));
+}
+
+void GameObject::PrefetchUpdateList() const {
+    // The list is made again at the update when the components changed: a
+    // stale one only fetches memory that is not read.
+    if (!updated_.empty()) Prefetch(updated_.data(), sizeof(UpdatedComponent));
+}
+
+void GameObject::PrefetchFirstUpdated() const {
+    if (!updated_.empty()) Prefetch(updated_.front().component, kPrefetchedComponentBytes);
 }
 
 void GameObject::Update() {

@@ -75,6 +75,16 @@ public:
     // GetComponent(name) and a dynamic_cast.
     const ComponentMap& GetComponents() const { return components_; }
 
+    // Hints for a walk over many objects (game logic's update walk), given a
+    // few objects ahead of the one it updates so that it does not wait on
+    // memory object by object: each asks the processor to start loading
+    // what the next update reads first. They change nothing. Each reads
+    // only what the one before it loaded: the object's own fields, then
+    // the list of components with an update, then the first of them.
+    void PrefetchFields() const;
+    void PrefetchUpdateList() const;
+    void PrefetchFirstUpdated() const;
+
     Handle<GameObject> GetHandle() { return Handle<GameObject>(id_, this); }
     uint32_t GetId() const { return id_; }
     const std::string& GetArchetypeFile() const { return archetypeFile_; }

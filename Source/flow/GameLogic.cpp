@@ -117,6 +117,13 @@ void GameLogic::UpdateObjects() {
     uint64_t revision = factory->GetUpdatedRevision();
     for (size_t i = 0; i < objects.size() && objects[i]->GetId() <= last;) {
         GameObject* object = objects[i];
+        // The objects ahead start loading what their updates read first, a
+        // stage an object (objects lie scattered over memory: without this
+        // the walk waits for each one in turn once the world outgrows the
+        // caches).
+        if (i + 3 < objects.size()) objects[i + 3]->PrefetchFields();
+        if (i + 2 < objects.size()) objects[i + 2]->PrefetchUpdateList();
+        if (i + 1 < objects.size()) objects[i + 1]->PrefetchFirstUpdated();
         const uint32_t id = object->GetId();
         object->Update();
         if (revision == factory->GetUpdatedRevision()) {

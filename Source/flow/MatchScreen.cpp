@@ -78,6 +78,9 @@ void MatchScreen::Initialize() {
     }
     if (GameObject* pilot = Place(factory, "Objects/Pilot.kvd", kPilotStart))
         pilot_ = pilot->GetHandle();
+    fight_.SetUp([&factory](const char* file, const Vector3& at,
+                            int team) { return Place(factory, file, at, team); },
+                 kArena, kRestingRadius);
     hero_ = factory.CreateObject("Objects/Player2.kvd");
     factory.CreateObject("Objects/AnnouncerList.kvd");
     rockets_.Start(factory);
@@ -139,6 +142,7 @@ void MatchScreen::Update() {
     const float cycle = flights * kFlightPeriod;
     Fly(previous - cycle, time_ - cycle, std::fmod(flights, 2.0f) == 0.0f);
     rockets_.Step(previous, time_);
+    fight_.Step(previous, time_, bots_);
 }
 
 }  // namespace Vantorin

@@ -6,6 +6,7 @@
 #include "core/Handle.h"
 #include "flow/LevelState.h"
 #include "flow/MatchScreenRockets.h"
+#include "flow/WeaponFight.h"
 
 namespace Vantorin {
 
@@ -22,7 +23,8 @@ class GameObject;
 // team's spawn point and comes back there, protected for a while; at
 // kScoreLimit kills the player's team wins, the win is announced and the
 // screen fades to black before the main menu (or what stands in for it)
-// follows. Above them, rockets, a medic and cannons play (MatchScreenRockets).
+// follows. Above them, rockets, a medic and cannons play (MatchScreenRockets);
+// beside them the weapons fight a scripted fight (WeaponFight).
 class MatchScreen : public LevelState {
 public:
     // Seconds between two of the player's hits.
@@ -57,6 +59,8 @@ private:
     Handle<GameObject> pilot_;
     std::vector<Handle<GameObject>> bots_;
     MatchScreenRockets rockets_;
+    // The weapons' scripted fight beside the bots.
+    WeaponFight fight_;
 };
 
 }  // namespace Vantorin

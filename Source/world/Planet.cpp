@@ -66,6 +66,9 @@ Handle<GameObject> Create(const char* file) {
 Transform* LiveTransform(const Planet::Decoration& decoration) {
     return decoration.object.Get() != nullptr ? decoration.transform : nullptr;
 }
+Transform* LiveTransform(const Planet::Cloud& cloud) {
+    return cloud.Object().Get() != nullptr ? cloud.transform : nullptr;
+}
 Sprite* LiveSprite(const Planet::Decoration& decoration) {
     return decoration.object.Get() != nullptr ? decoration.sprite : nullptr;
 }
@@ -92,6 +95,7 @@ void Planet::Decoration::Make(const char* file) {
 Planet::Planet() : id_(++lastPlanetId) {
     spin_ = Random() % 2 == 0 ? -1.0f : 1.0f;
     clouds_.resize(Random() % 20 + 1);
+    cloudSprites_.resize(clouds_.size());
     mountains_.resize(Random() % 20 + 1);
 }
 
@@ -126,7 +130,7 @@ Planet::~Planet() {
     Destroy(ozone_.object);
     Destroy(lightning_.object);
     Destroy(rain_.object);
-    for (const Decoration& cloud : clouds_) Destroy(cloud.object);
+    for (const Cloud& cloud : clouds_) Destroy(cloud.Object());
     for (const Decoration& mountain : mountains_) Destroy(mountain.object);
     if (WorldRegistry* world = world_.Get()) world->RemovePlanet(this);
 }
@@ -185,9 +189,13 @@ void Planet::Initialize() {
         if (Model* ozone = LiveModel(ozone_)) ozone->textureName_ = "dirtysky";
         if (model_ != nullptr) model_->textureName_ = "abandoned";
     }
-    for (Decoration& cloud : clouds_) {
-        cloud.Make("Objects/Cloud.kvd");
-        if (Sprite* sprite = LiveSprite(cloud)) sprite->textureName_ = "cloud";
+    for (size_t i = 0; i < clouds_.size(); ++i) {
+        Decoration made;
+        made.Make("Objects/Cloud.kvd");
+        clouds_[i].id = made.object.GetId();
+        clouds_[i].transform = made.transform;
+        cloudSprites_[i] = made.sprite;
+        if (Sprite* sprite = LiveSprite(made)) sprite->textureName_ = "cloud";
     }
     PlaceMountains();
 }
@@ -284,11 +292,11 @@ void Planet::Advance(float frameTime, float gameTime, float cameraZ) {
     }
 
     if (cameraZ <= -2000.0f) {
-        for (Decoration& cloud : clouds_) TurnCloud(cloud, frameTime);
+        TurnClouds(frameTime);
         if (cloudColours_ == CloudColours::Hidden) return;
         bool hidden = true;
-        for (Decoration& cloud : clouds_)
-            if (Sprite* sprite = LiveSprite(cloud)) {
+        for (size_t i = 0; i < clouds_.size(); ++i)
+            if (Sprite* sprite = CloudSprite(i)) {
                 Lower(sprite->color_.w, 0.0f, 2.0f * frameTime);
                 hidden = hidden && sprite->color_.w <= 0.0f;
             }
@@ -296,19 +304,23 @@ void Planet::Advance(float frameTime, float gameTime, float cameraZ) {
         return;
     }
     UpdateWeather(frameTime, gameTime);
-    for (Decoration& cloud : clouds_) TurnCloud(cloud, frameTime);
+    TurnClouds(frameTime);
     if (cloudColours_ == CloudColours::Shown) {
-        if (stormCloud_ >= 0) ShowCloud(clouds_[stormCloud_], frameTime);
+        if (stormCloud_ >= 0) ShowCloud(size_t(stormCloud_), frameTime);
         return;
     }
     bool shown = true;
     for (size_t i = 0; i < clouds_.size(); ++i)
-        shown = (ShowCloud(clouds_[i], frameTime) || int(i) == stormCloud_) && shown;
+        shown = (ShowCloud(i, frameTime) || int(i) == stormCloud_) && shown;
     if (shown) cloudColours_ = CloudColours::Shown;
 }
 
-bool Planet::ShowCloud(Decoration& cloud, float frameTime) {
-    Sprite* sprite = LiveSprite(cloud);
+Sprite* Planet::CloudSprite(size_t index) const {
+    return clouds_[index].Object().Get() != nullptr ? cloudSprites_[index] : nullptr;
+}
+
+bool Planet::ShowCloud(size_t index, float frameTime) {
+    Sprite* sprite = CloudSprite(index);
     if (sprite == nullptr) return true;
     Vector4& colour = sprite->color_;
     Raise(colour.w, 1.0f, 2.0f * frameTime);
@@ -322,13 +334,14 @@ void Planet::Decorate() {
     const Vector3 centre = Position();
     const float size = model_ != nullptr ? model_->size_.x : 0.0f;
     const float reach = 1.3f * size;
-    for (Decoration& cloud : clouds_) {
+    for (size_t i = 0; i < clouds_.size(); ++i) {
+        Cloud& cloud = clouds_[i];
         cloud.angle = Fraction() * 2.0f * Pi;
         cloud.distance = (0.83f + 0.05f * Fraction()) * reach;
         const float width = (0.01f + 0.01f * Fraction()) * reach;
         const float height = (0.01f + 0.01f * Fraction()) * reach;
         const bool mirrored = Random() % 2 == 1;
-        if (Sprite* sprite = LiveSprite(cloud)) {
+        if (Sprite* sprite = CloudSprite(i)) {
             sprite->size_.x *= width;
             sprite->size_.y *= height;
             if (mirrored) std::swap(sprite->textureRect_.x, sprite->textureRect_.y);
@@ -352,10 +365,14 @@ void Planet::Decorate() {
     }
 }
 
-void Planet::TurnCloud(Decoration& cloud, float frameTime) {
-    cloud.angle += frameTime * spin_ * 0.02f;
-    if (Transform* transform = LiveTransform(cloud)) {
-        transform->position_ = Position() + Turned(cloud.distance, 0.0f, cloud.angle);
+void Planet::TurnClouds(float frameTime) {
+    const Vector3 centre = Position();
+    const float turn = frameTime * spin_ * 0.02f;
+    for (Cloud& cloud : clouds_) {
+        cloud.angle += turn;
+        Transform* transform = LiveTransform(cloud);
+        if (transform == nullptr) continue;
+        transform->position_ = centre + Turned(cloud.distance, 0.0f, cloud.angle);
         transform->rotation_ = TurnAboutZ(cloud.angle - Pi * 0.25f);
     }
 }
@@ -375,7 +392,7 @@ void Planet::UpdateWeather(float frameTime, float gameTime) {
             return;
         }
         stormCloud_ = Random() % static_cast<int>(clouds_.size());
-        const Sprite* cloud = LiveSprite(clouds_[stormCloud_]);
+        const Sprite* cloud = CloudSprite(size_t(stormCloud_));
         if (rain != nullptr && cloud != nullptr) rain->size_.x = 0.75f * cloud->size_.x;
     }
 
@@ -386,8 +403,8 @@ void Planet::UpdateWeather(float frameTime, float gameTime) {
     }
     if (stormCloud_ < 0) return;
 
-    const Decoration& stormCloud = clouds_[stormCloud_];
-    const Transform* cloud = LiveTransform(stormCloud);
+    const size_t stormCloud = size_t(stormCloud_);
+    const Transform* cloud = LiveTransform(clouds_[stormCloud]);
     const Vector3 centre = Position();
     if (rain != nullptr) Raise(rain->color_.w, 1.0f, 2.0f * frameTime);
     if (cloud != nullptr) {
@@ -413,7 +430,7 @@ void Planet::UpdateWeather(float frameTime, float gameTime) {
         }
     }
 
-    if (Sprite* sprite = LiveSprite(stormCloud)) {
+    if (Sprite* sprite = CloudSprite(stormCloud)) {
         Lower(sprite->color_.x, 0.5f, frameTime);
         Lower(sprite->color_.y, 0.5f, frameTime);
         Lower(sprite->color_.z, 0.5f, frameTime);

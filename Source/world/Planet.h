@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -70,6 +71,18 @@ public:
         Model* model = nullptr;
 
         void Make(const char* file);
+    };
+
+    // A cloud as the planet turns it every frame: its object by id, where it
+    // stands and its transform. Kept small and apart from the clouds' sprites,
+    // so that turning a planet's clouds reads a few cache lines.
+    struct Cloud {
+        uint32_t id = 0;
+        float angle = 0.0f;
+        float distance = 0.0f;
+        Transform* transform = nullptr;
+
+        Handle<GameObject> Object() const { return Handle<GameObject>(id, nullptr); }
     };
 
     // Results of CreatePath.
@@ -144,7 +157,7 @@ public:
     IntrusiveList<Resource>& GetResources() { return resources_; }
     const IntrusiveList<Resource>& GetResources() const { return resources_; }
 
-    const std::vector<Decoration>& GetClouds() const { return clouds_; }
+    const std::vector<Cloud>& GetClouds() const { return clouds_; }
     const std::vector<Decoration>& GetMountains() const { return mountains_; }
     Handle<GameObject> GetOzone() const { return ozone_.object; }
     Handle<GameObject> GetLightning() const { return lightning_.object; }
@@ -160,10 +173,13 @@ private:
     void PlaceMountains();
     // The first frame: each cloud and mountain gets its place and size.
     void Decorate();
-    void TurnCloud(Decoration& cloud, float frameTime);
+    // Every cloud's angle moves on; the live ones are placed there.
+    void TurnClouds(float frameTime);
+    // Cloud `index`'s sprite; null once its object is gone.
+    Sprite* CloudSprite(size_t index) const;
     // One step of a shown cloud's colour towards white; true when it is
     // there (a step then changes nothing).
-    static bool ShowCloud(Decoration& cloud, float frameTime);
+    bool ShowCloud(size_t index, float frameTime);
     // Storms, rain and lightning, while the clouds are shown.
     void UpdateWeather(float frameTime, float gameTime);
     Vector3 Position() const;
@@ -180,7 +196,9 @@ private:
     std::unordered_map<int, PathInfo> paths_;
     IntrusiveList<Resource> resources_;
     int productionBudget_ = -1;
-    std::vector<Decoration> clouds_;
+    std::vector<Cloud> clouds_;
+    // The clouds' sprites, in the order of clouds_.
+    std::vector<Sprite*> cloudSprites_;
     std::vector<Decoration> mountains_;
     bool decorated_ = false;
     float spin_ = 1.0f;

@@ -2,48 +2,27 @@
 
 #include <string>
 
-#include "CombatScene.h"
+#include "WeaponScene.h"
 #include "combat/AIBot.h"
 #include "combat/AssaultRifle.h"
 #include "combat/Competitor.h"
 #include "combat/Weapon.h"
-#include "input/Controller.h"
-#include "sound/Sound.h"
+#include "core/TempFolder.h"
+#include "core/TextStream.h"
 
 namespace Vantorin {
 namespace {
 
 constexpr const char* kRifleFile = "Components/AssaultRifles/AssaultRifle.kvd";
 
-// The shipped pilot (Controller, Competitor) armed with the shipped rifle
-// (cooldown 0.5 s), out in space.
-class WeaponTest : public CombatScene {
+// The shipped pilot armed with the shipped rifle (cooldown 0.5 s), out in
+// space.
+class WeaponTest : public WeaponScene {
 protected:
-    ~WeaponTest() override { factory_.DestroyAll(); }
-
-    GameObject* Fighter(const Vector3& at = Vector3(400, 0, 0)) {
-        GameObject* fighter = Make("Objects/Pilot.kvd", at);
-        controller_ = fighter->GetComponent<Controller>();
-        return fighter;
-    }
     AssaultRifle* Arm(GameObject* fighter) {
-        return static_cast<AssaultRifle*>(Weapon::Give(fighter, "AssaultRifle", kRifleFile));
+        return WeaponScene::Arm<AssaultRifle>(fighter, kRifleFile);
     }
-    // The control goes down or up in the next frame.
-    void Hold(int control, bool held) {
-        Controller* controller = controller_;
-        window_.Queue(
-            [controller, control, held] { controller->SetControl(control, held ? 1.0f : 0.0f); });
-    }
-    int Cubes() const {
-        int count = 0;
-        for (const auto& pair : factory_.GetObjects())
-            if (pair.second->GetArchetypeFile() == AssaultRifle::kShotFile) ++count;
-        return count;
-    }
-
-    Sound sound_{1.0f, 1.0f, AudioOutput::None};
-    Controller* controller_ = nullptr;
+    int Cubes() const { return Count(AssaultRifle::kShotFile); }
 };
 
 TEST_F(WeaponTest, TheGateOpensAtOrBelowZeroAndTheTimerKeepsFalling) {
@@ -185,6 +164,48 @@ TEST_F(WeaponTest, AWeaponDestroyedWithItsControlHeldLeavesNoEvent) {
     factory_.Destroy(fighter);
     Run(3);
     EXPECT_EQ(events_.GetEventCount(), before);
+}
+
+// Each shipped weapon and shot file reads into its component, which writes
+// the labels back in their order: the speed's label is the weapon's own,
+// and the vector bullet's last two labels end without a blank.
+TEST_F(WeaponTest, TheShippedFilesReadAndWriteBackUnderTheirLabels) {
+    struct Case {
+        const char* type;
+        const char* file;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"ThrusterWeapon", "Components/ThrusterWeapons/GenericThrusterWeapon.kvd",
+         "[WeaponCooldown]  0.25 \n[PlayerCooldown]  0 \n[Knockback]  0 \n[Ammo]  0 \n"
+         "[InitialWeaponSpeed]  600 \n"},
+        {"Burrower", "Components/Burrowers/GenericBurrower.kvd",
+         "[WeaponCooldown]  0.8 \n[PlayerCooldown]  0 \n[Knockback]  0 \n[Ammo]  0 \n"
+         "[WeaponSpeed]  500 \n"},
+        {"AssaultRifle", kRifleFile,
+         "[WeaponCooldown]  0.5 \n[PlayerCooldown]  0 \n[Knockback]  0 \n[Ammo]  0 \n"
+         "[WeaponSpeed]  0 \n"},
+        {"VectorBullet", "Components/VectorBullets/PistolBullet.kvd",
+         "[Damage]  10 \n[ForcePerFrame]  400 \n[DeathTime]  2 \n[ExplodeTime] 0.5 \n"
+         "[ExplosionSize] 20 \n"},
+        {"VectorBullet", "Components/VectorBullets/ShotgunBullet.kvd",
+         "[Damage]  5 \n[ForcePerFrame]  350 \n[DeathTime]  0.6 \n[ExplodeTime] 0.3 \n"
+         "[ExplosionSize] 12 \n"}};
+    const TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Component* component = factory_.CreateComponent(c.type, c.file);
+        ASSERT_NE(component, nullptr);
+        {
+            TextStream out;
+            ASSERT_TRUE(out.Open(Stream::CREATE, folder.Path("Written.kvd")));
+            component->Serialize(out);
+        }
+        // The writer puts a blank after every token: a label's own trailing
+        // blank shows as a second one.
+        EXPECT_EQ(folder.Read("Written.kvd"), c.written);
+        delete component;
+    }
 }
 
 }  // namespace

@@ -55,6 +55,7 @@
 #include "network/MessageSerializer.h"
 #include "network/Network.h"
 #include "physics/PhysicsWorld.h"
+#include "rendering/Backdrop.h"
 #include "rendering/Camera.h"
 #include "rendering/Light.h"
 #include "rendering/Model.h"
@@ -127,6 +128,7 @@ public:
         factory_.AddCreator<Light>();
         factory_.AddCreator<Sprite>();
         factory_.AddCreator<Sparkle>();
+        factory_.AddCreator<Backdrop>();
         logic_ = std::make_unique<GameLogic>();
         networkMemory_ = std::make_unique<NetworkMemory>();
         serializer_ = std::make_unique<MessageSerializer>();

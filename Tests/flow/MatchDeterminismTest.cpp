@@ -16,6 +16,7 @@
 #include "core/KeyCodes.h"
 #include "core/StateMachine.h"
 #include "core/Transform.h"
+#include "flow/MainLevel1.h"
 #include "network/NetworkIdComponent.h"
 #include "network/PlaceResourceMessage.h"
 #include "network/SelectResourceMessage.h"
@@ -323,6 +324,23 @@ void FlyTurnStop(Match& match) {
     match.Release(300, KeyCode::Letter('A'));
 }
 
+// The main level's own timers, the bubble's saved multiplier and the start
+// buildings it placed at 16 s.
+void HashMainLevel(Match& match, MatchHash& hash) {
+    MainLevel1& level = match.GetLogic().GetMainLevel1();
+    hash.Add(level.levelTime_);
+    hash.Add(level.fadeInDone_);
+    hash.Add(level.bubbleTime_);
+    hash.Add(level.savedTimeMultiplier_);
+    hash.Add(level.bubbleHoldsTime_);
+    for (const Handle<GameObject>& building : {level.startHousing_, level.startIndustry_}) {
+        const Resource* resource = ResourceOf(building.Get());
+        hash.Add(building.GetId());
+        hash.Add(resource != nullptr && resource->IsPlaced());
+        hash.Add(resource != nullptr ? resource->GetAngle() : 0.0f);
+    }
+}
+
 // The parts of the match, each system's state after its own: a gameplay
 // system appends its part here (see MatchDeterminism.h).
 std::vector<MatchPart> MatchParts() {
@@ -335,6 +353,7 @@ std::vector<MatchPart> MatchParts() {
         {"economy", BuildAndWork, HashEconomy},
         RocketsPart(),
         {"trains", RunTrains, HashTrains},
+        {"main level", nullptr, HashMainLevel},
     };
 }
 
@@ -345,8 +364,8 @@ uint64_t PlayMatch(unsigned seed) {
     return Match(seed).Play(kFrames, MatchParts());
 }
 
-// The main level, seeded, six seconds of a player who flies, turns and
-// stops, and two bots who search routes between the revealed planets, one
+// The main level, seeded, from its real set-up, six seconds of a player who
+// flies, turns and stops, and two bots who search routes between the revealed planets, one
 // killing the other, which comes back at a spawn point: the world it
 // generates and reveals, every object, the registries, the competitors and
 // the bots' routes, and the rockets, cannon shots and medic's arms (a rocket
@@ -359,7 +378,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0x9c09af438caec7e1ull;
+    constexpr uint64_t kExpected = 0xb16a8c9fe5abcdc1ull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "combat/Burrower.h"
 #include "combat/CombatScene.h"
 #include "combat/Competitor.h"
 #include "combat/Thruster.h"
+#include "combat/ThrusterWeapon.h"
 #include "flow/MatchScreen.h"
 #include "rendering/Sparkle.h"
 
@@ -110,6 +113,58 @@ TEST_F(MatchScreenTest, BotsDieWaitAtTheirPointsComeBackAndThreeKillsWin) {
 
     logic_.PopState();
     EXPECT_EQ(logic_.scoreLimit_, gameScoreLimit_);
+}
+
+// Beside the bots the weapons fight their script: the gunner's pistol
+// bullets fly and burst, his jet pack burns on the way up; the digger digs
+// to the arena's centre, surfaces and fires shotgun bursts of ten pellets.
+TEST_F(MatchScreenTest, TheGunnerAndTheDiggerFightTheirScript) {
+    GameObject* gunner = Find("Objects/Gunner.kvd");
+    GameObject* digger = Find("Objects/Digger.kvd");
+    ASSERT_TRUE(gunner && digger);
+    auto* pack = dynamic_cast<ThrusterWeapon*>(Weapon::Of(gunner));
+    auto* burrower = dynamic_cast<Burrower*>(Weapon::Of(digger));
+    ASSERT_TRUE(pack && burrower);
+    EXPECT_EQ(gunner->GetComponent<Competitor>()->team_, 1);
+    const Sparkle* fire = pack->GetThrust().GetFireSparkle();
+    const Vector3 arena = PositionOf("Objects/RegularPlanet.kvd");
+    const float gunnerStart = PositionOf("Objects/Gunner.kvd").y;
+    int bursts = 0;
+    bool burning = false;
+    bool burrowed = false;
+    float deepest = 1000.0f;
+    float nearestBullet = 1000.0f;
+    int mostPellets = 0;
+    while (GameTime() < 7.5f) {
+        Run(1);
+        burning = burning || fire->emitting_;
+        burrowed = burrowed || burrower->IsBurrowed();
+        deepest = std::min(deepest, (PositionOf("Objects/Digger.kvd") - arena).Length());
+        for (const Factory::ObjectPair& pair : factory_.GetObjects()) {
+            const std::string& file = pair.second->GetArchetypeFile();
+            if (file == "Objects/VectorExplode.kvd") ++bursts;
+            if (file != ThrusterWeapon::kShotFile) continue;
+            const Vector3 at = pair.second->GetComponent<Transform>()->position_;
+            nearestBullet = std::min(nearestBullet, (at - arena).Length());
+        }
+        mostPellets = std::max(
+            mostPellets,
+            static_cast<int>(std::count_if(
+                factory_.GetObjects().begin(), factory_.GetObjects().end(), [](const auto& pair) {
+                    return pair.second->GetArchetypeFile() == Burrower::kPelletFile;
+                })));
+        if (GameTime() > 2.2f && GameTime() < 2.3f)
+            EXPECT_GT(PositionOf("Objects/Gunner.kvd").y, gunnerStart + 5.0f);
+    }
+    EXPECT_TRUE(burning);
+    EXPECT_TRUE(burrowed);
+    EXPECT_LT(deepest, 10.0f);
+    EXPECT_GT(bursts, 0);
+    EXPECT_LT(nearestBullet, 90.0f);  // at the arena, where they burst
+    EXPECT_GE(mostPellets, 10);
+    EXPECT_FALSE(burrower->IsBurrowed());
+    EXPECT_FALSE(burrower->IsSurfacing());
+    EXPECT_NEAR((PositionOf("Objects/Digger.kvd") - arena).Length(), 82.0f, 2.0f);
 }
 
 }  // namespace

@@ -504,9 +504,10 @@ protected:
                     planet->GetTransform()->position_,
                     planet->GetOwner()->GetComponent<Model>()->size_.x,
                     {}};
-                for (const auto& group : {planet->GetClouds(), planet->GetMountains()})
-                    for (const Planet::Decoration& d : group)
-                        record.decorations.insert(record.decorations.end(), {d.angle, d.distance});
+                for (const Planet::Cloud& d : planet->GetClouds())
+                    record.decorations.insert(record.decorations.end(), {d.angle, d.distance});
+                for (const Planet::Decoration& d : planet->GetMountains())
+                    record.decorations.insert(record.decorations.end(), {d.angle, d.distance});
                 picture.planets.push_back(record);
             }
         }

@@ -267,7 +267,7 @@ TEST_F(PathwayTest, DestroyAllOfLinkedPlanetsInAnyOrder) {
             for (size_t j = i + 1; j < planets.size(); ++j)
                 PlanetOf(planets[i])->CreatePath(PlanetOf(planets[j]));
         // Some decorations already gone.
-        factory_.Destroy(PlanetOf(planets[1])->GetClouds()[0].object.Get());
+        factory_.Destroy(PlanetOf(planets[1])->GetClouds()[0].Object().Get());
         factory_.Destroy(PlanetOf(planets[2])->GetOzone().Get());
         if (order == 1) factory_.Update();
         if (order == 2) {

@@ -84,7 +84,7 @@ TEST_F(PlanetArchetypeTest, EveryKindRegistersAndDecoratesItself) {
         EXPECT_TRUE(planet->GetRain().IsValid());
         for (const auto& cloud : planet->GetClouds()) {
             const Sprite* sprite =
-                dynamic_cast<Sprite*>(cloud.object.Get()->GetComponent("Sprite"));
+                dynamic_cast<Sprite*>(cloud.Object().Get()->GetComponent("Sprite"));
             ASSERT_NE(sprite, nullptr);
             EXPECT_EQ(sprite->textureName_, "cloud");
         }

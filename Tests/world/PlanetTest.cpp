@@ -107,11 +107,11 @@ TEST_F(PlanetTest, FirstFramePlacesTheDecorationsAndTheOzoneFollows) {
     const auto& clouds = planet->GetClouds();
     EXPECT_NEAR(clouds[0].angle, 0.25f * 2.0f * Pi, 1e-3f);
     EXPECT_FLOAT_EQ(clouds[0].distance, 0.83f * 65.0f);
-    const Sprite* puff = SpriteOf(clouds[0].object);
+    const Sprite* puff = SpriteOf(clouds[0].Object());
     EXPECT_FLOAT_EQ(puff->size_.x, 40.0f * 0.65f);
     EXPECT_FLOAT_EQ(puff->size_.y, 20.0f * 0.65f);
     EXPECT_EQ(puff->textureRect_.x, 1.0f);  // mirrored
-    EXPECT_EQ(SpriteOf(clouds[1].object)->textureRect_.x, 0.0f);
+    EXPECT_EQ(SpriteOf(clouds[1].Object())->textureRect_.x, 0.0f);
 
     const auto& mountains = planet->GetMountains();
     struct Expected {
@@ -143,17 +143,17 @@ TEST_F(PlanetTest, FarCameraFadesTheCloudsWithoutWeatherAndNearerBringsStorms) {
     planet->Advance(0.25f, 30.0f, -2000.0f);
     EXPECT_EQ(draws.Drawn(), drawn);  // no weather
     EXPECT_EQ(planet->GetStormCloud(), -1);
-    for (const auto& cloud : clouds) EXPECT_FLOAT_EQ(SpriteOf(cloud.object)->color_.w, 0.5f);
+    for (const auto& cloud : clouds) EXPECT_FLOAT_EQ(SpriteOf(cloud.Object())->color_.w, 0.5f);
     EXPECT_FLOAT_EQ(clouds[0].angle, startAngle - 0.25f * 0.02f);
 
     // Nearer: a storm under cloud 1, a flash, mirrored. The weather runs
     // before the clouds turn, so it follows the cloud where it was.
-    const Vector3 cloudAt = TransformOf(clouds[1].object)->position_;
+    const Vector3 cloudAt = TransformOf(clouds[1].Object())->position_;
     for (int value : {3, 1, 500, 1}) draws.Push(value);
     planet->Advance(0.25f, 30.0f, -1999.0f);
     EXPECT_EQ(draws.Left(), 0u);
     ASSERT_EQ(planet->GetStormCloud(), 1);
-    const Sprite* stormCloud = SpriteOf(clouds[1].object);
+    const Sprite* stormCloud = SpriteOf(clouds[1].Object());
     const Sprite* rain = SpriteOf(planet->GetRain());
     const Sprite* lightning = SpriteOf(planet->GetLightning());
     EXPECT_FLOAT_EQ(rain->size_.x, 0.75f * stormCloud->size_.x);
@@ -164,8 +164,8 @@ TEST_F(PlanetTest, FarCameraFadesTheCloudsWithoutWeatherAndNearerBringsStorms) {
     EXPECT_EQ(lightning->textureRect_.x, 1.0f);
     // Darkened towards 0.5 by the storm, then lightened by the clouds' step.
     EXPECT_FLOAT_EQ(stormCloud->color_.x, 1.0f - 0.25f + 0.125f);
-    EXPECT_FLOAT_EQ(SpriteOf(clouds[0].object)->color_.x, 1.0f);
-    for (const auto& cloud : clouds) EXPECT_FLOAT_EQ(SpriteOf(cloud.object)->color_.w, 1.0f);
+    EXPECT_FLOAT_EQ(SpriteOf(clouds[0].Object())->color_.x, 1.0f);
+    for (const auto& cloud : clouds) EXPECT_FLOAT_EQ(SpriteOf(cloud.Object())->color_.w, 1.0f);
     const Vector3 boltAt = TransformOf(planet->GetLightning())->position_;
     const Vector3 rainAt = TransformOf(planet->GetRain())->position_;
     EXPECT_NEAR(boltAt.x, cloudAt.x * 0.865f, 1e-3f);
@@ -194,7 +194,7 @@ TEST_F(PlanetTest, CloudColoursFollowEveryStepOfTheirFades) {
     const Vector4 starts[] = {{0.2f, 0.4f, 0.6f, 0.0f}, {1, 1, 1, 0.3f}, {1, 1, 1, 1}};
     std::vector<Vector4> expected;
     for (size_t i = 0; i < clouds.size(); ++i) {
-        SpriteOf(clouds[i].object)->color_ = starts[i];
+        SpriteOf(clouds[i].Object())->color_ = starts[i];
         expected.push_back(starts[i]);
     }
     // Each stretch: frames at a camera height from a game time, with the
@@ -236,7 +236,7 @@ TEST_F(PlanetTest, CloudColoursFollowEveryStepOfTheirFades) {
                     toward(colour.w, 1.0f, 2.0f * dt);
                     for (float* c : {&colour.x, &colour.y, &colour.z}) toward(*c, 1.0f, 0.5f * dt);
                 }
-                const Vector4& seen = SpriteOf(clouds[i].object)->color_;
+                const Vector4& seen = SpriteOf(clouds[i].Object())->color_;
                 EXPECT_EQ(seen.x, colour.x) << "frame " << frame << " cloud " << i;
                 EXPECT_EQ(seen.y, colour.y) << "frame " << frame << " cloud " << i;
                 EXPECT_EQ(seen.z, colour.z) << "frame " << frame << " cloud " << i;
@@ -249,6 +249,44 @@ TEST_F(PlanetTest, CloudColoursFollowEveryStepOfTheirFades) {
     EXPECT_EQ(planet->GetStormCloud(), -1);
     for (const Vector4& colour : expected)
         EXPECT_TRUE(colour.x == 1.0f && colour.y == 1.0f && colour.z == 1.0f && colour.w == 1.0f);
+}
+
+// A cloud whose object is gone (a level's end, an editor) is never touched
+// again, through a storm under it, fades near and far: its angle still moves
+// with the others', which go on turning into their places. Under the
+// sanitizers, a cloud's transform or sprite read after its object was
+// deleted stops the test.
+TEST_F(PlanetTest, CloudsWhoseObjectsAreGoneAreLeftAloneWhileTheOthersTurn) {
+    ScriptedRandom draws({1, 2, 0});  // spin 1, three clouds, one mountain
+    Planet* planet = PlanetOf(Make(30, -40, 50));
+    planet->Advance(0.0f, 0.0f, 0.0f);  // decorates
+    const auto& clouds = planet->GetClouds();
+    factory_.Destroy(clouds[1].Object().Get());
+    factory_.Update();
+    ASSERT_EQ(clouds[1].Object().Get(), nullptr);
+
+    const float dt = 0.25f;
+    const float gone = clouds[1].angle;
+    // A storm under the gone cloud, then far away and near again.
+    draws.Push(3);
+    draws.Push(1);
+    const float cameraZ[] = {0.0f, 0.0f, -2500.0f, -2500.0f, 0.0f, 0.0f};
+    for (size_t frame = 0; frame < std::size(cameraZ); ++frame)
+        planet->Advance(dt, 21.0f + dt * static_cast<float>(frame), cameraZ[frame]);
+    EXPECT_EQ(draws.Left(), 0u);
+    EXPECT_EQ(planet->GetStormCloud(), 1);
+    EXPECT_FLOAT_EQ(clouds[1].angle, gone + 6.0f * dt * 0.02f);
+
+    for (size_t i : {size_t(0), size_t(2)}) {
+        const Transform* placed = TransformOf(clouds[i].Object());
+        const float angle = clouds[i].angle;
+        const float c = std::cos(angle), s = std::sin(angle);
+        const float d = clouds[i].distance;
+        EXPECT_FLOAT_EQ(placed->position_.x, 30.0f + d * (c - s)) << i;
+        EXPECT_FLOAT_EQ(placed->position_.y, -40.0f + d * (s + c)) << i;
+        EXPECT_EQ(placed->rotation_, TurnAboutZ(angle - Pi * 0.25f)) << i;
+        EXPECT_EQ(SpriteOf(clouds[i].Object())->color_.w, 1.0f) << i;
+    }
 }
 
 TEST_F(PlanetTest, KindNamesRoundTripAndAnUnknownWordIsRegular) {

@@ -1,0 +1,96 @@
+#include "flow/WeaponFight.h"
+
+#include <cmath>
+
+#include "combat/Burrower.h"
+#include "combat/Competitor.h"
+#include "combat/ThrusterWeapon.h"
+#include "core/Math.h"
+#include "core/Quaternion.h"
+#include "core/Transform.h"
+
+namespace Vantorin {
+
+namespace {
+
+const char* const kGunnerFile = "Objects/Gunner.kvd";
+const char* const kDiggerFile = "Objects/Digger.kvd";
+constexpr int kTeam = 1;
+// The gunner hovers this far right of and above the arena's centre.
+const Vector3 kGunnerOffset(130.0f, 90.0f, 0.0f);
+
+// Turns the object so its local y axis (where its competitor faces, and
+// where it shoots) points along `direction`.
+void Face(GameObject* object, const Vector3& direction) {
+    Transform* transform = ComponentOf<Transform>(object);
+    if (transform == nullptr) return;
+    transform->rotation_ =
+        QuaternionRotationAxis(Vector3(0, 0, 1), std::atan2(direction.y, direction.x) - Pi / 2);
+}
+
+bool Reached(float previous, float now, float moment) {
+    return previous < moment && now >= moment;
+}
+
+bool Within(float now, float from, float length) {
+    return now >= from && now < from + length;
+}
+
+}  // namespace
+
+void WeaponFight::SetUp(const Place& place, const Vector3& arena, float restingRadius) {
+    arena_ = arena;
+    if (GameObject* gunner = place(kGunnerFile, arena + kGunnerOffset, kTeam))
+        gunner_ = gunner->GetHandle();
+    if (GameObject* digger = place(kDiggerFile, arena + Vector3(0, restingRadius, 0), kTeam))
+        digger_ = digger->GetHandle();
+}
+
+void WeaponFight::Shoot(const std::vector<Handle<GameObject>>& targets) {
+    GameObject* gunner = gunner_.Get();
+    auto* weapon = dynamic_cast<ThrusterWeapon*>(Weapon::Of(gunner));
+    const Transform* from = ComponentOf<Transform>(gunner);
+    if (weapon == nullptr || from == nullptr) return;
+    Vector3 at = arena_;
+    for (const Handle<GameObject>& target : targets) {
+        const Competitor* competitor = ComponentOf<Competitor>(target.Get());
+        if (competitor == nullptr || competitor->dead_ || competitor->transform_ == nullptr)
+            continue;
+        at = competitor->transform_->position_;
+        break;
+    }
+    Face(gunner, at - from->position_);
+    // The facing follows the turn in the competitor's next step; aim now.
+    if (weapon->competitor_ != nullptr) weapon->competitor_->facing_ = Vector3();
+    weapon->OnPrimaryReleased();
+}
+
+void WeaponFight::Step(float previous, float now, const std::vector<Handle<GameObject>>& targets) {
+    previous -= kStart;
+    now -= kStart;
+    if (now < 0.0f) return;
+    const float cycles = std::floor(previous / kPeriod);
+    const float before = previous - cycles * kPeriod;
+    const float at = now - cycles * kPeriod;
+
+    if (std::floor(now / kShotPeriod) > std::floor(previous / kShotPeriod)) Shoot(targets);
+    if (auto* pack = dynamic_cast<ThrusterWeapon*>(Weapon::Of(gunner_.Get()))) {
+        const bool up = Within(at, kFlightUp, kFlightLength);
+        const bool down = Within(at, kFlightDown, kFlightLength);
+        if (up || down) {
+            pack->GetThrust().direction_ = Vector3(0, up ? 1.0f : -1.0f, 0);
+            pack->OnSecondaryHeld();
+        }
+        if (Reached(before, at, kFlightUp + kFlightLength) ||
+            Reached(before, at, kFlightDown + kFlightLength))
+            pack->OnSecondaryReleased();
+    }
+    if (auto* burrower = dynamic_cast<Burrower*>(Weapon::Of(digger_.Get()))) {
+        if (Within(at, kDigStart, kDigEnd - kDigStart)) burrower->OnSecondaryHeld();
+        if (Reached(before, at, kDigEnd)) burrower->OnSecondaryReleased();
+        for (float burst = kFirstBurst; burst < kDigStart; burst += kBurstPeriod)
+            if (Reached(before, at, burst)) burrower->OnPrimaryReleased();
+    }
+}
+
+}  // namespace Vantorin
