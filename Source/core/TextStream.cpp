@@ -109,6 +109,10 @@ const char* TextStream::ReadToken() {
     return token_.c_str();
 }
 
+bool TextStream::NextIsLabel(const std::string& label) {
+    return reading_ && IsGood() && contents_.compare(position_, TokenLength(), label) == 0;
+}
+
 bool TextStream::PassBoundary() {
     if (!reading_ || boundary_.empty()) return false;
     for (;;) {

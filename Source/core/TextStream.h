@@ -18,6 +18,10 @@ public:
     bool IsGood() override;
     bool OpenFile(const std::string& name) override;
     const char* ReadToken() override;
+    // While reading: whether the next token is the label, so a reader can
+    // take values only under its own label (a level's override is followed
+    // by the object's other overrides).
+    bool NextIsLabel(const std::string& label);
     int ToInt(const char* token) override;
     float ToFloat(const char* token) override;
     void WriteInt(int value) override;

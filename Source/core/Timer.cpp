@@ -7,8 +7,6 @@ namespace Vantorin {
 
 namespace {
 
-constexpr float kTimerInterval = 15.0f;
-
 float GameTime() {
     Core* core = Singleton<Core>::Instance();
     return core ? core->GetGameTime() : 0.0f;
@@ -29,6 +27,7 @@ void Timer::Cancel(Handle<Event>& call) {
 }
 
 Timer::Timer() {
+    if (!Events::Exists()) return;
     event_ = Events::Instance()->Create([this] { return IsDue(); }, [this] { Fire(); }, false,
                                         false, false);
     if (Event* event = event_.Get()) event->Disable();
@@ -39,10 +38,10 @@ Timer::~Timer() {
     if (Events::Exists() && event_.IsValid()) Events::Instance()->Remove(event_);
 }
 
-void Timer::Start(Callback callback) {
-    interval_ = kTimerInterval;
+void Timer::Start(float interval, bool repeating, Callback callback) {
+    interval_ = interval;
     startTime_ = GameTime();
-    repeating_ = true;
+    repeating_ = repeating;
     callback_ = std::move(callback);
     if (Event* event = event_.Get()) event->Enable();
 }
@@ -53,9 +52,13 @@ bool Timer::IsDue() const {
 
 void Timer::Fire() {
     if (callback_) callback_();
+    Event* event = event_.Get();
     if (repeating_) {
         startTime_ = GameTime();
-        if (Event* event = event_.Get()) event->Enable();
+        if (event != nullptr) event->Enable();
+    } else if (event != nullptr) {
+        // A one-shot timer fires once; Start begins it again.
+        event->Disable();
     }
 }
 

@@ -14,7 +14,8 @@ class Timer : public MemoryObject {
 public:
     using Callback = std::function<void()>;
 
-    // A stopped timer: its event exists but is disabled until Start.
+    // A stopped timer: its event exists but is disabled until Start. Without
+    // an events system it has no event and never fires.
     Timer();
     ~Timer() override;
     Timer(const Timer&) = delete;
@@ -27,9 +28,13 @@ public:
     // empties the handle: what a component does for its calls when it goes.
     static void Cancel(Handle<Event>& call);
 
-    // Calls `callback` every 15 seconds of game time, counted from the game
-    // time at which it last fired, so the period drifts by up to a frame.
-    void Start(Callback callback);
+    // Calls `callback` once `interval` seconds of game time have passed;
+    // a repeating timer then waits the interval again, counted from the game
+    // time at which it fired, so the period drifts by up to a frame. The
+    // callback may change the interval for the waits that follow.
+    void Start(float interval, bool repeating, Callback callback);
+    void SetInterval(float seconds) { interval_ = seconds; }
+    float GetInterval() const { return interval_; }
     bool IsDue() const;
     void Fire();
 

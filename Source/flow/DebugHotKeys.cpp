@@ -16,6 +16,7 @@
 #include "core/TweakBar.h"
 #include "flow/GameLogic.h"
 #include "flow/LevelEditor.h"
+#include "flow/MainLevel1.h"
 #include "input/Controller.h"
 #include "input/Input.h"
 #include "rendering/Camera.h"
@@ -163,6 +164,10 @@ const HotKey kHotKeys[] = {
     {KeyCode::NumpadSubtract, Controller::Extra7, false, SpawnBuilding},
     {KeyCode::Numpad0 + 1, Controller::Extra8, false, ToggleOrthographic},
     {KeyCode::Letter('Q'), Controller::PadA, true, ToggleViewCircle},
+    {KeyCode::Letter('P'), Controller::PadX, true,
+     [] {
+         if (MainLevel1::Exists()) MainLevel1::Instance()->cellCirclesOff_ = false;
+     }},
     {KeyCode::Up, Controller::DebugUp, true, MoveCamera<true, true>},
     {KeyCode::Left, Controller::DebugLeft, true, MoveCamera<false, false>},
     {KeyCode::Down, Controller::DebugDown, true, MoveCamera<true, false>},

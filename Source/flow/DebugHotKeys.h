@@ -29,6 +29,7 @@ namespace Vantorin {
 //   numeric-pad 1 (8)      flips the orthographic view;
 //   Q   (0, every frame)   takes out and deletes the first player's view circle,
 //                          or gives it the test one;
+//   P   (1, every frame)   starts the main level's cell-circle test;
 //   arrows (20-23, every frame) move the active camera along its axes;
 //   C   (0, every frame)   free look while held, off in every other frame;
 //   L   (2, first frame)   opens the level editor over the running state, or closes it;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/Handle.h"
@@ -13,6 +14,7 @@
 namespace Vantorin {
 
 class GameObject;
+class Sprite;
 
 // The main level, "MainLevel1": the explored world. It owns the world grid
 // and installs the fog-of-war hooks in it: every cell gets a fog object,
@@ -35,16 +37,73 @@ public:
 
     // Lists the music tracks (the assets are loaded before the level).
     void Load() override;
-    // Loads the level file and sets the match rules up (the win rule alone
-    // active).
+    // Sets the level up: the speech bubble, the black cover (opaque) and the
+    // title logo (clear), the level file, the starter planet, the developer
+    // keys, the match rules (the win rule alone active), the pointer, the
+    // light, the cursor (drawn only as the overlay), the tooltip, the
+    // economy's ghosts, the camera's depth, the start industry and housing
+    // in the first player's queue, and the announcements at 8 and 13 s and
+    // the start buildings' placement at 16 s. A level file without a camera
+    // or a first player is reported.
     void Initialize() override;
-    // The music, the level's own step, then WorldGrid::Update.
+    // In order: the level's time, the fade-in, the logo, the music, the
+    // light's turn, the developer cell-circle test, the ghosts' pulse, the
+    // cursor and tooltip, the tooltip's fade, the cursor's colour, the
+    // speech bubble, the camera after the first player, the world grid.
     void Update() override;
-    // Stops the music and effects, ends the level (LevelState::EndLevel),
-    // then resets the grid.
+    // Stops the music and effects, destroys every object, clears the events
+    // (the pending announcements and placement with them) and the level's
+    // registries, takes the overlay and the economy's calls back, gives back
+    // a time multiplier a bubble holds, then resets the grid.
     void Free() override;
     // Empties the music list.
     void Unload() override;
+
+    // 16 s after Initialize: the start housing at 120 degrees and the start
+    // industry at 60 on the starter planet, full size, not collidable, with
+    // one "pop". A start building the player has placed already, holds on
+    // the mouse, or that is gone is left alone; one without room goes back
+    // to the player's queue.
+    void PlaceStartBuildings();
+    // The speech bubble beside the speaker for 3 s with the text (`width`
+    // by `height`): game time stands still while it shows, and the camera
+    // zooms in on the speaker. A second bubble while one shows replaces it
+    // and keeps the time multiplier from before the first.
+    void ShowSpeechBubble(Handle<GameObject> speaker, float width, float height,
+                          const std::string& text);
+    // Step 12 of Update: the bubble shown (following its speaker, fading
+    // in, time stopped; a key or button ends it) or hidden (fading out, the
+    // multiplier given back).
+    void UpdateSpeechBubble();
+    // The tooltip next to the cursor with the text, at full alpha for this
+    // frame (it fades unless shown again).
+    void ShowTooltip(const std::string& text);
+
+    // The announcements at 8 and 13 s.
+    static const char* const kWelcomeText;
+    static const char* const kLocomotivesText;
+
+    // True except while the developer cell-circle test runs (P clears it).
+    bool cellCirclesOff_ = true;
+    Handle<GameObject> mouseTextBackground_;
+    Handle<GameObject> testLight_;
+    Handle<GameObject> cellCircles_[8];
+    Handle<GameObject> speechBubble_;
+    Handle<GameObject> speechBubbleText_;
+    Handle<GameObject> speaker_;
+    float bubbleTime_ = 0.0f;
+    // The core's multiplier to give back after a bubble, and whether a
+    // bubble holds it at 0 now.
+    float savedTimeMultiplier_ = 1.0f;
+    bool bubbleHoldsTime_ = false;
+    Handle<GameObject> startHousing_;
+    Handle<GameObject> startIndustry_;
+    // Game time since Initialize.
+    float levelTime_ = 0.0f;
+    bool fadeInDone_ = false;
+    // Into objects the factory owns: valid from Initialize to Free.
+    Sprite* gameLogo_ = nullptr;
+    Sprite* blackScreen_ = nullptr;
 
     // The tracks played in turn; a restart keeps the list and its position.
     const MusicPlaylist& GetMusic() const { return music_; }
@@ -88,8 +147,8 @@ public:
     // 0-15 side bits (8 +y, 4 -x, 2 +x, 1 -y), 100-109 special shapes.
     static int ComputeFogTileCode(const WorldCell* cell);
 
-    // The level's own step for a frame of `dt` seconds: the first player's
-    // object flies by its left stick and the active camera glides after it.
+    // Stands in for the player's own movement: the first player's object
+    // flies by its left stick for a frame of `dt` seconds.
     void Explore(float dt);
 
     // What the pause menu moves while it is open: the level's pointer (the
@@ -103,6 +162,12 @@ public:
 
 private:
     static WorldGrid::Hooks MakeHooks();
+    // A level file without a camera or a first player is reported.
+    void ReportMissingCameraOrPlayer() const;
+    // Step 6 of Update.
+    void StepCellCircles();
+    // Steps 8 to 10 of Update.
+    void StepCursor();
 
     WorldGrid worldGrid_;
     MusicPlaylist music_;

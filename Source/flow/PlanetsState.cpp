@@ -5,8 +5,10 @@
 
 #include "core/Assert.h"
 #include "core/Factory.h"
+#include "core/GameObject.h"
 #include "flow/GameLogic.h"
 #include "world/Planet.h"
+#include "world/Train.h"
 
 namespace Vantorin {
 
@@ -23,6 +25,22 @@ void PlanetsState::Initialize() {
         if (result != Planet::PathCreated)
             LogError("No path from planet %d to planet %d (result %d).", planets[i]->GetId(),
                      planets[i + 1]->GetId(), result);
+    }
+    if (planets.size() >= 2) RunTrain(*planets[0], *planets[1]);
+}
+
+void PlanetsState::RunTrain(Planet& from, Planet& to) {
+    Factory* factory = Factory::Instance();
+    GameObject* object = factory->CreateObject("Objects/HeroTrain.kvd").Get();
+    Train* train = object != nullptr ? object->GetComponent<Train>() : nullptr;
+    if (VANTORIN_FAILED(train == nullptr, "The train could not be made.")) return;
+    const Handle<GameObject> start = from.GetOwner()->GetHandle();
+    train->Current() = start;
+    train->Next() = start;
+    train->AddDestination(to.GetOwner()->GetHandle());
+    for (int k = 0; k < kCarts; ++k) {
+        const Handle<GameObject> cart = factory->CreateObject("Objects/PassengerCart.kvd");
+        if (cart.IsValid()) train->AddCart(cart.GetId());
     }
 }
 

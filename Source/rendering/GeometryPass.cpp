@@ -11,6 +11,7 @@
 #include "platform/GpuBuffer.h"
 #include "platform/RenderDevice.h"
 #include "platform/Texture.h"
+#include "rendering/Backdrop.h"
 #include "rendering/Camera.h"
 #include "rendering/DebugDraw.h"
 #include "rendering/Graphics.h"
@@ -51,6 +52,16 @@ void Graphics::AnimateModels() {
 void Graphics::GeometryPass() {
     if (Effect* sky = FindEffect("Sky"))
         sky_.Draw(*device_, *sky, cameraPosition_, activeCamera_->viewProjection_, drawCalls_);
+    if (Effect* effect = backdrops_.Empty() ? nullptr : FindEffect("Backdrop")) {
+        const float aspect =
+            presentParams_.backBufferHeight != 0
+                ? float(presentParams_.backBufferWidth) / float(presentParams_.backBufferHeight)
+                : 1.0f;
+        for (Backdrop& backdrop : backdrops_) {
+            backdrop.Draw(*effect, *activeCamera_, aspect);
+            ++drawCalls_;
+        }
+    }
 
     Effect* effect = FindEffect("GPass");
     if (effect != nullptr) {

@@ -20,6 +20,7 @@
 #include "platform/VertexLayout.h"
 #include "platform/Window.h"
 #include "rendering/Animation2D.h"
+#include "rendering/Backdrop.h"
 #include "rendering/Camera.h"
 #include "rendering/DebugDraw.h"
 #include "rendering/Explosion.h"
@@ -87,12 +88,17 @@ Graphics::~Graphics() {
     VANTORIN_ASSERT(AssertError, sprites_.Size() > 0, "List still has %d live objects.",
                     sprites_.Size());
     sprites_.Clear();
+    backdrops_.Clear();
     modelTable_.clear();
     textures_.clear();
     ownedTextures_.clear();
     fallbackTexture_.reset();
     for (Surface* surface : surfaces_) delete surface;
     surfaces_.clear();
+}
+
+void Graphics::AddBackdrop(Backdrop* backdrop) {
+    backdrops_.PushBack(backdrop);
 }
 
 void Graphics::HandleMessage(Message* message) {
@@ -107,6 +113,7 @@ void Graphics::RegisterCreators() {
     Factory* factory = Factory::Instance();
     factory->AddCreator<Text>();
     factory->AddCreator<Sprite>();
+    factory->AddCreator<Backdrop>();
     factory->AddCreator<Animation2D>();
     factory->AddCreator<Model>();
     factory->AddCreator<Sparkle>();

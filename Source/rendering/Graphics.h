@@ -36,6 +36,7 @@ class ModelData;
 class ParticleManager;
 class RenderDevice;
 class RenderSurface;
+class Backdrop;
 class Sprite;
 class Texture;
 class TweakBar;
@@ -162,6 +163,9 @@ public:
 
     // The sprite list: sprites join when they initialize and leave when they
     // are destroyed (or when a game state draws one only as the overlay).
+    // Backdrops are drawn over the sky, behind every model.
+    void AddBackdrop(Backdrop* backdrop);
+    const IntrusiveList<Backdrop>& GetBackdrops() const { return backdrops_; }
     void AddSprite(Sprite* sprite) { sprites_.PushBack(sprite); }
     void RemoveSprite(Sprite* sprite) { sprites_.Remove(sprite); }
     const IntrusiveList<Sprite>& GetSprites() const { return sprites_; }
@@ -311,6 +315,7 @@ private:
     std::string textureFolder_ = "Assets/Textures/";
     std::string modelFolder_ = "Assets/Models/";
     TweakBar* tweakBar_ = nullptr;
+    IntrusiveList<Backdrop> backdrops_;
     IntrusiveList<Sprite> sprites_;
     std::vector<Sprite*> sortScratch_;
     std::vector<Sprite*> sortBuffer_;

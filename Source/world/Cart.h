@@ -1,17 +1,121 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
+
 #include "core/Component.h"
+#include "core/Handle.h"
 #include "core/IntrusiveList.h"
+#include "world/CartMotion.h"
+#include "world/Pathway.h"
 
 namespace Vantorin {
 
+class Body;
+class GameObject;
+class Model;
+class Planet;
+class Resource;
+class Train;
+struct PathInfo;
+
 // The base of everything that rides the rails between planets: the
-// locomotive and the cart kinds. A locomotive is linked into the transport
-// registry's list of trains, a coupled cart into its train's list of carts.
+// locomotive (Train) and the cart kinds. A cart follows a route of planets:
+// it circles a planet clockwise until it reaches the point where the rail to
+// the next planet of its route leaves, rides that rail, lands and circles
+// again (CartMotion holds the arithmetic). While circling it passes the
+// planet's resources and hands each to OnPassResource. It never moves by
+// itself: each frame it asks the Train of its train_ object for the speed,
+// so a train and its carts keep their spacing.
+//
+// A locomotive is linked (the list node) into the transport registry's list
+// of trains, a coupled cart into its train's list of carts. A coupled cart
+// that goes before its train leaves the train's list itself.
+//
+// Routes over a destroyed planet: a planet keeps its entry for a destroyed
+// neighbour without a pathway. A cart about to leave over such an entry (or
+// towards a planet that is gone) drops that destination instead, as every
+// cart of the train does when it gets there; with none left it circles on.
+// A cart whose rail or planet went while it was on it stays where it is.
 class Cart : public IntrusiveList<Cart>::Node, public virtual Component {
 public:
+    // The most destinations a route holds: a player's clicks append to it.
+    static constexpr int kMaxDestinations = 64;
+
     Cart() = default;
-    ~Cart() override = default;
+    // Leaves its train's list of carts (the train's speed and last cart
+    // follow) or any other list it is on.
+    ~Cart() override;
+
+    // Finds the owner's Body and Model.
+    void Initialize() override;
+    // Moves by the train's speed times the frame time and places the owner.
+    void Update() override;
+
+    // When circling ends, before the front destination is removed.
+    virtual void OnArrive() {}
+    // For every resource passed while circling.
+    virtual void OnPassResource(Resource*) {}
+
+    // Spends a travel distance along the route; the path entry of the last
+    // step, or null when the cart could not move.
+    const PathInfo* FollowPath(float distance);
+    // One step each, reducing the distance by what they used.
+    void MoveAroundPlanet(const PathInfo& entry, const Circle& circle, float& distance);
+    void MoveAlongPath(const PathInfo& entry, float& distance);
+    // The change of route when circling ends.
+    void NextDestination();
+    // Hands every resource of planet next_ within the swept angle (from the
+    // place where the step started) to OnPassResource; passing the bottom
+    // of a stack of industries hands on the whole stack, bottom first.
+    void PassResources(float start, float swept);
+    // The destinations of the cart on the object with that id (through its
+    // BaseCart), in place of this cart's; nothing when that is this cart.
+    void CopyDestinations(uint32_t leaderId);
+    // The rail the cart rides or will ride next; a zero rail when there is
+    // none.
+    Pathway::Side GetCurrentSegment() const;
+
+    // Appends a planet to this cart's route; false, reported, when the
+    // route is full (a train appends to its carts too: Train::AddDestination).
+    bool AppendDestination(Handle<GameObject> planet);
+
+    const std::deque<Handle<GameObject>>& GetDestinations() const { return destinations_; }
+    std::deque<Handle<GameObject>>& GetDestinations() { return destinations_; }
+    Handle<GameObject>& Current() { return current_; }
+    Handle<GameObject>& Next() { return next_; }
+    const Handle<GameObject>& GetCurrent() const { return current_; }
+    const Handle<GameObject>& GetNext() const { return next_; }
+    const Handle<GameObject>& GetTrain() const { return train_; }
+    CartPlace& Place() { return place_; }
+    const CartPlace& GetPlace() const { return place_; }
+    Body* GetBody() const { return body_; }
+    Model* GetModel() const { return model_; }
+    // The train whose list of carts holds this cart, or null.
+    Train* GetCoupledTrain() const { return coupledTrain_; }
+
+    // The cart of an object, through its BaseCart marker; null without one.
+    static Cart* Of(const GameObject* object);
+
+protected:
+    friend class Train;
+
+    // Places the owner for the entry of this frame's last step.
+    void PlaceOwner(const PathInfo& entry, float heading);
+    // Drops the front destination when the cart cannot leave towards it.
+    bool DropUnreachableFront(Planet* here);
+    // The sparkle of the second object of the owner's Connector, if any.
+    void SetSparkle(bool on);
+
+    Body* body_ = nullptr;
+    Model* model_ = nullptr;
+    std::deque<Handle<GameObject>> destinations_;
+    Handle<GameObject> current_;
+    Handle<GameObject> next_;
+    Handle<GameObject> train_;
+    CartPlace place_;
+    Train* coupledTrain_ = nullptr;
+    bool reportedNoPath_ = false;
 };
 
 }  // namespace Vantorin

@@ -45,6 +45,11 @@ Pathway::Pathway(Handle<GameObject> a, Handle<GameObject> b)
     links_[1] = BuildSide(1);
 }
 
+Pathway::Pathway(const Circle& a, const Circle& b) : circleA_(a), circleB_(b) {
+    BuildSide(0);
+    BuildSide(1);
+}
+
 Handle<GameObject> Pathway::BuildSide(int side) {
     Side& rail = sides_[side];
     // Side 0 gets (on A, on B) and side 1 (on B, on A): the two opposite

@@ -33,6 +33,9 @@ public:
 
     // Builds both sides between the planet objects `a` and `b`.
     Pathway(Handle<GameObject> a, Handle<GameObject> b);
+    // The rails alone between two circles, with no planets and no objects
+    // (a record to compute with).
+    Pathway(const Circle& a, const Circle& b);
     ~Pathway() override = default;
 
     // The side's rail points and, unless both ends are one planet, its link

@@ -9,18 +9,23 @@
 #include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/Math.h"
+#include "core/Message.h"
 #include "core/Random.h"
 #include "core/Stream.h"
 #include "core/Transform.h"
 #include "core/Vector2.h"
+#include "input/Controller.h"
 #include "physics/Body.h"
+#include "physics/CollisionMessage.h"
 #include "rendering/Model.h"
 #include "rendering/Sprite.h"
 #include "world/CameraDepth.h"
+#include "world/EconomyRegistry.h"
 #include "world/PathLeg.h"
 #include "world/Pathway.h"
 #include "world/Region.h"
 #include "world/RegionAStar.h"
+#include "world/Train.h"
 #include "world/WorldRegistry.h"
 
 namespace Vantorin {
@@ -471,6 +476,22 @@ int Planet::CreatePath(Planet* other) {
         other->region_->GetPathways().emplace(distance, RegionTarget{region_, Vector3()});
     }
     return PathCreated;
+}
+
+void Planet::HandleMessage(Message* message) {
+    constexpr int kSelectControl = 10;
+    if (message == nullptr || message->type_ != MessageType::Collision) return;
+    EconomyRegistry* economy = EconomyRegistry::Current();
+    GameObject* cursor = static_cast<CollisionMessage*>(message)->handles_[1].Get();
+    if (economy == nullptr || cursor == nullptr || !economy->IsCursor(*cursor)) return;
+    const Controller* controller = economy->FirstController();
+    if (controller == nullptr || controller->GetValue(kSelectControl) <= 0.0f) return;
+    GameObject* selected = economy->Selection(*cursor).Get();
+    Train* train = selected != nullptr ? selected->GetComponent<Train>() : nullptr;
+    if (train == nullptr) return;
+    const Planet* next = ComponentOf<Planet>(train->GetNext().Get());
+    if (RouteHere(next, [train](Handle<GameObject> planet) { train->AddDestination(planet); }))
+        economy->ClearSelection(*cursor);
 }
 
 bool Planet::RouteHere(const Planet* next,

@@ -101,9 +101,10 @@ public:
     // Finds its siblings, fills the production table, opens the loop path,
     // registers, and makes its ozone, weather sprites, clouds and mountains.
     void Initialize() override;
-    // Messages are ignored: the cursor's click on a planet while a train is
-    // selected comes to RouteHere once trains exist.
-    void HandleMessage(Message*) override {}
+    // The cursor touching the planet while the first player holds select
+    // and has a train selected routes that train here (RouteHere, from the
+    // planet it heads for) and, when routed, clears the selection.
+    void HandleMessage(Message* message) override;
     // Advance with the core's frame time and game time and the active
     // camera's height.
     void Update() override;

@@ -7,14 +7,17 @@
 #include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/Message.h"
+#include "core/TextStream.h"
 #include "core/Transform.h"
 #include "input/Controller.h"
 #include "input/Input.h"
+#include "network/AddCartMessage.h"
 #include "network/MessageRouter.h"
 #include "network/Network.h"
 #include "network/NetworkIdComponent.h"
 #include "network/PlaceResourceMessage.h"
 #include "network/ReleaseResourceMessage.h"
+#include "network/SelectCartMessage.h"
 #include "network/SelectResourceMessage.h"
 #include "physics/Body.h"
 #include "physics/CollisionCheck.h"
@@ -24,9 +27,12 @@
 #include "sound/Sound.h"
 #include "world/AnnouncerList.h"
 #include "world/BaseResource.h"
+#include "world/Cart.h"
 #include "world/EconomyRegistry.h"
 #include "world/PlacementSearch.h"
 #include "world/Planet.h"
+#include "world/Train.h"
+#include "world/TransportRegistry.h"
 #include "world/Transportable.h"
 
 namespace Vantorin {
@@ -393,6 +399,94 @@ void Resource::SetShapeSize(float size) {
     if (body_ == nullptr || body_->GetShape() == nullptr) return;
     body_->GetShape()->SetSize(0, size);
     body_->GetShape()->SetSize(1, size);
+}
+
+void Resource::HandleCartSelection(Message* message) {
+    if (message == nullptr || message->type_ != MessageType::Collision || owner_ == nullptr) return;
+    GameObject* other = static_cast<CollisionMessage*>(message)->handles_[1].Get();
+    EconomyRegistry* economy = economy_.Get();
+    if (other == nullptr || economy == nullptr) return;
+    Controller* controller = economy->FirstController();
+    const bool pressed = controller != nullptr && controller->IsTriggered(kSelectControl);
+    if (economy->IsCursor(*other)) {
+        // A held cart touching the cursor does nothing.
+        if (held_ || economy->GetResourcesOnMouse() != 0) return;
+        if (!pressed) {
+            hovered_ = true;
+            return;
+        }
+        const int id = NetworkIdOf(owner_);
+        const int cursorId = NetworkIdOf(other);
+        if (id < 0 || cursorId < 0 || !Network::Exists()) return;
+        if (auto* select = Network::Instance()->CreateMessage<SelectCartMessage>()) {
+            select->cartId_ = id;
+            select->selectorId_ = cursorId;
+            select->playerId_ = Network::Instance()->GetPlayerId();
+            Route(select);
+        }
+        return;
+    }
+    // Only the cart on the mouse couples: a free one a train brushes past
+    // during a click stays where it is.
+    if (!pressed || !held_ || Cart::Of(other) == nullptr) return;
+    const int id = NetworkIdOf(owner_);
+    const int trainId = NetworkIdOf(other);
+    if (id < 0 || trainId < 0 || !Network::Exists()) return;
+    if (auto* add = Network::Instance()->CreateMessage<AddCartMessage>()) {
+        add->cartId_ = id;
+        add->trainId_ = trainId;
+        Route(add);
+    }
+}
+
+namespace {
+
+// Every train of the current registry.
+template <class F>
+void ForEachTrain(F f) {
+    if (const TransportRegistry* transport = TransportRegistry::Current())
+        for (Cart& train : transport->GetTrains()) f(train);
+}
+
+}  // namespace
+
+void Resource::PickUpCart(GameObject& cart, GameObject* selector) {
+    Resource* resource = ResourceOf(&cart);
+    EconomyRegistry* economy = resource != nullptr ? resource->economy_.Get() : nullptr;
+    if (selector == nullptr || economy == nullptr || !economy->IsCursor(*selector)) return;
+    if (!resource->PickUp()) return;
+    // The trains are where it may go.
+    ForEachTrain([](Cart& train) {
+        if (Model* model = train.GetModel()) model->StartGlow(0.0f);
+    });
+}
+
+void Resource::AddCartToTrain(GameObject& cart, GameObject* other) {
+    Resource* resource = ResourceOf(&cart);
+    const Cart* moving = Cart::Of(&cart);
+    const Cart* side = Cart::Of(other);
+    GameObject* trainObject = side != nullptr ? side->GetTrain().Get() : nullptr;
+    Train* train = trainObject != nullptr ? trainObject->GetComponent<Train>() : nullptr;
+    if (resource == nullptr || moving == nullptr || train == nullptr ||
+        moving->GetTrain().IsValid() || !resource->held_)
+        return;
+    ForEachTrain([](Cart& each) {
+        if (Model* model = each.GetModel()) model->StopGlow();
+    });
+    resource->held_ = false;
+    if (EconomyRegistry* economy = resource->economy_.Get()) economy->CountOnMouse(-1);
+    // Back to its own size, off the mouse.
+    if (resource->model_ != nullptr) resource->model_->size_ = resource->modelSize_;
+    if (Sound::Exists()) Sound::Instance()->PlayOnce2D("pop");
+    if (!train->AddCart(cart.GetId())) return;
+    resource->OnPlaced();
+}
+
+void Resource::ReloadCartBody() {
+    if (body_ == nullptr) return;
+    TextStream stream;
+    if (!stream.Open(Stream::READ, "Components/Bodys/CartBody.kvd")) return;
+    body_->Deserialize(stream);
 }
 
 void Resource::Route(NetworkMessageBase* message) {

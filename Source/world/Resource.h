@@ -85,6 +85,26 @@ public:
     // Whether this resource's object is its kind's ghost.
     virtual bool IsTypeObject() const;
 
+    // The collision handling of a free cart: the cursor touching it while
+    // it is not held and nothing is on the mouse hovers it or, on a click,
+    // sends its SelectCartMessage; a held cart touching a train or a
+    // coupled cart sends, on a click, the AddCartMessage that couples it.
+    void HandleCartSelection(Message* message);
+    // Applying a SelectCartMessage: the cart's resource is picked up and
+    // every train glows until a cart is coupled. Nothing unless the
+    // selector is the cursor.
+    static void PickUpCart(GameObject& cart, GameObject* selector);
+    // Applying an AddCartMessage: a held cart couples to the train of the
+    // other object's cart (a train or a coupled cart): the trains stop
+    // glowing, the cart leaves the mouse (the count drops by one), "pop"
+    // sounds, the train couples it and it is placed. Nothing for a cart that
+    // is not held or is coupled already, or a train side without a train.
+    static void AddCartToTrain(GameObject& cart, GameObject* other);
+    // The body reads its values again from "Components/Bodys/CartBody.kvd".
+    void ReloadCartBody();
+    // Switches on what works from a coupled cart (a turret); others ignore it.
+    virtual void Arm() {}
+
     // Applying a SelectResourceMessage: puts the resource on the mouse.
     // False (nothing changes) when a resource is on the mouse already or
     // this one is placed.
@@ -145,6 +165,7 @@ public:
     static void Route(class NetworkMessageBase* message);
 
 protected:
+    void MarkHovered() { hovered_ = true; }
     // This object's network id; -1, reported once per resource, without one.
     int NetworkIdOf(GameObject* object) const;
     void SetHovered(bool hovered) { hovered_ = hovered; }

@@ -7,17 +7,22 @@
 #include "network/NetworkMessageBase.h"
 #include "network/PlaceResourceMessage.h"
 #include "world/AnnouncerList.h"
+#include "world/BaseCart.h"
 #include "world/BaseResource.h"
+#include "world/BoosterCart.h"
 #include "world/Bridge.h"
 #include "world/Comet.h"
 #include "world/FloatingObject.h"
 #include "world/Housing.h"
 #include "world/Industry.h"
+#include "world/PassengerCart.h"
 #include "world/Planet.h"
 #include "world/Region.h"
 #include "world/SpawnPoint.h"
 #include "world/StopLight.h"
+#include "world/Train.h"
 #include "world/Transportable.h"
+#include "world/TurretCart.h"
 #include "world/ViewCircle.h"
 #include "world/Worker.h"
 
@@ -50,6 +55,17 @@ void RegisterWorldActions() {
         {Comet::kTypeName, [](NetworkMessageBase&, GameObject& object, GameObject*) {
              if (Comet* comet = object.GetComponent<Comet>()) comet->SpawnCart();
          }});
+    // The carts' actions: the first object is the cart.
+    MessageRouter::SetAction(
+        MessageType::SelectCart,
+        {BaseCart::kTypeName, [](NetworkMessageBase&, GameObject& cart, GameObject* selector) {
+             Resource::PickUpCart(cart, selector);
+         }});
+    MessageRouter::SetAction(
+        MessageType::AddCart,
+        {BaseCart::kTypeName, [](NetworkMessageBase&, GameObject& cart, GameObject* train) {
+             Resource::AddCartToTrain(cart, train);
+         }});
     // The train's components read its update themselves.
     MessageRouter::SetAction(MessageType::UpdateTrain,
                              {nullptr, [](NetworkMessageBase& message, GameObject& train,
@@ -72,6 +88,11 @@ void RegisterWorldComponents(Factory& factory) {
     factory.AddCreator<Region>();
     factory.AddCreator<Transportable>();
     factory.AddCreator<Worker>();
+    factory.AddCreator<BaseCart>();
+    factory.AddCreator<Train>();
+    factory.AddCreator<PassengerCart>();
+    factory.AddCreator<BoosterCart>();
+    factory.AddCreator<TurretCart>();
     factory.AddCreator<ViewCircle>();
     RegisterWorldActions();
 }

@@ -227,13 +227,33 @@ TEST_F(TimerTest, RepeatingTimerFiresEveryFifteenSeconds) {
     {
         Timer timer;
         EXPECT_FALSE(timer.GetEvent()->IsEnabled());
-        timer.Start([&] { firedAt.push_back(core_.GetGameTime()); });
+        timer.Start(15.0f, true, [&] { firedAt.push_back(core_.GetGameTime()); });
         driver_.Run(core_, 60 * 31);
         ASSERT_EQ(firedAt.size(), 2u);
         EXPECT_NEAR(firedAt[0], 15.0f, 0.02f);
         EXPECT_NEAR(firedAt[1], 30.0f, 0.04f);
     }
     EXPECT_EQ(events_.GetEventCount(), 0u);
+}
+
+TEST_F(TimerTest, TheCallbackChangesTheNextWaitAndAOneShotFiresOnce) {
+    std::vector<float> repeating;
+    std::vector<float> once;
+    Timer timer;
+    Timer single;
+    timer.Start(2.0f, true, [&] {
+        repeating.push_back(core_.GetGameTime());
+        timer.SetInterval(timer.GetInterval() + 1.0f);
+    });
+    single.Start(1.0f, false, [&] { once.push_back(core_.GetGameTime()); });
+    driver_.Run(core_, 60 * 10);
+    // Waits of 2, 3 and 4 seconds.
+    ASSERT_EQ(repeating.size(), 3u);
+    EXPECT_NEAR(repeating[0], 2.0f, 0.02f);
+    EXPECT_NEAR(repeating[1], 5.0f, 0.04f);
+    EXPECT_NEAR(repeating[2], 9.0f, 0.06f);
+    ASSERT_EQ(once.size(), 1u);
+    EXPECT_NEAR(once[0], 1.0f, 0.02f);
 }
 
 TEST_F(TimerTest, TimerOutlivingItsEventIsQuiet) {

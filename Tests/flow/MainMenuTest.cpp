@@ -190,7 +190,8 @@ TEST_F(MainMenuTest, StartFadesIntoTheMainLevel) {
     EXPECT_LT(alphaBefore, 1.0f);
     EXPECT_GT(alphaBefore, 0.99f);
     EXPECT_FALSE(logic_->GetMainMenu().GetMouse().IsValid());
-    EXPECT_EQ(graphics_->overlay_, nullptr);
+    // The level's own cursor is the overlay now.
+    EXPECT_EQ(graphics_->overlay_, &logic_->GetMainLevel1().mouseCursor_);
 }
 
 // "Credits" shows the credits page in place of the items until Enter, a

@@ -55,9 +55,11 @@
 #include "network/MessageSerializer.h"
 #include "network/Network.h"
 #include "physics/PhysicsWorld.h"
+#include "rendering/Backdrop.h"
 #include "rendering/Camera.h"
 #include "rendering/Light.h"
 #include "rendering/Model.h"
+#include "rendering/ParticleSystem.h"
 #include "rendering/Sparkle.h"
 #include "rendering/Sprite.h"
 
@@ -121,12 +123,16 @@ public:
         // clock.
         ParticleSystem::ResetEmissionClock();
         RandomSeed(seed);
+        // Sparkles draw their particles from Random() on the emission clock
+        // every particle system shares: a match starts it afresh.
+        ParticleSystem::ResetEmissionClock();
         // Graphics registers these; nothing draws them.
         factory_.AddCreator<Model>();
         factory_.AddCreator<Camera>();
         factory_.AddCreator<Light>();
         factory_.AddCreator<Sprite>();
         factory_.AddCreator<Sparkle>();
+        factory_.AddCreator<Backdrop>();
         logic_ = std::make_unique<GameLogic>();
         networkMemory_ = std::make_unique<NetworkMemory>();
         serializer_ = std::make_unique<MessageSerializer>();

@@ -16,12 +16,14 @@
 #include "core/KeyCodes.h"
 #include "core/StateMachine.h"
 #include "core/Transform.h"
+#include "flow/MainLevel1.h"
 #include "network/NetworkIdComponent.h"
 #include "network/PlaceResourceMessage.h"
 #include "network/SelectResourceMessage.h"
 #include "physics/Body.h"
 #include "physics/Shape.h"
 #include "world/BaseResource.h"
+#include "world/Cart.h"
 #include "world/Comet.h"
 #include "world/EconomyRegistry.h"
 #include "world/Planet.h"
@@ -29,6 +31,7 @@
 #include "world/Resource.h"
 #include "world/SpawnPoint.h"
 #include "world/StopLight.h"
+#include "world/Train.h"
 #include "world/Transportable.h"
 #include "world/ViewCircle.h"
 #include "world/Worker.h"
@@ -322,6 +325,42 @@ void HashWayside(Match& match, MatchHash& hash) {
     }
 }
 
+// The trains: three planets in a row, joined by two paths, far below the
+// explorer, and the hero train with three passenger carts routed over both.
+void RunTrains(Match& match) {
+    Factory& factory = match.GetFactory();
+    std::vector<Planet*> planets;
+    for (int k = 0; k < 3; ++k) {
+        GameObject* planet = factory.CreateObject("Objects/RegularPlanet.kvd", false).Get();
+        planet->GetComponent<Transform>()->position_ = Vector3(400.0f * k, -3000.0f, 0.0f);
+        planet->Initialize();
+        planets.push_back(planet->GetComponent<Planet>());
+    }
+    planets[0]->CreatePath(planets[1]);
+    planets[1]->CreatePath(planets[2]);
+    Train* train = factory.CreateObject("Objects/HeroTrain.kvd")->GetComponent<Train>();
+    train->Current() = planets[0]->GetOwner()->GetHandle();
+    train->Next() = planets[0]->GetOwner()->GetHandle();
+    train->AddDestination(planets[1]->GetOwner()->GetHandle());
+    train->AddDestination(planets[2]->GetOwner()->GetHandle());
+    for (int k = 0; k < 3; ++k)
+        train->AddCart(factory.CreateObject("Objects/PassengerCart.kvd").GetId());
+}
+
+// Every cart's route and place (the locomotive's among them) in object order.
+void HashTrains(Match& match, MatchHash& hash) {
+    for (const Factory::ObjectPair& pair : match.GetFactory().GetObjects()) {
+        const Cart* cart = Cart::Of(pair.second);
+        if (cart == nullptr) continue;
+        hash.Add(pair.first);
+        hash.Add(cart->GetCurrent().GetId());
+        hash.Add(cart->GetNext().GetId());
+        hash.Add(cart->GetPlace().progress);
+        hash.Add(cart->GetPlace().onPlanet);
+        for (const Handle<GameObject>& planet : cart->GetDestinations()) hash.Add(planet.GetId());
+    }
+}
+
 // The explorer flies up and right, turns up and left, then stops.
 void FlyTurnStop(Match& match) {
     match.Press(0, KeyCode::Letter('W'));
@@ -330,6 +369,23 @@ void FlyTurnStop(Match& match) {
     match.Press(150, KeyCode::Letter('A'));
     match.Release(300, KeyCode::Letter('W'));
     match.Release(300, KeyCode::Letter('A'));
+}
+
+// The main level's own timers, the bubble's saved multiplier and the start
+// buildings it placed at 16 s.
+void HashMainLevel(Match& match, MatchHash& hash) {
+    MainLevel1& level = match.GetLogic().GetMainLevel1();
+    hash.Add(level.levelTime_);
+    hash.Add(level.fadeInDone_);
+    hash.Add(level.bubbleTime_);
+    hash.Add(level.savedTimeMultiplier_);
+    hash.Add(level.bubbleHoldsTime_);
+    for (const Handle<GameObject>& building : {level.startHousing_, level.startIndustry_}) {
+        const Resource* resource = ResourceOf(building.Get());
+        hash.Add(building.GetId());
+        hash.Add(resource != nullptr && resource->IsPlaced());
+        hash.Add(resource != nullptr ? resource->GetAngle() : 0.0f);
+    }
 }
 
 // The parts of the match, each system's state after its own: a gameplay
@@ -344,6 +400,8 @@ std::vector<MatchPart> MatchParts() {
         {"economy", BuildAndWork, HashEconomy},
         RocketsPart(),
         {"wayside", CometsAndStopLight, HashWayside},
+        {"trains", RunTrains, HashTrains},
+        {"main level", nullptr, HashMainLevel},
     };
 }
 
@@ -354,8 +412,8 @@ uint64_t PlayMatch(unsigned seed) {
     return Match(seed).Play(kFrames, MatchParts());
 }
 
-// The main level, seeded, six seconds of a player who flies, turns and
-// stops, and two bots who search routes between the revealed planets, one
+// The main level, seeded, from its real set-up, six seconds of a player who
+// flies, turns and stops, and two bots who search routes between the revealed planets, one
 // killing the other, which comes back at a spawn point, a house whose worker
 // works a shift, comets flying in (one for a new path) and a stop light
 // clicked: the world it
@@ -370,7 +428,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0x7d4913b992408afeull;
+    constexpr uint64_t kExpected = 0x9e9cdf8084b57a46ull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 

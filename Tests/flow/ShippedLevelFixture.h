@@ -14,6 +14,7 @@
 #include "input/Input.h"
 #include "network/Network.h"
 #include "physics/PhysicsWorld.h"
+#include "rendering/Backdrop.h"
 #include "rendering/Camera.h"
 #include "rendering/Light.h"
 #include "rendering/Model.h"
@@ -35,6 +36,7 @@ protected:
         factory_.AddCreator<Camera>();
         factory_.AddCreator<Light>();
         factory_.AddCreator<Sparkle>();
+        factory_.AddCreator<Backdrop>();
         NetworkOptions options;
         options.withoutThread = true;
         network_ = std::make_unique<Network>(options);

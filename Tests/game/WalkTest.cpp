@@ -72,12 +72,12 @@ public:
                     Next();
                 }
                 return;
-            case 1:  // The main level, twice a second apart; then team 0 wins.
+            case 1:  // The main level fading in, twice a second apart; then team 0 wins.
                 if (inStep_ == 2 && awaiting_) Key(SDLK_SPACE, false);
                 if (Await("MainLevel1", name, 30)) return;
-                if (inStep_ == 120) Shoot("level-1");
+                if (inStep_ == 30) Shoot("level-1");
+                if (inStep_ == 90) Shoot("level-2");
                 if (inStep_ == 180) {
-                    Shoot("level-2");
                     GameLogic& logic = *GameLogic::Instance();
                     logic.GetTeam(0).score_ = logic.scoreLimit_;
                     Next();

@@ -1,0 +1,247 @@
+#include "world/Cart.h"
+
+#include <cmath>
+
+#include "core/Assert.h"
+#include "core/Connector.h"
+#include "core/Core.h"
+#include "core/GameObject.h"
+#include "core/Math.h"
+#include "core/Transform.h"
+#include "physics/Body.h"
+#include "physics/Shape.h"
+#include "rendering/Model.h"
+#include "rendering/Sparkle.h"
+#include "world/BaseCart.h"
+#include "world/Industry.h"
+#include "world/Planet.h"
+#include "world/Resource.h"
+#include "world/Train.h"
+
+namespace Vantorin {
+
+namespace {
+
+// Steps in a row that use no distance before a frame's move ends: a route
+// over circles or rails of no size would otherwise turn for ever.
+constexpr int kMostIdleSteps = 4;
+
+Planet* PlanetOf(const Handle<GameObject>& handle) {
+    GameObject* object = handle.Get();
+    return object != nullptr ? object->GetComponent<Planet>() : nullptr;
+}
+
+// The entry `from` holds for the planet `to`, or null (quietly).
+const PathInfo* EntryFor(Planet* from, const Handle<GameObject>& to) {
+    const Planet* target = PlanetOf(to);
+    if (from == nullptr || target == nullptr) return nullptr;
+    auto found = from->GetPaths().find(target->GetId());
+    return found != from->GetPaths().end() ? &found->second : nullptr;
+}
+
+const Circle& CircleOf(const PathInfo& entry, int index) {
+    return index == 0 ? entry.pathway->GetCircleA() : entry.pathway->GetCircleB();
+}
+
+const Pathway::Side& RailOf(const PathInfo& entry) {
+    return entry.pathway->GetSide(entry.reversed != 0 ? 1 : 0);
+}
+
+}  // namespace
+
+Cart::~Cart() {
+    if (coupledTrain_ != nullptr)
+        coupledTrain_->DropCart(this);
+    else if (IntrusiveList<Cart>* list = GetList())
+        list->Remove(this);
+}
+
+void Cart::Initialize() {
+    if (owner_ == nullptr) return;
+    body_ = owner_->GetComponent<Body>();
+    model_ = owner_->GetComponent<Model>();
+    // The sparkle shows only while the cart circles a planet.
+    SetSparkle(false);
+}
+
+void Cart::Update() {
+    GameObject* trainObject = train_.Get();
+    const Train* train = trainObject != nullptr ? trainObject->GetComponent<Train>() : nullptr;
+    if (train == nullptr || !Core::Exists()) return;
+    const float distance = train->GetCurrentSpeed() * Core::Instance()->GetDt();
+    // Circling, the cart faces along the rim from where it stood.
+    float heading = 0.0f;
+    if (body_ != nullptr)
+        if (const Transform* planet = ComponentOf<Transform>(next_.Get()))
+            heading = std::atan2(body_->position_.y - planet->position_.y,
+                                 body_->position_.x - planet->position_.x) -
+                      Pi * 0.5f;
+    if (const PathInfo* entry = FollowPath(distance)) PlaceOwner(*entry, heading);
+}
+
+void Cart::PlaceOwner(const PathInfo& entry, float heading) {
+    if (body_ == nullptr || entry.pathway == nullptr) return;
+    const float modelSize = model_ != nullptr ? model_->size_.x : 0.0f;
+    Vector3 position = body_->position_;
+    if (place_.onPlanet) {
+        GameObject* planet = next_.Get();
+        const Body* planetBody = ComponentOf<Body>(planet);
+        const Transform* centre = ComponentOf<Transform>(planet);
+        if (planetBody == nullptr || centre == nullptr) return;
+        const float shape =
+            planetBody->GetShape() != nullptr ? planetBody->GetShape()->GetSize(0) : 0.0f;
+        const float radius = shape + 0.4f * modelSize;
+        position = centre->position_;
+        position.x += radius * std::cos(place_.progress);
+        position.y += radius * std::sin(place_.progress);
+    } else {
+        const Pathway::Side& rail = RailOf(entry);
+        position.x = rail.x1 + place_.progress * rail.dx;
+        position.y = rail.y1 + place_.progress * rail.dy;
+        const float length = std::sqrt(rail.dx * rail.dx + rail.dy * rail.dy);
+        if (length > 0.0f) {
+            position.x += -rail.dy / length * 0.4f * modelSize;
+            position.y += rail.dx / length * 0.4f * modelSize;
+        }
+        heading = std::atan2(-rail.dx, rail.dy) + Pi * 0.5f;
+    }
+    body_->SetPosition(position);
+    body_->SetAxisRotation(Vector3(0.0f, 0.0f, 1.0f), heading);
+}
+
+bool Cart::DropUnreachableFront(Planet* here) {
+    if (destinations_.empty() && next_.IsValid()) {
+        VANTORIN_ASSERT(AssertError, true, "Destination error.");
+        destinations_.push_back(next_);
+        return true;
+    }
+    const PathInfo* entry = EntryFor(here, destinations_.front());
+    if (here == nullptr || (entry != nullptr && entry->pathway != nullptr)) return false;
+    destinations_.pop_front();
+    if (destinations_.empty()) destinations_.push_back(next_);
+    return true;
+}
+
+const PathInfo* Cart::FollowPath(float distance) {
+    const PathInfo* last = nullptr;
+    int idleSteps = 0;
+    while (distance > 0.0f && idleSteps < kMostIdleSteps) {
+        const Handle<GameObject> front =
+            destinations_.empty() ? Handle<GameObject>() : destinations_.front();
+        const PathInfo* entry = nullptr;
+        const Circle* circle = nullptr;
+        if (place_.onPlanet && next_ != front) {
+            Planet* here = PlanetOf(next_);
+            if (DropUnreachableFront(here)) continue;
+            entry = EntryFor(here, front);
+            if (entry != nullptr && entry->pathway != nullptr)
+                circle = &CircleOf(*entry, entry->reversed != 0 ? 1 : 0);
+        } else {
+            entry = EntryFor(PlanetOf(current_), next_);
+            if (entry != nullptr && entry->pathway != nullptr)
+                circle = &CircleOf(*entry, entry->reversed != 0 ? 0 : 1);
+        }
+        if (circle == nullptr) {
+            // Reported once: a stranded cart stays where it is.
+            VANTORIN_ASSERT(AssertError, !reportedNoPath_,
+                            "Cannot move on path that does not exist.");
+            reportedNoPath_ = true;
+            return nullptr;
+        }
+        const float before = distance;
+        if (place_.onPlanet)
+            MoveAroundPlanet(*entry, *circle, distance);
+        else
+            MoveAlongPath(*entry, distance);
+        last = entry;
+        idleSteps = distance < before ? 0 : idleSteps + 1;
+    }
+    return last;
+}
+
+void Cart::MoveAroundPlanet(const PathInfo& entry, const Circle& circle, float& distance) {
+    SetSparkle(true);
+    const CircleStep step = CartMotion::AroundPlanet(place_, RailOf(entry), circle, distance);
+    PassResources(step.start, step.swept);
+    if (step.reachedDeparture) NextDestination();
+}
+
+void Cart::MoveAlongPath(const PathInfo& entry, float& distance) {
+    SetSparkle(false);
+    CartMotion::AlongRail(place_, RailOf(entry), CircleOf(entry, entry.reversed != 0 ? 1 : 0),
+                          distance);
+}
+
+void Cart::SetSparkle(bool on) {
+    const Connector* connector = owner_ != nullptr ? owner_->GetComponent<Connector>() : nullptr;
+    if (connector == nullptr || connector->GetOwned().size() < 2) return;
+    GameObject* second = connector->GetOwned()[1].object_.Get();
+    if (Sparkle* sparkle = second != nullptr ? second->GetComponent<Sparkle>() : nullptr)
+        sparkle->emitting_ = on;
+}
+
+void Cart::NextDestination() {
+    const Handle<GameObject> front =
+        destinations_.empty() ? Handle<GameObject>() : destinations_.front();
+    if (next_ != front) {
+        current_ = next_;
+        next_ = front;
+        place_.progress = 0.0f;
+        place_.onPlanet = false;
+    } else {
+        place_.fullTurn = true;
+    }
+    OnArrive();
+    if (!destinations_.empty()) destinations_.pop_front();
+    VANTORIN_ASSERT(AssertError, destinations_.empty(), "Destination error.");
+}
+
+void Cart::PassResources(float start, float swept) {
+    Planet* planet = PlanetOf(next_);
+    if (planet == nullptr) return;
+    for (Resource& resource : planet->GetResources()) {
+        if (!CartMotion::Passes(start, swept, resource.GetAngle())) continue;
+        OnPassResource(&resource);
+        if (resource.GetKind() != 0) continue;
+        // The stack above, bottom first; a building of another kind on top
+        // ends this stack's walk only.
+        const Industry* below = dynamic_cast<Industry*>(&resource);
+        for (Resource* up = below != nullptr ? below->GetNext() : nullptr; up != nullptr;) {
+            Industry* industry = dynamic_cast<Industry*>(up);
+            if (industry == nullptr) break;
+            OnPassResource(industry);
+            up = industry->GetNext();
+        }
+    }
+}
+
+void Cart::CopyDestinations(uint32_t leaderId) {
+    Cart* leader = Of(Handle<GameObject>(leaderId, nullptr).Get());
+    if (leader == nullptr || leader == this) return;
+    destinations_ = leader->destinations_;
+}
+
+Pathway::Side Cart::GetCurrentSegment() const {
+    const PathInfo* entry = nullptr;
+    if (place_.onPlanet)
+        entry = EntryFor(PlanetOf(next_),
+                         destinations_.empty() ? Handle<GameObject>() : destinations_.front());
+    else
+        entry = EntryFor(PlanetOf(current_), next_);
+    return entry != nullptr && entry->pathway != nullptr ? RailOf(*entry) : Pathway::Side();
+}
+
+bool Cart::AppendDestination(Handle<GameObject> planet) {
+    if (VANTORIN_FAILED(static_cast<int>(destinations_.size()) >= kMaxDestinations,
+                        "The route is full: the planet is not added."))
+        return false;
+    destinations_.push_back(planet);
+    return true;
+}
+
+Cart* Cart::Of(const GameObject* object) {
+    const BaseCart* marker = object != nullptr ? object->GetComponent<BaseCart>() : nullptr;
+    return marker != nullptr ? marker->GetCart() : nullptr;
+}
+
+}  // namespace Vantorin

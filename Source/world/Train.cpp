@@ -1,0 +1,231 @@
+#include "world/Train.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/Assert.h"
+#include "core/GameObject.h"
+#include "core/Math.h"
+#include "core/Random.h"
+#include "core/Stream.h"
+#include "core/Transform.h"
+#include "network/Network.h"
+#include "network/NetworkIdComponent.h"
+#include "network/UpdateTrainMessage.h"
+#include "physics/Body.h"
+#include "physics/Shape.h"
+#include "sound/Audio.h"
+#include "world/BaseCart.h"
+#include "world/BoosterCart.h"
+#include "world/Planet.h"
+#include "world/Resource.h"
+#include "world/TransportRegistry.h"
+
+namespace Vantorin {
+
+namespace {
+
+constexpr float kTwoPi = 2.0f * Pi;
+// The one data file whose trains sound like the player's.
+const char* const kHeroTrainFile = "Objects/HeroTrain.kvd";
+
+float ShapeRadius(const Handle<GameObject>& planet) {
+    GameObject* object = planet.Get();
+    const Body* body = object != nullptr ? object->GetComponent<Body>() : nullptr;
+    return body != nullptr && body->GetShape() != nullptr ? body->GetShape()->GetSize(0) : 0.0f;
+}
+
+// The planet's centre, as its pathways take it.
+Circle CircleOfPlanet(const Handle<GameObject>& planet) {
+    GameObject* object = planet.Get();
+    const Transform* transform = object != nullptr ? object->GetComponent<Transform>() : nullptr;
+    if (transform == nullptr) return Circle();
+    return Circle{transform->position_.x, transform->position_.y, ShapeRadius(planet)};
+}
+
+int NetworkIdOfObject(const Handle<GameObject>& handle) {
+    GameObject* object = handle.Get();
+    const NetworkIdComponent* id =
+        object != nullptr ? object->GetComponent<NetworkIdComponent>() : nullptr;
+    return id != nullptr && id->isValid() ? id->GetNetworkId() : -1;
+}
+
+}  // namespace
+
+Train::Train() = default;
+
+Train::~Train() {
+    while (!carts_.Empty()) {
+        Cart* cart = &*carts_.Begin();
+        cart->coupledTrain_ = nullptr;
+        carts_.Remove(cart);
+    }
+    if (TransportRegistry* transport = transport_.Get()) transport->RemoveTrain(this);
+}
+
+void Train::Serialize(Stream& stream) {
+    stream.Write("[DefaultSpeed]    ").Write(defaultSpeed_).Write("\n");
+    stream.Write("[MinimumSpeed]    ").Write(minimumSpeed_).Write("\n");
+    stream.Write("[MaximumSpeed]    ").Write(maximumSpeed_).Write("\n");
+    stream.Write("[SpeedLossPerCart]").Write(speedLossPerCart_).Write("\n");
+}
+
+void Train::Deserialize(Stream& stream) {
+    stream.Read(defaultSpeed_).Read(minimumSpeed_).Read(maximumSpeed_).Read(speedLossPerCart_);
+}
+
+void Train::Initialize() {
+    Cart::Initialize();
+    if (owner_ == nullptr) return;
+    if (BaseCart* marker = owner_->GetComponent<BaseCart>()) marker->name_ = kTypeName;
+    const bool hero = owner_->GetArchetypeFile() == kHeroTrainFile;
+    engineSound_ = hero ? "HeroEngine" : "TrainEngine";
+    whistleSound_ = hero ? "HeroWhistle" : "TrainWhistle";
+    // A level's overrides initialize the object again: the sound, the timer
+    // and the listing are made once.
+    const bool first = !train_.IsValid();
+    speed_ = defaultSpeed_;
+    train_ = owner_->GetHandle();
+    if (!first) return;
+    if (Audio* audio = owner_->GetComponent<Audio>()) audio->Play(engineSound_, true);
+    whistleTimer_.Start(kFirstWhistle, true, [this] { Whistle(); });
+    updateWatch_.Start();
+    if (TransportRegistry* transport = TransportRegistry::Current()) {
+        transport->AddTrain(this);
+        transport_.Join(transport);
+    }
+}
+
+void Train::Whistle() {
+    whistleTimer_.SetInterval(kShortestWhistleWait + kWhistleWaitRange *
+                                                         static_cast<float>(Random()) /
+                                                         static_cast<float>(RandomMax));
+    if (Audio* audio = owner_ != nullptr ? owner_->GetComponent<Audio>() : nullptr)
+        audio->Play(whistleSound_, false);
+}
+
+void Train::HandleMessage(Message* message) {
+    if (message == nullptr || message->type_ != MessageType::UpdateTrain) return;
+    const auto* update = static_cast<const UpdateTrainMessage*>(message);
+    if (update->planet_.GetId() != next_.GetId() || !next_.IsValid()) return;
+    float behind = update->progress_ - place_.progress;
+    if (place_.onPlanet && behind < -Pi) behind += kTwoPi;
+    speed_ = behind < 0.0f ? GetSpeed() + 10.0f : GetSpeed() - 10.0f;
+}
+
+void Train::Update() {
+    Cart::Update();
+    if (!Network::Exists() || Network::Instance()->GetMode() != Network::Server) return;
+    if (updateWatch_.HasElapsed(kUpdatePeriod)) SendUpdate();
+}
+
+void Train::SendUpdate() {
+    const int trainId = owner_ != nullptr ? NetworkIdOfObject(owner_->GetHandle()) : -1;
+    const int planetId = NetworkIdOfObject(next_);
+    if (trainId < 0 || planetId < 0) return;
+    auto* message = Network::Instance()->CreateMessage<UpdateTrainMessage>();
+    if (message == nullptr) return;
+    message->trainId_ = trainId;
+    message->planetId_ = planetId;
+    message->progress_ = place_.progress;
+    ++updatesSent_;
+    Resource::Route(message);
+}
+
+void Train::OnArrive() {
+    if (destinations_.size() != 1) return;
+    const Handle<GameObject> last = destinations_.front();
+    GameObject* object = last.Get();
+    const Planet* planet = object != nullptr ? object->GetComponent<Planet>() : nullptr;
+    if (planet == nullptr || planet->GetPaths().empty()) return;
+    // By ascending planet id, so that one draw picks the same planet on
+    // every peer, whatever order the table keeps.
+    std::vector<int> ids;
+    ids.reserve(planet->GetPaths().size());
+    for (const PathwaysPair& entry : planet->GetPaths()) ids.push_back(entry.first);
+    std::sort(ids.begin(), ids.end());
+    const PathInfo& entry = planet->GetPaths().at(ids[Random() % static_cast<int>(ids.size())]);
+    Handle<GameObject> target = last;
+    if (entry.pathway != nullptr)
+        target = entry.reversed != 0 ? entry.pathway->GetPlanetA() : entry.pathway->GetPlanetB();
+    AddDestination(target);
+}
+
+float Train::GetSpeed() const {
+    const float speed = defaultSpeed_ - speedLossPerCart_ * static_cast<float>(carts_.Size());
+    if (minimumSpeed_ > speed) return minimumSpeed_;
+    if (maximumSpeed_ < speed) return maximumSpeed_;
+    return speed;
+}
+
+bool Train::AddCart(uint32_t cartId) {
+    GameObject* object = Handle<GameObject>(cartId, nullptr).Get();
+    Cart* cart = Cart::Of(object);
+    if (VANTORIN_FAILED(cart == nullptr || cart == this || cart->GetList() != nullptr ||
+                            cart->coupledTrain_ != nullptr || owner_ == nullptr,
+                        "Object %u has no free cart to couple.", cartId))
+        return false;
+    Cart* leader = carts_.Empty() ? static_cast<Cart*>(this) : &*carts_.Last();
+    cart->train_ = owner_->GetHandle();
+    cart->current_ = leader->current_;
+    cart->next_ = leader->next_;
+    if (GameObject* leaderObject = leader->GetOwner())
+        cart->CopyDestinations(leaderObject->GetId());
+    if (cart->body_ != nullptr && leader->body_ != nullptr)
+        cart->body_->SetPlanet(leader->body_->planet_);
+
+    // Placed kCartSpacing behind the leader.
+    const Pathway::Side rail = leader->GetCurrentSegment();
+    if (leader->place_.onPlanet) {
+        const float radius = ShapeRadius(cart->next_);
+        float spacing = 0.0f;
+        if (!VANTORIN_FAILED(radius <= 0.0f,
+                             "The planet has no size: the cart is coupled at its leader."))
+            spacing = kCartSpacing / radius;
+        cart->place_.progress = leader->place_.progress + spacing;
+        if (cart->place_.progress > Pi) cart->place_.progress -= kTwoPi;
+        // The cart leaves only after its leader: when the leader has yet to
+        // go round, so has the cart.
+        const Circle circle = CircleOfPlanet(cart->next_);
+        cart->place_.fullTurn = false;
+        cart->place_.laps =
+            CartMotion::LapsBehind(leader->place_, spacing,
+                                   CartMotion::DepartureAngle(rail, circle), cart->place_.progress);
+    } else {
+        const float length = std::sqrt(rail.dx * rail.dx + rail.dy * rail.dy);
+        cart->place_.onPlanet = false;
+        cart->place_.progress = leader->place_.progress;
+        if (!VANTORIN_FAILED(length <= 0.0f,
+                             "The rail has no length: the cart is coupled at its leader."))
+            cart->place_.progress -= kCartSpacing / length;
+    }
+
+    // Of a train only the locomotive and its last cart collide.
+    if (cart->body_ != nullptr) cart->body_->collidable_ = true;
+    if (leader != this && leader->body_ != nullptr) leader->body_->collidable_ = false;
+    carts_.PushBack(cart);
+    cart->coupledTrain_ = this;
+    if (const BoosterCart* booster = object->GetComponent<BoosterCart>())
+        defaultSpeed_ += booster->boostSpeed_;
+    speed_ = GetSpeed();
+    return true;
+}
+
+void Train::AddDestination(Handle<GameObject> planet) {
+    if (!AppendDestination(planet)) return;
+    for (Cart& cart : carts_) cart.AppendDestination(planet);
+}
+
+void Train::DropCart(Cart* cart) {
+    if (cart == nullptr || cart->GetList() != &carts_) return;
+    const bool wasLast = &*carts_.Last() == cart;
+    carts_.Remove(cart);
+    cart->coupledTrain_ = nullptr;
+    speed_ = GetSpeed();
+    if (!wasLast) return;
+    Cart* last = carts_.Empty() ? static_cast<Cart*>(this) : &*carts_.Last();
+    if (last->body_ != nullptr) last->body_->collidable_ = true;
+}
+
+}  // namespace Vantorin

@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "AssertRecorder.h"
+#include "ShippedLevelFixture.h"
+#include "TestPaths.h"
+#include "combat/Player.h"
+#include "combat/PlayerHud.h"
+#include "core/Core.h"
+#include "core/Events.h"
+#include "core/GameObject.h"
+#include "core/TempFolder.h"
+#include "core/Transform.h"
+#include "core/WindowMessages.h"
+#include "flow/GameLogic.h"
+#include "flow/MainLevel1.h"
+#include "physics/Body.h"
+#include "rendering/Sprite.h"
+#include "rendering/Text.h"
+#include "sound/Sound.h"
+#include "world/AnnouncerList.h"
+#include "world/BaseResource.h"
+#include "world/EconomyRegistry.h"
+#include "world/Planet.h"
+#include "world/Resource.h"
+
+namespace Vantorin {
+namespace {
+
+constexpr float kDegrees = 0.017453292f;
+
+// The main level over the shipped data files, without a renderer, on a core
+// in step mode: every frame is one default frame (1/60 s) of game time times
+// the core's multiplier, with the input, physics, game logic, events, factory
+// and network systems in the program's order.
+class MainLevelSetUpTest : public ShippedLevelFixture {
+protected:
+    MainLevelSetUpTest() {
+        factory_.AddCreator<Sprite>();
+        factory_.AddCreator<Text>();
+        core_.SetStepMode(true);
+        for (System* system :
+             {static_cast<System*>(input_.get()), static_cast<System*>(&physics_),
+              static_cast<System*>(&logic_), static_cast<System*>(&events_),
+              static_cast<System*>(&factory_), static_cast<System*>(network_.get())})
+            core_.AddSystem(system);
+        logic_.PushState(&Level());
+    }
+    ~MainLevelSetUpTest() override {
+        logic_.PopState();
+        core_.SetFrameTimeMultiplier(1.0f);
+        core_.RemoveAllSystems();
+    }
+
+    MainLevel1& Level() { return logic_.GetMainLevel1(); }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            core_.StepFrame();
+            core_.RunFrame();
+        }
+    }
+    // Runs frames until the level's own time has reached `seconds`.
+    void RunTo(float seconds) {
+        for (int i = 0; i < 100000 && Level().levelTime_ < seconds - 1e-4f; ++i) Frames(1);
+    }
+    bool Announced(const char* text) const {
+        AnnouncerList* announcer = AnnouncerList::GetInstance();
+        if (announcer == nullptr) return false;
+        const auto& queue = announcer->GetQueue();
+        return std::any_of(queue.begin(), queue.end(),
+                           [&](const AnnouncerList::Entry& entry) { return entry.text == text; });
+    }
+    std::vector<Handle<GameObject>> Queue() const {
+        const Player* player = logic_.GetFirstPlayer();
+        const PlayerHud* hud =
+            player != nullptr ? player->GetOwner()->GetComponent<PlayerHud>() : nullptr;
+        if (hud == nullptr) return {};
+        return {hud->GetItems().begin(), hud->GetItems().end()};
+    }
+    Planet& Starter() { return *logic_.levelObjects_[0]->GetComponent<Planet>(); }
+    int ListedOnStarter(const Resource* resource) {
+        int count = 0;
+        for (const Resource& listed : Starter().GetResources()) count += &listed == resource;
+        return count;
+    }
+    static Resource* Of(const Handle<GameObject>& building) { return ResourceOf(building.Get()); }
+
+    Core core_;
+    Events events_;
+};
+
+// Right after Initialize: the cover opaque, the logo, bubble, bubble text
+// and tooltip backdrop clear, the starter planet regular in slot 0, the
+// ghosts of Industry and Housing out of sight and unhurtable, the start
+// industry then housing in the player's queue and the economy's slots.
+TEST_F(MainLevelSetUpTest, InitializeLeavesTheScreenCoveredAndTheStartBuildingsQueued) {
+    MainLevel1& level = Level();
+    ASSERT_NE(level.blackScreen_, nullptr);
+    EXPECT_EQ(level.blackScreen_->color_.w, 1.0f);
+    ASSERT_NE(level.gameLogo_, nullptr);
+    EXPECT_EQ(level.gameLogo_->color_.w, 0.0f);
+    EXPECT_EQ(level.speechBubble_->GetComponent<Sprite>()->color_.w, 0.0f);
+    EXPECT_EQ(level.speechBubbleText_->GetComponent<Text>()->color_.w, 0.0f);
+    EXPECT_TRUE(level.speechBubbleText_->GetComponent<Text>()->worldSpace_);
+    const Sprite* backdrop = level.mouseTextBackground_->GetComponent<Sprite>();
+    EXPECT_EQ(backdrop->color_.w, 0.0f);
+    EXPECT_EQ(backdrop->textureName_, "blacktex");
+    EXPECT_TRUE(level.cellCirclesOff_);
+    EXPECT_TRUE(level.mouseSelector_.IsValid());
+
+    ASSERT_TRUE(logic_.levelObjects_[0].IsValid());
+    EXPECT_EQ(logic_.levelObjects_[0]->GetArchetypeFile(), "Objects/StarterPlanet.kvd");
+    EXPECT_EQ(Starter().GetType(), REGULAR);
+    for (int slot : {1, 2}) {
+        GameObject* ghost = logic_.levelObjects_[slot].Get();
+        ASSERT_NE(ghost, nullptr) << slot;
+        EXPECT_FALSE(ghost->GetComponent<Model>()->visible_);
+        EXPECT_EQ(ghost->GetComponent<Model>()->textureName_, "greentex");
+        EXPECT_EQ(ghost->GetComponent("Health"), nullptr);
+        EXPECT_GE(ghost->GetComponent<Transform>()->position_.x, 1000.0f);
+    }
+
+    const EconomyRegistry& economy = logic_.GetEconomy();
+    EXPECT_EQ(economy.startIndustry_, level.startIndustry_);
+    EXPECT_EQ(economy.startHousing_, level.startHousing_);
+    const std::vector<Handle<GameObject>> queue = Queue();
+    ASSERT_EQ(queue.size(), 2u);
+    EXPECT_EQ(queue[0], level.startIndustry_);
+    EXPECT_EQ(queue[1], level.startHousing_);
+    EXPECT_EQ(level.startIndustry_->GetArchetypeFile(), "Objects/Industry.kvd");
+    EXPECT_EQ(level.startHousing_->GetArchetypeFile(), "Objects/Housing.kvd");
+}
+
+// A ghost that still exists when the level sets up again is kept; only the
+// missing ones are made.
+TEST_F(MainLevelSetUpTest, AGhostThatStillExistsIsKept) {
+    logic_.PopState();
+    const Handle<GameObject> kept = factory_.CreateObject("Objects/Housing.kvd");
+    logic_.levelObjects_[2] = kept;
+    logic_.PushState(&Level());
+    EXPECT_EQ(logic_.levelObjects_[2], kept);
+    ASSERT_TRUE(logic_.levelObjects_[1].IsValid());
+    EXPECT_EQ(logic_.levelObjects_[1]->GetArchetypeFile(), "Objects/Industry.kvd");
+}
+
+// A level file that brings neither a camera nor a player is named in two
+// reports; the rest of the level still sets up.
+TEST_F(MainLevelSetUpTest, ALevelFileWithoutCameraOrPlayerIsReported) {
+    logic_.PopState();
+    TempFolder folder;
+    const std::filesystem::path source = TestPaths::kSourceFolder;
+    for (const char* data : {"Objects", "Components"})
+        std::filesystem::create_directory_symlink(source / data, folder.Path(data));
+    std::filesystem::create_directories(folder.Path("Levels/MainLevel1"));
+    std::ofstream(folder.Path("Levels/MainLevel1/GameObjects.kvd")).put('\n');
+    std::filesystem::current_path(folder.Path(""));
+    AssertRecorder recorder;
+    logic_.PushState(&Level());
+    if (VANTORIN_DEVELOPMENT) {
+        EXPECT_TRUE(recorder.Saw("Levels/MainLevel1/GameObjects.kvd brings no camera"));
+        EXPECT_TRUE(recorder.Saw("Levels/MainLevel1/GameObjects.kvd brings no player"));
+    }
+    EXPECT_TRUE(Level().startHousing_.IsValid());
+    Frames(3);
+    logic_.PopState();
+    std::filesystem::current_path(source);
+    logic_.PushState(&Level());
+}
+
+// The fade from black over the first second, the logo in by 1 s, held until
+// 8 s and gone by 9 s.
+TEST_F(MainLevelSetUpTest, TheCoverFadesAndTheLogoShowsUntilEightSeconds) {
+    MainLevel1& level = Level();
+    RunTo(0.5f);
+    EXPECT_NEAR(level.blackScreen_->color_.w, 0.5f, 0.02f);
+    EXPECT_FALSE(level.fadeInDone_);
+    RunTo(1.02f);
+    EXPECT_EQ(level.blackScreen_->color_.w, 0.0f);
+    EXPECT_TRUE(level.fadeInDone_);
+    EXPECT_EQ(level.gameLogo_->color_.w, 1.0f);
+    RunTo(7.95f);
+    EXPECT_EQ(level.gameLogo_->color_.w, 1.0f);
+    RunTo(9.02f);
+    EXPECT_EQ(level.gameLogo_->color_.w, 0.0f);
+}
+
+// The welcome at 8 s, the locomotives at 13 s, and at 16 s the start
+// buildings on the starter planet (housing at 120 degrees, industry at 60),
+// full size, not collidable, listed once, with one "pop"; nothing is left on
+// the mouse or in the queue.
+TEST_F(MainLevelSetUpTest, AnnouncementsAtEightAndThirteenAndTheStartBuildingsAtSixteen) {
+    Sound sound(1.0f, 1.0f, AudioOutput::None);
+    sound.LoadAll();
+    MainLevel1& level = Level();
+    RunTo(7.9f);
+    EXPECT_FALSE(Announced(MainLevel1::kWelcomeText));
+    RunTo(8.05f);
+    EXPECT_TRUE(Announced(MainLevel1::kWelcomeText));
+    RunTo(12.9f);
+    EXPECT_FALSE(Announced(MainLevel1::kLocomotivesText));
+    RunTo(13.05f);
+    EXPECT_TRUE(Announced(MainLevel1::kLocomotivesText));
+
+    RunTo(15.95f);
+    Resource* housing = Of(level.startHousing_);
+    Resource* industry = Of(level.startIndustry_);
+    ASSERT_NE(housing, nullptr);
+    ASSERT_NE(industry, nullptr);
+    EXPECT_FALSE(housing->IsPlaced());
+    RunTo(16.05f);
+    EXPECT_TRUE(sound.IsPlaying("pop"));
+    const Vector3 centre = logic_.levelObjects_[0]->GetComponent<Transform>()->position_;
+    struct Expected {
+        Resource* building;
+        float degrees;
+    };
+    for (const Expected& expected : {Expected{housing, 120.0f}, Expected{industry, 60.0f}}) {
+        Resource& building = *expected.building;
+        EXPECT_TRUE(building.IsPlaced());
+        EXPECT_FALSE(building.IsHeld());
+        EXPECT_EQ(building.GetPlanet(), &Starter());
+        EXPECT_EQ(ListedOnStarter(&building), 1);
+        EXPECT_FALSE(building.GetBody()->collidable_);
+        EXPECT_EQ(building.GetModel()->size_, building.GetModelSize());
+        const Vector3 at = building.GetTransform()->position_;
+        EXPECT_NEAR(building.GetAngle(), std::atan2(at.y - centre.y, at.x - centre.x), 1e-5f);
+        EXPECT_NEAR(
+            std::remainder(building.GetAngle() - expected.degrees * kDegrees, 2.0f * 3.14159265f),
+            0.0f, 0.35f);
+    }
+    EXPECT_EQ(logic_.GetEconomy().GetResourcesOnMouse(), 0);
+    EXPECT_TRUE(Queue().empty());
+}
+
+// A start building the player placed from the queue before 16 s stays where
+// the player put it and is listed once; the other is placed as usual. One
+// that has gone is passed over.
+TEST_F(MainLevelSetUpTest, AStartBuildingPlacedEarlyOrGoneIsLeftAlone) {
+    MainLevel1& level = Level();
+    RunTo(5.0f);
+    Resource* housing = Of(level.startHousing_);
+    ASSERT_TRUE(housing->PickUp());
+    housing->Place(200.0f * kDegrees, *logic_.levelObjects_[0].Get());
+    ASSERT_TRUE(housing->IsPlaced());
+    const float angle = housing->GetAngle();
+    const Vector3 at = housing->GetTransform()->position_;
+    level.startIndustry_->Destroy();
+    RunTo(16.1f);
+    EXPECT_EQ(housing->GetAngle(), angle);
+    EXPECT_EQ(housing->GetTransform()->position_, at);
+    EXPECT_EQ(ListedOnStarter(housing), 1);
+    EXPECT_EQ(Starter().GetResources().Size(), 1);
+    EXPECT_EQ(logic_.GetEconomy().GetResourcesOnMouse(), 0);
+}
+
+// A restart at 10 s: the old run's 13 s announcement never comes, nor its
+// placement at 16 s; the new run announces at 8 and 13 s after the restart
+// and places its own buildings 16 s after it.
+TEST_F(MainLevelSetUpTest, ARestartAtTenSecondsDropsTheOldRunsTimers) {
+    RunTo(10.0f);
+    logic_.ChangeState(&Level());
+    EXPECT_EQ(Level().levelTime_, 0.0f);
+    RunTo(3.1f);
+    EXPECT_FALSE(Announced(MainLevel1::kLocomotivesText));
+    RunTo(6.1f);
+    EXPECT_FALSE(Of(Level().startHousing_)->IsPlaced());
+    RunTo(8.05f);
+    EXPECT_TRUE(Announced(MainLevel1::kWelcomeText));
+    RunTo(13.05f);
+    EXPECT_TRUE(Announced(MainLevel1::kLocomotivesText));
+    RunTo(16.05f);
+    EXPECT_TRUE(Of(Level().startHousing_)->IsPlaced());
+}
+
+// The speech bubble: shown, game time stands still and the bubble follows
+// its speaker; it ends when its time runs out, by a key, or when the speaker
+// goes; afterwards the multiplier from before comes back. A second bubble
+// during one, or a restart during one, keeps the multiplier from before.
+TEST_F(MainLevelSetUpTest, TheSpeechBubbleStopsTimeAndGivesItBackHoweverItEnds) {
+    MainLevel1& level = Level();
+    Frames(2);
+    core_.SetFrameTimeMultiplier(0.5f);
+    const Handle<GameObject> speaker = level.startHousing_;
+    Sprite* bubble = level.speechBubble_->GetComponent<Sprite>();
+    enum Ending { TimeRunsOut, Key, SpeakerGoes, SecondBubble, Restart };
+    for (Ending ending : {TimeRunsOut, Key, SecondBubble, Restart, SpeakerGoes}) {
+        SCOPED_TRACE(int(ending));
+        Handle<GameObject> who = speaker;
+        if (ending == SpeakerGoes) who = factory_.CreateObject("Objects/Housing.kvd");
+        level.ShowSpeechBubble(who, 50.0f, 35.0f, "Hello");
+        Frames(1);
+        EXPECT_EQ(core_.GetFrameTimeMultiplier(), 0.0f);
+        EXPECT_EQ(level.speechBubble_->GetComponent<Sprite>()->size_, Vector2(50.0f, 35.0f));
+        const float time = level.levelTime_;
+        Frames(3);
+        EXPECT_EQ(level.levelTime_, time);
+        if (ending != SpeakerGoes) {
+            const Vector3 at = speaker->GetComponent<Transform>()->position_;
+            const Vector3 placed = level.speechBubble_->GetComponent<Transform>()->position_;
+            EXPECT_EQ(placed, Vector3(at.x + 25.0f, at.y + 25.0f, 25.0f));
+            EXPECT_NEAR(bubble->color_.w, 0.4f, 1e-5f);
+        }
+        switch (ending) {
+            case TimeRunsOut:
+                Frames(190);
+                break;
+            case Key: {
+                AnnouncerList::Announce("waiting");
+                VirtualKey press(0x20, true);
+                input_->HandleMessage(&press);
+                Frames(1);
+                EXPECT_TRUE(AnnouncerList::GetInstance()->GetQueue().empty());
+                VirtualKey release(0x20, false);
+                input_->HandleMessage(&release);
+                Frames(1);
+                break;
+            }
+            case SpeakerGoes:
+                who->Destroy();
+                Frames(2);
+                break;
+            case SecondBubble:
+                level.ShowSpeechBubble(speaker, 40.0f, 30.0f, "Again");
+                Frames(200);
+                break;
+            case Restart:
+                logic_.ChangeState(&level);
+                bubble = level.speechBubble_->GetComponent<Sprite>();
+                break;
+        }
+        EXPECT_EQ(core_.GetFrameTimeMultiplier(), 0.5f);
+        EXPECT_FALSE(level.speaker_.IsValid());
+        // A second of game time at half speed.
+        Frames(130);
+        EXPECT_EQ(bubble->color_.w, 0.0f);
+    }
+}
+
+// The tooltip: shown at full alpha by the economy's call, fading 0.1 a
+// frame and stopping at clear; its backdrop is a 45th of the screen a
+// letter wide, plus 0.01.
+TEST_F(MainLevelSetUpTest, TheTooltipFadesToClearAndItsBackdropFitsItsLetters) {
+    MainLevel1& level = Level();
+    logic_.GetEconomy().ShowTooltip("Factories");
+    Text* text = level.mouseText_->GetComponent<Text>();
+    Sprite* backdrop = level.mouseTextBackground_->GetComponent<Sprite>();
+    EXPECT_EQ(text->color_.w, 1.0f);
+    EXPECT_EQ(backdrop->color_.w, 1.0f);
+    // A mouse point other than the last one seen: the tooltip moves.
+    level.lastMouseWorld_ = Vector3(1.0f, 2.0f, 3.0f);
+    Frames(1);
+    EXPECT_NEAR(backdrop->size_.x, 0.21f, 1e-5f);
+    EXPECT_NEAR(text->color_.w, 0.9f, 1e-5f);
+    Frames(15);
+    EXPECT_EQ(text->color_.w, 0.0f);
+    EXPECT_EQ(backdrop->color_.w, 0.0f);
+}
+
+}  // namespace
+}  // namespace Vantorin

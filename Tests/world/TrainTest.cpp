@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "AssertRecorder.h"
+#include "FakeClock.h"
+#include "TrainFixture.h"
+#include "combat/Selector.h"
+#include "core/Math.h"
+#include "network/UpdateTrainMessage.h"
+#include "physics/CollisionMessage.h"
+#include "world/TransportRegistry.h"
+
+namespace Vantorin {
+namespace {
+
+class TrainTest : public TrainFixture {};
+
+TEST_F(TrainTest, SpeedForTheNumberOfCarts) {
+    const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
+    struct Case {
+        const char* what;
+        float defaultSpeed, minimum, maximum;
+        int carts;
+        float speed;
+    };
+    const Case cases[] = {
+        {"no carts", 100, 20, 150, 0, 100},
+        {"sixteen carts", 100, 20, 150, 16, 20},
+        {"seventeen carts, held at the minimum", 100, 20, 150, 17, 20},
+        {"the minimum above the maximum wins", 100, 200, 150, 0, 200},
+        {"above the maximum", 180, 20, 150, 1, 150},
+    };
+    for (const Case& c : cases) {
+        Train* train = MakeTrain(planets[0], planets[1]);
+        train->defaultSpeed_ = c.defaultSpeed;
+        train->minimumSpeed_ = c.minimum;
+        train->maximumSpeed_ = c.maximum;
+        for (int k = 0; k < c.carts; ++k) ASSERT_TRUE(train->AddCart(MakeCart()->GetId()));
+        EXPECT_FLOAT_EQ(train->GetSpeed(), c.speed) << c.what;
+        if (c.carts > 0) EXPECT_FLOAT_EQ(train->GetCurrentSpeed(), c.speed) << c.what;
+    }
+}
+
+TEST_F(TrainTest, ABoosterRaisesTheDefaultForGood) {
+    const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
+    Train* train = MakeTrain(planets[0], planets[1]);
+    GameObject* booster = MakeCart("Objects/BoosterCart.kvd");
+    ASSERT_TRUE(train->AddCart(booster->GetId()));
+    EXPECT_FLOAT_EQ(train->defaultSpeed_, 110.0f);
+    EXPECT_FLOAT_EQ(train->GetCurrentSpeed(), 105.0f);
+    // The booster going leaves its boost; its share of the loss comes back.
+    booster->Destroy();
+    factory_.Update();
+    EXPECT_FLOAT_EQ(train->GetCurrentSpeed(), 110.0f);
+}
+
+TEST_F(TrainTest, ACartCouplesBehindItsLeader) {
+    const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
+    Train* train = MakeTrain(planets[0], planets[1]);
+    // Circling: 25 units further round (anticlockwise, behind).
+    train->Place().progress = 1.0f;
+    GameObject* first = MakeCart();
+    ASSERT_TRUE(train->AddCart(first->GetId()));
+    Cart* cart = Cart::Of(first);
+    EXPECT_NEAR(cart->GetPlace().progress, 1.0f + 25.0f / 80.0f, 1e-5f);
+    EXPECT_EQ(cart->GetTrain(), train->GetOwner()->GetHandle());
+    EXPECT_EQ(cart->GetDestinations(), train->GetDestinations());
+    EXPECT_EQ(cart->GetNext(), train->GetNext());
+
+    // On a rail 10 units from its start: 15 units before it.
+    train->FollowPath(10000.0f);
+    while (train->GetPlace().onPlanet) train->FollowPath(1.0f);
+    const Pathway::Side rail = train->GetCurrentSegment();
+    const float length = std::sqrt(rail.dx * rail.dx + rail.dy * rail.dy);
+    train->Place().progress = 10.0f / length;
+    GameObject* second = MakeCart();
+    // The first cart is the leader now; put it where the train is.
+    cart->Place() = train->GetPlace();
+    cart->Current() = train->GetCurrent();
+    cart->Next() = train->GetNext();
+    ASSERT_TRUE(train->AddCart(second->GetId()));
+    EXPECT_NEAR(Cart::Of(second)->GetPlace().progress * length, -15.0f, 1e-3f);
+    EXPECT_FALSE(Cart::Of(second)->GetPlace().onPlanet);
+    // Only the locomotive and the last cart collide.
+    EXPECT_FALSE(cart->GetBody()->collidable_);
+    EXPECT_TRUE(Cart::Of(second)->GetBody()->collidable_);
+}
+
+TEST_F(TrainTest, CouplingOnAPlanetWithoutSizeIsReportedNotNaN) {
+    const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
+    Train* train = MakeTrain(planets[0], planets[1]);
+    planets[0]->GetComponent<Body>()->GetShape()->SetSize(0, 0.0f);
+    AssertRecorder recorder;
+    GameObject* cart = MakeCart();
+    ASSERT_TRUE(train->AddCart(cart->GetId()));
+    EXPECT_FALSE(std::isnan(Cart::Of(cart)->GetPlace().progress));
+    if (VANTORIN_DEVELOPMENT) EXPECT_TRUE(recorder.Saw("has no size"));
+}
+
+TEST_F(TrainTest, OnlyAFreeCartCouples) {
+    const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
+    Train* train = MakeTrain(planets[0], planets[1]);
+    Train* other = MakeTrain(planets[1], planets[0]);
+    GameObject* cart = MakeCart();
+    AssertRecorder recorder;
+    ASSERT_TRUE(train->AddCart(cart->GetId()));
+    EXPECT_FALSE(other->AddCart(cart->GetId()));
+    EXPECT_FALSE(train->AddCart(other->GetOwner()->GetId()));
+    EXPECT_FALSE(train->AddCart(planets[0]->GetId()));
+    EXPECT_EQ(other->GetCarts().Size(), 0);
+    EXPECT_EQ(train->GetCarts().Size(), 1);
+}
+
+TEST_F(TrainTest, TrainsJoinTheTransportRegistryAndLeaveIt) {
+    const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
+    Train* train = MakeTrain(planets[0], planets[1]);
+    MakeCart();
+    EXPECT_EQ(logic_->GetTrains().Size(), 1);
+    EXPECT_EQ(&*logic_->GetTrains().Begin(), train);
+    train->GetOwner()->Destroy();
+    factory_.Update();
+    EXPECT_TRUE(logic_->GetTrains().Empty());
+}
+
+TEST_F(TrainTest, AnUpdateForThePlanetAheadSetsTheSpeedAndOthersLeaveIt) {
+    const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
+    Train* train = MakeTrain(planets[0], planets[1]);
+    train->Place().progress = 1.0f;
+    struct Case {
+        const char* what;
+        GameObject* planet;
+        float progress;
+        float speed;
+    };
+    const Case cases[] = {
+        {"another planet", planets[1], 0.0f, 100.0f},
+        {"the sender is behind", planets[0], 0.5f, 110.0f},
+        {"the sender is ahead", planets[0], 1.5f, 90.0f},
+        {"ahead across the wrap", planets[0], -Pi - 1.5f, 90.0f},
+    };
+    for (const Case& c : cases) {
+        train->speed_ = 100.0f;
+        UpdateTrainMessage message;
+        message.planet_ = c.planet->GetHandle();
+        message.progress_ = c.progress;
+        train->HandleMessage(&message);
+        EXPECT_FLOAT_EQ(train->GetCurrentSpeed(), c.speed) << c.what;
+    }
+}
+
+TEST_F(TrainTest, OnlyTheServerSendsUpdatesAtMostEveryHalfSecond) {
+    FakeClock clock;
+    auto twoSeconds = [&](Train* train) {
+        const int before = train->GetUpdatesSent();
+        for (int k = 0; k < 120; ++k) {
+            clock.Advance(1.0 / 60.0);
+            Frames(1);
+        }
+        return train->GetUpdatesSent() - before;
+    };
+    // Offline: none.
+    std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
+    EXPECT_EQ(twoSeconds(MakeTrain(planets[0], planets[1])), 0);
+
+    // As the server (its network thread serving nobody).
+    factory_.DestroyAll();
+    router_.reset();
+    network_.reset();
+    NetworkOptions options;
+    options.server = true;
+    network_ = std::make_unique<Network>(options);
+    router_ = std::make_unique<MessageRouter>();
+    ASSERT_EQ(network_->GetMode(), Network::Server);
+    planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
+    Train* train = MakeTrain(planets[0], planets[1]);
+    const int appliedBefore = network_->GetCounters().applied;
+    const float speed = train->GetCurrentSpeed();
+    // One update each half second, never two in one.
+    const int sent = twoSeconds(train);
+    EXPECT_GE(sent, 3);
+    EXPECT_LE(sent, 4);
+    // Applied on the server too: the train finds itself level with the
+    // sender, so the speed moves by 10.
+    EXPECT_EQ(network_->GetCounters().applied - appliedBefore, sent);
+    EXPECT_NEAR(std::fabs(train->GetCurrentSpeed() - speed), 10.0f, 1e-3f);
+}
+
+TEST_F(TrainTest, TheFirstWhistleAfterFifteenSecondsThenEightToThirty) {
+    const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
+    Train* train = MakeTrain(planets[0], planets[1]);
+    // Only the events run: nothing else draws random numbers.
+    core_.RemoveAllSystems();
+    core_.AddSystem(&events_);
+    ScriptedRandom random({0, RandomMax, RandomMax / 2});
+    std::vector<float> whistles;
+    float interval = train->GetWhistleTimer().GetInterval();
+    EXPECT_FLOAT_EQ(interval, 15.0f);
+    for (int frame = 0; frame < 60 * 70; ++frame) {
+        Frames(1);
+        const float now = train->GetWhistleTimer().GetInterval();
+        if (now == interval) continue;
+        whistles.push_back(core_.GetGameTime());
+        interval = now;
+    }
+    // Whistles at 15, 15 + 8 and 15 + 8 + 30 s; the wait after is 8 + 11.
+    ASSERT_EQ(whistles.size(), 3u);
+    EXPECT_NEAR(whistles[0], 15.0f, 0.05f);
+    EXPECT_NEAR(whistles[1], 23.0f, 0.05f);
+    EXPECT_NEAR(whistles[2], 53.0f, 0.1f);
+    EXPECT_NEAR(interval, 8.0f + 22.0f * float(RandomMax / 2) / RandomMax, 1e-4f);
+}
+
+TEST_F(TrainTest, TheHeroTrainSoundsByItsExactFileName) {
+    const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
+    struct Case {
+        const char* file;
+        const char* engine;
+        const char* whistle;
+    };
+    const Case cases[] = {{"Objects/HeroTrain.kvd", "HeroEngine", "HeroWhistle"},
+                          {"Objects/Train.kvd", "TrainEngine", "TrainWhistle"},
+                          {"Objects/../Objects/HeroTrain.kvd", "TrainEngine", "TrainWhistle"}};
+    for (const Case& c : cases) {
+        Train* train = MakeTrain(planets[0], planets[1], c.file);
+        ASSERT_NE(train, nullptr) << c.file;
+        EXPECT_STREQ(train->GetEngineSound(), c.engine) << c.file;
+        EXPECT_STREQ(train->GetWhistleSound(), c.whistle) << c.file;
+    }
+}
+
+}  // namespace
+}  // namespace Vantorin
+
+namespace Vantorin {
+namespace {
+
+TEST_F(TrainTest, AClickOnAPlanetRoutesTheSelectedTrainThere) {
+    const std::vector<GameObject*> planets =
+        Row({Vector3(0, 0, 0), Vector3(400, 0, 0), Vector3(800, 0, 0)});
+    Train* train = MakeTrain(planets[0], planets[1]);
+    Selector* selector = cursor_->GetComponent<Selector>();
+    auto touch = [&](GameObject* planet) {
+        CollisionMessage contact;
+        contact.handles_[0] = planet->GetHandle();
+        contact.handles_[1] = cursor_->GetHandle();
+        PlanetIn(planet)->HandleMessage(&contact);
+    };
+    // Nothing selected, or select not held: nothing happens.
+    touch(planets[2]);
+    selector->selected_ = train->GetOwner()->GetHandle();
+    touch(planets[2]);
+    EXPECT_EQ(train->GetDestinations().size(), 1u);
+
+    Press(10);
+    // The planet it circles: a red flash, the route and the selection as
+    // they were.
+    touch(planets[0]);
+    EXPECT_EQ(train->GetDestinations().size(), 1u);
+    EXPECT_EQ(selector->selected_, train->GetOwner()->GetHandle());
+    // Two planets on: each leg's planet is added, the selection cleared.
+    touch(planets[2]);
+    ASSERT_EQ(train->GetDestinations().size(), 3u);
+    EXPECT_EQ(train->GetDestinations()[1], planets[1]->GetHandle());
+    EXPECT_EQ(train->GetDestinations().back(), planets[2]->GetHandle());
+    EXPECT_FALSE(selector->selected_.IsValid());
+}
+
+}  // namespace
+}  // namespace Vantorin
