@@ -7,6 +7,7 @@
 #include "combat/Cannon.h"
 #include "combat/CannonShot.h"
 #include "combat/Competitor.h"
+#include "combat/EnergyBar.h"
 #include "combat/Followable.h"
 #include "combat/GrabArm.h"
 #include "combat/Health.h"
@@ -25,6 +26,7 @@
 namespace Vantorin {
 
 void RegisterCombatComponents(Factory& factory) {
+    factory.AddCreator<EnergyBar>();
     factory.AddCreator<Competitor>();
     factory.AddCreator<Cannon>();
     factory.AddCreator<CannonShot>();

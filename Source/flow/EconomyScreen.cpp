@@ -9,8 +9,10 @@
 #include "core/Factory.h"
 #include "core/FrameTime.h"
 #include "core/GameObject.h"
+#include "core/KeyCodes.h"
 #include "core/Message.h"
 #include "core/Transform.h"
+#include "core/WindowMessages.h"
 #include "flow/GameLogic.h"
 #include "input/Input.h"
 #include "network/Network.h"
@@ -18,6 +20,7 @@
 #include "network/PlaceResourceMessage.h"
 #include "network/ReleaseResourceMessage.h"
 #include "network/SelectResourceMessage.h"
+#include "rendering/Graphics.h"
 #include "rendering/Model.h"
 #include "rendering/Sprite.h"
 #include "rendering/Text.h"
@@ -65,7 +68,14 @@ enum ScriptAction {
     LiftBridge,
     BridgeToStarter,
     BridgeToLone,
-    ToggleLight
+    ToggleLight,
+    // The space bar goes down or up, as the window would report it: the
+    // first player's HUD lifts the oldest waiting building.
+    SpaceDown,
+    SpaceUp,
+    // The pointer moves over the space between the planets, where what it
+    // carries can be seen.
+    PointerInView
 };
 struct ScriptStep {
     float time;
@@ -75,6 +85,10 @@ struct ScriptStep {
     float degrees;
 };
 const ScriptStep kScript[] = {
+    {0.2f, PointerInView, -1, 0, 0.0f},
+    {0.3f, SpaceDown, -1, 0, 0.0f},
+    {0.4f, SpaceUp, -1, 0, 0.0f},
+    // Taken by the space bar already: the selection changes nothing then.
     {0.5f, Select, ResourceKind::Housing, 0, 0.0f},
     {1.0f, PlaceOnStarter, ResourceKind::Housing, 0, 120.0f},
     {1.5f, Select, ResourceKind::Industry, 0, 0.0f},
@@ -298,6 +312,19 @@ void EconomyScreen::PlayScript() {
     constexpr int kSteps = sizeof(kScript) / sizeof(kScript[0]);
     if (scriptStep_ >= kSteps || time_ < kScript[scriptStep_].time || !Network::Exists()) return;
     const ScriptStep& step = kScript[scriptStep_++];
+    if (step.action == PointerInView) {
+        if (!Graphics::Exists() || !Input::Exists()) return;
+        const auto& buffer = Graphics::Instance()->presentParams_;
+        MouseMove move(0.5f * static_cast<float>(buffer.backBufferWidth),
+                       0.4f * static_cast<float>(buffer.backBufferHeight));
+        Input::Instance()->HandleMessage(&move);
+        return;
+    }
+    if (step.action == SpaceDown || step.action == SpaceUp) {
+        VirtualKey key(KeyCode::Space, step.action == SpaceDown);
+        if (Input::Exists()) Input::Instance()->HandleMessage(&key);
+        return;
+    }
     if (step.action == ToggleLight) {
         for (const Factory::ObjectPair& pair : Factory::Instance()->GetObjects())
             if (StopLight* light = pair.second->GetComponent<StopLight>()) light->Toggle();
@@ -384,6 +411,9 @@ void EconomyScreen::PlayScript() {
             break;
         }
         case ToggleLight:
+        case SpaceDown:
+        case SpaceUp:
+        case PointerInView:
             break;
     }
 }

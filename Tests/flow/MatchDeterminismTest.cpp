@@ -280,6 +280,23 @@ void HashEconomy(Match& match, MatchHash& hash) {
     hash.Add(match.GetLogic().GetEconomy().GetResourcesOnMouse());
 }
 
+// The first player's HUD: the space bar, held for ten frames, takes the
+// oldest of the main level's waiting start buildings onto the mouse; the
+// others spin at their depth.
+void TakeFromHud(Match& match) {
+    match.Press(100, KeyCode::Space);
+    match.Release(110, KeyCode::Space);
+}
+
+void HashHud(Match& match, MatchHash& hash) {
+    Player* player = match.GetLogic().GetFirstPlayer();
+    const PlayerHud* hud =
+        player != nullptr ? player->GetOwner()->GetComponent<PlayerHud>() : nullptr;
+    if (hud == nullptr) return;
+    hash.Add(static_cast<uint32_t>(hud->GetItems().size()));
+    for (const Handle<GameObject>& item : hud->GetItems()) hash.Add(item.GetId());
+}
+
 // Comets and a stop light: a planet beside the economy's starter planet and
 // a path opened to it (its comet flies in from the view's corner), a comet
 // made at the start, and a stop light clicked twice and once more.
@@ -398,6 +415,7 @@ std::vector<MatchPart> MatchParts() {
         {"combat", nullptr, HashCombat},
         {"bots", BotsFindPaths, HashBots},
         {"economy", BuildAndWork, HashEconomy},
+        {"hud", TakeFromHud, HashHud},
         RocketsPart(),
         {"wayside", CometsAndStopLight, HashWayside},
         {"trains", RunTrains, HashTrains},
@@ -415,7 +433,8 @@ uint64_t PlayMatch(unsigned seed) {
 // The main level, seeded, from its real set-up, six seconds of a player who
 // flies, turns and stops, and two bots who search routes between the revealed planets, one
 // killing the other, which comes back at a spawn point, a house whose worker
-// works a shift, comets flying in (one for a new path) and a stop light
+// works a shift, the start buildings waiting in the first player's HUD (the
+// oldest taken by the space bar), comets flying in (one for a new path) and a stop light
 // clicked: the world it
 // generates and reveals, every object, the registries, the competitors and
 // the bots' routes, and the rockets, cannon shots and medic's arms (a rocket
@@ -428,7 +447,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0x9e9cdf8084b57a46ull;
+    constexpr uint64_t kExpected = 0x2be8712f2b1deb8cull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 
