@@ -62,8 +62,8 @@ void Normal::Step(Camera* camera) {
         body->AddForce(direction * (SpeedScale(camera) * player_->moveForce_));
 
     if (camera != nullptr)
-        camera->zoomForce_ += player_->zoomForce_ * (value(Controller::RightStickUp) -
-                                                     value(Controller::RightStickDown));
+        camera->zoomForce_ += player_->zoomForce_ *
+                              (value(Controller::RightStickUp) - value(Controller::RightStickDown));
 
     bool moved = false;
     for (int control = Controller::LeftStickUp; control <= Controller::LeftStickRight; ++control)

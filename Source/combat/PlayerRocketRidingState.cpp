@@ -79,7 +79,8 @@ void RocketRiding::Step(float frameTime) {
     if (controller == nullptr || !controller->IsPressed(Controller::PadA)) return;
     if (Connector* connector = rocket->GetComponent<Connector>()) connector->DetachAll();
     if (competitor_->body_ != nullptr && competitor_->transform_ != nullptr) {
-        const Vector3 up = MatrixRow(MatrixRotationQuaternion(competitor_->transform_->rotation_), 1);
+        const Vector3 up =
+            MatrixRow(MatrixRotationQuaternion(competitor_->transform_->rotation_), 1);
         competitor_->body_->AddForce(
             up * (competitor_->jumpForce_ * (competitor_->maxJumpTime_ - competitor_->rideTime_)));
     }

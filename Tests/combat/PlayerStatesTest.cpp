@@ -122,8 +122,7 @@ TEST_F(PlayerStatesTest, ANewPlayerSpawnsAfterATenthOfASecondWithTheWeaponChosen
 // Whatever weapon keys go down in one frame while dead, exactly the last
 // one chosen remains, with one set of control events, and it fires.
 TEST_F(PlayerStatesTest, AllFourWeaponKeysInOneFrameLeaveOneWeaponThatFires) {
-    for (uint8_t key :
-         {KeyCode::Space, KeyCode::Letter('F'), KeyCode::Tab, KeyCode::Digit(4)})
+    for (uint8_t key : {KeyCode::Space, KeyCode::Letter('F'), KeyCode::Tab, KeyCode::Digit(4)})
         Key(key, true);
     Run(1);
     Run(1);
@@ -175,10 +174,13 @@ TEST_F(PlayerStatesTest, MovementKeysPushBySpeedScaleAndTheWheelAndArrowsZoom) {
         Vector3 direction;
     };
     const PushCase pushes[] = {
-        {{'W'}, Vector3(0, 1, 0)},        {{'S'}, Vector3(0, -1, 0)},
-        {{'A'}, Vector3(-1, 0, 0)},       {{'D'}, Vector3(1, 0, 0)},
+        {{'W'}, Vector3(0, 1, 0)},
+        {{'S'}, Vector3(0, -1, 0)},
+        {{'A'}, Vector3(-1, 0, 0)},
+        {{'D'}, Vector3(1, 0, 0)},
         {{'W', 'D'}, Vector3(diagonal, diagonal, 0)},
-        {{'W', 'S'}, Vector3()},           {{}, Vector3()},
+        {{'W', 'S'}, Vector3()},
+        {{}, Vector3()},
     };
     for (const PushCase& c : pushes) {
         for (uint8_t key : c.keys) Key(KeyCode::Letter(static_cast<char>(key)), true);
@@ -215,11 +217,33 @@ TEST_F(PlayerStatesTest, MovementKeysPushBySpeedScaleAndTheWheelAndArrowsZoom) {
         {"up", [&] { Key(KeyCode::Up, true); }, [&] { Key(KeyCode::Up, false); }, 1.0f},
         {"down", [&] { Key(KeyCode::Down, true); }, [&] { Key(KeyCode::Down, false); }, -1.0f},
         {"wheel forward",
-         [&] { window_.Queue([send] { MouseWheel m(120); send(&m); }); },
-         [&] { window_.Queue([send] { MouseWheel m(0); send(&m); }); }, 1.5f},
+         [&] {
+             window_.Queue([send] {
+                 MouseWheel m(120);
+                 send(&m);
+             });
+         },
+         [&] {
+             window_.Queue([send] {
+                 MouseWheel m(0);
+                 send(&m);
+             });
+         },
+         1.5f},
         {"wheel back",
-         [&] { window_.Queue([send] { MouseWheel m(-120); send(&m); }); },
-         [&] { window_.Queue([send] { MouseWheel m(0); send(&m); }); }, -1.5f},
+         [&] {
+             window_.Queue([send] {
+                 MouseWheel m(-120);
+                 send(&m);
+             });
+         },
+         [&] {
+             window_.Queue([send] {
+                 MouseWheel m(0);
+                 send(&m);
+             });
+         },
+         -1.5f},
     };
     for (const ZoomCase& c : zooms) {
         c.press();

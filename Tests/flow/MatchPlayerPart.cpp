@@ -56,8 +56,8 @@ void HashPlayer(Match& match, MatchHash& hash) {
         const StateMachine* machine = player->GetStateMachine();
         hash.Add(machine != nullptr ? machine->GetCurrentState() : -1);
         if (machine != nullptr && machine->GetStateCount() == 3) {
-            const auto* normal = static_cast<const PlayerState::Normal*>(
-                machine->GetState(Player::kNormal));
+            const auto* normal =
+                static_cast<const PlayerState::Normal*>(machine->GetState(Player::kNormal));
             const auto* dead =
                 static_cast<const PlayerState::Dead*>(machine->GetState(Player::kDead));
             hash.Add(normal->GetLastTrain().GetId());
