@@ -48,8 +48,8 @@ const char* const kNames[BoneCount] = {"Pelvis",    "LeftThigh", "LeftShin", "Ri
 const int kParents[BoneCount] = {-1, Pelvis, LeftThigh, Pelvis, RightThigh, Pelvis, Pelvis};
 
 // Where each bone turns, in model space.
-const float kPivots[BoneCount][3] = {{0, 0, 0},        {-0.28f, 0, 0},     {-0.28f, -0.6f, 0},
-                                     {0.28f, 0, 0},    {0.28f, -0.6f, 0},  {-0.72f, 1.05f, 0},
+const float kPivots[BoneCount][3] = {{0, 0, 0},        {-0.28f, 0, 0},    {-0.28f, -0.6f, 0},
+                                     {0.28f, 0, 0},    {0.28f, -0.6f, 0}, {-0.72f, 1.05f, 0},
                                      {0.72f, 1.05f, 0}};
 
 struct Box {
@@ -61,15 +61,15 @@ struct Box {
 };
 
 const Box kBoxes[] = {
-    {{0, 0.6f, 0}, {0.5f, 0.62f, 0.34f}, Pelvis, 0.0f, 0.0f},           // suit
-    {{0, 1.55f, -0.02f}, {0.4f, 0.35f, 0.38f}, Pelvis, 0.5f, 0.0f},     // helmet
-    {{0, 0.75f, 0.5f}, {0.38f, 0.45f, 0.18f}, Pelvis, 0.5f, 0.5f},      // jet pack
-    {{-0.28f, -0.3f, 0}, {0.17f, 0.32f, 0.19f}, LeftThigh, 0.0f, 0.5f},  // thighs
-    {{0.28f, -0.3f, 0}, {0.17f, 0.32f, 0.19f}, RightThigh, 0.0f, 0.5f},  //
+    {{0, 0.6f, 0}, {0.5f, 0.62f, 0.34f}, Pelvis, 0.0f, 0.0f},               // suit
+    {{0, 1.55f, -0.02f}, {0.4f, 0.35f, 0.38f}, Pelvis, 0.5f, 0.0f},         // helmet
+    {{0, 0.75f, 0.5f}, {0.38f, 0.45f, 0.18f}, Pelvis, 0.5f, 0.5f},          // jet pack
+    {{-0.28f, -0.3f, 0}, {0.17f, 0.32f, 0.19f}, LeftThigh, 0.0f, 0.5f},     // thighs
+    {{0.28f, -0.3f, 0}, {0.17f, 0.32f, 0.19f}, RightThigh, 0.0f, 0.5f},     //
     {{-0.28f, -0.9f, -0.03f}, {0.16f, 0.3f, 0.22f}, LeftShin, 0.0f, 0.5f},  // shins and boots
     {{0.28f, -0.9f, -0.03f}, {0.16f, 0.3f, 0.22f}, RightShin, 0.0f, 0.5f},  //
-    {{-0.72f, 0.65f, 0}, {0.13f, 0.45f, 0.15f}, LeftArm, 0.0f, 0.5f},      // arms
-    {{0.72f, 0.65f, 0}, {0.13f, 0.45f, 0.15f}, RightArm, 0.0f, 0.5f},      //
+    {{-0.72f, 0.65f, 0}, {0.13f, 0.45f, 0.15f}, LeftArm, 0.0f, 0.5f},       // arms
+    {{0.72f, 0.65f, 0}, {0.13f, 0.45f, 0.15f}, RightArm, 0.0f, 0.5f},       //
 };
 
 // One box's six faces, each corner fully on the box's bone.
@@ -186,9 +186,8 @@ Pixels PlayerTexture(uint32_t size) {
             } else if (right && !bottom) {
                 const float dx = (qx - 0.5f) / 0.36f, dy = (qy - 0.45f) / 0.26f;
                 const bool inVisor = dx * dx + dy * dy < 1.0f;
-                const bool shine = inVisor && (qx - 0.38f) * (qx - 0.38f) +
-                                                      (qy - 0.36f) * (qy - 0.36f) <
-                                                  0.004f;
+                const bool shine =
+                    inVisor && (qx - 0.38f) * (qx - 0.38f) + (qy - 0.36f) * (qy - 0.36f) < 0.004f;
                 c = shine ? glint : inVisor ? visor : suit;
             } else if (!right) {
                 c = std::fabs(qy - 0.5f) < 0.06f ? joint : limb;

@@ -6,13 +6,13 @@
 #include <utility>
 
 #include "CombatFixture.h"
-#include "rendering/GraphicsHarness.h"
 #include "combat/EnergyBar.h"
 #include "core/Matrix.h"
 #include "core/TextStream.h"
+#include "core/Transform.h"
 #include "platform/RenderDevice.h"
 #include "rendering/Graphics.h"
-#include "core/Transform.h"
+#include "rendering/GraphicsHarness.h"
 #include "rendering/Sprite.h"
 
 namespace Vantorin {
@@ -25,7 +25,8 @@ protected:
                       "Transform Bar.kvd\n"
                       "Sprite Bar.kvd\n"
                       "EnergyBar Bar.kvd\n");
-        folder_.Write("Components/Transforms/Bar.kvd", "[Position] 0 , 0 , 0\n[Rotation] 0 , 0 , 0\n");
+        folder_.Write("Components/Transforms/Bar.kvd",
+                      "[Position] 0 , 0 , 0\n[Rotation] 0 , 0 , 0\n");
         folder_.Write("Components/Sprites/Bar.kvd", "energybar\n40 , 6\n1 , 1 , 1 , 1\n0\n");
         folder_.Write("Components/EnergyBars/Bar.kvd", "[Minumum] 20\n[Maximum] 120\n");
     }
@@ -128,7 +129,6 @@ TEST_F(EnergyBarTest, UnboundOrWidthlessBarsAreLeftAsAuthored) {
     EXPECT_FLOAT_EQ(left, -0.5f);
     EXPECT_NEAR(right, -0.5f + 0.25f, 1e-6f) << "half of 40 out of 80";
 }
-
 
 // A drawn frame: a screen-wide bar at half value keeps its left edge and
 // ends at the middle of the window.

@@ -64,7 +64,8 @@ TEST_F(PlayerHudTest, HoldingTheTakeControlTakesTheOldestAndTheNextOnlyOnceTheMo
     EXPECT_EQ(Economy().GetResourcesOnMouse(), 1);
 }
 
-TEST_F(PlayerHudTest, WaitingItemsSpinFloatAtTheirDepthAndWeighNothingPassengerCartsKeepTheirDepth) {
+TEST_F(PlayerHudTest,
+       WaitingItemsSpinFloatAtTheirDepthAndWeighNothingPassengerCartsKeepTheirDepth) {
     GameObject* house = Waiting("Objects/Housing.kvd", Vector3(10.0f, 20.0f, 0.0f));
     GameObject* cart = Waiting("Objects/PassengerCart.kvd", Vector3(60.0f, 20.0f, 0.0f));
     ResourceIn(house)->SetAngle(0.5f);

@@ -37,9 +37,7 @@ protected:
         network_.reset();
     }
 
-    PlayerHud& Hud() {
-        return *logic_->GetFirstPlayer()->GetOwner()->GetComponent<PlayerHud>();
-    }
+    PlayerHud& Hud() { return *logic_->GetFirstPlayer()->GetOwner()->GetComponent<PlayerHud>(); }
     void Click() {
         MouseButton down(MouseButton::Left, MouseButton::Pressed);
         input_->HandleMessage(&down);
