@@ -45,6 +45,18 @@ namespace {
 // shorter than the frame lock.
 constexpr int64_t kFrameTicks = (Clock::kTicksPerSecond + 59) / 60;
 
+// A key goes down or up through the window's event queue (a press and its
+// release come in different frames: a frame whose last key message is a
+// release holds no press).
+void Key(SDL_Keycode symbol, bool down) {
+    SDL_Event event = {};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = symbol;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(symbol);
+    SDL_PushEvent(&event);
+}
+
 // Walks the game as a player would, from inside the program's own loop: the
 // last system of every frame. It moves the clock on by one frame, looks at
 // the state on top, presses keys through the window's event queue and saves
@@ -292,16 +304,6 @@ private:
             failures_.push_back("could not save " + path);
     }
     static void Push(SDL_Event event) { SDL_PushEvent(&event); }
-    // A key goes down or up (a press and its release come in different
-    // frames: a frame whose last key message is a release holds no press).
-    static void Key(SDL_Keycode symbol, bool down) {
-        SDL_Event event = {};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = symbol;
-        event.key.keysym.scancode = SDL_GetScancodeFromKey(symbol);
-        Push(event);
-    }
     void Close() {
         step_ = 99;
         SDL_Event event = {};
@@ -425,14 +427,6 @@ private:
         for (const auto& pair : Factory::Instance()->GetObjects())
             count += pair.second->GetArchetypeFile() == file ? 1 : 0;
         return count;
-    }
-    static void Key(SDL_Keycode symbol, bool down) {
-        SDL_Event event = {};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = symbol;
-        event.key.keysym.scancode = SDL_GetScancodeFromKey(symbol);
-        SDL_PushEvent(&event);
     }
     void Shoot(const std::string& name) {
         const std::string path = folder_ + "/player-" + name + ".png";
