@@ -1,6 +1,9 @@
 #include "combat/CombatComponents.h"
 
 #include "combat/AIBot.h"
+#include "combat/AlienFactory.h"
+#include "combat/AlienMine.h"
+#include "combat/AlienResource.h"
 #include "combat/AssaultRifle.h"
 #include "combat/Brain.h"
 #include "combat/Burrower.h"
@@ -31,6 +34,9 @@ void RegisterCombatComponents(Factory& factory) {
     factory.AddCreator<Health>();
     factory.AddCreator<Brain>();
     factory.AddCreator<AIBot>();
+    factory.AddCreator<AlienMine>();
+    factory.AddCreator<AlienResource>();
+    factory.AddCreator<AlienFactory>();
     factory.AddCreator<Selector>();
     factory.AddCreator<Followable>();
     factory.AddCreator<AssaultRifle>();
