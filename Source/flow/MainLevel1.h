@@ -14,6 +14,7 @@
 namespace Vantorin {
 
 class GameObject;
+class Planet;
 class Sprite;
 
 // The main level, "MainLevel1": the explored world. It owns the world grid
@@ -38,7 +39,8 @@ public:
     // Lists the music tracks (the assets are loaded before the level).
     void Load() override;
     // Sets the level up: the speech bubble, the black cover (opaque) and the
-    // title logo (clear), the level file, the starter planet, the developer
+    // title logo (clear), the level file, the starter planet with the hero
+    // train and its two passenger carts, the developer
     // keys, the match rules (the win rule alone active), the pointer, the
     // light, the cursor (drawn only as the overlay), the tooltip, the
     // economy's ghosts, the camera's depth, the start industry and housing
@@ -82,6 +84,9 @@ public:
     // The announcements at 8 and 13 s.
     static const char* const kWelcomeText;
     static const char* const kLocomotivesText;
+    // The player's train and the carts it starts with.
+    static constexpr const char* kHeroTrainFile = "Objects/HeroTrain.kvd";
+    static constexpr const char* kPassengerCartFile = "Objects/PassengerCart.kvd";
 
     // True except while the developer cell-circle test runs (P clears it).
     bool cellCirclesOff_ = true;
@@ -164,6 +169,9 @@ private:
     static WorldGrid::Hooks MakeHooks();
     // A level file without a camera or a first player is reported.
     void ReportMissingCameraOrPlayer() const;
+    // Steps 10 to 12 of Initialize: the hero train standing on the starter
+    // planet with two passenger carts coupled.
+    void MakeHeroTrain(Planet* starter);
     // Step 6 of Update.
     void StepCellCircles();
     // Steps 8 to 10 of Update.

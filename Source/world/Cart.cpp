@@ -109,6 +109,13 @@ void Cart::PlaceOwner(const PathInfo& entry, float heading) {
     body_->SetAxisRotation(Vector3(0.0f, 0.0f, 1.0f), heading);
 }
 
+void Cart::StandOnPlanet() {
+    if (!place_.onPlanet) return;
+    // The planet's own loop: a rail of no length, enough to stand on.
+    if (const PathInfo* loop = EntryFor(PlanetOf(next_), next_))
+        PlaceOwner(*loop, place_.progress - Pi * 0.5f);
+}
+
 bool Cart::DropUnreachableFront(Planet* here) {
     if (destinations_.empty() && next_.IsValid()) {
         VANTORIN_ASSERT(AssertError, true, "Destination error.");

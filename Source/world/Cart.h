@@ -76,6 +76,11 @@ public:
     // none.
     Pathway::Side GetCurrentSegment() const;
 
+    // Places the owner where the cart stands now on the planet it heads for
+    // (before its first move, as a new train shows itself); nothing while
+    // it rides a rail or without a planet.
+    void StandOnPlanet();
+
     // Appends a planet to this cart's route; false, reported, when the
     // route is full (a train appends to its carts too: Train::AddDestination).
     bool AppendDestination(Handle<GameObject> planet);

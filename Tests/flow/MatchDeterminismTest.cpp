@@ -428,7 +428,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0x9e9cdf8084b57a46ull;
+    constexpr uint64_t kExpected = 0x1467c538a5840186ull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 
