@@ -305,11 +305,11 @@ void MainLevel1::Initialize() {
     }
 }
 
-void MainLevel1::MakeHeroTrain(Planet* starter) {
+Handle<GameObject> MainLevel1::MakeHeroTrain(Planet* starter) {
     Handle<GameObject> hero;
     Planet::CreateTrain(hero, kHeroTrainFile, starter);
     Train* train = LevelComponent<Train>(hero);
-    if (train == nullptr) return;
+    if (train == nullptr) return hero;
     // The first cart is made far from everything (3000 along each axis) and
     // placed before it couples; the second couples first.
     const Handle<GameObject> first = LevelObject(kPassengerCartFile, false);
@@ -321,6 +321,7 @@ void MainLevel1::MakeHeroTrain(Planet* starter) {
     const Handle<GameObject> second = LevelObject(kPassengerCartFile);
     train->AddCart(second.GetId());
     if (Resource* resource = ResourceOf(second.Get())) resource->OnPlaced();
+    return hero;
 }
 
 void MainLevel1::ReportMissingCameraOrPlayer() const {

@@ -87,6 +87,10 @@ public:
     // The player's train and the carts it starts with.
     static constexpr const char* kHeroTrainFile = "Objects/HeroTrain.kvd";
     static constexpr const char* kPassengerCartFile = "Objects/PassengerCart.kvd";
+    // Steps 10 to 12 of Initialize: the hero train standing on the starter
+    // planet with two passenger carts coupled; its object (empty without a
+    // planet).
+    static Handle<GameObject> MakeHeroTrain(Planet* starter);
 
     // True except while the developer cell-circle test runs (P clears it).
     bool cellCirclesOff_ = true;
@@ -169,9 +173,6 @@ private:
     static WorldGrid::Hooks MakeHooks();
     // A level file without a camera or a first player is reported.
     void ReportMissingCameraOrPlayer() const;
-    // Steps 10 to 12 of Initialize: the hero train standing on the starter
-    // planet with two passenger carts coupled.
-    void MakeHeroTrain(Planet* starter);
     // Step 6 of Update.
     void StepCellCircles();
     // Steps 8 to 10 of Update.

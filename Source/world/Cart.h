@@ -7,11 +7,13 @@
 #include "core/Handle.h"
 #include "core/IntrusiveList.h"
 #include "world/CartMotion.h"
+#include "world/ObjectParts.h"
 #include "world/Pathway.h"
 
 namespace Vantorin {
 
 class Body;
+class Connector;
 class GameObject;
 class Model;
 class Planet;
@@ -111,6 +113,8 @@ protected:
     bool DropUnreachableFront(Planet* here);
     // The sparkle of the second object of the owner's Connector, if any.
     void SetSparkle(bool on);
+    // The Planet of the object the handle gives, or null.
+    Planet* PlanetOf(const Handle<GameObject>& handle) const;
 
     Body* body_ = nullptr;
     Model* model_ = nullptr;
@@ -121,6 +125,14 @@ protected:
     CartPlace place_;
     Train* coupledTrain_ = nullptr;
     bool reportedNoPath_ = false;
+    // The planets' and the train's components, found once (see ObjectPartsCache).
+    mutable ObjectPartsCache parts_;
+    // The owner's Connector as of the owner's revision, and the sparkle
+    // object SetSparkle wrote last and what.
+    const Connector* connector_ = nullptr;
+    uint64_t connectorRevision_ = ~uint64_t(0);
+    uint32_t sparkleId_ = 0;
+    bool sparkleOn_ = false;
 };
 
 }  // namespace Vantorin
