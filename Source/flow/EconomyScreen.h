@@ -7,6 +7,7 @@
 
 namespace Vantorin {
 
+class Camera;
 class GameObject;
 
 // The worker economy on a screen of its own, opened with
@@ -14,7 +15,8 @@ class GameObject;
 // mouse player with a HUD queue, the announcer, the starter planet and a
 // regular planet joined by a path, a lone planet no path reaches, and loose
 // houses and industries and a bridge waiting in the player's HUD queue, and
-// a stop light.
+// a stop light. The mouse player runs the player's states: Tab follows a
+// train, and the camera glides after it while it does.
 //
 // A left click lifts a building onto the cursor; its ghost shows where it
 // would stand on a planet it touches; a left click there places it ("pop"),
@@ -61,6 +63,9 @@ public:
     Handle<GameObject> GetJoinedPlanet() const { return joined_; }
     Handle<GameObject> GetLonePlanet() const { return lone_; }
     Handle<GameObject> GetTrain() const { return train_; }
+    // While the first player follows a train (Tab), the camera (the active
+    // one in play) glides after it; otherwise it stays where it is.
+    void FollowWithCamera(Camera* camera);
 
 private:
     void MakeGhosts();

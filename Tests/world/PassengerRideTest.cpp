@@ -120,9 +120,9 @@ TEST_F(PassengerRideTest, AWorkerRidesToWorkOnAnotherPlanetAndBackHome) {
     for (const std::string& entry : log) steps.push_back(entry.substr(entry.find(' ') + 1));
     const std::string cart = std::to_string(ResourceKind::PassengerCart);
     const std::vector<std::string> expected = {
-        "left 1", "arrived " + cart, "passengercar2", "left " + cart, "arrived 0",
-        "passengercar0", "product", "left 0", "arrived " + cart, "passengercar1",
-        "left " + cart, "arrived 1", "passengercar0"};
+        "left 1",        "arrived " + cart, "passengercar2", "left " + cart,    "arrived 0",
+        "passengercar0", "product",         "left 0",        "arrived " + cart, "passengercar1",
+        "left " + cart,  "arrived 1",       "passengercar0"};
     EXPECT_EQ(steps, expected);
     // Work takes the industry's making time: the product comes 5 s after
     // the arrival.
