@@ -2,7 +2,6 @@
 
 #include "combat/Competitor.h"
 #include "combat/Player.h"
-#include "core/Assert.h"
 #include "core/Edge.h"
 #include "core/StateMachine.h"
 #include "core/Transform.h"
@@ -24,13 +23,8 @@ constexpr float kZoomRangeShare = 0.4f;
 }  // namespace
 
 void Normal::SetUp() {
-    GameObject* owner = owner_.Get();
-    player_ = ComponentOf<Player>(owner);
-    competitor_ = ComponentOf<Competitor>(owner);
-    StateMachine* machine = ComponentOf<StateMachine>(owner);
-    VANTORIN_FAIL_RETURN(machine == nullptr || competitor_ == nullptr || player_ == nullptr,
-                         "A player's normal state needs its object's StateMachine, Player and "
-                         "Competitor.");
+    StateMachine* machine = Player::StateParts(owner_, "normal", &player_, &competitor_);
+    if (machine == nullptr) return;
     const Competitor* competitor = competitor_;
     AddEdge(Edge::Create(
         machine, [competitor] { return competitor->riding_; }, Player::kRocketRiding));
