@@ -1,5 +1,6 @@
 #include "combat/PlayerNormalState.h"
 
+#include "combat/CombatRegistry.h"
 #include "combat/Competitor.h"
 #include "combat/Player.h"
 #include "core/Edge.h"
@@ -33,6 +34,10 @@ void Normal::SetUp() {
 }
 
 void Normal::Update() {
+    // While the pause menu is open the player stands still with the world
+    // (its keys must not zoom the menu's camera nor start following).
+    const CombatRegistry* combat = CombatRegistry::Current();
+    if (combat != nullptr && combat->IsPaused()) return;
     Step(Graphics::Exists() ? Graphics::Instance()->GetActiveCamera() : nullptr);
 }
 

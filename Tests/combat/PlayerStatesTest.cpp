@@ -433,7 +433,7 @@ TEST_F(PlayerStatesTest, APlayerKilledWhileRidingLetsGoOfTheRocket) {
 }
 
 // Escape (control 9) toggles the pause through the combat registry's slot,
-// once a press; an empty slot does nothing.
+// once a press; an empty slot does nothing. While paused the player stands.
 TEST_F(PlayerStatesTest, EscapeTogglesThePauseOnceAPress) {
     CombatRegistry& combat = logic_.GetCombat();
     const std::function<void()> pauseMenu = combat.togglePause_;
@@ -449,6 +449,16 @@ TEST_F(PlayerStatesTest, EscapeTogglesThePauseOnceAPress) {
     Tap(KeyCode::Escape);
     EXPECT_EQ(toggles, 2);
     combat.togglePause_ = pauseMenu;
+
+    // While paused the player stands still: Tab follows nothing.
+    Spawn();
+    Make("Objects/Train.kvd", Vector3(0, -600, 0));
+    combat.SetPaused(true);
+    Tap(KeyCode::Tab);
+    EXPECT_FALSE(player_->following_);
+    combat.SetPaused(false);
+    Tap(KeyCode::Tab);
+    EXPECT_TRUE(player_->following_);
 }
 
 }  // namespace
