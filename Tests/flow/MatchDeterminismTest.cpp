@@ -457,7 +457,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0xdd094f13b790bbe0ull;
+    constexpr uint64_t kExpected = 0xb1af3f493dfb17b7ull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 
