@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -59,7 +60,6 @@
 #include "rendering/Camera.h"
 #include "rendering/Light.h"
 #include "rendering/Model.h"
-#include "rendering/ParticleSystem.h"
 #include "rendering/Sparkle.h"
 #include "rendering/Sprite.h"
 
@@ -101,6 +101,14 @@ private:
 
 class Match;
 
+// Each part's own hash at points of a match's game time: two runs of one
+// seed traced alike show the first moment and the part where they part.
+struct MatchTrace {
+    // Game time in whole default frames -> each part's hash, in the parts'
+    // order. A moment held by a pause is traced once, at its first frame.
+    std::map<int, std::vector<uint64_t>> moments;
+};
+
 // What one system adds to the match (see the top of this file). Either step
 // may be empty.
 struct MatchPart {
@@ -118,14 +126,7 @@ public:
     explicit Match(unsigned seed) : previous_(std::filesystem::current_path()) {
         std::filesystem::current_path(TestPaths::kSourceFolder);
         Core::ResetFrameTiming();
-        // Particles share one emission clock, and each particle draws from
-        // the random sequence: a match must not start with the last one's
-        // clock.
-        ParticleSystem::ResetEmissionClock();
         RandomSeed(seed);
-        // Sparkles draw their particles from Random() on the emission clock
-        // every particle system shares: a match starts it afresh.
-        ParticleSystem::ResetEmissionClock();
         // Graphics registers these; nothing draws them.
         factory_.AddCreator<Model>();
         factory_.AddCreator<Camera>();
@@ -169,10 +170,11 @@ public:
         for (const MatchPart& part : parts)
             if (part.setUp) part.setUp(*this);
         frame_ = 0;
-        driver_.Run(core_, frames, [this](float) {
+        driver_.Run(core_, frames, [this, &parts](float gameTime) {
             auto due = steps_.equal_range(frame_);
             for (auto it = due.first; it != due.second; ++it) it->second();
             ++frame_;
+            if (trace_ != nullptr) Trace(gameTime, parts);
         });
         MatchHash hash;
         for (const MatchPart& part : parts) {
@@ -190,6 +192,13 @@ public:
     void Press(int frame, uint8_t key) { Key(frame, key, true); }
     void Release(int frame, uint8_t key) { Key(frame, key, false); }
 
+    // Traces each part every `every` frames of game time into `trace`,
+    // which must outlive the play.
+    void TraceInto(MatchTrace* trace, int every) {
+        trace_ = trace;
+        traceEvery_ = every;
+    }
+
     // While `hold` answers true, frames take no game time (as the pause
     // menu's step mode makes them).
     void HoldWhile(std::function<bool()> hold) { driver_.SetHold(std::move(hold)); }
@@ -201,6 +210,17 @@ public:
     MessageRouter& GetRouter() { return *router_; }
 
 private:
+    void Trace(float gameTime, const std::vector<MatchPart>& parts) {
+        const int moment = static_cast<int>(std::lround(gameTime / Core::GetDefaultFrameTime()));
+        if (moment % traceEvery_ != 0 || trace_->moments.count(moment) != 0) return;
+        std::vector<uint64_t>& hashes = trace_->moments[moment];
+        for (const MatchPart& part : parts) {
+            MatchHash hash;
+            if (part.hash) part.hash(*this, hash);
+            hashes.push_back(hash.Value());
+        }
+    }
+
     void Key(int frame, uint8_t key, bool down) {
         At(frame, [this, key, down] {
             VirtualKey message(key, down);
@@ -223,6 +243,23 @@ private:
     SteppedFrameDriver driver_;
     std::multimap<int, std::function<void()>> steps_;
     int frame_ = 0;
+    MatchTrace* trace_ = nullptr;
+    int traceEvery_ = 1;
 };
+
+// The first moment two traces of the same parts differ at and the parts
+// that differ then, or an empty text when every moment both traced agrees.
+inline std::string FirstDifference(const MatchTrace& a, const MatchTrace& b,
+                                   const std::vector<MatchPart>& parts) {
+    for (const auto& [moment, hashes] : a.moments) {
+        auto other = b.moments.find(moment);
+        if (other == b.moments.end() || other->second == hashes) continue;
+        std::string text = "frame " + std::to_string(moment) + ":";
+        for (size_t i = 0; i < parts.size() && i < hashes.size(); ++i)
+            if (hashes[i] != other->second[i]) text += std::string(" ") + parts[i].name;
+        return text;
+    }
+    return {};
+}
 
 }  // namespace Vantorin

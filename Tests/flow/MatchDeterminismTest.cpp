@@ -7,6 +7,7 @@
 
 #include "MatchDeterminism.h"
 #include "MatchRocketsPart.h"
+#include "MatchWeaponsPart.h"
 #include "combat/AIBot.h"
 #include "combat/Competitor.h"
 #include "combat/Health.h"
@@ -402,33 +403,50 @@ std::vector<MatchPart> MatchParts() {
         {"wayside", CometsAndStopLight, HashWayside},
         {"trains", RunTrains, HashTrains},
         {"main level", nullptr, HashMainLevel},
+        WeaponsPart(),
     };
 }
 
-constexpr int kFrames = 360;
+// Past the start buildings (16 s) and the first change of the planets'
+// weather (20 s), with the level's bubbles holding game time on the way.
+constexpr int kFrames = 1800;
 constexpr unsigned kSeed = 2026;
 
-uint64_t PlayMatch(unsigned seed) {
-    return Match(seed).Play(kFrames, MatchParts());
+// Each part is traced every this many frames: where two runs part, the
+// failure names the first moment and the parts that differ then.
+constexpr int kTraceEvery = 30;
+
+// `levelTime`, when given, receives the main level's time at the end.
+uint64_t PlayMatch(unsigned seed, MatchTrace* trace = nullptr, float* levelTime = nullptr) {
+    Match match(seed);
+    if (trace != nullptr) match.TraceInto(trace, kTraceEvery);
+    const uint64_t hash = match.Play(kFrames, MatchParts());
+    if (levelTime != nullptr) *levelTime = match.GetLevel().levelTime_;
+    return hash;
 }
 
-// The main level, seeded, from its real set-up, six seconds of a player who
-// flies, turns and stops, and two bots who search routes between the revealed planets, one
-// killing the other, which comes back at a spawn point, a house whose worker
-// works a shift, comets flying in (one for a new path) and a stop light
-// clicked: the world it
-// generates and reveals, every object, the registries, the competitors and
-// the bots' routes, and the rockets, cannon shots and medic's arms (a rocket
-// hitting a bot, a ridden one going off by its fuse, a grab arm thrown, a
-// cannon's shot caught by another) come out the same on every run and in
+// The main level, seeded, from its real set-up, over 20 s of level time: a
+// player who flies, turns and stops, and two bots who search routes between
+// the revealed planets, one killing the other, which comes back at a spawn
+// point, a house whose worker works a shift, comets flying in (one for a new
+// path) and a stop light clicked, the start buildings placed and the
+// planets' weather changing: the world it generates and reveals, every
+// object, the registries, the competitors and the bots' routes, the rockets,
+// cannon shots and medic's arms (a rocket hitting a bot, a ridden one going
+// off by its fuse, a grab arm thrown, a cannon's shot caught by another) and
+// the gunner's and digger's shots come out the same on every run and in
 // every configuration, as every peer of a networked match must see them.
 TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
-    const uint64_t first = PlayMatch(kSeed);
-    EXPECT_EQ(first, PlayMatch(kSeed));
+    MatchTrace firstTrace, secondTrace;
+    float levelTime = 0.0f;
+    const uint64_t first = PlayMatch(kSeed, &firstTrace, &levelTime);
+    EXPECT_GT(levelTime, 20.0f);
+    EXPECT_EQ(first, PlayMatch(kSeed, &secondTrace))
+        << FirstDifference(firstTrace, secondTrace, MatchParts());
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0x9e9cdf8084b57a46ull;
+    constexpr uint64_t kExpected = 0x2feab81c786beb78ull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 
