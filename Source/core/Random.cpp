@@ -22,17 +22,20 @@ RandomSource& Source() {
     return source;
 }
 
+int Scripted(const RandomSource& source) {
+    const int value = source();
+    return value < 0 ? 0 : (value > RandomMax ? RandomMax : value);
+}
+
 }  // namespace
 
 int Random() {
-    if (const RandomSource& source = Source()) {
-        const int value = source();
-        return value < 0 ? 0 : (value > RandomMax ? RandomMax : value);
-    }
+    if (const RandomSource& source = Source()) return Scripted(source);
     return Next(randomState);
 }
 
 int CosmeticRandom() {
+    if (const RandomSource& source = Source()) return Scripted(source);
     return Next(cosmeticState);
 }
 

@@ -127,7 +127,7 @@ TEST(RandomTest, RandomFloatWithEmptyRangeDrawsNothing) {
 }
 
 // The cosmetic sequence is the shared one's generator with a state of its
-// own: seeded together, drawn apart, and out of reach of a scripted source.
+// own: seeded together, drawn apart; a scripted source stands in for both.
 TEST(RandomTest, TheCosmeticSequenceIsSeededWithTheSharedOneAndDrawnApart) {
     RandomSeed(1);
     for (int i = 0; i < 1000; ++i) CosmeticRandom();
@@ -138,8 +138,9 @@ TEST(RandomTest, TheCosmeticSequenceIsSeededWithTheSharedOneAndDrawnApart) {
     EXPECT_EQ(CosmeticRandomFloat(3.0f, 1.0f), 3.0f);
     EXPECT_EQ(Random(), 16838);
     const RandomSource previous = SetRandomSource([] { return 7; });
-    EXPECT_EQ(CosmeticRandom(), 10113);
+    EXPECT_EQ(CosmeticRandom(), 7);
     SetRandomSource(previous);
+    EXPECT_EQ(CosmeticRandom(), 10113);
 }
 
 TEST(GlobalPRNGTest, SharesTheEngineSequence) {
