@@ -14,7 +14,8 @@
 //    Network::CreateMessage and MessageRouter::RouteMessage), keys of its own
 //    (match.Press / match.Release). Its hash adds the system's state by id
 //    to the MatchHash, in an order that does not rest on addresses (sort by
-//    id when a container is keyed by pointer or hashed).
+//    id when a container is keyed by pointer or hashed); object and event
+//    ids go in with AddId / AddEventId (AddOwner for a component's object).
 // 2. Append the part to MatchParts() in MatchDeterminismTest.cpp, and name
 //    the system and what the part does in the test's comment.
 // 3. Run the test in the dev and the final configuration: both must give
@@ -66,7 +67,8 @@
 namespace Vantorin {
 
 // 64-bit FNV-1a over the values added, in the order they are added. Floats
-// go in by their bits: a match that differs in the last bit differs.
+// go in by their bits: a match that differs in the last bit differs. Ids go
+// in through AddId / AddEventId / AddOwner, never Add.
 class MatchHash {
 public:
     void AddBytes(const void* data, size_t size) {
@@ -88,15 +90,30 @@ public:
         Add(text.size());
         AddBytes(text.data(), text.size());
     }
+    // An object's id. Ids are a peer's own numbering, not the match's: the
+    // objects of its interface (a pause menu's) take numbers too, which
+    // every later object's id moves by. So an id goes in as the order in
+    // which this hash first met it (0, no object, stays 0): two matches that
+    // made the same objects in the same order agree, whatever their numbers.
+    void AddId(uint32_t id) { Add(Label(objectLabels_, id)); }
+    // An event's id (a delayed call's handle), by the same rule.
+    void AddEventId(uint32_t id) { Add(Label(eventLabels_, id)); }
     // The id of the component's object, 0 for none.
     void AddOwner(const Component* component) {
         const GameObject* owner = component != nullptr ? component->GetOwner() : nullptr;
-        Add(owner != nullptr ? owner->GetId() : 0u);
+        AddId(owner != nullptr ? owner->GetId() : 0u);
     }
     uint64_t Value() const { return value_; }
 
 private:
+    static uint32_t Label(std::map<uint32_t, uint32_t>& labels, uint32_t id) {
+        if (id == 0) return 0;
+        return labels.emplace(id, static_cast<uint32_t>(labels.size() + 1)).first->second;
+    }
+
     uint64_t value_ = 14695981039346656037ull;
+    std::map<uint32_t, uint32_t> objectLabels_;
+    std::map<uint32_t, uint32_t> eventLabels_;
 };
 
 class Match;

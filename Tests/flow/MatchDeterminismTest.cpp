@@ -44,7 +44,7 @@ namespace {
 void HashObjects(Match& match, MatchHash& hash) {
     for (const Factory::ObjectPair& pair : match.GetFactory().GetObjects()) {
         const GameObject* object = pair.second;
-        hash.Add(pair.first);
+        hash.AddId(pair.first);
         hash.Add(object->GetArchetypeFile());
         if (const Transform* transform = object->GetComponent<Transform>()) {
             hash.Add(transform->position_);
@@ -104,8 +104,8 @@ void HashGrid(Match& match, MatchHash& hash) {
         hash.Add(cell->tileCode_);
         hash.Add(cell->revealed_);
         hash.Add(cell->settled_);
-        hash.Add(cell->value_.GetId());
-        for (const Handle<GameObject>& object : cell->objects_) hash.Add(object.GetId());
+        hash.AddId(cell->value_.GetId());
+        for (const Handle<GameObject>& object : cell->objects_) hash.AddId(object.GetId());
     }
     for (const WorldCell* cell : grid.GetFrontier()) hash.Add(cell->index_);
     for (const WorldCell* cell : grid.GetRevealed()) hash.Add(cell->index_);
@@ -120,7 +120,7 @@ void HashCombat(Match& match, MatchHash& hash) {
         const Team& entry = combat.GetTeam(team);
         hash.Add(entry.score_);
         hash.Add(entry.deaths_);
-        hash.Add(entry.leader_.GetId());
+        hash.AddId(entry.leader_.GetId());
         for (const Competitor* member : entry.members_) hash.AddOwner(member);
     }
     hash.Add(combat.IsPaused());
@@ -181,16 +181,16 @@ void HashBots(Match& match, MatchHash& hash) {
         hash.Add(competitor.health_);
         hash.Add(competitor.kills_);
         hash.Add(competitor.deaths_);
-        hash.Add(competitor.spawnPoint_.GetId());
+        hash.AddId(competitor.spawnPoint_.GetId());
         hash.Add(competitor.facing_);
         hash.Add(competitor.rideTime_);
-        hash.Add(competitor.GetRespawnCall().GetId());
-        hash.Add(competitor.GetProtectionEndCall().GetId());
+        hash.AddEventId(competitor.GetRespawnCall().GetId());
+        hash.AddEventId(competitor.GetProtectionEndCall().GetId());
     }
     for (const Factory::ObjectPair& pair : match.GetFactory().GetObjects()) {
         AIBot* bot = pair.second->GetComponent<AIBot>();
         if (bot == nullptr) continue;
-        hash.Add(pair.first);
+        hash.AddId(pair.first);
         hash.AddOwner(bot->GetRegion());
         hash.AddOwner(bot->GetTargetRegion());
         hash.Add(bot->isNear_);
@@ -262,7 +262,7 @@ void BuildAndWork(Match& match) {
 void HashEconomy(Match& match, MatchHash& hash) {
     for (const Factory::ObjectPair& pair : match.GetFactory().GetObjects()) {
         if (const Resource* resource = ResourceOf(pair.second)) {
-            hash.Add(pair.first);
+            hash.AddId(pair.first);
             hash.Add(resource->GetKind());
             hash.AddOwner(resource->GetPlanet());
             hash.Add(resource->GetAngle());
@@ -271,7 +271,7 @@ void HashEconomy(Match& match, MatchHash& hash) {
         }
         if (const Worker* worker = pair.second->GetComponent<Worker>()) {
             const Transportable* transportable = worker->GetTransportable();
-            hash.Add(pair.first);
+            hash.AddId(pair.first);
             hash.AddOwner(transportable != nullptr ? transportable->GetHolder() : nullptr);
             hash.Add(transportable != nullptr && transportable->busy_);
             hash.Add(worker->GetTimer());
@@ -313,14 +313,14 @@ void CometsAndStopLight(Match& match) {
 void HashWayside(Match& match, MatchHash& hash) {
     for (const Factory::ObjectPair& pair : match.GetFactory().GetObjects()) {
         if (const Comet* comet = pair.second->GetComponent<Comet>()) {
-            hash.Add(pair.first);
+            hash.AddId(pair.first);
             hash.Add(comet->GetT());
             hash.Add(comet->HasLanded());
             hash.Add(comet->IsDismissed());
             hash.Add(comet->GetSpinAngle());
         }
         if (const StopLight* light = pair.second->GetComponent<StopLight>()) {
-            hash.Add(pair.first);
+            hash.AddId(pair.first);
             hash.Add(light->GetState());
         }
     }
@@ -353,12 +353,12 @@ void HashTrains(Match& match, MatchHash& hash) {
     for (const Factory::ObjectPair& pair : match.GetFactory().GetObjects()) {
         const Cart* cart = Cart::Of(pair.second);
         if (cart == nullptr) continue;
-        hash.Add(pair.first);
-        hash.Add(cart->GetCurrent().GetId());
-        hash.Add(cart->GetNext().GetId());
+        hash.AddId(pair.first);
+        hash.AddId(cart->GetCurrent().GetId());
+        hash.AddId(cart->GetNext().GetId());
         hash.Add(cart->GetPlace().progress);
         hash.Add(cart->GetPlace().onPlanet);
-        for (const Handle<GameObject>& planet : cart->GetDestinations()) hash.Add(planet.GetId());
+        for (const Handle<GameObject>& planet : cart->GetDestinations()) hash.AddId(planet.GetId());
     }
 }
 
@@ -383,7 +383,7 @@ void HashMainLevel(Match& match, MatchHash& hash) {
     hash.Add(level.bubbleHoldsTime_);
     for (const Handle<GameObject>& building : {level.startHousing_, level.startIndustry_}) {
         const Resource* resource = ResourceOf(building.Get());
-        hash.Add(building.GetId());
+        hash.AddId(building.GetId());
         hash.Add(resource != nullptr && resource->IsPlaced());
         hash.Add(resource != nullptr ? resource->GetAngle() : 0.0f);
     }
@@ -452,16 +452,21 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
 
 // Escape mid-match opens the pause menu, and frames stand still until
 // Escape closes it: the match then ends in the state of the same match
-// without the pause over the same game time, frames of the pause not counted.
-// Disabled: it does not hold yet. The menu's objects take object ids, which
-// every later object's id (and so the hash) moves by, and the world and grid
-// parts differ as well; not yet found why.
+// without the pause over the same game time, frames of the pause not
+// counted. The menu's own objects take object ids, which the hash leaves
+// out (MatchHash::AddId). Disabled: the parts schedule their steps by frame
+// (Match::At), held frames included, so every step after the pause comes 30
+// frames of game time later than in the match without it (the first is a
+// pistol shot, seen in the trace at game-time frame 170). Steps must be
+// scheduled by frames that take game time before this can hold.
 TEST(MatchDeterminismTest, DISABLED_APauseMidMatchLeavesTheMatchAsItWould) {
     constexpr int kPauseAt = 240;
     constexpr int kResumeAt = 270;
     // One match at a time: each makes the engine's singletons.
-    const uint64_t unpaused = PlayMatch(kSeed);
+    MatchTrace unpausedTrace, pausedTrace;
+    const uint64_t unpaused = PlayMatch(kSeed, &unpausedTrace);
     Match paused(kSeed);
+    paused.TraceInto(&pausedTrace, kTraceEvery);
     GameLogic& logic = paused.GetLogic();
     paused.HoldWhile([&logic] { return logic.IsPaused(); });
     paused.Press(kPauseAt, KeyCode::Escape);
@@ -474,7 +479,8 @@ TEST(MatchDeterminismTest, DISABLED_APauseMidMatchLeavesTheMatchAsItWould) {
     const uint64_t hash = paused.Play(kFrames + (kResumeAt - kPauseAt), MatchParts());
     EXPECT_TRUE(wasPaused);
     EXPECT_FALSE(logic.IsPaused());
-    EXPECT_EQ(hash, unpaused) << std::hex << "0x" << hash;
+    EXPECT_EQ(hash, unpaused) << std::hex << "0x" << hash << " "
+                              << FirstDifference(unpausedTrace, pausedTrace, MatchParts());
 }
 
 }  // namespace

@@ -60,15 +60,15 @@ void WeaponsFire(Match& match) {
 void HashWeapons(Match& match, MatchHash& hash) {
     for (const Factory::ObjectPair& pair : match.GetFactory().GetObjects()) {
         if (const auto* shot = pair.second->GetComponent<VectorBullet>()) {
-            hash.Add(pair.first);
+            hash.AddId(pair.first);
             hash.Add(shot->body_->position_);
             hash.Add(shot->body_->velocity_);
-            hash.Add(shot->shooter_.GetId());
+            hash.AddId(shot->shooter_.GetId());
             hash.Add(shot->IsExploding());
             hash.Add(shot->IsFading());
         }
         if (const Weapon* weapon = Weapon::Of(pair.second)) {
-            hash.Add(pair.first);
+            hash.AddId(pair.first);
             hash.Add(weapon->cooldownTimer_);
         }
     }
