@@ -32,6 +32,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +47,7 @@
 #include "core/Events.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
+#include "core/Message.h"
 #include "core/NetworkMemory.h"
 #include "core/Random.h"
 #include "core/Vector3.h"
@@ -187,12 +189,21 @@ public:
         for (const MatchPart& part : parts)
             if (part.setUp) part.setUp(*this);
         frame_ = 0;
-        driver_.Run(core_, frames, [this, &parts](float gameTime) {
-            auto due = steps_.equal_range(frame_);
-            for (auto it = due.first; it != due.second; ++it) it->second();
-            ++frame_;
+        heldFrame_ = 0;
+        // The driver's own count would take held frames: the match ends
+        // itself after `frames` frames that take game time.
+        driver_.Run(core_, std::numeric_limits<int>::max(), [this, frames, &parts](float gameTime) {
+            if (driver_.IsHeld())
+                RunDue(heldSteps_, heldFrame_++);
+            else
+                RunDue(steps_, frame_++);
             if (trace_ != nullptr) Trace(gameTime, parts);
+            if (frame_ >= frames) {
+                Message quit(MessageType::Quit);
+                core_.Broadcast(&quit);
+            }
         });
+        over_ = true;
         MatchHash hash;
         for (const MatchPart& part : parts) {
             hash.Add(std::string(part.name));
@@ -201,13 +212,31 @@ public:
         return hash.Value();
     }
 
-    // Runs `step` at the end of frame `frame` (0 is the first), after every
-    // system's update, in the order scheduled.
+    // Runs `step` at the end of frame `frame` (0 is the first) of those that
+    // take game time, after every system's update, in the order scheduled.
     void At(int frame, std::function<void()> step) { steps_.emplace(frame, std::move(step)); }
-    // A key goes down or up at the end of frame `frame`, as the window would
-    // report it.
-    void Press(int frame, uint8_t key) { Key(frame, key, true); }
-    void Release(int frame, uint8_t key) { Key(frame, key, false); }
+    // Runs `step` at the end of held frame `frame` (0 is the first held one;
+    // see HoldWhile): frames that take no game time are counted apart.
+    void AtHeld(int frame, std::function<void()> step) {
+        heldSteps_.emplace(frame, std::move(step));
+    }
+    // A key goes down or up at the end of frame `frame` (or held frame), as
+    // the window would report it.
+    void Press(int frame, uint8_t key) { At(frame, KeyStep(key, true)); }
+    void Release(int frame, uint8_t key) { At(frame, KeyStep(key, false)); }
+    void PressHeld(int frame, uint8_t key) { AtHeld(frame, KeyStep(key, true)); }
+    void ReleaseHeld(int frame, uint8_t key) { AtHeld(frame, KeyStep(key, false)); }
+    // The mouse wheel turns by `delta` (120 a notch; 0 stops it) at the end of frame `frame`.
+    void Wheel(int frame, int32_t delta) {
+        At(frame, [this, delta] {
+            MouseWheel message(delta);
+            core_.Broadcast(&message);
+        });
+    }
+
+    // True once the frames have run: a part's hash is also asked for
+    // during the match when it is traced (TraceInto).
+    bool IsOver() const { return over_; }
 
     // Traces each part every `every` frames of game time into `trace`,
     // which must outlive the play.
@@ -217,7 +246,7 @@ public:
     }
 
     // While `hold` answers true, frames take no game time (as the pause
-    // menu's step mode makes them).
+    // menu's step mode makes them); they count as held frames (AtHeld).
     void HoldWhile(std::function<bool()> hold) { driver_.SetHold(std::move(hold)); }
 
     Factory& GetFactory() { return factory_; }
@@ -238,11 +267,17 @@ private:
         }
     }
 
-    void Key(int frame, uint8_t key, bool down) {
-        At(frame, [this, key, down] {
+    using Steps = std::multimap<int, std::function<void()>>;
+
+    static void RunDue(const Steps& steps, int frame) {
+        auto due = steps.equal_range(frame);
+        for (auto it = due.first; it != due.second; ++it) it->second();
+    }
+    std::function<void()> KeyStep(uint8_t key, bool down) {
+        return [this, key, down] {
             VirtualKey message(key, down);
             core_.Broadcast(&message);
-        });
+        };
     }
 
     std::filesystem::path previous_;
@@ -258,8 +293,11 @@ private:
     std::unique_ptr<Network> network_;
     std::unique_ptr<MessageRouter> router_;
     SteppedFrameDriver driver_;
-    std::multimap<int, std::function<void()>> steps_;
+    Steps steps_;
+    Steps heldSteps_;
     int frame_ = 0;
+    int heldFrame_ = 0;
+    bool over_ = false;
     MatchTrace* trace_ = nullptr;
     int traceEvery_ = 1;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MatchDeterminism.h"
+#include "MatchPlayerPart.h"
 #include "MatchRocketsPart.h"
 #include "MatchWeaponsPart.h"
 #include "combat/AIBot.h"
@@ -131,7 +132,7 @@ class WaitingForTheMatch : public State {};
 
 // Two bots on the rim of the first planet revealed (at frame 20), each machine waiting (state 0) or
 // finding a path (state 1), and a spawn point above the planet. Both search
-// at frame 60 and again (their routes held) at 240, once the explorer has
+// at frame 60 and again (their routes held) at 240, once the player has
 // revealed more of the world; the first kills the second at frame 120,
 // which waits at the spawn point and comes back three seconds later.
 void BotsFindPaths(Match& match) {
@@ -205,7 +206,7 @@ void HashBots(Match& match, MatchHash& hash) {
     }
 }
 
-// The economy: a starter planet below the explorer's start, a house and an
+// The economy: a starter planet below the player's start, a house and an
 // industry lifted and placed on it by routed actions, the house's worker
 // taken to the industry (as a passenger cart will) for a shift that ends
 // in a product drawn from the industry's shared random numbers.
@@ -215,8 +216,9 @@ void BuildAndWork(Match& match) {
     planet->GetComponent<Transform>()->position_ = Vector3(0.0f, -700.0f, 0.0f);
     planet->Initialize();
     match.GetLogic().GetEconomy().StarterPlanet() = planet->GetHandle();
-    // The explorer takes the products into a HUD queue.
-    if (Player* player = match.GetLogic().GetFirstPlayer()) {
+    // The player takes the products into its HUD queue.
+    Player* player = match.GetLogic().GetFirstPlayer();
+    if (player != nullptr && player->GetOwner()->GetComponent<PlayerHud>() == nullptr) {
         auto* hud = new PlayerHud;
         if (player->GetOwner()->AddComponent(hud))
             hud->Initialize();
@@ -327,7 +329,7 @@ void HashWayside(Match& match, MatchHash& hash) {
 }
 
 // The trains: three planets in a row, joined by two paths, far below the
-// explorer, and the hero train with three passenger carts routed over both.
+// player, and the hero train with three passenger carts routed over both.
 void RunTrains(Match& match) {
     Factory& factory = match.GetFactory();
     std::vector<Planet*> planets;
@@ -362,7 +364,7 @@ void HashTrains(Match& match, MatchHash& hash) {
     }
 }
 
-// The explorer flies up and right, turns up and left, then stops.
+// The player is pushed up and right, turns up and left, then stops.
 void FlyTurnStop(Match& match) {
     match.Press(0, KeyCode::Letter('W'));
     match.Press(0, KeyCode::Letter('D'));
@@ -403,6 +405,7 @@ std::vector<MatchPart> MatchParts() {
         {"wayside", CometsAndStopLight, HashWayside},
         {"trains", RunTrains, HashTrains},
         {"main level", nullptr, HashMainLevel},
+        PlayerPart(),
         WeaponsPart(),
     };
 }
@@ -426,7 +429,8 @@ uint64_t PlayMatch(unsigned seed, MatchTrace* trace = nullptr, float* levelTime 
 }
 
 // The main level, seeded, from its real set-up, over 20 s of level time: a
-// player who flies, turns and stops, and two bots who search routes between
+// player who is pushed, turns and stops, zooms, fires, follows a train, dies
+// and comes back with another weapon, and two bots who search routes between
 // the revealed planets, one killing the other, which comes back at a spawn
 // point, a house whose worker works a shift, comets flying in (one for a new
 // path) and a stop light clicked, the start buildings placed and the
@@ -446,22 +450,19 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0x2feab81c786beb78ull;
+    constexpr uint64_t kExpected = 0x46cf3a16cb028a7aull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 
 // Escape mid-match opens the pause menu, and frames stand still until
 // Escape closes it: the match then ends in the state of the same match
 // without the pause over the same game time, frames of the pause not
-// counted. The menu's own objects take object ids, which the hash leaves
-// out (MatchHash::AddId). Disabled: the parts schedule their steps by frame
-// (Match::At), held frames included, so every step after the pause comes 30
-// frames of game time later than in the match without it (the first is a
-// pistol shot, seen in the trace at game-time frame 170). Steps must be
-// scheduled by frames that take game time before this can hold.
-TEST(MatchDeterminismTest, DISABLED_APauseMidMatchLeavesTheMatchAsItWould) {
+// counted (the parts' steps come at the same frames of game time). The
+// menu's own objects and events take ids, which the hash leaves out
+// (MatchHash::AddId).
+TEST(MatchDeterminismTest, APauseMidMatchLeavesTheMatchAsItWould) {
     constexpr int kPauseAt = 240;
-    constexpr int kResumeAt = 270;
+    constexpr int kResumeAt = 30;  // held frames into the pause
     // One match at a time: each makes the engine's singletons.
     MatchTrace unpausedTrace, pausedTrace;
     const uint64_t unpaused = PlayMatch(kSeed, &unpausedTrace);
@@ -472,11 +473,10 @@ TEST(MatchDeterminismTest, DISABLED_APauseMidMatchLeavesTheMatchAsItWould) {
     paused.Press(kPauseAt, KeyCode::Escape);
     paused.Release(kPauseAt + 1, KeyCode::Escape);
     bool wasPaused = false;
-    paused.At(kPauseAt + 5, [&] { wasPaused = logic.IsPaused(); });
-    paused.Press(kResumeAt, KeyCode::Escape);
-    paused.Release(kResumeAt + 1, KeyCode::Escape);
-    // The frames from the one after the opening to the closing one take no time.
-    const uint64_t hash = paused.Play(kFrames + (kResumeAt - kPauseAt), MatchParts());
+    paused.AtHeld(5, [&] { wasPaused = logic.IsPaused(); });
+    paused.PressHeld(kResumeAt, KeyCode::Escape);
+    paused.ReleaseHeld(kResumeAt + 1, KeyCode::Escape);
+    const uint64_t hash = paused.Play(kFrames, MatchParts());
     EXPECT_TRUE(wasPaused);
     EXPECT_FALSE(logic.IsPaused());
     EXPECT_EQ(hash, unpaused) << std::hex << "0x" << hash << " "

@@ -74,7 +74,6 @@ void HashWeapons(Match& match, MatchHash& hash) {
     }
 }
 
-
 }  // namespace
 
 MatchPart WeaponsPart() {
