@@ -1,6 +1,9 @@
 #include "combat/CombatComponents.h"
 
 #include "combat/AIBot.h"
+#include "combat/AlienFactory.h"
+#include "combat/AlienMine.h"
+#include "combat/AlienResource.h"
 #include "combat/AssaultRifle.h"
 #include "combat/Brain.h"
 #include "combat/Burrower.h"
@@ -19,6 +22,7 @@
 #include "combat/Selector.h"
 #include "combat/Thruster.h"
 #include "combat/ThrusterWeapon.h"
+#include "combat/Turret.h"
 #include "combat/VectorBullet.h"
 #include "core/Factory.h"
 
@@ -28,9 +32,13 @@ void RegisterCombatComponents(Factory& factory) {
     factory.AddCreator<Competitor>();
     factory.AddCreator<Cannon>();
     factory.AddCreator<CannonShot>();
+    factory.AddCreator<Turret>();
     factory.AddCreator<Health>();
     factory.AddCreator<Brain>();
     factory.AddCreator<AIBot>();
+    factory.AddCreator<AlienMine>();
+    factory.AddCreator<AlienResource>();
+    factory.AddCreator<AlienFactory>();
     factory.AddCreator<Selector>();
     factory.AddCreator<Followable>();
     factory.AddCreator<AssaultRifle>();

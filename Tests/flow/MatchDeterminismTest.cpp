@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "MatchAliensPart.h"
 #include "MatchDeterminism.h"
 #include "MatchPlayerPart.h"
 #include "MatchRocketsPart.h"
@@ -202,7 +203,9 @@ void HashBots(Match& match, MatchHash& hash) {
         }
         const Health* health = bot->GetHealth();
         hash.Add(health != nullptr ? health->health_ : -1);
-        hash.Add(pair.second->GetComponent<StateMachine>()->GetCurrentState());
+        // Alien buildings are bots without a machine.
+        const StateMachine* machine = pair.second->GetComponent<StateMachine>();
+        hash.Add(machine != nullptr ? machine->GetCurrentState() : -1);
     }
 }
 
@@ -404,6 +407,7 @@ std::vector<MatchPart> MatchParts() {
         RocketsPart(),
         {"wayside", CometsAndStopLight, HashWayside},
         {"trains", RunTrains, HashTrains},
+        AliensPart(),
         {"main level", nullptr, HashMainLevel},
         PlayerPart(),
         WeaponsPart(),
@@ -437,9 +441,11 @@ uint64_t PlayMatch(unsigned seed, MatchTrace* trace = nullptr, float* levelTime 
 // planets' weather changing: the world it generates and reveals, every
 // object, the registries, the competitors and the bots' routes, the rockets,
 // cannon shots and medic's arms (a rocket hitting a bot, a ridden one going
-// off by its fuse, a grab arm thrown, a cannon's shot caught by another) and
-// the gunner's and digger's shots come out the same on every run and in
-// every configuration, as every peer of a networked match must see them.
+// off by its fuse, a grab arm thrown, a cannon's shot caught by another),
+// the aliens (the mind expanding and paid for ships, a turret on its home
+// planet shooting at its buildings) and the gunner's and digger's shots come
+// out the same on every run and in every configuration, as every peer of a
+// networked match must see them.
 TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     MatchTrace firstTrace, secondTrace;
     float levelTime = 0.0f;
@@ -450,7 +456,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0x46cf3a16cb028a7aull;
+    constexpr uint64_t kExpected = 0xb61c042356d756efull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 
