@@ -31,6 +31,9 @@ void PlayerHud::RemoveItem(uint32_t objectId) {
 }
 
 void PlayerHud::Update() {
+    // The waiting items stand still while the pause menu is open.
+    const CombatRegistry* combat = CombatRegistry::Current();
+    if (combat != nullptr && combat->IsPaused()) return;
     DropUnplaceable();
     TakeOldest();
     for (const Handle<GameObject>& item : items_) {
