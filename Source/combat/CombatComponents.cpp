@@ -1,6 +1,7 @@
 #include "combat/CombatComponents.h"
 
 #include "combat/AIBot.h"
+#include "combat/AlienShip.h"
 #include "combat/AssaultRifle.h"
 #include "combat/Brain.h"
 #include "combat/Burrower.h"
@@ -31,6 +32,7 @@ void RegisterCombatComponents(Factory& factory) {
     factory.AddCreator<Health>();
     factory.AddCreator<Brain>();
     factory.AddCreator<AIBot>();
+    factory.AddCreator<AlienShip>();
     factory.AddCreator<Selector>();
     factory.AddCreator<Followable>();
     factory.AddCreator<AssaultRifle>();

@@ -1,0 +1,34 @@
+#include "combat/CentralAlienShipMoveState.h"
+
+#include "combat/AIBot.h"
+#include "combat/AlienShipParts.h"
+#include "core/Edge.h"
+#include "physics/Body.h"
+
+namespace Vantorin::AlienShipStates {
+
+void CentralAlienShipMoveState::SetUp() {
+    StateMachine* machine = MovementMachineOf(owner_);
+    AIBot* bot = ComponentOf<AIBot>(owner_.Get());
+    if (machine == nullptr || bot == nullptr) return;
+    AddEdge(Edge::Create(
+        machine,
+        [bot] {
+            // The region first: a region that went takes the route with it.
+            const Region* region = bot->GetRegion();
+            const IntrusiveList<PathLeg>& path = bot->GetPath();
+            return path.Empty() || path.Begin()->from != region;
+        },
+        1));
+    AddEdge(Edge::Create(
+        machine, [bot] { return !bot->GetPath().Empty() && !bot->isNear_; }, 2));
+    AddEdge(Edge::Create(machine, [bot] { return bot->isNear_; }, 3));
+}
+
+void CentralAlienShipMoveState::Enter() {
+    GameObject* owner = owner_.Get();
+    bot_ = ComponentOf<AIBot>(owner);
+    body_ = ComponentOf<Body>(owner);
+}
+
+}  // namespace Vantorin::AlienShipStates
