@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "CombatScene.h"
+#include "combat/AIBot.h"
+#include "combat/AlienMind.h"
+#include "combat/AlienShip.h"
+#include "core/Connector.h"
+#include "core/StateMachine.h"
+#include "world/Region.h"
+
+namespace Vantorin {
+
+// Shipped alien ships among shipped planets of radius 70, run frame by frame
+// by the real systems, with the game logic's alien mind current.
+class AlienShipScene : public CombatScene {
+protected:
+    AlienShipScene() { AlienMind::SetCurrent(&mind_); }
+    ~AlienShipScene() override {
+        factory_.DestroyAll();
+        AlienMind::SetCurrent(nullptr);
+    }
+
+    Region* PlanetAt(const Vector3& at) {
+        return Make("Objects/RegularPlanet.kvd", at)->GetComponent<Region>();
+    }
+    // A ship whose logic object stands at `at`.
+    AlienShip* ShipAt(const Vector3& at, const char* file = "Objects/AlienShipLogic.kvd") {
+        return Make(file, at)->GetComponent<AlienShip>();
+    }
+    static StateMachine* Movement(const AlienShip* ship) { return ship->movementMachine_; }
+    static StateMachine* Shooting(const AlienShip* ship) { return ship->shootingMachine_; }
+    static Transform* LogicOf(const AlienShip* ship) {
+        return ship->GetOwner()->GetComponent<Transform>();
+    }
+    static Transform* BodyOf(const AlienShip* ship) {
+        return ComponentOf<Transform>(ship->GetShipBody());
+    }
+
+    AlienMind mind_;
+};
+
+}  // namespace Vantorin
