@@ -30,11 +30,13 @@ void AlienShipShooting::Enter() {
 void AlienShipShooting::Update() {
     if (bot_ == nullptr || ship_ == nullptr || !AliensActive()) return;
     GameObject* target = bot_->target_.Get();
-    if (target == nullptr || ship_->mode_ != AlienShip::Attack) {
+    const int mode = ship_->mode_;
+    if (target == nullptr || (mode != AlienShip::Attack && mode != AlienShip::Abduct)) {
         ship_->isChasing_ = false;
         return;
     }
-    if (const Industry* industry = target->GetComponent<Industry>()) {
+    if (const Industry* industry = target->GetComponent<Industry>();
+        industry != nullptr && mode == AlienShip::Attack) {
         GameObject* above = industry->GetNext() != nullptr ? industry->GetNext()->GetOwner()
                                                            : nullptr;
         if (ComponentOf<Industry>(above) != nullptr) {
@@ -47,11 +49,18 @@ void AlienShipShooting::Update() {
     if (targetAt == nullptr || shipBody == nullptr) return;
     aimVector_ = targetAt->position_ - shipBody->position_;
     if (aimVector_ == Vector3()) return;
+    const bool inRange = aimVector_.LengthSquared() < kRangeSquared;
+    if (mode == AlienShip::Abduct) {
+        // Buildings stand above the rim the ship circles, out of its reach:
+        // an abductor closes in as an attacker would, without firing.
+        ship_->isChasing_ = inRange;
+        return;
+    }
     if (cooldown_ > 0.0f) {
         cooldown_ -= CoreFrameTime();
         return;
     }
-    if (aimVector_.LengthSquared() < kRangeSquared && target->GetComponent<Health>() != nullptr) {
+    if (inRange && target->GetComponent<Health>() != nullptr) {
         Fire();
         cooldown_ = ship_->weaponMultiplier_ * ship_->weaponCooldown_;
         ship_->isChasing_ = true;

@@ -15,8 +15,10 @@ namespace AlienShipStates {
 // cooldown ran out, fires a pistol bullet ("Objects/PistolBullet.kvd", speed
 // 5, "spaceShipFire") from the ship body at a target with a Health closer
 // than the square root of 3000, and chases it (AlienShip::isChasing_) while
-// it fires; the cooldown is then weaponCooldown_ x weaponMultiplier_. Any
-// other mode keeps the target without firing. The one edge leads back to
+// it fires; the cooldown is then weaponCooldown_ x weaponMultiplier_. An
+// abductor (mode 2) keeps the target without firing and closes in on it while
+// in that range, so that it can carry it off; any other mode only keeps the
+// target. The one edge leads back to
 // state 0 once the target is gone; leaving ends the chase, searches again,
 // and sends the ship home (mode 4) along a new route.
 class AlienShipShooting : public State {

@@ -404,10 +404,16 @@ TEST_F(AlienShipTargetTest, AnAttackerFiresInRangeAtItsCooldownAndGoesHomeWhenTh
     shooting->Update();
     EXPECT_EQ(bullets() - before, 1);
 
-    // An abductor keeps its target without firing.
+    // An abductor keeps its target without firing, closing in on it while
+    // in range.
     ship_->mode_ = AlienShip::Abduct;
-    shooting->Update();
-    EXPECT_FALSE(ship_->isChasing_);
+    for (const Case& c : {Case{Vector3(50, 20, 10), 0}, Case{Vector3(40, 20, 10), 1}}) {
+        const int shots = bullets();
+        body->GetTransform()->position_ = at + c.offset;
+        shooting->Update();
+        EXPECT_EQ(bullets(), shots);
+        EXPECT_EQ(ship_->isChasing_, c.shots > 0) << c.offset.x;
+    }
 
     // The target goes: searching again, and home along a new route.
     Route();
