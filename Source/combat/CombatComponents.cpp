@@ -1,6 +1,9 @@
 #include "combat/CombatComponents.h"
 
 #include "combat/AIBot.h"
+#include "combat/AlienFactory.h"
+#include "combat/AlienMine.h"
+#include "combat/AlienResource.h"
 #include "combat/AlienShip.h"
 #include "combat/AssaultRifle.h"
 #include "combat/Brain.h"
@@ -33,6 +36,9 @@ void RegisterCombatComponents(Factory& factory) {
     factory.AddCreator<Brain>();
     factory.AddCreator<AIBot>();
     factory.AddCreator<AlienShip>();
+    factory.AddCreator<AlienMine>();
+    factory.AddCreator<AlienResource>();
+    factory.AddCreator<AlienFactory>();
     factory.AddCreator<Selector>();
     factory.AddCreator<Followable>();
     factory.AddCreator<AssaultRifle>();

@@ -1,6 +1,8 @@
 #include "combat/PathFindingState.h"
 
 #include "combat/AIBot.h"
+#include "combat/AlienMind.h"
+#include "combat/AlienShip.h"
 #include "core/Assert.h"
 #include "core/Edge.h"
 #include "core/Random.h"
@@ -30,6 +32,16 @@ void PathFindingState::Enter() {
         return;
     }
     if (bot_->GetRegion() == nullptr) return;
+    const AlienShip* ship = owner->GetComponent<AlienShip>();
+    if (ship != nullptr && ship->mode_ == AlienShip::ReturnHome) {
+        // Home is the mind's home planet's region; with none, no route.
+        const AlienMind* mind = AlienMind::Current();
+        Region* home = mind != nullptr ? mind->GetHomeRegion() : nullptr;
+        if (home == nullptr) return;
+        bot_->SetTargetRegion(home);
+        bot_->FindPath();
+        return;
+    }
     WorldRegistry* world = WorldRegistry::Current();
     if (world == nullptr || world->GetRegions().empty()) return;
     const std::vector<Region*>& regions = world->GetRegions();

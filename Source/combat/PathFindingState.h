@@ -15,8 +15,10 @@ namespace GenericAIStates {
 // On entering: a bot that still holds a route drops it and searches again
 // towards the same target region; otherwise a bot that has touched a region
 // picks a target among the world registry's regions (Random() % count) and
-// searches the route there. A bot without a region, or a world without
-// regions, searches nothing. The route is AIBot::GetPath: empty means none.
+// searches the route there; an alien ship returning home (mode 4) targets
+// the alien mind's home region instead. A bot without a region, a world
+// without regions, or a ship returning to no home searches nothing. The route is AIBot::GetPath:
+// empty means none.
 class PathFindingState : public State {
 public:
     // The edge to state 0 on the owner's "StateMachine"; none, with a report,

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "combat/AIBot.h"
+#include "combat/AlienMind.h"
+#include "combat/AlienShip.h"
 #include "combat/Health.h"
 #include "core/Connector.h"
 #include "core/FrameTime.h"
@@ -72,11 +74,13 @@ void Rocket::HandleMessage(Message* message) {
     GameObject* other = static_cast<CollisionMessage*>(message)->handles_[1].Get();
     if (other == nullptr) return;
     AIBot* bot = other->GetComponent<AIBot>();
-    if (bot == nullptr) return;
+    // An alien ship is hit through its visible body, not its logic object.
+    if (bot == nullptr || other->GetComponent<AlienShip>() != nullptr) return;
     if (other->GetComponent<Health>() != nullptr) {
         // The hidden half of a bot whose visible half is gone: no target left.
         if (bot->partner_.GetId() != 0 && !bot->partner_.IsValid()) return;
         bot->TakeDamage(damage_);
+        if (AlienMind* mind = AlienMind::Current()) mind->Alert();
     }
     Timer::Cancel(fuse_);
     Explode();

@@ -14,8 +14,10 @@ class Body;
 // turret (LaunchAt), which it then homes on, pushing along the line from its
 // launch point to where the target will be half a second later.
 //
-// It explodes on touching a bot (an object with an AIBot), dealing damage_
-// to the bot's Health when it has one, or by its fuse lifetime_ seconds
+// It explodes on touching a bot (an object with an AIBot; an alien ship's
+// logic object does not count, its visible body does), dealing damage_ to
+// the bot's Health when it has one and alerting the alien mind, or by its
+// fuse lifetime_ seconds
 // after it was made; everything else it touches (planets, players) it passes.
 // Exploding plays "Explode" quietly, hides the model, stops the body (rigid
 // and passable), shows a white shockwave, lets a rider go and grows the

@@ -41,6 +41,7 @@ GameLogic::GameLogic() {
     CombatRegistry::SetCurrent(&combat_);
     EconomyRegistry::SetCurrent(&economy_);
     TransportRegistry::SetCurrent(&transport_);
+    AlienMind::SetCurrent(&alienMind_);
     FillEconomyCalls();
     combat_.togglePause_ = [this] { GetPauseMenu().TogglePause(); };
     matchRules_.SetMainMenu([this] { return &GetMainMenu(); });
@@ -185,6 +186,7 @@ void GameLogic::ClearLevelRegistries() {
     world_.ClearLevel();
     economy_.ClearLevel();
     transport_.ClearLevel();
+    alienMind_.ClearLevel();
     ClearPopups();
 }
 

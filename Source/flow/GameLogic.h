@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "combat/AlienMind.h"
 #include "combat/CombatRegistry.h"
 #include "core/Handle.h"
 #include "core/MemoryAllocator.h"
@@ -182,6 +183,10 @@ public:
     // The transport's: the trains (locomotives join at initialization and
     // leave when destroyed) and the path counter.
     TransportRegistry& GetTransport() { return transport_; }
+    // The aliens': their ships, mines and factories (each joins at
+    // initialization and leaves when destroyed), the home planet and the
+    // counters of their growth (see AlienMind).
+    AlienMind& GetAlienMind() { return alienMind_; }
     const IntrusiveList<Cart>& GetTrains() const { return transport_.GetTrains(); }
 
     // Hands a newly made object to the first player's PlayerHud as waiting
@@ -223,15 +228,14 @@ public:
     // What a level leaves behind, from the level's Free after every object
     // was destroyed and the events were cleared: the match rules, the
     // competitor links, the players, the regions, the planets, the pop-ups,
-    // the teams' scores, deaths and members (leaders are kept), and the
-    // economy's level objects and start buildings.
+    // the teams' scores, deaths and members (leaders are kept), the
+    // economy's level objects and start buildings, and the alien mind (back
+    // to a new mind's state).
     void ClearLevelRegistries();
 
     // Developer tweak value "Zoom Influence"; nothing reads it.
     float zoomInfluence_ = 2.0f;
     int32_t scoreLimit_ = 15;
-    // The alien ships act only while it is set.
-    bool aliensActive_ = true;
     // The black full-screen sprite of the win fade.
     Handle<GameObject> fadeSprite_;
 
@@ -244,6 +248,7 @@ private:
     CombatRegistry combat_;
     EconomyRegistry economy_;
     TransportRegistry transport_;
+    AlienMind alienMind_;
 
 public:
     // Objects the main level fills and reads: slot 0 its starter planet,
@@ -256,6 +261,8 @@ public:
     // damage immunity ends.
     float& respawnDelay_ = combat_.respawnDelay_;
     float& immunityDelay_ = combat_.immunityDelay_;
+    // The alien ships act only while it is set (the mind's running flag).
+    bool& aliensActive_ = alienMind_.running_;
 
 private:
     std::vector<AnimatedPopup*> popups_;

@@ -322,7 +322,8 @@ void MainLevel1::PlaceStartBuildings() {
     const bool housing = PlaceStartBuilding(startHousing_, *planet, 120.0f * kDegrees);
     const bool industry = PlaceStartBuilding(startIndustry_, *planet, 60.0f * kDegrees);
     if ((housing || industry) && Sound::Exists()) Sound::Instance()->PlayOnce2D("pop");
-    // (The alien faction starts expanding here once it exists.)
+    // 13. The alien faction starts.
+    GameLogic::Instance()->GetAlienMind().ExpandNetwork(true);
 }
 
 void MainLevel1::Update() {
@@ -366,6 +367,8 @@ void MainLevel1::Update() {
     StepCursor();
     // The stand-in for the player's own movement.
     Explore(dt);
+    // 11. The aliens' plans.
+    if (GameLogic::Exists()) GameLogic::Instance()->GetAlienMind().Update();
     // 12. The speech bubble.
     UpdateSpeechBubble();
     // 13. The camera after the first player.
