@@ -1,6 +1,8 @@
 #include "combat/CentralAlienShipMoveState.h"
 
 #include "combat/AIBot.h"
+#include "combat/AlienMind.h"
+#include "combat/AlienShip.h"
 #include "combat/AlienShipParts.h"
 #include "core/Edge.h"
 #include "physics/Body.h"
@@ -29,6 +31,14 @@ void CentralAlienShipMoveState::Enter() {
     GameObject* owner = owner_.Get();
     bot_ = ComponentOf<AIBot>(owner);
     body_ = ComponentOf<Body>(owner);
+    // A ship sent home while already there, or with no home left, would
+    // find no route and stand still for good: it is home, idle.
+    AlienShip* ship = ComponentOf<AlienShip>(owner);
+    if (ship == nullptr || bot_ == nullptr || ship->mode_ != AlienShip::ReturnHome) return;
+    const AlienMind* mind = AlienMind::Current();
+    const Region* home = mind != nullptr ? mind->GetHomeRegion() : nullptr;
+    const Region* region = bot_->GetRegion();
+    if (region != nullptr && (home == nullptr || home == region)) ship->mode_ = AlienShip::Idle;
 }
 
 }  // namespace Vantorin::AlienShipStates
