@@ -127,11 +127,12 @@ void AlienMind::ExpandNetwork(bool reset) {
     }
     isActive_ = true;
     if (Events::Exists()) {
-        announcements_.erase(std::remove_if(announcements_.begin(), announcements_.end(),
-                                            [](const Handle<Event>& call) { return !call.IsValid(); }),
-                             announcements_.end());
-        announcements_.push_back(Timer::CallAfter(
-            kAnnouncementDelay, false, [] { AnnouncerList::Announce(kExpandedText); }));
+        announcements_.erase(
+            std::remove_if(announcements_.begin(), announcements_.end(),
+                           [](const Handle<Event>& call) { return !call.IsValid(); }),
+            announcements_.end());
+        announcements_.push_back(Timer::CallAfter(kAnnouncementDelay, false,
+                                                  [] { AnnouncerList::Announce(kExpandedText); }));
     }
 }
 
@@ -200,17 +201,16 @@ void AlienMind::Reset() {
 
 void AlienMind::RegisterShipEvents() {
     if (!Events::Exists()) return;
-    events_.push_back(Events::Instance()->Create(
-        [this] { return shipsSpawned_ >= shipThreshold_; },
-        [this] {
-            if (Random() % 2 == 0)
-                SpawnFactory();
-            else
-                SpawnMine();
-            shipThreshold_ += kShipThresholdStep;
-            RegisterShipEvents();
-        },
-        false, true, false));
+    events_.push_back(Events::Instance()->Create([this] { return shipsSpawned_ >= shipThreshold_; },
+                                                 [this] {
+                                                     if (Random() % 2 == 0)
+                                                         SpawnFactory();
+                                                     else
+                                                         SpawnMine();
+                                                     shipThreshold_ += kShipThresholdStep;
+                                                     RegisterShipEvents();
+                                                 },
+                                                 false, true, false));
 }
 
 void AlienMind::RegisterBuildingEvents() {

@@ -23,6 +23,7 @@
 #include "combat/Selector.h"
 #include "combat/Thruster.h"
 #include "combat/ThrusterWeapon.h"
+#include "combat/Turret.h"
 #include "combat/VectorBullet.h"
 #include "core/Factory.h"
 
@@ -32,6 +33,7 @@ void RegisterCombatComponents(Factory& factory) {
     factory.AddCreator<Competitor>();
     factory.AddCreator<Cannon>();
     factory.AddCreator<CannonShot>();
+    factory.AddCreator<Turret>();
     factory.AddCreator<Health>();
     factory.AddCreator<Brain>();
     factory.AddCreator<AIBot>();

@@ -40,8 +40,7 @@ Industry::Industry() {
 
 Industry::~Industry() {
     if (below_ != nullptr && below_->next_ == this) below_->next_ = nullptr;
-    if (Industry* above = dynamic_cast<Industry*>(next_); above != nullptr && above->below_ == this)
-        above->below_ = nullptr;
+    if (next_ != nullptr) next_->ForgetBelow(this);
     below_ = nullptr;
     next_ = nullptr;
     if (GameObject* dust = dustCloud_.Get()) dust->Destroy();

@@ -29,7 +29,7 @@ public:
     static constexpr const char* kTypeName = "Industry";
 
     Industry();
-    // Unlinks it from the industries above and below it (they forget each
+    // Unlinks it from the resources above and below it (they forget each
     // other) and destroys its dust cloud.
     ~Industry() override;
 
@@ -44,6 +44,11 @@ public:
 
     // The resource stacked on top of this one, and the industry below.
     Resource* GetNext() const { return next_; }
+    // Another kind of resource topping the stack (a turret) links itself.
+    void SetNext(Resource* next) { next_ = next; }
+    void ForgetBelow(const Industry* below) override {
+        if (below_ == below) below_ = nullptr;
+    }
     Industry* GetBelow() const { return below_; }
     // A worker's arrival restarts the variants at once.
     void ResetVariantTimer() { variantTimer_ = 0.0f; }

@@ -11,6 +11,7 @@ namespace Vantorin {
 class Body;
 class EconomyRegistry;
 class GameObject;
+class Industry;
 class Model;
 class Planet;
 class Transform;
@@ -104,6 +105,8 @@ public:
     void ReloadCartBody();
     // Switches on what works from a coupled cart (a turret); others ignore it.
     virtual void Arm() {}
+    // The industry this resource is stacked on is going: forget it.
+    virtual void ForgetBelow(const Industry*) {}
 
     // Applying a SelectResourceMessage: puts the resource on the mouse.
     // False (nothing changes) when a resource is on the mouse already or

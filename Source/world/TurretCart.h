@@ -9,7 +9,8 @@ class Connector;
 // A cart carrying a turret: the first object of its Connector. The turret is
 // reached as that object's Resource: it is made unselectable (it does not
 // answer the cursor on its own) and, once the cart is coupled, armed
-// (Resource::Arm). Without a resource there the cart rides as a plain cart.
+// (Resource::Arm, which arms a turret). Without a resource there the cart
+// rides as a plain cart.
 // The turret and its gun (the first object of the turret's own Connector)
 // take no part in collisions until the cart is coupled, when the gun does.
 //

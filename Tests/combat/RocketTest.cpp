@@ -5,6 +5,8 @@
 
 #include "CombatScene.h"
 #include "combat/AIBot.h"
+#include "combat/AlienMind.h"
+#include "combat/AlienShip.h"
 #include "combat/Health.h"
 #include "combat/Rocket.h"
 #include "core/Connector.h"
@@ -182,6 +184,9 @@ TEST_F(RocketTest, OnlyBotsSetItOff) {
     GameObject* partner = Make("Objects/Bot.kvd", Vector3(-500, -500, 0));
     orphan->GetComponent<AIBot>()->partner_ = partner->GetHandle();
     partner->Destroy();
+    // An alien ship is hit through its body: its logic object lets rockets by.
+    GameObject* shipLogic = Make("Objects/Bot.kvd", Vector3(500, 500, 0));
+    shipLogic->AddComponent(new AlienShip);
     Run(1);
 
     struct Case {
@@ -193,6 +198,7 @@ TEST_F(RocketTest, OnlyBotsSetItOff) {
     const Case cases[] = {{"planet", planet, false, 0},
                           {"player", pilot, false, 0},
                           {"bot whose partner is gone", orphan, false, 0},
+                          {"alien ship's logic object", shipLogic, false, 0},
                           {"bot without Health", bare, true, 0},
                           {"bot", bot, true, 30}};
     for (const Case& c : cases) {
@@ -206,6 +212,8 @@ TEST_F(RocketTest, OnlyBotsSetItOff) {
         if (health != nullptr) {
             EXPECT_EQ(before - health->health_, c.damage);
         }
+        // The first bot hit ends the aliens' calm.
+        EXPECT_EQ(logic_.GetAlienMind().IsCalm(), c.damage == 0) << c.what;
         rocket->GetOwner()->Destroy();
     }
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "MatchAliensPart.h"
 #include "MatchDeterminism.h"
 #include "MatchRocketsPart.h"
 #include "combat/AIBot.h"
@@ -200,7 +201,9 @@ void HashBots(Match& match, MatchHash& hash) {
         }
         const Health* health = bot->GetHealth();
         hash.Add(health != nullptr ? health->health_ : -1);
-        hash.Add(pair.second->GetComponent<StateMachine>()->GetCurrentState());
+        // Alien buildings are bots without a machine.
+        const StateMachine* machine = pair.second->GetComponent<StateMachine>();
+        hash.Add(machine != nullptr ? machine->GetCurrentState() : -1);
     }
 }
 
@@ -401,6 +404,7 @@ std::vector<MatchPart> MatchParts() {
         RocketsPart(),
         {"wayside", CometsAndStopLight, HashWayside},
         {"trains", RunTrains, HashTrains},
+        AliensPart(),
         {"main level", nullptr, HashMainLevel},
     };
 }
@@ -420,15 +424,17 @@ uint64_t PlayMatch(unsigned seed) {
 // generates and reveals, every object, the registries, the competitors and
 // the bots' routes, and the rockets, cannon shots and medic's arms (a rocket
 // hitting a bot, a ridden one going off by its fuse, a grab arm thrown, a
-// cannon's shot caught by another) come out the same on every run and in
-// every configuration, as every peer of a networked match must see them.
+// cannon's shot caught by another), the aliens (the mind expanding and
+// paid for ships, a turret on its home planet shooting at its buildings)
+// come out the same on every run and in every configuration, as every peer
+// of a networked match must see them.
 TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     const uint64_t first = PlayMatch(kSeed);
     EXPECT_EQ(first, PlayMatch(kSeed));
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0x9e9cdf8084b57a46ull;
+    constexpr uint64_t kExpected = 0x41fd48c676fad5edull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 

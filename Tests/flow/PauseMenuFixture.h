@@ -15,6 +15,7 @@
 #include "flow/PauseMenu.h"
 #include "flow/PauseMenuState.h"
 #include "platform/FrameCapture.h"
+#include "rendering/Camera.h"
 #include "sound/Sound.h"
 
 namespace Vantorin {
