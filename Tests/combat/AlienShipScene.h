@@ -7,16 +7,21 @@
 #include "combat/AlienMind.h"
 #include "combat/AlienShip.h"
 #include "core/Connector.h"
+#include "core/Random.h"
 #include "core/StateMachine.h"
 #include "world/Region.h"
 
 namespace Vantorin {
 
 // Shipped alien ships among shipped planets of radius 70, run frame by frame
-// by the real systems, with the game logic's alien mind current.
+// by the real systems, with a mind of their own current and the random
+// sequence seeded, so each test runs the same whatever ran before.
 class AlienShipScene : public CombatScene {
 protected:
-    AlienShipScene() { AlienMind::SetCurrent(&mind_); }
+    AlienShipScene() {
+        AlienMind::SetCurrent(&mind_);
+        RandomSeed(35);
+    }
     ~AlienShipScene() override {
         factory_.DestroyAll();
         AlienMind::SetCurrent(nullptr);
