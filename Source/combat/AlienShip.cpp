@@ -117,7 +117,10 @@ void AlienShip::Initialize() {
 }
 
 Connector* AlienShip::GetShipBodyConnector() const {
-    return shipBody_.IsValid() ? shipBodyConnector_ : nullptr;
+    // A ship body that went takes its Connector with it; one set by hand
+    // without a ship body is trusted.
+    if (shipBody_.GetId() != 0 && !shipBody_.IsValid()) return nullptr;
+    return shipBodyConnector_;
 }
 
 bool AlienShip::HasCargo() const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MatchAliensPart.h"
+#include "MatchShipsPart.h"
 #include "MatchDeterminism.h"
 #include "MatchRocketsPart.h"
 #include "combat/AIBot.h"
@@ -405,6 +406,7 @@ std::vector<MatchPart> MatchParts() {
         {"wayside", CometsAndStopLight, HashWayside},
         {"trains", RunTrains, HashTrains},
         AliensPart(),
+        ShipsPart(),
         {"main level", nullptr, HashMainLevel},
     };
 }
@@ -425,8 +427,9 @@ uint64_t PlayMatch(unsigned seed) {
 // the bots' routes, and the rockets, cannon shots and medic's arms (a rocket
 // hitting a bot, a ridden one going off by its fuse, a grab arm thrown, a
 // cannon's shot caught by another), the aliens (the mind expanding and
-// paid for ships, a turret on its home planet shooting at its buildings)
-// come out the same on every run and in every configuration, as every peer
+// paid for ships, a turret on its home planet shooting at its buildings),
+// the alien ships (circling, crossing, visiting, then attacking and
+// abducting) come out the same on every run and in every configuration, as every peer
 // of a networked match must see them.
 TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     const uint64_t first = PlayMatch(kSeed);
