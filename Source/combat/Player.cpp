@@ -3,24 +3,35 @@
 #include <vector>
 
 #include "combat/CombatRegistry.h"
+#include "combat/PlayerDeadState.h"
+#include "combat/PlayerNormalState.h"
+#include "combat/PlayerRocketRidingState.h"
+#include "core/Assert.h"
+#include "core/Events.h"
 #include "core/GameObject.h"
 #include "core/KeyCodes.h"
+#include "core/StateMachine.h"
 #include "core/Stream.h"
 #include "input/Controller.h"
 #include "input/Gamepad.h"
 #include "input/Input.h"
+#include "physics/Body.h"
 #include "platform/GamepadPorts.h"
 
 namespace Vantorin {
 
 namespace {
 
-// The pad on the port when one answers now, else null.
-Gamepad* ConnectedPad(int32_t port) {
-    if (port < 0 || !Input::Exists()) return nullptr;
+// The input system's record of the pad on the port when one answers there
+// now, else -1. Records come in the order pads were found, not by port:
+// pads on ports 0 and 2 are records 0 and 1.
+int32_t ConnectedPadRecord(int32_t port) {
+    if (port < 0 || !Input::Exists()) return -1;
     const std::vector<Gamepad*>& pads = Input::Instance()->GetGamepads();
-    if (static_cast<size_t>(port) >= pads.size() || pads[port] == nullptr) return nullptr;
-    return pads[port]->Poll() ? pads[port] : nullptr;
+    for (size_t record = 0; record < pads.size(); ++record)
+        if (pads[record] != nullptr && pads[record]->port_ == port)
+            return pads[record]->Poll() ? static_cast<int32_t>(record) : -1;
+    return -1;
 }
 
 }  // namespace
@@ -42,16 +53,21 @@ void Player::Initialize() {
     CombatRegistry* registry = CombatRegistry::Current();
     playerIndex_ = registry ? static_cast<int32_t>(registry->GetPlayers().size()) : 0;
     gamepadPort_ = playerIndex_ - 1;
-    controller_ = owner_ ? owner_->GetComponent<Controller>() : nullptr;
+    controller_ = ComponentOf<Controller>(owner_);
+    stateMachine_ = ComponentOf<StateMachine>(owner_);
+    body_ = ComponentOf<Body>(owner_);
 
     if (controller_) {
-        if (ConnectedPad(gamepadPort_)) {
-            BindGamepad();
+        const int32_t record = ConnectedPadRecord(gamepadPort_);
+        if (record >= 0) {
+            BindGamepad(record);
         } else if (gamepadPort_ == -1) {
             BindKeyboardAndMouse();
         }
         // A later player without a pad gets no bindings.
     }
+
+    AddStates();
 
     if (registry) {
         registry->AddPlayer(this);
@@ -59,13 +75,34 @@ void Player::Initialize() {
     }
 }
 
-void Player::BindGamepad() {
-    controller_->gamepadIndex_ = gamepadPort_;
+void Player::AddStates() {
+    // A machine that already runs states (the component initialized a
+    // second time) keeps them.
+    if (stateMachine_ == nullptr || stateMachine_->GetStateCount() != 0) return;
+    VANTORIN_FAIL_RETURN(!Events::Exists(),
+                         "A player's states change by events: without the events system the "
+                         "player has none.");
+    stateMachine_->AddState(new PlayerState::Normal);
+    stateMachine_->AddState(new PlayerState::RocketRiding);
+    stateMachine_->AddState(new PlayerState::Dead);
+    // Every player starts by spawning.
+    stateMachine_->SetInitialState(kDead);
+}
+
+void Player::Update() {
+    if (controller_ == nullptr || !controller_->IsTriggered(Controller::Start)) return;
+    if (CombatRegistry* registry = combat_.Get()) registry->TogglePause();
+}
+
+void Player::BindGamepad(int32_t record) {
+    controller_->gamepadIndex_ = record;
     controller_->BindGamepadButton(Controller::PadA, GamepadButton::A);
     controller_->BindGamepadButton(Controller::PadX, GamepadButton::X);
     controller_->BindGamepadButton(Controller::PadB, GamepadButton::B);
     controller_->BindGamepadButton(Controller::PadY, GamepadButton::Y);
     controller_->BindGamepadButton(Controller::Start, GamepadButton::Start);
+    controller_->BindGamepadButton(Controller::Extra4, GamepadButton::RightShoulder);
+    controller_->BindGamepadButton(Controller::Extra5, GamepadButton::LeftShoulder);
     struct AxisBinding {
         int control;
         int axis;
@@ -94,6 +131,8 @@ void Player::BindKeyboardAndMouse() {
     keys[KeyCode::Digit(3)] = Controller::PadB;
     keys[KeyCode::Digit(4)] = Controller::PadY;
     keys[KeyCode::Escape] = Controller::Start;
+    keys[KeyCode::Letter(kPrimaryKey)] = Controller::Extra4;
+    keys[KeyCode::Letter(kSecondaryKey)] = Controller::Extra5;
     keys[KeyCode::Letter('W')] = Controller::LeftStickUp;
     keys[KeyCode::Letter('S')] = Controller::LeftStickDown;
     keys[KeyCode::Letter('A')] = Controller::LeftStickLeft;

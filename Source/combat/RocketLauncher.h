@@ -61,6 +61,9 @@ public:
     void Fire(Handle<GameObject>& out);
 
     bool IsRiding() const { return riding_; }
+    // The rider's state ended the ride (its boost ran out, or it died): the
+    // next secondary release fires a new rocket instead of letting go.
+    void StopRiding() { riding_ = false; }
     const Handle<GameObject>& GetRocket() const { return rocket_; }
     float GetCharge() const { return charge_; }
     const Vector3& GetFireDirection() const { return fireDirection_; }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "combat/Player.h"
 #include "combat/Selector.h"
 #include "core/Assert.h"
 #include "core/Core.h"
@@ -18,6 +19,9 @@
 #include "network/PlaceResourceMessage.h"
 #include "network/ReleaseResourceMessage.h"
 #include "network/SelectResourceMessage.h"
+#include "physics/Body.h"
+#include "rendering/Camera.h"
+#include "rendering/Graphics.h"
 #include "rendering/Model.h"
 #include "rendering/Sprite.h"
 #include "rendering/Text.h"
@@ -199,6 +203,7 @@ void EconomyScreen::Step(float frameTime) {
     UpdateTooltip();
     UpdateBubble(frameTime);
     MoveFirstWorker();
+    FollowWithCamera(Graphics::Exists() ? Graphics::Instance()->GetActiveCamera() : nullptr);
     if (scripted_) PlayScript();
     // A picture of a chosen moment of the script: the program ends after
     // this frame (the screenshot is taken on the way out).
@@ -269,6 +274,14 @@ void EconomyScreen::UpdateBubble(float frameTime) {
     if (Transform* transform = bubble->GetComponent<Transform>()) transform->position_ = at;
     if (Transform* transform = label->GetComponent<Transform>())
         transform->position_ = at + Vector3(0.0f, 3.0f, -1.0f);
+}
+
+void EconomyScreen::FollowWithCamera(Camera* camera) {
+    const Player* player = GameLogic::Exists() ? GameLogic::Instance()->GetFirstPlayer() : nullptr;
+    if (player == nullptr || !player->following_ || player->GetBody() == nullptr) return;
+    if (camera == nullptr) return;
+    camera->target_.x = player->GetBody()->position_.x;
+    camera->target_.y = player->GetBody()->position_.y;
 }
 
 // Stands in for the passenger cart: the first placed house's idle worker

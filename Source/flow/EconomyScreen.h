@@ -7,6 +7,7 @@
 
 namespace Vantorin {
 
+class Camera;
 class GameObject;
 
 // The worker economy on a screen of its own, opened with
@@ -14,7 +15,8 @@ class GameObject;
 // mouse player with a HUD queue, the announcer, the starter planet and a
 // regular planet joined by a path, a lone planet no path reaches, and loose
 // houses and industries and a bridge waiting in the player's HUD queue, and
-// a stop light.
+// a stop light. The mouse player runs the player's states: Tab follows a
+// train, and the camera glides after it while it does.
 //
 // A left click lifts a building onto the cursor; its ghost shows where it
 // would stand on a planet it touches; a left click there places it ("pop"),
@@ -59,6 +61,10 @@ public:
     Handle<GameObject> GetStarterPlanet() const { return starter_; }
     Handle<GameObject> GetJoinedPlanet() const { return joined_; }
     Handle<GameObject> GetLonePlanet() const { return lone_; }
+    // While the first player follows a train (Tab), the camera (the active
+    // one in play) glides after it; otherwise it stays where it is.
+    void FollowWithCamera(Camera* camera);
+
     // Whether the stand-in cart has moved a worker.
     bool MovedWorker() const { return movedWorker_; }
 

@@ -17,8 +17,6 @@
 #include "flow/DebugHotKeys.h"
 #include "flow/GameLogic.h"
 #include "flow/MainMenu.h"
-#include "flow/PauseMenu.h"
-#include "input/Controller.h"
 #include "input/Input.h"
 #include "physics/Body.h"
 #include "rendering/Camera.h"
@@ -40,7 +38,6 @@ namespace Vantorin {
 namespace {
 
 // World units a second at full stick (or a held key).
-constexpr float kExploreSpeed = 420.0f;
 
 }  // namespace
 
@@ -327,7 +324,6 @@ void MainLevel1::PlaceStartBuildings() {
 }
 
 void MainLevel1::Update() {
-    PauseMenu::PollStartControl();
     const float dt = Core::Exists() ? Core::Instance()->GetDt() : 0.0f;
     // 1-3. The fade-in from black, the title logo until 8 s.
     levelTime_ += dt;
@@ -365,8 +361,6 @@ void MainLevel1::Update() {
     }
     // 8-10. The pointer, the cursor and the tooltip.
     StepCursor();
-    // The stand-in for the player's own movement.
-    Explore(dt);
     // 11. The aliens' plans.
     if (GameLogic::Exists()) GameLogic::Instance()->GetAlienMind().Update();
     // 12. The speech bubble.
@@ -523,24 +517,6 @@ void MainLevel1::UpdateSpeechBubble() {
     if (core != nullptr && core->GetFrameTimeMultiplier() == 0.0f)
         core->SetFrameTimeMultiplier(savedTimeMultiplier_);
     bubbleHoldsTime_ = false;
-}
-
-void MainLevel1::Explore(float dt) {
-    if (!GameLogic::Exists()) return;
-    const Player* player = GameLogic::Instance()->GetFirstPlayer();
-    GameObject* explorer = player != nullptr ? player->GetOwner() : nullptr;
-    Transform* transform = explorer != nullptr ? explorer->GetComponent<Transform>() : nullptr;
-    if (transform == nullptr) return;
-    // Until the player's own states move it, the first player's object
-    // flies over the plane by its left stick (W, A, S, D on the keyboard).
-    if (const Controller* controller = player->GetController()) {
-        const float x = controller->GetValue(Controller::LeftStickRight) -
-                        controller->GetValue(Controller::LeftStickLeft);
-        const float y = controller->GetValue(Controller::LeftStickUp) -
-                        controller->GetValue(Controller::LeftStickDown);
-        transform->position_.x += x * kExploreSpeed * dt;
-        transform->position_.y += y * kExploreSpeed * dt;
-    }
 }
 
 void MainLevel1::Free() {

@@ -147,10 +147,6 @@ public:
     // 0-15 side bits (8 +y, 4 -x, 2 +x, 1 -y), 100-109 special shapes.
     static int ComputeFogTileCode(const WorldCell* cell);
 
-    // Stands in for the player's own movement: the first player's object
-    // flies by its left stick for a frame of `dt` seconds.
-    void Explore(float dt);
-
     // What the pause menu moves while it is open: the level's pointer (the
     // body that follows the mouse on the game plane), the mouse point seen
     // last, the screen-space cursor and the tooltip next to it. The level

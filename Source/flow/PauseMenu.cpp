@@ -3,7 +3,6 @@
 #include "core/Core.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
-#include "core/KeyCodes.h"
 #include "core/StateMachine.h"
 #include "core/Transform.h"
 #include "flow/ExitConfirm.h"
@@ -46,17 +45,6 @@ void PauseMenu::TogglePause() {
         logic.RequestPushState(this);
     isOpen_ = !isOpen_;
     logic.SetPaused(isOpen_);
-}
-
-void PauseMenu::PollStartControl() {
-    Controller* controller = FirstController();
-    if (controller == nullptr && Input::Exists() && !Input::Instance()->GetControllers().Empty())
-        controller = const_cast<Controller*>(&*Input::Instance()->GetControllers().begin());
-    if (controller == nullptr) return;
-    if (controller->keyBindings_.count(KeyCode::Escape) == 0)
-        controller->keyBindings_[KeyCode::Escape] = Controller::Start;
-    if (controller->IsTriggered(Controller::Start) && CombatRegistry::Current() != nullptr)
-        CombatRegistry::Current()->TogglePause();
 }
 
 Controller* PauseMenu::FirstController() {
@@ -112,6 +100,14 @@ void PauseMenu::Initialize() {
     savedCameraZ_ = eye != nullptr ? eye->position_.z : 0.0f;
     ApplyVolumes(savedEffectsVolume_ * kVolumeShare, savedMusicVolume_ * kVolumeShare);
     SetCameraZ(kCameraZ);
+    // The camera glides on real frame time, and the level that aims it is
+    // not updated while the menu is open: it stops where it is, so the
+    // menu's items laid out beside it stay there.
+    if (Camera* camera = Graphics::Exists() ? Graphics::Instance()->GetActiveCamera() : nullptr)
+        if (const Transform* at = camera->GetTransform()) {
+            camera->target_.x = at->position_.x;
+            camera->target_.y = at->position_.y;
+        }
 
     if (Factory::Exists()) menuObject_ = Factory::Instance()->CreateObject(kMenuFile);
     if (StateMachine* machine = ComponentOf<StateMachine>(menuObject_.Get())) {
@@ -161,8 +157,6 @@ Vector3 PauseMenu::FollowMouse() {
 }
 
 void PauseMenu::Update() {
-    // Stands in for the player's own call (see PollStartControl).
-    PollStartControl();
     if (!isOpen_) return;
     const Vector3 pointer = FollowMouse();
     if (Body* body = ComponentOf<Body>(menuObject_.Get()))

@@ -50,13 +50,6 @@ public:
     void Free() override;
     void Unload() override {}
 
-    // Until the player component calls the combat registry's toggle itself:
-    // a trigger of the Start control (control 9: Escape, a pad's Start) of the
-    // first player's controller, or of the input system's first controller
-    // when there is no player, toggles the pause. The controller gets Escape
-    // bound to the control when nothing binds that key.
-    static void PollStartControl();
-
     // What the screens share: the first player's controller, the select
     // control (control 10: the left button, a pad's right trigger) triggered
     // or held on it, and a sound played once as a 2-D sound, recorded in

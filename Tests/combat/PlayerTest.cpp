@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "AssertRecorder.h"
 #include "CombatFixture.h"
+#include "VirtualPad.h"
 #include "combat/Competitor.h"
 #include "combat/Player.h"
 #include "combat/PlayerHud.h"
 #include "core/KeyCodes.h"
 #include "input/Controller.h"
+#include "input/Gamepad.h"
+#include "platform/GamepadPorts.h"
 #include "rendering/Model.h"
 
 namespace Vantorin {
@@ -40,6 +45,7 @@ TEST_F(PlayerTest, TheFirstPlayerTakesKeyboardAndMouseAndALaterOneWithoutAPadNot
         {KeyCode::Digit(3), 2},     {KeyCode::Digit(4), 3},     {KeyCode::Escape, 9},
         {KeyCode::Letter('W'), 12}, {KeyCode::Letter('S'), 13}, {KeyCode::Letter('A'), 14},
         {KeyCode::Letter('D'), 15}, {KeyCode::Up, 16},          {KeyCode::Down, 17},
+        {KeyCode::Letter('E'), 4},  {KeyCode::Letter('R'), 5},
     };
     EXPECT_EQ(keyboard->keyBindings_.size(), std::size(keys));
     for (const Binding& b : keys) EXPECT_EQ(keyboard->keyBindings_[b.key], b.control) << int(b.key);
@@ -52,6 +58,60 @@ TEST_F(PlayerTest, TheFirstPlayerTakesKeyboardAndMouseAndALaterOneWithoutAPadNot
     EXPECT_TRUE(unbound->keyBindings_.empty());
     EXPECT_EQ(unbound->mouseButtonControls_[0], Controller::None);
     EXPECT_EQ(unbound->gamepadIndex_, -1);
+}
+
+// Pads on ports 0 and 2 are the input system's records 0 and 1: the second
+// player (port 0) and the fourth (port 2) are bound to their own pads, the
+// third (port 1) gets nothing; a pad plugged into port 1 later is record 2,
+// and a player made then binds to it. A bound pad's shoulders give the
+// weapon controls 4 (right) and 5 (left).
+TEST_F(PlayerTest, PlayersBindToThePadOnTheirOwnPortWhateverTheRecordOrder) {
+    ASSERT_TRUE(GamepadPorts::Open(""));
+    VirtualPad port0, port1, port2;
+    GamepadPorts::Update();
+    port1.Unplug();
+    GamepadPorts::Update();
+    input_.reset();
+    input_ = MakeQuietInput();
+    GamepadPorts::Close();
+    const std::vector<Gamepad*>& pads = input_->GetGamepads();
+    ASSERT_EQ(pads.size(), 2u);
+    ASSERT_EQ(pads[1]->port_, 2);
+
+    std::vector<Player*> players;
+    for (int k = 0; k < 4; ++k) players.push_back(Make("Objects/Hero.kvd")->GetComponent<Player>());
+    EXPECT_EQ(players[1]->GetController()->gamepadIndex_, 0);
+    EXPECT_EQ(players[2]->GetController()->gamepadIndex_, -1);
+    EXPECT_EQ(players[3]->GetController()->gamepadIndex_, 1);
+    for (const Gamepad* pad : pads) {
+        const auto has = [pad](int control, int mask) {
+            return std::count(pad->buttonBindings_.begin(), pad->buttonBindings_.end(),
+                              Gamepad::BindingPair(control, mask)) == 1;
+        };
+        EXPECT_TRUE(has(Controller::Extra4, GamepadButton::RightShoulder)) << pad->port_;
+        EXPECT_TRUE(has(Controller::Extra5, GamepadButton::LeftShoulder)) << pad->port_;
+        EXPECT_TRUE(has(Controller::Start, GamepadButton::Start)) << pad->port_;
+    }
+
+    port1.Plug();
+    input_->Update();
+    ASSERT_EQ(pads.size(), 3u);
+    ASSERT_EQ(pads[2]->port_, 1);
+    Kill(players[2]->GetOwner());
+    Kill(players[3]->GetOwner());
+    Player* late = Make("Objects/Hero.kvd")->GetComponent<Player>();
+    EXPECT_EQ(late->gamepadPort_, 1);
+    EXPECT_EQ(late->GetController()->gamepadIndex_, 2);
+
+    port2.SetButton(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+    port2.SetButton(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
+    input_->Update();
+    Controller* fourth = Make("Objects/Hero.kvd")->GetComponent<Player>()->GetController();
+    EXPECT_EQ(fourth->gamepadIndex_, 1);
+    fourth->Update();
+    EXPECT_GT(fourth->GetValue(Controller::Extra4), 0.0f);
+    EXPECT_GT(fourth->GetValue(Controller::Extra5), 0.0f);
+    EXPECT_EQ(fourth->GetValue(Controller::PadA), 0.0f);
 }
 
 TEST_F(PlayerTest, ADestroyedPlayerLeavesTheListAndTheOthersKeepTheirOrder) {

@@ -8,9 +8,14 @@
 #include "combat/PlayerHud.h"
 #include "core/Core.h"
 #include "core/Events.h"
+#include "core/KeyCodes.h"
 #include "core/NetworkMemory.h"
+#include "core/StateMachine.h"
+#include "core/WindowMessages.h"
 #include "flow/EconomyScreen.h"
 #include "network/MessageRouter.h"
+#include "physics/Body.h"
+#include "rendering/Camera.h"
 #include "rendering/Sprite.h"
 #include "rendering/Text.h"
 #include "world/BaseResource.h"
@@ -150,6 +155,55 @@ TEST_F(EconomyScreenTest, TheScriptPlacesStacksPreviewsPutsBackAndAWorkerProduce
     EXPECT_FALSE(economy.GetGhost(ResourceKind::Housing).IsValid());
     EXPECT_FALSE(economy.GetCalls().showTooltip);
     EXPECT_FALSE(economy.GetCalls().showBubble);
+}
+
+// The mouse player runs the player's states: on foot after its tenth of a
+// second, Tab follows a train, and the camera glides after the player.
+TEST_F(EconomyScreenTest, TabFollowsATrainAndTheCameraGlidesAfterThePlayer) {
+    screen_.Initialize();
+    Player* player = logic_.GetFirstPlayer();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->GetBody(), nullptr);
+    ASSERT_NE(player->GetStateMachine(), nullptr);
+    Camera* camera = nullptr;
+    for (const Factory::ObjectPair& pair : factory_.GetObjects())
+        if (Camera* found = pair.second->GetComponent<Camera>()) camera = found;
+    ASSERT_NE(camera, nullptr);
+    const Vector3 still = camera->target_;
+    GameObject* train = factory_.CreateObject("Objects/Train.kvd").Get();
+    train->GetComponent<Body>()->SetPosition(Vector3(300, -300, 0));
+    // One run (a core that was told to quit does not run again): the input
+    // system steps the controllers at the end of every frame; Tab goes down
+    // after frame 10 and up after frame 13.
+    Input* input = input_.get();
+    int frame = 0;
+    int stateAtTen = -1;
+    Vector3 targetAtTen;
+    driver_.Run(core_, 16, [&](float) {
+        ++frame;
+        if (frame == 10) {
+            stateAtTen = player->GetStateMachine()->GetCurrentState();
+            screen_.FollowWithCamera(camera);
+            targetAtTen = camera->target_;
+            VirtualKey down(KeyCode::Tab, true);
+            input->HandleMessage(&down);
+        }
+        if (frame == 13) {
+            VirtualKey up(KeyCode::Tab, false);
+            input->HandleMessage(&up);
+        }
+        input->Update();
+    });
+    EXPECT_EQ(stateAtTen, Player::kNormal);
+    EXPECT_EQ(targetAtTen, still) << "not following: the camera stays";
+    ASSERT_TRUE(player->following_);
+    const Vector3 at = train->GetComponent<Body>()->position_;
+    EXPECT_NEAR(player->GetBody()->position_.x, at.x, 1.0f);
+    EXPECT_NEAR(player->GetBody()->position_.y, at.y, 1.0f);
+    screen_.FollowWithCamera(camera);
+    EXPECT_EQ(camera->target_.x, player->GetBody()->position_.x);
+    EXPECT_EQ(camera->target_.y, player->GetBody()->position_.y);
+    screen_.Free();
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "ShippedLevelFixture.h"
+#include "combat/Competitor.h"
 #include "combat/Player.h"
+#include "core/Events.h"
 #include "core/GameObject.h"
+#include "core/StateMachine.h"
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
 #include "flow/MainLevel1.h"
-#include "input/Controller.h"
 #include "rendering/Sprite.h"
 #include "sound/Sound.h"
+#include "world/SpawnPoint.h"
 #include "world/ViewCircle.h"
 
 namespace Vantorin {
@@ -18,6 +21,9 @@ namespace {
 class MainLevel1Test : public ShippedLevelFixture {
 protected:
     MainLevel1Test() { factory_.AddCreator<Sprite>(); }
+
+    // The player's states change by events.
+    Events events_;
 };
 
 TEST_F(MainLevel1Test, GameLogicHoldsTheOneLevelAndItsPathCounterOutlivesFree) {
@@ -54,27 +60,25 @@ TEST_F(MainLevel1Test, TheLevelBringsAnExplorerAndFreeLeavesAFreshGrid) {
     EXPECT_TRUE(grid.GetCells().empty());
 }
 
-TEST_F(MainLevel1Test, TheExplorerFliesByItsLeftStick) {
+// The level's first player is the shipped "Player1" (its name in
+// announcements), dead at first, waiting for a spawn point of its team that
+// the level brings; it sees 300 around it.
+TEST_F(MainLevel1Test, TheLevelBringsPlayerOneAndASpawnPointOfItsTeam) {
     MainLevel1& level = logic_.GetMainLevel1();
     level.Initialize();
     Player* player = logic_.GetFirstPlayer();
     ASSERT_NE(player, nullptr);
-    ASSERT_NE(player->GetController(), nullptr);
-    Transform* transform = player->GetOwner()->GetComponent<Transform>();
-    const Vector3 start = transform->position_;
-    level.Explore(0.5f);
-    EXPECT_EQ(transform->position_, start);
-    player->GetController()->SetControl(Controller::LeftStickRight, 1.0f);
-    player->GetController()->SetControl(Controller::LeftStickUp, 1.0f);
-    level.Explore(0.5f);
-    EXPECT_GT(transform->position_.x, start.x + 100.0f);
-    EXPECT_FLOAT_EQ(transform->position_.y - start.y, transform->position_.x - start.x);
-    EXPECT_EQ(transform->position_.z, start.z);
-    player->GetController()->SetControl(Controller::LeftStickRight, 0.0f);
-    player->GetController()->SetControl(Controller::LeftStickLeft, 1.0f);
-    const float x = transform->position_.x;
-    level.Explore(0.5f);
-    EXPECT_FLOAT_EQ(transform->position_.x, x - (x - start.x));
+    GameObject* owner = player->GetOwner();
+    EXPECT_EQ(Competitor::NameOf(owner), "Player1");
+    EXPECT_EQ(owner->GetComponent<ViewCircle>()->viewSize_, 300.0f);
+    ASSERT_NE(player->GetBody(), nullptr);
+    ASSERT_NE(player->GetStateMachine(), nullptr);
+    EXPECT_EQ(player->GetStateMachine()->GetCurrentState(), Player::kDead);
+    const Competitor* competitor = owner->GetComponent<Competitor>();
+    ASSERT_NE(competitor, nullptr);
+    const GameObject* point = competitor->spawnPoint_.Get();
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->GetComponent<SpawnPoint>()->team_, competitor->team_);
     level.Free();
 }
 

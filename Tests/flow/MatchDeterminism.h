@@ -189,6 +189,13 @@ public:
     // report it.
     void Press(int frame, uint8_t key) { Key(frame, key, true); }
     void Release(int frame, uint8_t key) { Key(frame, key, false); }
+    // The mouse wheel turns by `delta` (120 a notch; 0 stops it) at the end of frame `frame`.
+    void Wheel(int frame, int32_t delta) {
+        At(frame, [this, delta] {
+            MouseWheel message(delta);
+            core_.Broadcast(&message);
+        });
+    }
 
     // While `hold` answers true, frames take no game time (as the pause
     // menu's step mode makes them).

@@ -8,6 +8,7 @@
 #include "MatchAliensPart.h"
 #include "MatchShipsPart.h"
 #include "MatchDeterminism.h"
+#include "MatchPlayerPart.h"
 #include "MatchRocketsPart.h"
 #include "combat/AIBot.h"
 #include "combat/Competitor.h"
@@ -132,7 +133,7 @@ class WaitingForTheMatch : public State {};
 
 // Two bots on the rim of the first planet revealed (at frame 20), each machine waiting (state 0) or
 // finding a path (state 1), and a spawn point above the planet. Both search
-// at frame 60 and again (their routes held) at 240, once the explorer has
+// at frame 60 and again (their routes held) at 240, once the player has
 // revealed more of the world; the first kills the second at frame 120,
 // which waits at the spawn point and comes back three seconds later.
 void BotsFindPaths(Match& match) {
@@ -208,7 +209,7 @@ void HashBots(Match& match, MatchHash& hash) {
     }
 }
 
-// The economy: a starter planet below the explorer's start, a house and an
+// The economy: a starter planet below the player's start, a house and an
 // industry lifted and placed on it by routed actions, the house's worker
 // taken to the industry (as a passenger cart will) for a shift that ends
 // in a product drawn from the industry's shared random numbers.
@@ -218,8 +219,9 @@ void BuildAndWork(Match& match) {
     planet->GetComponent<Transform>()->position_ = Vector3(0.0f, -700.0f, 0.0f);
     planet->Initialize();
     match.GetLogic().GetEconomy().StarterPlanet() = planet->GetHandle();
-    // The explorer takes the products into a HUD queue.
-    if (Player* player = match.GetLogic().GetFirstPlayer()) {
+    // The player takes the products into its HUD queue.
+    Player* player = match.GetLogic().GetFirstPlayer();
+    if (player != nullptr && player->GetOwner()->GetComponent<PlayerHud>() == nullptr) {
         auto* hud = new PlayerHud;
         if (player->GetOwner()->AddComponent(hud))
             hud->Initialize();
@@ -330,7 +332,7 @@ void HashWayside(Match& match, MatchHash& hash) {
 }
 
 // The trains: three planets in a row, joined by two paths, far below the
-// explorer, and the hero train with three passenger carts routed over both.
+// player, and the hero train with three passenger carts routed over both.
 void RunTrains(Match& match) {
     Factory& factory = match.GetFactory();
     std::vector<Planet*> planets;
@@ -365,7 +367,7 @@ void HashTrains(Match& match, MatchHash& hash) {
     }
 }
 
-// The explorer flies up and right, turns up and left, then stops.
+// The player is pushed up and right, turns up and left, then stops.
 void FlyTurnStop(Match& match) {
     match.Press(0, KeyCode::Letter('W'));
     match.Press(0, KeyCode::Letter('D'));
@@ -408,6 +410,7 @@ std::vector<MatchPart> MatchParts() {
         AliensPart(),
         ShipsPart(),
         {"main level", nullptr, HashMainLevel},
+        PlayerPart(),
     };
 }
 
@@ -419,7 +422,8 @@ uint64_t PlayMatch(unsigned seed) {
 }
 
 // The main level, seeded, from its real set-up, six seconds of a player who
-// flies, turns and stops, and two bots who search routes between the revealed planets, one
+// is pushed, turns and stops, zooms, fires, follows a train, dies and comes
+// back with another weapon, and two bots who search routes between the revealed planets, one
 // killing the other, which comes back at a spawn point, a house whose worker
 // works a shift, comets flying in (one for a new path) and a stop light
 // clicked: the world it
@@ -437,7 +441,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0x41fd48c676fad5edull;
+    constexpr uint64_t kExpected = 0x7c5a48560d30c3c0ull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 

@@ -79,10 +79,12 @@ TEST_F(MatchScreenTest, BotsDieWaitAtTheirPointsComeBackAndThreeKillsWin) {
     EXPECT_FALSE(blue->dead_);
     EXPECT_EQ(hero->kills_, 1);
     EXPECT_EQ(LastAnnouncement(), "RedBot just got killed by Player2!");
+    // Team 0 waits at any point (which one is drawn from the shared random
+    // numbers); team 1 at its own.
+    ASSERT_NE(red->spawnPoint_.Get(), nullptr);
     EXPECT_EQ(red->GetOwner()->GetComponent<Transform>()->position_,
-              PositionOf("Objects/SpawnPoint.kvd"));
-    EXPECT_TRUE(Sparkling("Objects/SpawnPoint.kvd"));
-    EXPECT_FALSE(Sparkling("Objects/SpawnPointTeam1.kvd"));
+              red->spawnPoint_->GetComponent<Transform>()->position_);
+    EXPECT_TRUE(red->spawnPoint_->GetComponent<Sparkle>()->emitting_);
 
     RunUntil(2.6f);
     ASSERT_TRUE(blue->dead_);

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "TestPaths.h"
+#include "combat/Player.h"
 #include "core/Clock.h"
 #include "core/Core.h"
+#include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/Settings.h"
 #include "core/StateMachine.h"
@@ -29,7 +31,9 @@
 #include "flow/PauseMenuState.h"
 #include "flow/Slider.h"
 #include "game/Entry.h"
+#include "physics/Body.h"
 #include "platform/FrameCapture.h"
+#include "rendering/Camera.h"
 #include "rendering/Graphics.h"
 #include "rendering/GraphicsHarness.h"
 #include "sound/Sound.h"
@@ -314,6 +318,133 @@ private:
     const int limit_ = 3000;
 };
 
+// Plays the first player in the main level, opened at once: it appears at
+// its spawn point, W, D, S and A push it (the camera glides after it), a
+// wheel notch zooms, E fires the pistol, R holds the jet pack. It records
+// what it saw and saves a frame after each step.
+class PlayerDriver : public System {
+public:
+    PlayerDriver(std::atomic<int64_t>& clock, std::string folder)
+        : clock_(clock), folder_(std::move(folder)) {}
+
+    const char* GetName() const override { return "PlayerWalk"; }
+    void HandleMessage(Message*) override {}
+    void Update() override {
+        clock_ += kFrameTicks;
+        for (const auto& bar : TwGetBars()) bar->visible_ = false;
+        ++frame_;
+        const Body* body = PlayerBody();
+        if (frame_ == 1) startState_ = PlayerState();
+        if (frame_ == 150) {
+            spawnedState_ = PlayerState();
+            Shoot("spawned");
+        }
+        // Each push key held 40 frames: where the body went, and the camera.
+        static const SDL_Keycode kPushes[] = {SDLK_w, SDLK_d, SDLK_s, SDLK_a};
+        for (int k = 0; k < 4; ++k) {
+            const int at = 160 + 50 * k;
+            if (frame_ == at) {
+                before_[k] = body != nullptr ? body->position_ : Vector3();
+                Key(kPushes[k], true);
+            }
+            if (frame_ == at + 40) {
+                Key(kPushes[k], false);
+                moves_[k] = (body != nullptr ? body->position_ : Vector3()) - before_[k];
+                if (k == 0) Shoot("pushed");
+            }
+        }
+        if (frame_ == 400) {
+            cameraZ_[0] = CameraZ();
+            SDL_Event event = {};
+            event.type = SDL_MOUSEWHEEL;
+            event.wheel.y = 1;
+            event.wheel.preciseY = 1.0f;
+            event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+            SDL_PushEvent(&event);
+        }
+        if (frame_ == 440) {
+            cameraZ_[1] = CameraZ();
+            cameraToPlayer_ = CameraXY() - (body != nullptr ? body->position_ : Vector3());
+            Shoot("zoomed");
+        }
+        if (frame_ == 450) Key(SDLK_e, true);
+        if (frame_ == 452) Key(SDLK_e, false);
+        if (frame_ == 456) {
+            bullets_ = Count("Objects/PistolBullet.kvd");
+            pistol_ = Sound::Exists() && Sound::Instance()->IsPlaying("pistol");
+            Shoot("pistol");
+        }
+        if (frame_ == 470) Key(SDLK_r, true);
+        if (frame_ == 490) {
+            jetpack_ = Sound::Exists() && Sound::Instance()->IsPlaying("jetpack");
+            Shoot("jetpack");
+        }
+        if (frame_ == 500) Key(SDLK_r, false);
+        if (frame_ == 520) {
+            SDL_Event event = {};
+            event.type = SDL_QUIT;
+            SDL_PushEvent(&event);
+        }
+    }
+
+    int startState_ = -1, spawnedState_ = -1;
+    Vector3 before_[4], moves_[4];
+    float cameraZ_[2] = {};
+    Vector3 cameraToPlayer_;
+    int bullets_ = 0;
+    bool pistol_ = false, jetpack_ = false;
+    std::map<std::string, std::string> shots_;
+
+private:
+    static Player* FirstPlayer() {
+        return GameLogic::Exists() ? GameLogic::Instance()->GetFirstPlayer() : nullptr;
+    }
+    static const Body* PlayerBody() {
+        const Player* player = FirstPlayer();
+        return player != nullptr ? player->GetBody() : nullptr;
+    }
+    static int PlayerState() {
+        const Player* player = FirstPlayer();
+        const StateMachine* machine = player != nullptr ? player->GetStateMachine() : nullptr;
+        return machine != nullptr ? machine->GetCurrentState() : -1;
+    }
+    static const Transform* CameraTransform() {
+        const Camera* camera = Graphics::Instance()->GetActiveCamera();
+        return camera != nullptr ? camera->GetTransform() : nullptr;
+    }
+    static float CameraZ() {
+        const Transform* eye = CameraTransform();
+        return eye != nullptr ? eye->position_.z : 0.0f;
+    }
+    static Vector3 CameraXY() {
+        const Transform* eye = CameraTransform();
+        return eye != nullptr ? Vector3(eye->position_.x, eye->position_.y, 0.0f) : Vector3();
+    }
+    static int Count(const std::string& file) {
+        int count = 0;
+        for (const auto& pair : Factory::Instance()->GetObjects())
+            count += pair.second->GetArchetypeFile() == file ? 1 : 0;
+        return count;
+    }
+    static void Key(SDL_Keycode symbol, bool down) {
+        SDL_Event event = {};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = symbol;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(symbol);
+        SDL_PushEvent(&event);
+    }
+    void Shoot(const std::string& name) {
+        const std::string path = folder_ + "/player-" + name + ".png";
+        if (FrameCapture::SaveBackBuffer(*Graphics::Instance()->GetDevice(), path))
+            shots_[name] = path;
+    }
+
+    std::atomic<int64_t>& clock_;
+    std::string folder_;
+    int frame_ = 0;
+};
+
 // A saved frame's pixels, four bytes each.
 struct Picture {
     int width = 0, height = 0;
@@ -446,6 +577,54 @@ TEST(WalkTest, TheGameWalksFromTheLogosThroughAWonMatchAndTheMenuBackIntoTheLeve
     EXPECT_GT(menu.Share([](int r, int g, int b) { return r > 200 && g > 200 && b > 200; }),
               0.003f);
     EXPECT_GT(menu.Share([](int r, int g, int b) { return b > r && b > g && b < 110; }), 0.5f);
+}
+
+// The first player in the program, opened at the main level: dead at first,
+// on foot after its tenth of a second; each push key moves it its way and
+// the camera glides after it; the wheel zooms in; E fires a pistol bullet
+// with its sound; R burns the jet pack with its sound. The frames stay in
+// the build folder ("walk/player-*.png").
+TEST(WalkTest, ThePlayerAppearsMovesZoomsAndFiresInTheMainLevel) {
+    const std::string folder =
+        std::filesystem::path(TestPaths::kProgram).parent_path().string() + "/walk";
+    std::filesystem::create_directories(folder);
+    TempFolder home;
+    Environment environment;
+    environment.Set("HOME", home.Path("home"));
+    environment.Set("XDG_CONFIG_HOME", home.Path("config"));
+    environment.Set("XDG_DATA_HOME", home.Path("data"));
+    environment.Set("VANTORIN_START", "MainLevel1");
+    environment.Set("VANTORIN_SCREENSHOT", "");
+    SaveWindowedSettings(320, 240);
+
+    std::atomic<int64_t> clock{1000};
+    Clock::SetSource([&clock] { return clock.load(); });
+    PlayerDriver driver(clock, folder);
+    EngineHooks hooks;
+    hooks.systems = [&driver](Core& core) { core.AddSystem(&driver); };
+    char program[] = "Vantorin";
+    char offline[] = "--offline";
+    char* argv[] = {program, offline, nullptr};
+    const int status = RunEngine(2, argv, hooks);
+    Clock::SetSource(nullptr);
+
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(driver.startState_, Player::kDead);
+    EXPECT_EQ(driver.spawnedState_, Player::kNormal);
+    const Vector3 ways[] = {Vector3(0, 1, 0), Vector3(1, 0, 0), Vector3(0, -1, 0),
+                            Vector3(-1, 0, 0)};
+    for (int k = 0; k < 4; ++k) EXPECT_GT(Dot(driver.moves_[k], ways[k]), 20.0f) << k;
+    // The camera glides after the player (at its own pace, behind by less
+    // than the player's whole walk).
+    EXPECT_LT(driver.cameraToPlayer_.Length(), 150.0f);
+    EXPECT_GT(driver.cameraZ_[1], driver.cameraZ_[0] + 10.0f) << "the wheel zooms in";
+    EXPECT_GE(driver.bullets_, 1);
+    EXPECT_TRUE(driver.pistol_);
+    EXPECT_TRUE(driver.jetpack_);
+    for (const char* name : {"spawned", "pushed", "zoomed", "pistol", "jetpack"}) {
+        ASSERT_EQ(driver.shots_.count(name), 1u) << name;
+        EXPECT_LT(Picture(driver.shots_[name]).CommonestShare(), 0.95f) << name << " is blank";
+    }
 }
 
 }  // namespace

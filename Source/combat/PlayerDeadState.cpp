@@ -1,0 +1,90 @@
+#include "combat/PlayerDeadState.h"
+
+#include "combat/Burrower.h"
+#include "combat/Competitor.h"
+#include "combat/LifeOSuction.h"
+#include "combat/Player.h"
+#include "combat/PlayerRocketRidingState.h"
+#include "combat/RocketLauncher.h"
+#include "combat/ThrusterWeapon.h"
+#include "core/Assert.h"
+#include "core/Edge.h"
+#include "core/FrameTime.h"
+#include "core/StateMachine.h"
+#include "input/Controller.h"
+
+namespace Vantorin::PlayerState {
+
+namespace {
+
+// What each of controls 0 to 3 chooses while dead.
+struct WeaponChoice {
+    const char* type;
+    const char* file;
+    int kind;
+};
+const WeaponChoice kChoices[] = {
+    {RocketLauncher::kTypeName, RocketLauncher::kGenericFile, RocketLauncher::kWeaponKind},
+    {LifeOSuction::kTypeName, LifeOSuction::kGenericFile, LifeOSuction::kWeaponKind},
+    {ThrusterWeapon::kTypeName, "Components/ThrusterWeapons/GenericThrusterWeapon.kvd",
+     ThrusterWeapon::kWeaponKind},
+    {Burrower::kTypeName, "Components/Burrowers/GenericBurrower.kvd", Burrower::kWeaponKind},
+};
+constexpr int kThrusterChoice = 2;
+
+}  // namespace
+
+void Dead::SetUp() {
+    GameObject* owner = owner_.Get();
+    player_ = ComponentOf<Player>(owner);
+    competitor_ = ComponentOf<Competitor>(owner);
+    StateMachine* machine = ComponentOf<StateMachine>(owner);
+    VANTORIN_FAIL_RETURN(machine == nullptr || competitor_ == nullptr || player_ == nullptr,
+                         "A player's dead state needs its object's StateMachine, Player and "
+                         "Competitor.");
+    AddEdge(Edge::Create(
+        machine, [this] { return countdown_ <= 0.0f && weaponChosen_; }, Player::kNormal));
+}
+
+void Dead::Enter() {
+    countdown_ = kCountdown;
+    weaponChosen_ = true;
+    if (competitor_ == nullptr) return;
+    // A competitor that died through Competitor::Die has begun its death
+    // already; it begins again here, as a new player's does.
+    competitor_->BeginDeath();
+    competitor_->dead_ = true;
+    if (competitor_->riding_) RocketRiding::LetGo(*competitor_);
+    if (competitor_->weaponKind_ != ThrusterWeapon::kWeaponKind) Arm(kThrusterChoice);
+}
+
+void Dead::Update() {
+    Step(CoreFrameTime());
+}
+
+void Dead::Step(float frameTime) {
+    const Controller* controller = player_ != nullptr ? player_->GetController() : nullptr;
+    int chosen = -1;
+    if (controller != nullptr)
+        for (int control = Controller::PadA; control <= Controller::PadY; ++control)
+            if (controller->IsTriggered(control)) chosen = control;
+    if (chosen >= 0) {
+        weaponChosen_ = true;
+        if (competitor_ != nullptr && competitor_->weaponKind_ == kChoices[chosen].kind) return;
+        Arm(chosen);
+    }
+    countdown_ -= frameTime;
+}
+
+void Dead::Arm(int choice) {
+    GameObject* owner = owner_.Get();
+    if (owner == nullptr) return;
+    const WeaponChoice& weapon = kChoices[choice];
+    Weapon::Give(owner, weapon.type, weapon.file);
+}
+
+void Dead::Exit() {
+    if (competitor_ != nullptr) competitor_->Respawn();
+}
+
+}  // namespace Vantorin::PlayerState

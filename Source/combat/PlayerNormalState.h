@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/GameObject.h"
+#include "core/Handle.h"
+#include "core/State.h"
+
+namespace Vantorin {
+
+class Camera;
+class Competitor;
+class Player;
+
+namespace PlayerState {
+
+// The player's state while alive and on foot (index 0 of its machine):
+// pushed over the world by the movement controls, zooming the camera,
+// following a train. Edges: to 1 (RocketRiding) while the competitor rides a
+// rocket, to 2 (Dead) once it is dead.
+//
+// Each frame (Step):
+// 1. speed scale s = -(camera z) / (0.4 x (camera MinZ + MaxZ)); 1 without
+//    a camera, a camera transform or zoom limits that add up to 0;
+// 2. d = (control 15 - 14, control 12 - 13, 0), normalized unless zero;
+//    unless the body is rigid it is pushed by s x moveForce x d;
+// 3. the camera's zoom force gains zoomForce x (control 16 - 17);
+// 4. a movement control (12-15) triggered ends following; otherwise a
+//    followed object that is gone or has no Body ends following, and one
+//    that has places the player's body at its body;
+// 5. control 2 triggered follows the train after the one followed last in
+//    the transport registry's list (the first when that one is no longer
+//    listed, or none was followed, or it was the last); no trains, nothing.
+class Normal : public State {
+public:
+    // The two edges on the owner's machine; none, with a report, when the
+    // owner has no Player or Competitor.
+    void SetUp() override;
+    // Step with the active camera.
+    void Update() override;
+
+    // One frame with this camera (null: none).
+    void Step(Camera* camera);
+
+    // The push's speed scale for this camera (see above).
+    static float SpeedScale(const Camera* camera);
+
+    // The train followed last (id 0 for none).
+    const Handle<GameObject>& GetLastTrain() const { return lastTrain_; }
+
+private:
+    void Follow();
+    void FollowNextTrain();
+
+    Player* player_ = nullptr;
+    Competitor* competitor_ = nullptr;
+    Handle<GameObject> lastTrain_;
+};
+
+}  // namespace PlayerState
+}  // namespace Vantorin

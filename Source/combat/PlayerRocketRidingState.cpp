@@ -1,0 +1,90 @@
+#include "combat/PlayerRocketRidingState.h"
+
+#include <cmath>
+
+#include "combat/Competitor.h"
+#include "combat/Player.h"
+#include "combat/RocketLauncher.h"
+#include "core/Assert.h"
+#include "core/Connector.h"
+#include "core/Edge.h"
+#include "core/FrameTime.h"
+#include "core/Matrix.h"
+#include "core/StateMachine.h"
+#include "core/Transform.h"
+#include "input/Controller.h"
+#include "physics/Body.h"
+
+namespace Vantorin::PlayerState {
+
+void RocketRiding::SetUp() {
+    GameObject* owner = owner_.Get();
+    player_ = ComponentOf<Player>(owner);
+    competitor_ = ComponentOf<Competitor>(owner);
+    StateMachine* machine = ComponentOf<StateMachine>(owner);
+    VANTORIN_FAIL_RETURN(machine == nullptr || competitor_ == nullptr || player_ == nullptr,
+                         "A player's rocket riding state needs its object's StateMachine, "
+                         "Player and Competitor.");
+    const Competitor* competitor = competitor_;
+    AddEdge(Edge::Create(
+        machine, [competitor] { return !competitor->riding_; }, Player::kNormal));
+    AddEdge(Edge::Create(
+        machine, [competitor] { return competitor->dead_; }, Player::kDead));
+}
+
+void RocketRiding::Enter() {
+    if (competitor_ != nullptr) competitor_->rideTime_ = competitor_->maxJumpTime_ / 3.0f;
+}
+
+void RocketRiding::Update() {
+    Step(CoreFrameTime());
+}
+
+void RocketRiding::LetGo(Competitor& competitor) {
+    if (Connector* connector = ComponentOf<Connector>(competitor.rocket_.Get()))
+        connector->DetachAll();
+    competitor.riding_ = false;
+    if (RocketLauncher* launcher = ComponentOf<RocketLauncher>(competitor.GetOwner()))
+        launcher->StopRiding();
+}
+
+void RocketRiding::Step(float frameTime) {
+    if (competitor_ == nullptr || player_ == nullptr) return;
+    GameObject* rocket = competitor_->rocket_.Get();
+    if (rocket == nullptr) return;
+    const Controller* controller = player_->GetController();
+    auto value = [controller](int control) {
+        return controller != nullptr ? controller->GetValue(control) : 0.0f;
+    };
+    const Vector3 input = Vector3NormalizeOrZero(
+        Vector3(value(Controller::LeftStickRight) - value(Controller::LeftStickLeft),
+                value(Controller::LeftStickUp) - value(Controller::LeftStickDown), 0.0f));
+    const float t = -input.x - input.y;
+
+    const Transform* rocketTransform = rocket->GetComponent<Transform>();
+    if (rocketTransform != nullptr) {
+        const Matrix rotation = MatrixRotationQuaternion(rocketTransform->rotation_);
+        if (Body* body = rocket->GetComponent<Body>(); body != nullptr && !body->isRigid_) {
+            body->AddForce(MatrixRow(rotation, 1) * (t * kSteeringPush));
+            body->AddForce(MatrixRow(rotation, 0) * -std::fabs(t * kTurningBrake));
+        }
+        if (competitor_->transform_ != nullptr)
+            competitor_->transform_->rotation_ = rocketTransform->rotation_;
+    }
+
+    if (competitor_->rideTime_ >= competitor_->maxJumpTime_) {
+        LetGo(*competitor_);
+        return;
+    }
+    if (controller == nullptr || !controller->IsPressed(Controller::PadA)) return;
+    if (Connector* connector = rocket->GetComponent<Connector>()) connector->DetachAll();
+    if (competitor_->body_ != nullptr && competitor_->transform_ != nullptr) {
+        const Vector3 up =
+            MatrixRow(MatrixRotationQuaternion(competitor_->transform_->rotation_), 1);
+        competitor_->body_->AddForce(
+            up * (competitor_->jumpForce_ * (competitor_->maxJumpTime_ - competitor_->rideTime_)));
+    }
+    competitor_->rideTime_ += frameTime;
+}
+
+}  // namespace Vantorin::PlayerState
