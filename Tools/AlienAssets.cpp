@@ -34,29 +34,29 @@ ModelWriter::Bytes TurnedModel(const std::vector<Ring>& profile, int segments) {
 
 ModelWriter::Bytes MineModel() {
     return TurnedModel({{-1.0f, 0.9f},
-                   {-0.75f, 0.95f},
-                   {-0.55f, 0.75f},
-                   {-0.4f, 0.35f},
-                   {0.45f, 0.22f},
-                   {0.5f, 0.45f},
-                   {0.65f, 0.45f},
-                   {0.7f, 0.2f},
-                   {1.2f, 0.0f}},
-                  16);
+                        {-0.75f, 0.95f},
+                        {-0.55f, 0.75f},
+                        {-0.4f, 0.35f},
+                        {0.45f, 0.22f},
+                        {0.5f, 0.45f},
+                        {0.65f, 0.45f},
+                        {0.7f, 0.2f},
+                        {1.2f, 0.0f}},
+                       16);
 }
 
 ModelWriter::Bytes FactoryModel() {
     return TurnedModel({{-1.0f, 1.0f},
-                   {-0.55f, 1.0f},
-                   {-0.3f, 0.92f},
-                   {0.0f, 0.72f},
-                   {0.2f, 0.42f},
-                   {0.3f, 0.28f},
-                   {0.42f, 0.42f},
-                   {0.6f, 0.45f},
-                   {0.78f, 0.25f},
-                   {0.9f, 0.0f}},
-                  20);
+                        {-0.55f, 1.0f},
+                        {-0.3f, 0.92f},
+                        {0.0f, 0.72f},
+                        {0.2f, 0.42f},
+                        {0.3f, 0.28f},
+                        {0.42f, 0.42f},
+                        {0.6f, 0.45f},
+                        {0.78f, 0.25f},
+                        {0.9f, 0.0f}},
+                       20);
 }
 
 ModelWriter::Bytes ResourceModel() {
@@ -65,13 +65,13 @@ ModelWriter::Bytes ResourceModel() {
 
 ModelWriter::Bytes TurretModel() {
     return TurnedModel({{-1.0f, 0.85f},
-                   {-0.6f, 0.85f},
-                   {-0.5f, 0.62f},
-                   {0.1f, 0.55f},
-                   {0.3f, 0.5f},
-                   {0.55f, 0.32f},
-                   {0.7f, 0.0f}},
-                  16);
+                        {-0.6f, 0.85f},
+                        {-0.5f, 0.62f},
+                        {0.1f, 0.55f},
+                        {0.3f, 0.5f},
+                        {0.55f, 0.32f},
+                        {0.7f, 0.0f}},
+                       16);
 }
 
 // u runs up the shape, v around it.

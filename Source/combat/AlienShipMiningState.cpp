@@ -178,8 +178,8 @@ void AlienShipMiningState::MakeCargo() {
         GameObject* cargo = cargo_.Get();
         if (cargo != nullptr) {
             if (Resource* resource = ResourceOf(cargo)) resource->SetSelectable(false);
-            Component* marker = factory->CreateComponentFor("AlienResource", kAlienResourceFile,
-                                                            cargo_);
+            Component* marker =
+                factory->CreateComponentFor("AlienResource", kAlienResourceFile, cargo_);
             if (marker != nullptr && !cargo->AddComponent("AlienResource", marker)) delete marker;
         }
         target->Destroy();
@@ -202,7 +202,8 @@ void AlienShipMiningState::MakeCargo() {
 
 void AlienShipMiningState::Spin(GameObject* cargo) {
     cargoSpin_ += cargoSpinStep_;
-    if (Body* body = cargo->GetComponent<Body>()) body->SetAxisRotation(Vector3(0, 1, 0), cargoSpin_);
+    if (Body* body = cargo->GetComponent<Body>())
+        body->SetAxisRotation(Vector3(0, 1, 0), cargoSpin_);
 }
 
 void AlienShipMiningState::Lift(const Vector3& shipBody) {

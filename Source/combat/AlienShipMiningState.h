@@ -37,8 +37,7 @@ class AlienShipMiningState : public State {
 public:
     static constexpr const char* kBeamFile = "Objects/YellowBeam.kvd";
     static constexpr const char* kResourceFile = "Objects/AlienResource.kvd";
-    static constexpr const char* kAlienResourceFile =
-        "Components/AlienResources/AlienResource.kvd";
+    static constexpr const char* kAlienResourceFile = "Components/AlienResources/AlienResource.kvd";
     enum Phase { Waiting = 0, Lowering = 1, Lifting = 2, Delivering = 3, Raising = 4 };
 
     AlienShipMiningState();

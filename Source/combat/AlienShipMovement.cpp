@@ -52,7 +52,9 @@ void AlienShipMovement::SetUp() {
     // left in the same pass of the events would undo that change. Leaving
     // for the transfer drops the route's first leg, so on a route's last
     // leg the edge to state 0 (route empty) would call every crossing off.
-    auto current = [this, machine] { return machine->GetState(machine->GetCurrentState()) == this; };
+    auto current = [this, machine] {
+        return machine->GetState(machine->GetCurrentState()) == this;
+    };
     AddEdge(Edge::Create(
         machine,
         [this, bot, ship, current] {
@@ -73,10 +75,10 @@ void AlienShipMovement::SetUp() {
         machine,
         [ship, current] {
             const bool carries = ship->HasCargo();
-            return current() &&
-                   (((ship->task_ == AlienShip::MineTask || ship->task_ == AlienShip::CarryOffTask) &&
-                     !carries) ||
-                    (ship->task_ == AlienShip::DeliverTask && carries));
+            return current() && (((ship->task_ == AlienShip::MineTask ||
+                                   ship->task_ == AlienShip::CarryOffTask) &&
+                                  !carries) ||
+                                 (ship->task_ == AlienShip::DeliverTask && carries));
         },
         4));
 }
@@ -112,16 +114,16 @@ void AlienShipMovement::Enter() {
     farPoint_ = connectionPoint_ + (centre - connectionPoint_) * 2.0f;
     bot_->legDirection_ = CentreOf(toRegion_) - connectionPoint_;
 
-    const Vector3 logic = body_->GetTransform() != nullptr ? body_->GetTransform()->position_
-                                                            : body_->position_;
+    const Vector3 logic =
+        body_->GetTransform() != nullptr ? body_->GetTransform()->position_ : body_->position_;
     const Transform* shipBodyTransform = ComponentOf<Transform>(shipBody);
     const Vector3 above = shipBodyTransform != nullptr ? shipBodyTransform->position_ : logic;
     angle_ = PlaneAngle(logic - centre) - Pi / 2;
     targetAngle_ = PlaneAngle(above - centre) - Pi / 2;
     const float radius = RadiusOf(fromRegion_);
-    orbitEntry_ = centre + Vector3(std::cos(targetAngle_ + Pi / 2),
-                                   std::sin(targetAngle_ + Pi / 2), 0.0f) *
-                               radius;
+    orbitEntry_ =
+        centre +
+        Vector3(std::cos(targetAngle_ + Pi / 2), std::sin(targetAngle_ + Pi / 2), 0.0f) * radius;
     isOrbiting_ = false;
 }
 
@@ -171,7 +173,8 @@ void AlienShipMovement::Chase(float dt, Transform* logic, const Vector3& target)
     MoveTowards(&logic->position_.y, target.y, kChaseSpeed);
     swayTimer_ -= dt;
     if (swayTimer_ >= 0.0f) {
-        if (Transform* offset = Offset()) MoveTowards(&offset->position_.x, swayTarget_, kSwaySpeed);
+        if (Transform* offset = Offset())
+            MoveTowards(&offset->position_.x, swayTarget_, kSwaySpeed);
     } else {
         swayTimer_ = kSwaySeconds;
         DrawSwayTarget();

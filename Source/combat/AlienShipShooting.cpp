@@ -37,8 +37,8 @@ void AlienShipShooting::Update() {
     }
     if (const Industry* industry = target->GetComponent<Industry>();
         industry != nullptr && mode == AlienShip::Attack) {
-        GameObject* above = industry->GetNext() != nullptr ? industry->GetNext()->GetOwner()
-                                                           : nullptr;
+        GameObject* above =
+            industry->GetNext() != nullptr ? industry->GetNext()->GetOwner() : nullptr;
         if (ComponentOf<Industry>(above) != nullptr) {
             bot_->target_ = above->GetHandle();
             return;

@@ -24,7 +24,8 @@ void CentralAlienShipMoveState::SetUp() {
         1));
     AddEdge(Edge::Create(
         machine, [bot] { return !bot->GetPath().Empty() && !bot->isNear_; }, 2));
-    AddEdge(Edge::Create(machine, [bot] { return bot->isNear_; }, 3));
+    AddEdge(Edge::Create(
+        machine, [bot] { return bot->isNear_; }, 3));
 }
 
 void CentralAlienShipMoveState::Enter() {

@@ -44,7 +44,7 @@ void Turret::Initialize() {
     if (BaseResource* marker = owner_->GetComponent<BaseResource>()) marker->name_ = kTypeName;
     const Connector* connector = owner_->GetComponent<Connector>();
     gun_ = connector != nullptr && !connector->GetOwned().empty() ? connector->GetOwned()[0].object_
-                                                                   : Handle<GameObject>();
+                                                                  : Handle<GameObject>();
     GameObject* gun = gun_.Get();
     gunList_ = gun != nullptr ? gun->GetComponent<CollisionList>() : nullptr;
     if (gunList_ == nullptr)
@@ -90,8 +90,8 @@ bool Turret::MergeWith(Handle<GameObject>* other, Planet* planet) {
                              ? topBody->GetShape()->GetSize(0)
                              : 0.0f;
     const Vector3 outwards = topTransform->position_ - centre->position_;
-    const Vector3 at =
-        centre->position_ + Vector3NormalizeOrZero(outwards) * (outwards.Length() + kStackStep * radius);
+    const Vector3 at = centre->position_ +
+                       Vector3NormalizeOrZero(outwards) * (outwards.Length() + kStackStep * radius);
     if (GetTransform() != nullptr) GetTransform()->position_ = at;
     if (GetBody() != nullptr) GetBody()->SetPosition(at);
     if (!IsTypeObject()) {

@@ -14,8 +14,8 @@
 #include "combat/Health.h"
 #include "combat/PlayerHud.h"
 #include "combat/VectorBullet.h"
-#include "core/Random.h"
 #include "core/Math.h"
+#include "core/Random.h"
 #include "rendering/Model.h"
 #include "world/BaseResource.h"
 #include "world/Industry.h"
@@ -108,8 +108,7 @@ TEST_F(AlienShipTest, AShipThatGoesLeavesACartInThePlayersHud) {
         const Vector3 at = cart->GetComponent<Transform>()->position_;
         EXPECT_EQ(at, c.bodyGoesFirst ? logic : body) << c.file;
         Handle<GameObject> fresh = factory_.CreateObject(c.file);
-        EXPECT_EQ(cart->GetComponent<Model>()->size_,
-                  fresh->GetComponent<Model>()->size_ * 0.5f);
+        EXPECT_EQ(cart->GetComponent<Model>()->size_, fresh->GetComponent<Model>()->size_ * 0.5f);
         factory_.Destroy(fresh.Get());
         factory_.Update();
     }
@@ -230,9 +229,10 @@ TEST_F(AlienShipMachinesTest, TheMovementStateLeavesByItsThreeEdges) {
         bool cargo;
         bool mines;
     };
-    const Case cases[] = {{AlienShip::MineTask, false, true},  {AlienShip::MineTask, true, false},
-                          {AlienShip::CarryOffTask, false, true}, {AlienShip::DeliverTask, true, true},
-                          {AlienShip::DeliverTask, false, false}, {AlienShip::NoTask, true, false}};
+    const Case cases[] = {
+        {AlienShip::MineTask, false, true},     {AlienShip::MineTask, true, false},
+        {AlienShip::CarryOffTask, false, true}, {AlienShip::DeliverTask, true, true},
+        {AlienShip::DeliverTask, false, false}, {AlienShip::NoTask, true, false}};
     for (const Case& c : cases) {
         Route();
         bot_->SetRegion(first_);

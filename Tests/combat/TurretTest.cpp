@@ -140,8 +140,8 @@ protected:
     std::vector<Industry*> Stack(float angle) {
         std::vector<Industry*> stack;
         for (int i = 0; i < 3; ++i) {
-            auto* industry = Make("Objects/Industry.kvd", Vector3(0, 0, -500))
-                                 ->GetComponent<Industry>();
+            auto* industry =
+                Make("Objects/Industry.kvd", Vector3(0, 0, -500))->GetComponent<Industry>();
             EXPECT_TRUE(industry->PickUp());
             industry->Place(angle, *planet_);
             stack.push_back(industry);

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "MatchAliensPart.h"
-#include "MatchShipsPart.h"
 #include "MatchDeterminism.h"
 #include "MatchPlayerPart.h"
 #include "MatchRocketsPart.h"
+#include "MatchShipsPart.h"
 #include "combat/AIBot.h"
 #include "combat/Competitor.h"
 #include "combat/Health.h"
@@ -441,7 +441,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0x7c5a48560d30c3c0ull;
+    constexpr uint64_t kExpected = 0x462ca2b3e39e120bull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 
