@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "combat/CombatRegistry.h"
+#include "combat/Competitor.h"
 #include "combat/PlayerDeadState.h"
 #include "combat/PlayerNormalState.h"
 #include "combat/PlayerRocketRidingState.h"
@@ -87,6 +88,18 @@ void Player::AddStates() {
     stateMachine_->AddState(new PlayerState::Dead);
     // Every player starts by spawning.
     stateMachine_->SetInitialState(kDead);
+}
+
+StateMachine* Player::StateParts(const Handle<GameObject>& owner, const char* state,
+                                 Player** player, Competitor** competitor) {
+    GameObject* object = owner.Get();
+    *player = ComponentOf<Player>(object);
+    *competitor = ComponentOf<Competitor>(object);
+    StateMachine* machine = ComponentOf<StateMachine>(object);
+    VANTORIN_FAIL_RETURN_VALUE(
+        machine == nullptr || *player == nullptr || *competitor == nullptr, nullptr,
+        "A player's %s state needs its object's StateMachine, Player and Competitor.", state);
+    return machine;
 }
 
 void Player::Update() {

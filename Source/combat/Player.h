@@ -11,6 +11,7 @@ namespace Vantorin {
 
 class Body;
 class CombatRegistry;
+class Competitor;
 class Controller;
 class StateMachine;
 
@@ -54,6 +55,12 @@ public:
     void HandleMessage(Message*) override {}
     // The Start control (9) triggered toggles the pause menu.
     void Update() override;
+
+    // What a player's state works with on its object: its Player and
+    // Competitor (into `player` and `competitor`) and its StateMachine
+    // (returned); null, after a report naming the state, when one is missing.
+    static StateMachine* StateParts(const Handle<GameObject>& owner, const char* state,
+                                    Player** player, Competitor** competitor);
 
     // The owner's controller, machine and body; null when the object has none.
     Controller* GetController() const { return controller_; }

@@ -7,7 +7,6 @@
 #include "combat/PlayerRocketRidingState.h"
 #include "combat/RocketLauncher.h"
 #include "combat/ThrusterWeapon.h"
-#include "core/Assert.h"
 #include "core/Edge.h"
 #include "core/FrameTime.h"
 #include "core/StateMachine.h"
@@ -35,13 +34,8 @@ constexpr int kThrusterChoice = 2;
 }  // namespace
 
 void Dead::SetUp() {
-    GameObject* owner = owner_.Get();
-    player_ = ComponentOf<Player>(owner);
-    competitor_ = ComponentOf<Competitor>(owner);
-    StateMachine* machine = ComponentOf<StateMachine>(owner);
-    VANTORIN_FAIL_RETURN(machine == nullptr || competitor_ == nullptr || player_ == nullptr,
-                         "A player's dead state needs its object's StateMachine, Player and "
-                         "Competitor.");
+    StateMachine* machine = Player::StateParts(owner_, "dead", &player_, &competitor_);
+    if (machine == nullptr) return;
     AddEdge(Edge::Create(
         machine, [this] { return countdown_ <= 0.0f && weaponChosen_; }, Player::kNormal));
 }

@@ -1,8 +1,8 @@
 #include "combat/PlayerNormalState.h"
 
+#include "combat/CombatRegistry.h"
 #include "combat/Competitor.h"
 #include "combat/Player.h"
-#include "core/Assert.h"
 #include "core/Edge.h"
 #include "core/StateMachine.h"
 #include "core/Transform.h"
@@ -24,13 +24,8 @@ constexpr float kZoomRangeShare = 0.4f;
 }  // namespace
 
 void Normal::SetUp() {
-    GameObject* owner = owner_.Get();
-    player_ = ComponentOf<Player>(owner);
-    competitor_ = ComponentOf<Competitor>(owner);
-    StateMachine* machine = ComponentOf<StateMachine>(owner);
-    VANTORIN_FAIL_RETURN(machine == nullptr || competitor_ == nullptr || player_ == nullptr,
-                         "A player's normal state needs its object's StateMachine, Player and "
-                         "Competitor.");
+    StateMachine* machine = Player::StateParts(owner_, "normal", &player_, &competitor_);
+    if (machine == nullptr) return;
     const Competitor* competitor = competitor_;
     AddEdge(Edge::Create(
         machine, [competitor] { return competitor->riding_; }, Player::kRocketRiding));
@@ -39,6 +34,10 @@ void Normal::SetUp() {
 }
 
 void Normal::Update() {
+    // While the pause menu is open the player stands still with the world
+    // (its keys must not zoom the menu's camera nor start following).
+    const CombatRegistry* combat = CombatRegistry::Current();
+    if (combat != nullptr && combat->IsPaused()) return;
     Step(Graphics::Exists() ? Graphics::Instance()->GetActiveCamera() : nullptr);
 }
 

@@ -34,7 +34,7 @@ public:
     // The two edges on the owner's machine; none, with a report, when the
     // owner has no Player or Competitor.
     void SetUp() override;
-    // Step with the active camera.
+    // Step with the active camera; nothing while the pause menu is open.
     void Update() override;
 
     // One frame with this camera (null: none).

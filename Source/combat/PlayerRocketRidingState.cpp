@@ -5,7 +5,6 @@
 #include "combat/Competitor.h"
 #include "combat/Player.h"
 #include "combat/RocketLauncher.h"
-#include "core/Assert.h"
 #include "core/Connector.h"
 #include "core/Edge.h"
 #include "core/FrameTime.h"
@@ -18,13 +17,8 @@
 namespace Vantorin::PlayerState {
 
 void RocketRiding::SetUp() {
-    GameObject* owner = owner_.Get();
-    player_ = ComponentOf<Player>(owner);
-    competitor_ = ComponentOf<Competitor>(owner);
-    StateMachine* machine = ComponentOf<StateMachine>(owner);
-    VANTORIN_FAIL_RETURN(machine == nullptr || competitor_ == nullptr || player_ == nullptr,
-                         "A player's rocket riding state needs its object's StateMachine, "
-                         "Player and Competitor.");
+    StateMachine* machine = Player::StateParts(owner_, "rocket riding", &player_, &competitor_);
+    if (machine == nullptr) return;
     const Competitor* competitor = competitor_;
     AddEdge(Edge::Create(
         machine, [competitor] { return !competitor->riding_; }, Player::kNormal));

@@ -62,6 +62,17 @@ protected:
         Run(8);
         ASSERT_EQ(State(), Player::kNormal);
     }
+    // Space while dead gives the rocket launcher; once on foot, R twice
+    // (press and release) fires a rocket and rides it.
+    void Ride() {
+        Key(KeyCode::Space, true);
+        Run(1);
+        Key(KeyCode::Space, false);
+        Spawn();
+        ASSERT_NE(hero_->GetComponent<RocketLauncher>(), nullptr);
+        Tap(KeyCode::Letter(Player::kSecondaryKey));
+        Run(1);
+    }
     template <class S>
     S* StateOf(int index) const {
         return static_cast<S*>(machine_->GetState(index));
@@ -322,17 +333,9 @@ TEST_F(PlayerStatesTest, AFollowedObjectIsFollowedUntilItHasNoBody) {
 // turns the player's state to riding; steering pushes the rocket; boosting
 // (space held) ends the ride after about 0.133 s.
 TEST_F(PlayerStatesTest, ARiddenRocketIsSteeredAndBoostingEndsTheRide) {
-    Key(KeyCode::Space, true);
-    Run(1);
-    Key(KeyCode::Space, false);
-    Spawn();
-    ASSERT_NE(hero_->GetComponent<RocketLauncher>(), nullptr);
-    Run(40);  // the launcher's cooldown
-    EXPECT_EQ(State(), Player::kNormal);
-    Tap(KeyCode::Letter(Player::kSecondaryKey));
-    Run(1);
+    Ride();
     ASSERT_TRUE(competitor_->riding_);
-    EXPECT_EQ(State(), Player::kRocketRiding);
+    ASSERT_EQ(State(), Player::kRocketRiding);
     GameObject* rocket = competitor_->rocket_.Get();
     ASSERT_NE(rocket, nullptr);
     EXPECT_FLOAT_EQ(competitor_->rideTime_, competitor_->maxJumpTime_ / 3.0f);
@@ -408,13 +411,7 @@ TEST_F(PlayerStatesTest, AKilledPlayerDiesAndRespawnsAtItsSpawnPoint) {
 }
 
 TEST_F(PlayerStatesTest, APlayerKilledWhileRidingLetsGoOfTheRocket) {
-    Key(KeyCode::Space, true);
-    Run(1);
-    Key(KeyCode::Space, false);
-    Spawn();
-    Run(40);
-    Tap(KeyCode::Letter(Player::kSecondaryKey));
-    Run(1);
+    Ride();
     ASSERT_EQ(State(), Player::kRocketRiding);
     const Handle<GameObject> rocket = competitor_->rocket_;
     ASSERT_TRUE(rocket.IsValid());
@@ -436,7 +433,7 @@ TEST_F(PlayerStatesTest, APlayerKilledWhileRidingLetsGoOfTheRocket) {
 }
 
 // Escape (control 9) toggles the pause through the combat registry's slot,
-// once a press; an empty slot does nothing.
+// once a press; an empty slot does nothing. While paused the player stands.
 TEST_F(PlayerStatesTest, EscapeTogglesThePauseOnceAPress) {
     CombatRegistry& combat = logic_.GetCombat();
     const std::function<void()> pauseMenu = combat.togglePause_;
@@ -452,6 +449,16 @@ TEST_F(PlayerStatesTest, EscapeTogglesThePauseOnceAPress) {
     Tap(KeyCode::Escape);
     EXPECT_EQ(toggles, 2);
     combat.togglePause_ = pauseMenu;
+
+    // While paused the player stands still: Tab follows nothing.
+    Spawn();
+    Make("Objects/Train.kvd", Vector3(0, -600, 0));
+    combat.SetPaused(true);
+    Tap(KeyCode::Tab);
+    EXPECT_FALSE(player_->following_);
+    combat.SetPaused(false);
+    Tap(KeyCode::Tab);
+    EXPECT_TRUE(player_->following_);
 }
 
 }  // namespace

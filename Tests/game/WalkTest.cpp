@@ -45,6 +45,18 @@ namespace {
 // shorter than the frame lock.
 constexpr int64_t kFrameTicks = (Clock::kTicksPerSecond + 59) / 60;
 
+// A key goes down or up through the window's event queue (a press and its
+// release come in different frames: a frame whose last key message is a
+// release holds no press).
+void Key(SDL_Keycode symbol, bool down) {
+    SDL_Event event = {};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = symbol;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(symbol);
+    SDL_PushEvent(&event);
+}
+
 // Walks the game as a player would, from inside the program's own loop: the
 // last system of every frame. It moves the clock on by one frame, looks at
 // the state on top, presses keys through the window's event queue and saves
@@ -292,16 +304,6 @@ private:
             failures_.push_back("could not save " + path);
     }
     static void Push(SDL_Event event) { SDL_PushEvent(&event); }
-    // A key goes down or up (a press and its release come in different
-    // frames: a frame whose last key message is a release holds no press).
-    static void Key(SDL_Keycode symbol, bool down) {
-        SDL_Event event = {};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = symbol;
-        event.key.keysym.scancode = SDL_GetScancodeFromKey(symbol);
-        Push(event);
-    }
     void Close() {
         step_ = 99;
         SDL_Event event = {};
@@ -426,14 +428,6 @@ private:
             count += pair.second->GetArchetypeFile() == file ? 1 : 0;
         return count;
     }
-    static void Key(SDL_Keycode symbol, bool down) {
-        SDL_Event event = {};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = symbol;
-        event.key.keysym.scancode = SDL_GetScancodeFromKey(symbol);
-        SDL_PushEvent(&event);
-    }
     void Shoot(const std::string& name) {
         const std::string path = folder_ + "/player-" + name + ".png";
         if (FrameCapture::SaveBackBuffer(*Graphics::Instance()->GetDevice(), path))
@@ -516,6 +510,45 @@ private:
     std::vector<Saved> saved_;
 };
 
+// The program from its own entry point, headless in a 320x240 window, in a
+// home folder of its own (kept while this lives, so its settings can be read
+// afterwards), opened at `start` (empty: the introduction), with a driver
+// as the last system of every frame that moves the clock on.
+class WalkProgram {
+public:
+    explicit WalkProgram(const char* start) {
+        environment_.Set("HOME", home_.Path("home"));
+        environment_.Set("XDG_CONFIG_HOME", home_.Path("config"));
+        environment_.Set("XDG_DATA_HOME", home_.Path("data"));
+        environment_.Set("VANTORIN_START", start);
+        environment_.Set("VANTORIN_SCREENSHOT", "");
+        SaveWindowedSettings(320, 240);
+        std::filesystem::create_directories(Folder());
+    }
+    // Where the walks save their frames: "walk/" in the build folder.
+    static std::string Folder() {
+        return std::filesystem::path(TestPaths::kProgram).parent_path().string() + "/walk";
+    }
+    // Runs the program to its end; its exit status.
+    int Run(System& driver) {
+        Clock::SetSource([this] { return clock_.load(); });
+        EngineHooks hooks;
+        hooks.systems = [&driver](Core& core) { core.AddSystem(&driver); };
+        char program[] = "Vantorin";
+        char offline[] = "--offline";
+        char* argv[] = {program, offline, nullptr};
+        const int status = RunEngine(2, argv, hooks);
+        Clock::SetSource(nullptr);
+        return status;
+    }
+
+    std::atomic<int64_t> clock_{1000};
+
+private:
+    TempFolder home_;
+    Environment environment_;
+};
+
 // The whole game from its own entry point, headless in a small window, its
 // clock moved on 1/60 s a frame by the walk: the logos, a key that skips
 // them, the main level, a match won by the rules, the main menu, "Start"
@@ -523,31 +556,12 @@ private:
 // ("walk/"); each must show something (no colour covers about all of it),
 // the main level must move, and each screen must show its own colours.
 TEST(WalkTest, TheGameWalksFromTheLogosThroughAWonMatchAndTheMenuBackIntoTheLevel) {
-    const std::string folder =
-        std::filesystem::path(TestPaths::kProgram).parent_path().string() + "/walk";
-    std::filesystem::create_directories(folder);
+    WalkProgram walk("");
+    const std::string folder = WalkProgram::Folder();
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         std::filesystem::remove(entry.path());
-
-    TempFolder home;
-    Environment environment;
-    environment.Set("HOME", home.Path("home"));
-    environment.Set("XDG_CONFIG_HOME", home.Path("config"));
-    environment.Set("XDG_DATA_HOME", home.Path("data"));
-    environment.Set("VANTORIN_START", "");
-    environment.Set("VANTORIN_SCREENSHOT", "");
-    SaveWindowedSettings(320, 240);
-
-    std::atomic<int64_t> clock{1000};
-    Clock::SetSource([&clock] { return clock.load(); });
-    WalkDriver driver(clock, folder);
-    EngineHooks hooks;
-    hooks.systems = [&driver](Core& core) { core.AddSystem(&driver); };
-    char program[] = "Vantorin";
-    char offline[] = "--offline";
-    char* argv[] = {program, offline, nullptr};
-    const int status = RunEngine(2, argv, hooks);
-    Clock::SetSource(nullptr);
+    WalkDriver driver(walk.clock_, folder);
+    const int status = walk.Run(driver);
 
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(driver.failures_.empty()) << driver.failures_.front();
@@ -585,28 +599,9 @@ TEST(WalkTest, TheGameWalksFromTheLogosThroughAWonMatchAndTheMenuBackIntoTheLeve
 // with its sound; R burns the jet pack with its sound. The frames stay in
 // the build folder ("walk/player-*.png").
 TEST(WalkTest, ThePlayerAppearsMovesZoomsAndFiresInTheMainLevel) {
-    const std::string folder =
-        std::filesystem::path(TestPaths::kProgram).parent_path().string() + "/walk";
-    std::filesystem::create_directories(folder);
-    TempFolder home;
-    Environment environment;
-    environment.Set("HOME", home.Path("home"));
-    environment.Set("XDG_CONFIG_HOME", home.Path("config"));
-    environment.Set("XDG_DATA_HOME", home.Path("data"));
-    environment.Set("VANTORIN_START", "MainLevel1");
-    environment.Set("VANTORIN_SCREENSHOT", "");
-    SaveWindowedSettings(320, 240);
-
-    std::atomic<int64_t> clock{1000};
-    Clock::SetSource([&clock] { return clock.load(); });
-    PlayerDriver driver(clock, folder);
-    EngineHooks hooks;
-    hooks.systems = [&driver](Core& core) { core.AddSystem(&driver); };
-    char program[] = "Vantorin";
-    char offline[] = "--offline";
-    char* argv[] = {program, offline, nullptr};
-    const int status = RunEngine(2, argv, hooks);
-    Clock::SetSource(nullptr);
+    WalkProgram walk("MainLevel1");
+    PlayerDriver driver(walk.clock_, WalkProgram::Folder());
+    const int status = walk.Run(driver);
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(driver.startState_, Player::kDead);
