@@ -63,6 +63,9 @@ public:
     // True while a component has an update of its own or a removal is
     // queued: game logic steps only such objects (Factory::GetUpdatedObjects).
     bool NeedsUpdate() const { return updating_ > 0 || !componentsToRemove_.empty(); }
+    // Moves whenever a component joins, leaves, rests or wakes: components
+    // found by name stay this object's while it has not moved.
+    uint64_t GetRevision() const { return revision_; }
 
     Component* GetComponent(std::string_view name) const;
     // The component registered under T's own name, or null when absent or of

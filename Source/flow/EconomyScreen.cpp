@@ -13,11 +13,15 @@
 #include "core/Message.h"
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
+#include "flow/MainLevel1.h"
 #include "input/Input.h"
+#include "network/AddCartMessage.h"
 #include "network/Network.h"
 #include "network/NetworkIdComponent.h"
 #include "network/PlaceResourceMessage.h"
 #include "network/ReleaseResourceMessage.h"
+#include "network/SelectCartMessage.h"
+#include "network/SelectCometMessage.h"
 #include "network/SelectResourceMessage.h"
 #include "physics/Body.h"
 #include "rendering/Camera.h"
@@ -27,14 +31,14 @@
 #include "rendering/Text.h"
 #include "world/BaseResource.h"
 #include "world/Bridge.h"
+#include "world/Cart.h"
+#include "world/Comet.h"
 #include "world/EconomyRegistry.h"
-#include "world/Housing.h"
-#include "world/Industry.h"
+#include "world/PassengerCart.h"
 #include "world/Planet.h"
 #include "world/Resource.h"
 #include "world/ResourceKind.h"
 #include "world/StopLight.h"
-#include "world/Transportable.h"
 
 namespace Vantorin {
 
@@ -69,7 +73,12 @@ enum ScriptAction {
     LiftBridge,
     BridgeToStarter,
     BridgeToLone,
-    ToggleLight
+    ToggleLight,
+    // The landed comet clicked; the passenger cart it gave lifted from the
+    // queue and dropped on the hero train.
+    ClickComet,
+    SelectCart,
+    CoupleCart
 };
 struct ScriptStep {
     float time;
@@ -96,6 +105,9 @@ const ScriptStep kScript[] = {
     {8.0f, ToggleLight, -1, 0, 0.0f},
     {9.0f, ToggleLight, -1, 0, 0.0f},
     {10.0f, ToggleLight, -1, 0, 0.0f},
+    {12.0f, ClickComet, -1, 0, 0.0f},
+    {12.5f, SelectCart, -1, 0, 0.0f},
+    {13.0f, CoupleCart, -1, 0, 0.0f},
 };
 
 int NetworkIdOf(const Handle<GameObject>& handle) {
@@ -120,7 +132,6 @@ Handle<GameObject> Make(const char* file) {
 void EconomyScreen::Initialize() {
     time_ = 0.0f;
     bubbleTime_ = 0.0f;
-    movedWorker_ = false;
     scriptStep_ = 0;
     if (const char* script = std::getenv("VANTORIN_ECONOMY_SCRIPT"))
         scripted_ = script[0] != '\0' && script[0] != '0';
@@ -169,8 +180,9 @@ void EconomyScreen::Initialize() {
     for (const Handle<GameObject>& label : {tooltip_, bubbleText_})
         if (GameObject* object = label.Get())
             if (Text* text = object->GetComponent<Text>()) text->worldSpace_ = true;
-    // The loose buildings wait in the player's queue, at half size.
+    // The loose buildings and carts wait in the player's queue, at half size.
     for (const Handle<GameObject>& building : loose) logic->AddToPlayerHud(building);
+    train_ = MainLevel1::MakeHeroTrain(starter);
 }
 
 void EconomyScreen::MakeGhosts() {
@@ -202,7 +214,6 @@ void EconomyScreen::Step(float frameTime) {
     UpdateGhosts();
     UpdateTooltip();
     UpdateBubble(frameTime);
-    MoveFirstWorker();
     FollowWithCamera(Graphics::Exists() ? Graphics::Instance()->GetActiveCamera() : nullptr);
     if (scripted_) PlayScript();
     // A picture of a chosen moment of the script: the program ends after
@@ -284,33 +295,15 @@ void EconomyScreen::FollowWithCamera(Camera* camera) {
     camera->target_.y = player->GetBody()->position_.y;
 }
 
-// Stands in for the passenger cart: the first placed house's idle worker
-// goes to the first industry standing on a planet without one.
-void EconomyScreen::MoveFirstWorker() {
-    if (movedWorker_ || !Factory::Exists()) return;
-    Housing* house = nullptr;
-    Industry* industry = nullptr;
-    for (const Factory::ObjectPair& pair : Factory::Instance()->GetObjects()) {
-        Resource* resource = ResourceOf(pair.second);
-        if (resource == nullptr || !resource->IsPlaced()) continue;
-        if (house == nullptr && resource->GetKind() == ResourceKind::Housing)
-            house = dynamic_cast<Housing*>(resource);
-        if (industry == nullptr && resource->GetKind() == ResourceKind::Industry &&
-            resource->GetTransportable() == nullptr && resource->GetPlanet() != nullptr)
-            industry = dynamic_cast<Industry*>(resource);
-    }
-    Transportable* worker = house != nullptr ? house->GetTransportable() : nullptr;
-    if (worker == nullptr || industry == nullptr || worker->busy_) return;
-    house->SetTransportable(nullptr);
-    industry->SetTransportable(worker);
-    worker->SetHolder(industry);
-    movedWorker_ = true;
-}
-
 void EconomyScreen::PlayScript() {
     constexpr int kSteps = sizeof(kScript) / sizeof(kScript[0]);
     if (scriptStep_ >= kSteps || time_ < kScript[scriptStep_].time || !Network::Exists()) return;
-    const ScriptStep& step = kScript[scriptStep_++];
+    const ScriptStep& step = kScript[scriptStep_];
+    if (step.action == ClickComet || step.action == SelectCart || step.action == CoupleCart) {
+        if (PlayCartStep(step.action)) ++scriptStep_;
+        return;
+    }
+    ++scriptStep_;
     if (step.action == ToggleLight) {
         for (const Factory::ObjectPair& pair : Factory::Instance()->GetObjects())
             if (StopLight* light = pair.second->GetComponent<StopLight>()) light->Toggle();
@@ -396,9 +389,49 @@ void EconomyScreen::PlayScript() {
                 bridge->ClickPlanet(end->GetComponent<Planet>());
             break;
         }
-        case ToggleLight:
+        default:
             break;
     }
+}
+
+bool EconomyScreen::PlayCartStep(int action) {
+    Network* network = Network::Instance();
+    // The passenger cart no train has: the comet's.
+    Handle<GameObject> freeCart;
+    for (const Factory::ObjectPair& pair : Factory::Instance()->GetObjects()) {
+        const Cart* cart = Cart::Of(pair.second);
+        if (cart != nullptr && !cart->GetTrain().IsValid() &&
+            pair.second->GetComponent<PassengerCart>() != nullptr)
+            freeCart = pair.second->GetHandle();
+    }
+    if (action == ClickComet) {
+        for (const Factory::ObjectPair& pair : Factory::Instance()->GetObjects()) {
+            const Comet* comet = pair.second->GetComponent<Comet>();
+            if (comet == nullptr || !comet->HasLanded() || comet->IsDismissed()) continue;
+            if (auto* message = network->CreateMessage<SelectCometMessage>()) {
+                message->cometId_ = NetworkIdOf(pair.second->GetHandle());
+                Resource::Route(message);
+            }
+            return true;
+        }
+        return false;
+    }
+    if (!freeCart.IsValid()) return false;
+    if (action == SelectCart) {
+        if (auto* message = network->CreateMessage<SelectCartMessage>()) {
+            message->cartId_ = NetworkIdOf(freeCart);
+            message->selectorId_ = NetworkIdOf(cursor_);
+            message->playerId_ = network->GetPlayerId();
+            Resource::Route(message);
+        }
+        return true;
+    }
+    if (auto* message = network->CreateMessage<AddCartMessage>()) {
+        message->cartId_ = NetworkIdOf(freeCart);
+        message->trainId_ = NetworkIdOf(train_);
+        Resource::Route(message);
+    }
+    return true;
 }
 
 void EconomyScreen::Free() {
@@ -408,7 +441,7 @@ void EconomyScreen::Free() {
         calls.showTooltip = nullptr;
         calls.showBubble = nullptr;
     }
-    starter_ = joined_ = lone_ = cursor_ = Handle<GameObject>();
+    starter_ = joined_ = lone_ = train_ = cursor_ = Handle<GameObject>();
     tooltip_ = bubble_ = bubbleText_ = speaker_ = Handle<GameObject>();
 }
 

@@ -23,13 +23,14 @@ class GameObject;
 // onto an industry it stacks; the right button puts it back. A click over
 // the lone planet announces that it has not been explored. The bridge,
 // lifted, joins two planets clicked one after the other; the new path's
-// comet lands on a planet and waits to be clicked. The stop light toggles
-// on a click. The screen
+// comet lands on a planet and, clicked, gives a passenger cart that waits in
+// the queue and couples to a train it is dropped on. The stop light toggles
+// on a click. The hero train with two passenger carts circles the starter
+// planet; a booster cart waits in the queue. The carts take the workers from
+// the houses they pass to the industries they pass, which then work, pulse
+// and 5 s later make a new building that waits in the HUD queue. The screen
 // fills the economy's ghosts of kinds 0 and 1 (hidden while nothing is on
-// the mouse, their green pulsing), its tooltip and speech bubble, and stands
-// in for the passenger cart: the first placed house's worker is moved into
-// the first placed industry, which then works, pulses and 5 s later makes a
-// new building that waits in the HUD queue.
+// the mouse, their green pulsing), its tooltip and speech bubble.
 //
 // With VANTORIN_ECONOMY_SCRIPT set the screen plays the clicks itself
 // (routed actions, as clicks make them), so a run without a mouse shows
@@ -43,8 +44,8 @@ public:
     EconomyScreen() : LevelState("Economy") {}
 
     void Initialize() override;
-    // The ghosts, the tooltip and the bubble, the stand-in cart, then the
-    // script's next step when it plays.
+    // The ghosts, the tooltip and the bubble, then the script's next step
+    // when it plays.
     void Update() override;
     // Ends the level and takes back the tooltip and bubble calls.
     void Free() override;
@@ -61,24 +62,25 @@ public:
     Handle<GameObject> GetStarterPlanet() const { return starter_; }
     Handle<GameObject> GetJoinedPlanet() const { return joined_; }
     Handle<GameObject> GetLonePlanet() const { return lone_; }
+    Handle<GameObject> GetTrain() const { return train_; }
     // While the first player follows a train (Tab), the camera (the active
     // one in play) glides after it; otherwise it stays where it is.
     void FollowWithCamera(Camera* camera);
-
-    // Whether the stand-in cart has moved a worker.
-    bool MovedWorker() const { return movedWorker_; }
 
 private:
     void MakeGhosts();
     void UpdateGhosts();
     void UpdateTooltip();
     void UpdateBubble(float frameTime);
-    void MoveFirstWorker();
     void PlayScript();
+    // The comet's and the carts' steps: false while there is nothing to act
+    // on yet (the step is tried again the next frame).
+    bool PlayCartStep(int action);
 
     Handle<GameObject> starter_;
     Handle<GameObject> joined_;
     Handle<GameObject> lone_;
+    Handle<GameObject> train_;
     Handle<GameObject> cursor_;
     Handle<GameObject> tooltip_;
     Handle<GameObject> bubble_;
@@ -86,7 +88,6 @@ private:
     Handle<GameObject> speaker_;
     float bubbleTime_ = 0.0f;
     float time_ = 0.0f;
-    bool movedWorker_ = false;
     bool scripted_ = false;
     int scriptStep_ = 0;
     float quitAt_ = 0.0f;

@@ -31,6 +31,7 @@
 #include "world/EconomyRegistry.h"
 #include "world/Planet.h"
 #include "world/Resource.h"
+#include "world/Train.h"
 #include "world/TransportRegistry.h"
 
 namespace Vantorin {
@@ -210,10 +211,12 @@ void MainLevel1::Initialize() {
     LoadLevelFile();
     ReportMissingCameraOrPlayer();
 
-    // 9-13. The starter planet, a regular one. (The hero train and its two
-    // passenger carts join here once trains exist.)
+    // 9-13. The starter planet, a regular one, with the hero train and its
+    // two passenger carts standing on it.
     logic.levelObjects_[0] = LevelObject("Objects/StarterPlanet.kvd");
-    if (Planet* planet = LevelComponent<Planet>(logic.levelObjects_[0])) planet->SetType(REGULAR);
+    Planet* starter = LevelComponent<Planet>(logic.levelObjects_[0]);
+    MakeHeroTrain(starter);
+    if (starter != nullptr) starter->SetType(REGULAR);
 
     // 14. The developer keys; 15. the match rules, the win rule alone active.
     SetupDebugHotKeys();
@@ -297,6 +300,25 @@ void MainLevel1::Initialize() {
         Timer::CallAfter(13.0f, false, [] { AnnouncerList::Announce(kLocomotivesText); });
         Timer::CallAfter(8.0f, false, [] { AnnouncerList::Announce(kWelcomeText); });
     }
+}
+
+Handle<GameObject> MainLevel1::MakeHeroTrain(Planet* starter) {
+    Handle<GameObject> hero;
+    Planet::CreateTrain(hero, kHeroTrainFile, starter);
+    Train* train = LevelComponent<Train>(hero);
+    if (train == nullptr) return hero;
+    // The first cart is made far from everything (3000 along each axis) and
+    // placed before it couples; the second couples first.
+    const Handle<GameObject> first = LevelObject(kPassengerCartFile, false);
+    if (Transform* transform = LevelComponent<Transform>(first))
+        transform->position_ = Vector3(3000.0f, 3000.0f, 3000.0f);
+    if (GameObject* object = first.Get()) object->Initialize();
+    if (Resource* resource = ResourceOf(first.Get())) resource->OnPlaced();
+    train->AddCart(first.GetId());
+    const Handle<GameObject> second = LevelObject(kPassengerCartFile);
+    train->AddCart(second.GetId());
+    if (Resource* resource = ResourceOf(second.Get())) resource->OnPlaced();
+    return hero;
 }
 
 void MainLevel1::ReportMissingCameraOrPlayer() const {

@@ -14,6 +14,7 @@
 namespace Vantorin {
 
 class GameObject;
+class Planet;
 class Sprite;
 
 // The main level, "MainLevel1": the explored world. It owns the world grid
@@ -38,7 +39,8 @@ public:
     // Lists the music tracks (the assets are loaded before the level).
     void Load() override;
     // Sets the level up: the speech bubble, the black cover (opaque) and the
-    // title logo (clear), the level file, the starter planet, the developer
+    // title logo (clear), the level file, the starter planet with the hero
+    // train and its two passenger carts, the developer
     // keys, the match rules (the win rule alone active), the pointer, the
     // light, the cursor (drawn only as the overlay), the tooltip, the
     // economy's ghosts, the camera's depth, the start industry and housing
@@ -82,6 +84,13 @@ public:
     // The announcements at 8 and 13 s.
     static const char* const kWelcomeText;
     static const char* const kLocomotivesText;
+    // The player's train and the carts it starts with.
+    static constexpr const char* kHeroTrainFile = "Objects/HeroTrain.kvd";
+    static constexpr const char* kPassengerCartFile = "Objects/PassengerCart.kvd";
+    // Steps 10 to 12 of Initialize: the hero train standing on the starter
+    // planet with two passenger carts coupled; its object (empty without a
+    // planet).
+    static Handle<GameObject> MakeHeroTrain(Planet* starter);
 
     // True except while the developer cell-circle test runs (P clears it).
     bool cellCirclesOff_ = true;

@@ -26,16 +26,10 @@ namespace {
 // over circles or rails of no size would otherwise turn for ever.
 constexpr int kMostIdleSteps = 4;
 
-Planet* PlanetOf(const Handle<GameObject>& handle) {
-    GameObject* object = handle.Get();
-    return object != nullptr ? object->GetComponent<Planet>() : nullptr;
-}
-
 // The entry `from` holds for the planet `to`, or null (quietly).
-const PathInfo* EntryFor(Planet* from, const Handle<GameObject>& to) {
-    const Planet* target = PlanetOf(to);
-    if (from == nullptr || target == nullptr) return nullptr;
-    auto found = from->GetPaths().find(target->GetId());
+const PathInfo* EntryFor(Planet* from, const Planet* to) {
+    if (from == nullptr || to == nullptr) return nullptr;
+    auto found = from->GetPaths().find(to->GetId());
     return found != from->GetPaths().end() ? &found->second : nullptr;
 }
 
@@ -48,6 +42,10 @@ const Pathway::Side& RailOf(const PathInfo& entry) {
 }
 
 }  // namespace
+
+Planet* Cart::PlanetOf(const Handle<GameObject>& handle) const {
+    return parts_.Of(handle).planet;
+}
 
 Cart::~Cart() {
     if (coupledTrain_ != nullptr)
@@ -65,14 +63,13 @@ void Cart::Initialize() {
 }
 
 void Cart::Update() {
-    GameObject* trainObject = train_.Get();
-    const Train* train = trainObject != nullptr ? trainObject->GetComponent<Train>() : nullptr;
+    const Train* train = parts_.Of(train_).train;
     if (train == nullptr || !Core::Exists()) return;
     const float distance = train->GetCurrentSpeed() * Core::Instance()->GetDt();
     // Circling, the cart faces along the rim from where it stood.
     float heading = 0.0f;
     if (body_ != nullptr)
-        if (const Transform* planet = ComponentOf<Transform>(next_.Get()))
+        if (const Transform* planet = parts_.Of(next_).transform)
             heading = std::atan2(body_->position_.y - planet->position_.y,
                                  body_->position_.x - planet->position_.x) -
                       Pi * 0.5f;
@@ -84,9 +81,9 @@ void Cart::PlaceOwner(const PathInfo& entry, float heading) {
     const float modelSize = model_ != nullptr ? model_->size_.x : 0.0f;
     Vector3 position = body_->position_;
     if (place_.onPlanet) {
-        GameObject* planet = next_.Get();
-        const Body* planetBody = ComponentOf<Body>(planet);
-        const Transform* centre = ComponentOf<Transform>(planet);
+        const ObjectParts& planet = parts_.Of(next_);
+        const Body* planetBody = planet.body;
+        const Transform* centre = planet.transform;
         if (planetBody == nullptr || centre == nullptr) return;
         const float shape =
             planetBody->GetShape() != nullptr ? planetBody->GetShape()->GetSize(0) : 0.0f;
@@ -109,13 +106,20 @@ void Cart::PlaceOwner(const PathInfo& entry, float heading) {
     body_->SetAxisRotation(Vector3(0.0f, 0.0f, 1.0f), heading);
 }
 
+void Cart::StandOnPlanet() {
+    if (!place_.onPlanet) return;
+    // The planet's own loop: a rail of no length, enough to stand on.
+    Planet* here = PlanetOf(next_);
+    if (const PathInfo* loop = EntryFor(here, here)) PlaceOwner(*loop, place_.progress - Pi * 0.5f);
+}
+
 bool Cart::DropUnreachableFront(Planet* here) {
     if (destinations_.empty() && next_.IsValid()) {
         VANTORIN_ASSERT(AssertError, true, "Destination error.");
         destinations_.push_back(next_);
         return true;
     }
-    const PathInfo* entry = EntryFor(here, destinations_.front());
+    const PathInfo* entry = EntryFor(here, PlanetOf(destinations_.front()));
     if (here == nullptr || (entry != nullptr && entry->pathway != nullptr)) return false;
     destinations_.pop_front();
     if (destinations_.empty()) destinations_.push_back(next_);
@@ -133,11 +137,11 @@ const PathInfo* Cart::FollowPath(float distance) {
         if (place_.onPlanet && next_ != front) {
             Planet* here = PlanetOf(next_);
             if (DropUnreachableFront(here)) continue;
-            entry = EntryFor(here, front);
+            entry = EntryFor(here, PlanetOf(front));
             if (entry != nullptr && entry->pathway != nullptr)
                 circle = &CircleOf(*entry, entry->reversed != 0 ? 1 : 0);
         } else {
-            entry = EntryFor(PlanetOf(current_), next_);
+            entry = EntryFor(PlanetOf(current_), PlanetOf(next_));
             if (entry != nullptr && entry->pathway != nullptr)
                 circle = &CircleOf(*entry, entry->reversed != 0 ? 0 : 1);
         }
@@ -173,11 +177,21 @@ void Cart::MoveAlongPath(const PathInfo& entry, float& distance) {
 }
 
 void Cart::SetSparkle(bool on) {
-    const Connector* connector = owner_ != nullptr ? owner_->GetComponent<Connector>() : nullptr;
-    if (connector == nullptr || connector->GetOwned().size() < 2) return;
-    GameObject* second = connector->GetOwned()[1].object_.Get();
-    if (Sparkle* sparkle = second != nullptr ? second->GetComponent<Sparkle>() : nullptr)
+    if (owner_ == nullptr) return;
+    if (connectorRevision_ != owner_->GetRevision()) {
+        connector_ = owner_->GetComponent<Connector>();
+        connectorRevision_ = owner_->GetRevision();
+    }
+    if (connector_ == nullptr || connector_->GetOwned().size() < 2) return;
+    // Only the cart lights its sparkle: one written stays as written.
+    const Handle<GameObject>& second = connector_->GetOwned()[1].object_;
+    if (sparkleId_ == second.GetId() && sparkleOn_ == on) return;
+    GameObject* object = second.Get();
+    if (Sparkle* sparkle = object != nullptr ? object->GetComponent<Sparkle>() : nullptr) {
         sparkle->emitting_ = on;
+        sparkleId_ = second.GetId();
+        sparkleOn_ = on;
+    }
 }
 
 void Cart::NextDestination() {
@@ -224,10 +238,10 @@ void Cart::CopyDestinations(uint32_t leaderId) {
 Pathway::Side Cart::GetCurrentSegment() const {
     const PathInfo* entry = nullptr;
     if (place_.onPlanet)
-        entry = EntryFor(PlanetOf(next_),
-                         destinations_.empty() ? Handle<GameObject>() : destinations_.front());
+        entry = EntryFor(PlanetOf(next_), PlanetOf(destinations_.empty() ? Handle<GameObject>()
+                                                                         : destinations_.front()));
     else
-        entry = EntryFor(PlanetOf(current_), next_);
+        entry = EntryFor(PlanetOf(current_), PlanetOf(next_));
     return entry != nullptr && entry->pathway != nullptr ? RailOf(*entry) : Pathway::Side();
 }
 

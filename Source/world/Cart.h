@@ -7,11 +7,13 @@
 #include "core/Handle.h"
 #include "core/IntrusiveList.h"
 #include "world/CartMotion.h"
+#include "world/ObjectParts.h"
 #include "world/Pathway.h"
 
 namespace Vantorin {
 
 class Body;
+class Connector;
 class GameObject;
 class Model;
 class Planet;
@@ -76,6 +78,11 @@ public:
     // none.
     Pathway::Side GetCurrentSegment() const;
 
+    // Places the owner where the cart stands now on the planet it heads for
+    // (before its first move, as a new train shows itself); nothing while
+    // it rides a rail or without a planet.
+    void StandOnPlanet();
+
     // Appends a planet to this cart's route; false, reported, when the
     // route is full (a train appends to its carts too: Train::AddDestination).
     bool AppendDestination(Handle<GameObject> planet);
@@ -106,6 +113,8 @@ protected:
     bool DropUnreachableFront(Planet* here);
     // The sparkle of the second object of the owner's Connector, if any.
     void SetSparkle(bool on);
+    // The Planet of the object the handle gives, or null.
+    Planet* PlanetOf(const Handle<GameObject>& handle) const;
 
     Body* body_ = nullptr;
     Model* model_ = nullptr;
@@ -116,6 +125,14 @@ protected:
     CartPlace place_;
     Train* coupledTrain_ = nullptr;
     bool reportedNoPath_ = false;
+    // The planets' and the train's components, found once (see ObjectPartsCache).
+    mutable ObjectPartsCache parts_;
+    // The owner's Connector as of the owner's revision, and the sparkle
+    // object SetSparkle wrote last and what.
+    const Connector* connector_ = nullptr;
+    uint64_t connectorRevision_ = ~uint64_t(0);
+    uint32_t sparkleId_ = 0;
+    bool sparkleOn_ = false;
 };
 
 }  // namespace Vantorin

@@ -17,7 +17,9 @@
 #include "input/Controller.h"
 #include "physics/Body.h"
 #include "physics/CollisionMessage.h"
+#include "rendering/Graphics.h"
 #include "rendering/Model.h"
+#include "rendering/ParticleManager.h"
 #include "rendering/Sprite.h"
 #include "world/CameraDepth.h"
 #include "world/EconomyRegistry.h"
@@ -26,6 +28,7 @@
 #include "world/Region.h"
 #include "world/RegionAStar.h"
 #include "world/Train.h"
+#include "world/TransportRegistry.h"
 #include "world/WorldRegistry.h"
 
 namespace Vantorin {
@@ -469,6 +472,16 @@ int Planet::CreatePath(Planet* other) {
     const bool linkedBack = other->paths_.insert(PathwaysPair(id_, PathInfo{1, pathway})).second;
     VANTORIN_ASSERT(AssertError, !linkedBack, "Second planet somehow already has a path to first.");
 
+    // Every third path of the run brings a train to the starter planet.
+    if (TransportRegistry* transport = TransportRegistry::Current()) {
+        transport->NextPathNumber();
+        EconomyRegistry* economy = EconomyRegistry::Current();
+        if (transport->GetPathCounter() % 3 == 0 && economy != nullptr) {
+            Handle<GameObject> train;
+            CreateTrain(train, kTrainFile, ComponentOf<Planet>(economy->StarterPlanet().Get()));
+        }
+    }
+
     const Vector3 gap = there - here;
     const float distance = std::sqrt(gap.x * gap.x + gap.y * gap.y + gap.z * gap.z);
     if (region_ != nullptr && other->region_ != nullptr) {
@@ -476,6 +489,30 @@ int Planet::CreatePath(Planet* other) {
         other->region_->GetPathways().emplace(distance, RegionTarget{region_, Vector3()});
     }
     return PathCreated;
+}
+
+void Planet::CreateTrain(Handle<GameObject>& train, const char* file, Planet* at) {
+    train = Handle<GameObject>();
+    VANTORIN_FAIL_RETURN(at == nullptr || at->owner_ == nullptr,
+                         "There is no planet for the train %s to start at.", file);
+    if (!Factory::Exists()) return;
+    const Handle<GameObject> made = Factory::Instance()->CreateObject(file);
+    GameObject* object = made.Get();
+    Train* locomotive = object != nullptr ? object->GetComponent<Train>() : nullptr;
+    if (VANTORIN_FAILED(locomotive == nullptr, "%s makes no train.", file)) {
+        if (object != nullptr) Factory::Instance()->Destroy(object);
+        return;
+    }
+    const Handle<GameObject> planet = at->owner_->GetHandle();
+    locomotive->Current() = planet;
+    locomotive->Next() = planet;
+    locomotive->AddDestination(planet);
+    locomotive->StandOnPlanet();
+    if (const Transform* transform = object->GetComponent<Transform>())
+        if (Graphics::Exists())
+            if (ParticleManager* particles = Graphics::Instance()->GetParticles())
+                particles->CreateExplosion(transform->position_.x, transform->position_.y);
+    train = made;
 }
 
 void Planet::HandleMessage(Message* message) {

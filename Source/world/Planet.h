@@ -87,6 +87,8 @@ public:
 
     // Results of CreatePath.
     enum PathResult { PathCreated = 0, PathExists = 1, PathTooClose = 4 };
+    // What every third new path brings to the starter planet.
+    static constexpr const char* kTrainFile = "Objects/Train.kvd";
     // Seconds a planet glows when a train is routed to it, or flashes when it cannot be.
     static constexpr float kRouteGlowTime = 0.5f;
 
@@ -122,9 +124,17 @@ public:
 
     // Opens a path to `other`: PathCreated, PathExists when this planet
     // already has an entry for it (the loop path counts), PathTooClose when
-    // another path leaves within 50 degrees of the new one. Links the two
+    // another path leaves within 50 degrees of the new one. A new path
+    // brings a comet and counts on the transport registry's path counter:
+    // every count divisible by 3 (the 2nd, 5th, 8th ... path of a run) a
+    // train of kTrainFile starts at the starter planet. Links the two
     // regions' pathway maps by the distance between the centres.
     int CreatePath(Planet* other);
+    // Makes a train of `file` standing at `at`: it came from and heads for
+    // that planet, which is its one destination; a puff of smoke where it
+    // stands. `train` receives its object, empty (reported) when the file
+    // makes no train or there is no planet.
+    static void CreateTrain(Handle<GameObject>& train, const char* file, Planet* at);
     // The entry for the planet on `other`; null, with a report, when there is
     // none.
     PathInfo* GetPath(Handle<GameObject> other);

@@ -23,12 +23,14 @@
 #include "physics/Body.h"
 #include "rendering/Sprite.h"
 #include "rendering/Text.h"
+#include "sound/Audio.h"
 #include "sound/Sound.h"
 #include "world/AnnouncerList.h"
 #include "world/BaseResource.h"
 #include "world/EconomyRegistry.h"
 #include "world/Planet.h"
 #include "world/Resource.h"
+#include "world/Train.h"
 
 namespace Vantorin {
 namespace {
@@ -44,6 +46,7 @@ protected:
     MainLevelSetUpTest() {
         factory_.AddCreator<Sprite>();
         factory_.AddCreator<Text>();
+        factory_.AddCreator<Audio>();
         core_.SetStepMode(true);
         for (System* system :
              {static_cast<System*>(input_.get()), static_cast<System*>(&physics_),
@@ -135,6 +138,49 @@ TEST_F(MainLevelSetUpTest, InitializeLeavesTheScreenCoveredAndTheStartBuildingsQ
     EXPECT_EQ(queue[1], level.startHousing_);
     EXPECT_EQ(level.startIndustry_->GetArchetypeFile(), "Objects/Industry.kvd");
     EXPECT_EQ(level.startHousing_->GetArchetypeFile(), "Objects/Housing.kvd");
+}
+
+// The hero train stands on the starter planet, heading for it, with two
+// passenger carts coupled: the first made at 3000 along each axis (placed,
+// so at z 0), the second where its file puts it. Both ride round the
+// planet behind the locomotive; a restart makes one hero train again.
+TEST_F(MainLevelSetUpTest, TheHeroTrainStandsOnTheStarterPlanetWithTwoPassengerCarts) {
+    const Handle<GameObject> starter = logic_.levelObjects_[0];
+    auto heroTrain = [&]() -> Train* {
+        if (logic_.GetTrains().Size() != 1) return nullptr;
+        return dynamic_cast<Train*>(const_cast<Cart*>(&*logic_.GetTrains().Begin()));
+    };
+    Train* train = heroTrain();
+    ASSERT_NE(train, nullptr);
+    EXPECT_EQ(train->GetOwner()->GetArchetypeFile(), MainLevel1::kHeroTrainFile);
+    EXPECT_EQ(train->GetCurrent(), starter);
+    EXPECT_EQ(train->GetNext(), starter);
+    ASSERT_EQ(train->GetCarts().Size(), 2);
+    std::vector<Cart*> carts;
+    for (const Cart& cart : train->GetCarts()) carts.push_back(const_cast<Cart*>(&cart));
+    const Vector3 expected[] = {{3000.0f, 3000.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+    for (int k = 0; k < 2; ++k) {
+        GameObject* cart = carts[k]->GetOwner();
+        EXPECT_EQ(cart->GetArchetypeFile(), MainLevel1::kPassengerCartFile) << k;
+        EXPECT_TRUE(ResourceOf(cart)->IsPlaced()) << k;
+        EXPECT_EQ(carts[k]->GetTrain(), train->GetOwner()->GetHandle()) << k;
+        const Vector3 at = cart->GetComponent<Transform>()->position_;
+        EXPECT_EQ(at.x, expected[k].x) << k;
+        EXPECT_EQ(at.y, expected[k].y) << k;
+        EXPECT_EQ(at.z, expected[k].z) << k;
+    }
+    Frames(60);
+    const Vector3 centre = starter->GetComponent<Transform>()->position_;
+    for (const Cart* cart : {static_cast<Cart*>(train), carts[0], carts[1]}) {
+        const Vector3 at = cart->GetOwner()->GetComponent<Transform>()->position_;
+        const float distance = std::hypot(at.x - centre.x, at.y - centre.y);
+        EXPECT_GT(distance, 50.0f) << cart->GetOwner()->GetArchetypeFile();
+        EXPECT_LT(distance, 400.0f) << cart->GetOwner()->GetArchetypeFile();
+        EXPECT_EQ(cart->GetNext(), starter);
+    }
+    logic_.ChangeState(&Level());
+    ASSERT_NE(heroTrain(), nullptr);
+    EXPECT_EQ(heroTrain()->GetCarts().Size(), 2);
 }
 
 // A ghost that still exists when the level sets up again is kept; only the

@@ -441,7 +441,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0x462ca2b3e39e120bull;
+    constexpr uint64_t kExpected = 0x20820933874737e7ull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 

@@ -117,6 +117,25 @@ TEST_F(CartRouteTest, ARouteOverADestroyedPlanetDropsItAndARailThatWentStrandsTh
     Frames(3);
 }
 
+// What a cart found on an object is found again when the object's
+// components change: a locomotive whose Train is taken out and deleted
+// while its cart rides is no longer asked for the speed (the sanitizers see
+// any read of the freed one), so the cart stands still.
+TEST_F(CartRouteTest, ACartDoesNotReadATrainTakenOutOfItsObject) {
+    const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
+    Train* train = MakeTrain(planets[0], planets[1]);
+    GameObject* cart = MakeCart();
+    ASSERT_TRUE(train->AddCart(cart->GetId()));
+    Frames(10);
+    const Vector3 before = PositionOf(cart);
+    Frames(1);
+    EXPECT_NE(PositionOf(cart), before) << "it rides while its train is there";
+    delete train->GetOwner()->RemoveComponent(Train::kTypeName);
+    const Vector3 stood = PositionOf(cart);
+    Frames(10);
+    EXPECT_EQ(PositionOf(cart), stood);
+}
+
 TEST_F(CartRouteTest, ARouteOverCirclesWithoutSizeEnds) {
     const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)}, 0.0f);
     Train* train = MakeTrain(planets[0], planets[1]);

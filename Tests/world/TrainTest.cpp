@@ -266,5 +266,64 @@ TEST_F(TrainTest, AClickOnAPlanetRoutesTheSelectedTrainThere) {
     EXPECT_FALSE(selector->selected_.IsValid());
 }
 
+// Paths opened one after another (a row of planets, each joined to the
+// next): the 2nd and the 5th bring a train from "Objects/Train.kvd" to the
+// starter planet, standing on its rim, heading nowhere else.
+TEST_F(TrainTest, TheSecondAndFifthPathsBringATrainToTheStarterPlanet) {
+    GameObject* starter = MakePlanet(Vector3(0, -600, 0), 80.0f, 80.0f);
+    Economy().StarterPlanet() = starter->GetHandle();
+    std::vector<GameObject*> planets;
+    for (int k = 0; k < 6; ++k) planets.push_back(MakePlanet(Vector3(400.0f * k, 0, 0), 80, 80));
+    const int trainsAfter[] = {0, 1, 1, 1, 2};
+    for (int path = 1; path <= 5; ++path) {
+        ASSERT_EQ(PlanetIn(planets[path - 1])->CreatePath(PlanetIn(planets[path])),
+                  Planet::PathCreated);
+        EXPECT_EQ(logic_->GetTrains().Size(), trainsAfter[path - 1]) << "path " << path;
+    }
+    EXPECT_EQ(logic_->GetTransport().GetPathCounter(), 6);
+    for (const Cart& train : logic_->GetTrains()) {
+        EXPECT_EQ(train.GetOwner()->GetArchetypeFile(), Planet::kTrainFile);
+        EXPECT_EQ(train.GetCurrent(), starter->GetHandle());
+        EXPECT_EQ(train.GetNext(), starter->GetHandle());
+        ASSERT_EQ(train.GetDestinations().size(), 1u);
+        EXPECT_EQ(train.GetDestinations().front(), starter->GetHandle());
+        const Vector3 gap = PositionOf(train.GetOwner()) - PositionOf(starter);
+        EXPECT_GT(std::sqrt(gap.x * gap.x + gap.y * gap.y), 80.0f);
+        EXPECT_LT(std::sqrt(gap.x * gap.x + gap.y * gap.y), 150.0f);
+    }
+    // Without a starter planet a third one counts and brings none.
+    Economy().StarterPlanet() = Handle<GameObject>();
+    GameObject* far = MakePlanet(Vector3(2400, 0, 0), 80, 80);
+    GameObject* farther = MakePlanet(Vector3(2800, 0, 0), 80, 80);
+    PlanetIn(planets[5])->CreatePath(PlanetIn(far));
+    PlanetIn(far)->CreatePath(PlanetIn(farther));
+    EXPECT_EQ(logic_->GetTransport().GetPathCounter(), 8);
+    EXPECT_EQ(logic_->GetTrains().Size(), 2);
+}
+
+// A train is made only of a file with a Train, at a planet; otherwise the
+// handle stays empty and nothing is left behind.
+TEST_F(TrainTest, CreateTrainRefusesAFileWithoutATrainOrNoPlanet) {
+    GameObject* planet = MakePlanet(Vector3(), 80.0f, 80.0f);
+    const size_t objects = factory_.GetObjects().size();
+    struct Case {
+        const char* file;
+        Planet* at;
+        const char* report;
+    };
+    const Case cases[] = {{"Objects/PassengerCart.kvd", PlanetIn(planet), "makes no train"},
+                          {"Objects/Train.kvd", nullptr, "no planet"}};
+    for (const Case& c : cases) {
+        AssertRecorder recorder;
+        Handle<GameObject> train = planet->GetHandle();
+        Planet::CreateTrain(train, c.file, c.at);
+        EXPECT_FALSE(train.IsValid()) << c.file;
+        if (VANTORIN_DEVELOPMENT) EXPECT_TRUE(recorder.Saw(c.report)) << c.file;
+        factory_.Update();
+        EXPECT_EQ(factory_.GetObjects().size(), objects) << c.file;
+    }
+    EXPECT_TRUE(logic_->GetTrains().Empty());
+}
+
 }  // namespace
 }  // namespace Vantorin
