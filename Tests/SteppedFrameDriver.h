@@ -25,8 +25,12 @@ public:
             core->Broadcast(&quit);
         }
         // A held frame takes no time, as in step mode without a step.
-        if (!hold_ || !hold_()) core->StepFrame();
+        held_ = hold_ && hold_();
+        if (!held_) core->StepFrame();
     }
+
+    // True while the frame under way was held (it takes no game time).
+    bool IsHeld() const { return held_; }
 
     // While `hold` answers true, the next frame takes no game time.
     void SetHold(std::function<bool()> hold) { hold_ = std::move(hold); }
@@ -34,6 +38,7 @@ public:
     // Runs `core` for `frames` frames.
     void Run(Core& core, int frames, std::function<void(float gameTime)> onFrame = nullptr) {
         framesLeft_ = frames;
+        held_ = false;
         onFrame_ = std::move(onFrame);
         core.StepFrame();
         core.Run();
@@ -43,6 +48,7 @@ private:
     int framesLeft_ = 0;
     std::function<void(float)> onFrame_;
     std::function<bool()> hold_;
+    bool held_ = false;
 };
 
 }  // namespace Vantorin

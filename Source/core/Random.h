@@ -16,10 +16,22 @@ namespace Vantorin {
 constexpr int RandomMax = 32767;
 
 int Random();
+// Seeds both sequences, the shared one and the cosmetic one, with `seed`.
 void RandomSeed(unsigned seed);
 
-// For tests that script the draws: while a source is set, Random() returns
-// what it gives (held to 0..RandomMax) and leaves the sequence untouched.
+// A second sequence of the same generator for what only shows and is drawn
+// as often as frames come (particles, a storm's flashes): a peer drawing
+// more frames than another draws more of these, and the shared sequence,
+// which the match's own draws must find alike on every peer, stays where it
+// was. Seeded with the shared one. A random source set for tests stands in
+// for both sequences, in the order they are drawn.
+int CosmeticRandom();
+// RandomFloat's range rule over the cosmetic sequence.
+float CosmeticRandomFloat(float min, float max);
+
+// For tests that script the draws: while a source is set, Random() and
+// CosmeticRandom() return what it gives (held to 0..RandomMax) and leave
+// both sequences untouched.
 // Returns the source it replaces; an empty one restores the sequence.
 using RandomSource = std::function<int()>;
 RandomSource SetRandomSource(RandomSource source);

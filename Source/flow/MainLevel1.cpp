@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <utility>
 
 #include "combat/Player.h"
@@ -227,7 +228,11 @@ void MainLevel1::Initialize() {
 
     // 16. The pointer resources look for.
     mouseSelector_ = LevelObject("Objects/PauseMenuMouseSelector.kvd");
-    lastMouseWorld_ = Vector3();
+    // No point yet: the first step places the pointer wherever the mouse is
+    // (a mouse at the origin left it there, 7 and 12 off its place, until
+    // the mouse moved).
+    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+    lastMouseWorld_ = Vector3(kNone, kNone, kNone);
     // 17. The level's light.
     testLight_ = LevelObject("Objects/TestLight.kvd");
     if (Light* light = LevelComponent<Light>(testLight_)) {

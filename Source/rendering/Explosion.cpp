@@ -63,7 +63,7 @@ void Explosion::StepShockwave(float frameTime) {
     Component* sprite = object->GetComponent("Sprite");
     SpriteValues values;
     if (sprite == nullptr || !spriteAccess(sprite, values)) return;
-    const float rate = RandomFloat(50.0f * spreadY_, 100.0f * spreadY_);
+    const float rate = CosmeticRandomFloat(50.0f * spreadY_, 100.0f * spreadY_);
     StepShockwave(*values.width, *values.height, *values.alpha, spreadY_, frameTime, rate);
 }
 
@@ -91,9 +91,9 @@ void Explosion::InitParticle(Particle& particle) {
     particle.position = Vector3(c * std::sqrt(spreadX_ * u) + centre_.x,
                                 s * std::sqrt(spreadY_ * u) + centre_.y, 0);
     particle.birthTime = clock_;
-    particle.lifeTime = RandomFloat(0.75f * lifetime_, 1.25f * lifetime_);
+    particle.lifeTime = CosmeticRandomFloat(0.75f * lifetime_, 1.25f * lifetime_);
     particle.color = 0xFFFFFFFFu;
-    particle.size = RandomFloat(0.75f * particleSize_, 1.25f * particleSize_);
+    particle.size = CosmeticRandomFloat(0.75f * particleSize_, 1.25f * particleSize_);
     particle.variation = RandomFraction() * 0.4f + 0.8f;
     particle.velocity = Vector3(c * speed_, s * speed_, RandomFraction() * 110.0f - 41.25f);
 }

@@ -87,8 +87,9 @@ protected:
     std::vector<Particle*> alive_;
 };
 
-// A fresh fraction in [0, 1] of the engine's random sequence, both ends
-// reachable.
+// A fresh fraction in [0, 1] of the cosmetic random sequence, both ends
+// reachable: particles are drawn as often as frames come, so they leave the
+// shared sequence alone.
 float RandomFraction();
 
 }  // namespace Vantorin

@@ -70,12 +70,12 @@ void Sparkle::InitParticle(Particle& particle) {
     particle.position = Vector3(c * distance + origin.x, s * distance + origin.y,
                                 origin.z + RandomFraction() * 10.0f - 5.0f);
     particle.birthTime = clock_;
-    particle.lifeTime = RandomFloat(lifetime_ - 0.5f, lifetime_ + 0.5f);
+    particle.lifeTime = CosmeticRandomFloat(lifetime_ - 0.5f, lifetime_ + 0.5f);
     particle.color = 0xFFFFFFFFu;
-    particle.size = RandomFloat(0.75f * particleSize_, 1.25f * particleSize_);
+    particle.size = CosmeticRandomFloat(0.75f * particleSize_, 1.25f * particleSize_);
     particle.variation = RandomFraction() * 0.4f + 0.8f;
-    const float x = RandomFloat(0.75f * speed_ * c, 1.25f * speed_ * c);
-    const float y = RandomFloat(0.75f * speed_ * s, 1.25f * speed_ * s);
+    const float x = CosmeticRandomFloat(0.75f * speed_ * c, 1.25f * speed_ * c);
+    const float y = CosmeticRandomFloat(0.75f * speed_ * s, 1.25f * speed_ * s);
     particle.velocity = Vector3(x, y, 0.0f);
 }
 

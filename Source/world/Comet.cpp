@@ -127,8 +127,9 @@ void Comet::Step(float frameTime) {
         return;
     }
     if (model_ != nullptr) model_->visible_ = true;
+    const float spin = kSpinStep * frameTime * 60.0f;
     if (landed_) {
-        spinAngle_ += kSpinStep;
+        spinAngle_ += spin;
         if (body_ != nullptr) body_->SetAxisRotation(Vector3(0.0f, 1.0f, 0.0f), spinAngle_);
         return;
     }
@@ -137,9 +138,9 @@ void Comet::Step(float frameTime) {
     const Vector3 at = CurvePoint(points_, t_);
     if (transform_ != nullptr) {
         transform_->position_ = at;
-        QuaternionRotateAboutAxis(transform_->rotation_, spinAxis_, kSpinStep);
+        if (spin != 0.0f) QuaternionRotateAboutAxis(transform_->rotation_, spinAxis_, spin);
     }
-    spinAngle_ = kSpinStep;
+    spinAngle_ = spin;
     if (body_ != nullptr) {
         body_->fixedZ_ = at.z;
         body_->position_ = at;

@@ -38,7 +38,9 @@ public:
     static constexpr const char* kCartFile = "Objects/PassengerCart.kvd";
     static constexpr float kDismissed = 2.0f;
     static constexpr float kFallbackDepth = -1000.0f;
-    // Radians the comet turns each update.
+    // Radians the comet turns in a frame of 1/60 s. It turns by game time,
+    // not by updates: at another frame rate it spins as fast, and while the
+    // game is paused it stands still.
     static constexpr float kSpinStep = 0.075f;
 
     void Serialize(Stream&) override {}

@@ -424,9 +424,11 @@ void Planet::UpdateWeather(float frameTime, float gameTime) {
         }
     }
 
-    if (gameTime - lastFlash_ > 1.0f && Random() % 500 == 0) {
+    // Flashes are drawn every frame, so from the cosmetic sequence: a peer
+    // at another frame rate must not shift the shared one.
+    if (gameTime - lastFlash_ > 1.0f && CosmeticRandom() % 500 == 0) {
         lastFlash_ = gameTime;
-        const bool mirrored = Random() % 2 == 1;
+        const bool mirrored = CosmeticRandom() % 2 == 1;
         if (lightning != nullptr) {
             lightning->color_.w = 1.0f;
             if (mirrored) std::swap(lightning->textureRect_.x, lightning->textureRect_.y);

@@ -126,6 +126,23 @@ TEST(RandomTest, RandomFloatWithEmptyRangeDrawsNothing) {
     }
 }
 
+// The cosmetic sequence is the shared one's generator with a state of its
+// own: seeded together, drawn apart; a scripted source stands in for both.
+TEST(RandomTest, TheCosmeticSequenceIsSeededWithTheSharedOneAndDrawnApart) {
+    RandomSeed(1);
+    for (int i = 0; i < 1000; ++i) CosmeticRandom();
+    EXPECT_EQ(Random(), 16838);
+    RandomSeed(1);
+    EXPECT_EQ(CosmeticRandom(), 16838);
+    EXPECT_FLOAT_EQ(CosmeticRandomFloat(0.0f, 1.0f), 5758.0f * 3.0518509e-05f);
+    EXPECT_EQ(CosmeticRandomFloat(3.0f, 1.0f), 3.0f);
+    EXPECT_EQ(Random(), 16838);
+    const RandomSource previous = SetRandomSource([] { return 7; });
+    EXPECT_EQ(CosmeticRandom(), 7);
+    SetRandomSource(previous);
+    EXPECT_EQ(CosmeticRandom(), 10113);
+}
+
 TEST(GlobalPRNGTest, SharesTheEngineSequence) {
     PRNG::GlobalPRNG global;
     PRNG::BasePRNG& generator = *Singleton<PRNG::GlobalPRNG>::Instance();

@@ -40,7 +40,7 @@ void HashAliens(Match& match, MatchHash& hash) {
     hash.Add(mind.GetShipsSpawned());
     hash.Add(mind.GetShipThreshold());
     hash.Add(mind.GetBuildingThreshold());
-    hash.Add(mind.GetHomePlanetObject().GetId());
+    hash.AddId(mind.GetHomePlanetObject().GetId());
     hash.Add(mind.GetEvents().size());
     AddOwners(hash, mind.GetShips());
     AddOwners(hash, mind.GetMines());
@@ -56,7 +56,7 @@ void HashAliens(Match& match, MatchHash& hash) {
     for (const Factory::ObjectPair& pair : match.GetFactory().GetObjects()) {
         const Turret* turret = pair.second->GetComponent<Turret>();
         if (turret == nullptr) continue;
-        hash.Add(pair.first);
+        hash.AddId(pair.first);
         hash.Add(turret->IsArmed());
         hash.Add(turret->GetCooldownTimer());
         hash.AddOwner(turret->GetBelow());

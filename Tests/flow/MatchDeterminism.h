@@ -14,7 +14,8 @@
 //    Network::CreateMessage and MessageRouter::RouteMessage), keys of its own
 //    (match.Press / match.Release). Its hash adds the system's state by id
 //    to the MatchHash, in an order that does not rest on addresses (sort by
-//    id when a container is keyed by pointer or hashed).
+//    id when a container is keyed by pointer or hashed); object and event
+//    ids go in with AddId / AddEventId (AddOwner for a component's object).
 // 2. Append the part to MatchParts() in MatchDeterminismTest.cpp, and name
 //    the system and what the part does in the test's comment.
 // 3. Run the test in the dev and the final configuration: both must give
@@ -26,10 +27,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,6 +47,7 @@
 #include "core/Events.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
+#include "core/Message.h"
 #include "core/NetworkMemory.h"
 #include "core/Random.h"
 #include "core/Vector3.h"
@@ -59,14 +63,14 @@
 #include "rendering/Camera.h"
 #include "rendering/Light.h"
 #include "rendering/Model.h"
-#include "rendering/ParticleSystem.h"
 #include "rendering/Sparkle.h"
 #include "rendering/Sprite.h"
 
 namespace Vantorin {
 
 // 64-bit FNV-1a over the values added, in the order they are added. Floats
-// go in by their bits: a match that differs in the last bit differs.
+// go in by their bits: a match that differs in the last bit differs. Ids go
+// in through AddId / AddEventId / AddOwner, never Add.
 class MatchHash {
 public:
     void AddBytes(const void* data, size_t size) {
@@ -88,18 +92,41 @@ public:
         Add(text.size());
         AddBytes(text.data(), text.size());
     }
+    // An object's id. Ids are a peer's own numbering, not the match's: the
+    // objects of its interface (a pause menu's) take numbers too, which
+    // every later object's id moves by. So an id goes in as the order in
+    // which this hash first met it (0, no object, stays 0): two matches that
+    // made the same objects in the same order agree, whatever their numbers.
+    void AddId(uint32_t id) { Add(Label(objectLabels_, id)); }
+    // An event's id (a delayed call's handle), by the same rule.
+    void AddEventId(uint32_t id) { Add(Label(eventLabels_, id)); }
     // The id of the component's object, 0 for none.
     void AddOwner(const Component* component) {
         const GameObject* owner = component != nullptr ? component->GetOwner() : nullptr;
-        Add(owner != nullptr ? owner->GetId() : 0u);
+        AddId(owner != nullptr ? owner->GetId() : 0u);
     }
     uint64_t Value() const { return value_; }
 
 private:
+    static uint32_t Label(std::map<uint32_t, uint32_t>& labels, uint32_t id) {
+        if (id == 0) return 0;
+        return labels.emplace(id, static_cast<uint32_t>(labels.size() + 1)).first->second;
+    }
+
     uint64_t value_ = 14695981039346656037ull;
+    std::map<uint32_t, uint32_t> objectLabels_;
+    std::map<uint32_t, uint32_t> eventLabels_;
 };
 
 class Match;
+
+// Each part's own hash at points of a match's game time: two runs of one
+// seed traced alike show the first moment and the part where they part.
+struct MatchTrace {
+    // Game time in whole default frames -> each part's hash, in the parts'
+    // order. A moment held by a pause is traced once, at its first frame.
+    std::map<int, std::vector<uint64_t>> moments;
+};
 
 // What one system adds to the match (see the top of this file). Either step
 // may be empty.
@@ -118,14 +145,7 @@ public:
     explicit Match(unsigned seed) : previous_(std::filesystem::current_path()) {
         std::filesystem::current_path(TestPaths::kSourceFolder);
         Core::ResetFrameTiming();
-        // Particles share one emission clock, and each particle draws from
-        // the random sequence: a match must not start with the last one's
-        // clock.
-        ParticleSystem::ResetEmissionClock();
         RandomSeed(seed);
-        // Sparkles draw their particles from Random() on the emission clock
-        // every particle system shares: a match starts it afresh.
-        ParticleSystem::ResetEmissionClock();
         // Graphics registers these; nothing draws them.
         factory_.AddCreator<Model>();
         factory_.AddCreator<Camera>();
@@ -169,11 +189,21 @@ public:
         for (const MatchPart& part : parts)
             if (part.setUp) part.setUp(*this);
         frame_ = 0;
-        driver_.Run(core_, frames, [this](float) {
-            auto due = steps_.equal_range(frame_);
-            for (auto it = due.first; it != due.second; ++it) it->second();
-            ++frame_;
+        heldFrame_ = 0;
+        // The driver's own count would take held frames: the match ends
+        // itself after `frames` frames that take game time.
+        driver_.Run(core_, std::numeric_limits<int>::max(), [this, frames, &parts](float gameTime) {
+            if (driver_.IsHeld())
+                RunDue(heldSteps_, heldFrame_++);
+            else
+                RunDue(steps_, frame_++);
+            if (trace_ != nullptr) Trace(gameTime, parts);
+            if (frame_ >= frames) {
+                Message quit(MessageType::Quit);
+                core_.Broadcast(&quit);
+            }
         });
+        over_ = true;
         MatchHash hash;
         for (const MatchPart& part : parts) {
             hash.Add(std::string(part.name));
@@ -182,13 +212,20 @@ public:
         return hash.Value();
     }
 
-    // Runs `step` at the end of frame `frame` (0 is the first), after every
-    // system's update, in the order scheduled.
+    // Runs `step` at the end of frame `frame` (0 is the first) of those that
+    // take game time, after every system's update, in the order scheduled.
     void At(int frame, std::function<void()> step) { steps_.emplace(frame, std::move(step)); }
-    // A key goes down or up at the end of frame `frame`, as the window would
-    // report it.
-    void Press(int frame, uint8_t key) { Key(frame, key, true); }
-    void Release(int frame, uint8_t key) { Key(frame, key, false); }
+    // Runs `step` at the end of held frame `frame` (0 is the first held one;
+    // see HoldWhile): frames that take no game time are counted apart.
+    void AtHeld(int frame, std::function<void()> step) {
+        heldSteps_.emplace(frame, std::move(step));
+    }
+    // A key goes down or up at the end of frame `frame` (or held frame), as
+    // the window would report it.
+    void Press(int frame, uint8_t key) { At(frame, KeyStep(key, true)); }
+    void Release(int frame, uint8_t key) { At(frame, KeyStep(key, false)); }
+    void PressHeld(int frame, uint8_t key) { AtHeld(frame, KeyStep(key, true)); }
+    void ReleaseHeld(int frame, uint8_t key) { AtHeld(frame, KeyStep(key, false)); }
     // The mouse wheel turns by `delta` (120 a notch; 0 stops it) at the end of frame `frame`.
     void Wheel(int frame, int32_t delta) {
         At(frame, [this, delta] {
@@ -197,8 +234,19 @@ public:
         });
     }
 
+    // True once the frames have run: a part's hash is also asked for
+    // during the match when it is traced (TraceInto).
+    bool IsOver() const { return over_; }
+
+    // Traces each part every `every` frames of game time into `trace`,
+    // which must outlive the play.
+    void TraceInto(MatchTrace* trace, int every) {
+        trace_ = trace;
+        traceEvery_ = every;
+    }
+
     // While `hold` answers true, frames take no game time (as the pause
-    // menu's step mode makes them).
+    // menu's step mode makes them); they count as held frames (AtHeld).
     void HoldWhile(std::function<bool()> hold) { driver_.SetHold(std::move(hold)); }
 
     Factory& GetFactory() { return factory_; }
@@ -208,11 +256,28 @@ public:
     MessageRouter& GetRouter() { return *router_; }
 
 private:
-    void Key(int frame, uint8_t key, bool down) {
-        At(frame, [this, key, down] {
+    void Trace(float gameTime, const std::vector<MatchPart>& parts) {
+        const int moment = static_cast<int>(std::lround(gameTime / Core::GetDefaultFrameTime()));
+        if (moment % traceEvery_ != 0 || trace_->moments.count(moment) != 0) return;
+        std::vector<uint64_t>& hashes = trace_->moments[moment];
+        for (const MatchPart& part : parts) {
+            MatchHash hash;
+            if (part.hash) part.hash(*this, hash);
+            hashes.push_back(hash.Value());
+        }
+    }
+
+    using Steps = std::multimap<int, std::function<void()>>;
+
+    static void RunDue(const Steps& steps, int frame) {
+        auto due = steps.equal_range(frame);
+        for (auto it = due.first; it != due.second; ++it) it->second();
+    }
+    std::function<void()> KeyStep(uint8_t key, bool down) {
+        return [this, key, down] {
             VirtualKey message(key, down);
             core_.Broadcast(&message);
-        });
+        };
     }
 
     std::filesystem::path previous_;
@@ -228,8 +293,28 @@ private:
     std::unique_ptr<Network> network_;
     std::unique_ptr<MessageRouter> router_;
     SteppedFrameDriver driver_;
-    std::multimap<int, std::function<void()>> steps_;
+    Steps steps_;
+    Steps heldSteps_;
     int frame_ = 0;
+    int heldFrame_ = 0;
+    bool over_ = false;
+    MatchTrace* trace_ = nullptr;
+    int traceEvery_ = 1;
 };
+
+// The first moment two traces of the same parts differ at and the parts
+// that differ then, or an empty text when every moment both traced agrees.
+inline std::string FirstDifference(const MatchTrace& a, const MatchTrace& b,
+                                   const std::vector<MatchPart>& parts) {
+    for (const auto& [moment, hashes] : a.moments) {
+        auto other = b.moments.find(moment);
+        if (other == b.moments.end() || other->second == hashes) continue;
+        std::string text = "frame " + std::to_string(moment) + ":";
+        for (size_t i = 0; i < parts.size() && i < hashes.size(); ++i)
+            if (hashes[i] != other->second[i]) text += std::string(" ") + parts[i].name;
+        return text;
+    }
+    return {};
+}
 
 }  // namespace Vantorin

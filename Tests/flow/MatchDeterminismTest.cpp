@@ -10,6 +10,7 @@
 #include "MatchPlayerPart.h"
 #include "MatchRocketsPart.h"
 #include "MatchShipsPart.h"
+#include "MatchWeaponsPart.h"
 #include "combat/AIBot.h"
 #include "combat/Competitor.h"
 #include "combat/Health.h"
@@ -46,7 +47,7 @@ namespace {
 void HashObjects(Match& match, MatchHash& hash) {
     for (const Factory::ObjectPair& pair : match.GetFactory().GetObjects()) {
         const GameObject* object = pair.second;
-        hash.Add(pair.first);
+        hash.AddId(pair.first);
         hash.Add(object->GetArchetypeFile());
         if (const Transform* transform = object->GetComponent<Transform>()) {
             hash.Add(transform->position_);
@@ -106,8 +107,8 @@ void HashGrid(Match& match, MatchHash& hash) {
         hash.Add(cell->tileCode_);
         hash.Add(cell->revealed_);
         hash.Add(cell->settled_);
-        hash.Add(cell->value_.GetId());
-        for (const Handle<GameObject>& object : cell->objects_) hash.Add(object.GetId());
+        hash.AddId(cell->value_.GetId());
+        for (const Handle<GameObject>& object : cell->objects_) hash.AddId(object.GetId());
     }
     for (const WorldCell* cell : grid.GetFrontier()) hash.Add(cell->index_);
     for (const WorldCell* cell : grid.GetRevealed()) hash.Add(cell->index_);
@@ -122,7 +123,7 @@ void HashCombat(Match& match, MatchHash& hash) {
         const Team& entry = combat.GetTeam(team);
         hash.Add(entry.score_);
         hash.Add(entry.deaths_);
-        hash.Add(entry.leader_.GetId());
+        hash.AddId(entry.leader_.GetId());
         for (const Competitor* member : entry.members_) hash.AddOwner(member);
     }
     hash.Add(combat.IsPaused());
@@ -183,16 +184,16 @@ void HashBots(Match& match, MatchHash& hash) {
         hash.Add(competitor.health_);
         hash.Add(competitor.kills_);
         hash.Add(competitor.deaths_);
-        hash.Add(competitor.spawnPoint_.GetId());
+        hash.AddId(competitor.spawnPoint_.GetId());
         hash.Add(competitor.facing_);
         hash.Add(competitor.rideTime_);
-        hash.Add(competitor.GetRespawnCall().GetId());
-        hash.Add(competitor.GetProtectionEndCall().GetId());
+        hash.AddEventId(competitor.GetRespawnCall().GetId());
+        hash.AddEventId(competitor.GetProtectionEndCall().GetId());
     }
     for (const Factory::ObjectPair& pair : match.GetFactory().GetObjects()) {
         AIBot* bot = pair.second->GetComponent<AIBot>();
         if (bot == nullptr) continue;
-        hash.Add(pair.first);
+        hash.AddId(pair.first);
         hash.AddOwner(bot->GetRegion());
         hash.AddOwner(bot->GetTargetRegion());
         hash.Add(bot->isNear_);
@@ -267,7 +268,7 @@ void BuildAndWork(Match& match) {
 void HashEconomy(Match& match, MatchHash& hash) {
     for (const Factory::ObjectPair& pair : match.GetFactory().GetObjects()) {
         if (const Resource* resource = ResourceOf(pair.second)) {
-            hash.Add(pair.first);
+            hash.AddId(pair.first);
             hash.Add(resource->GetKind());
             hash.AddOwner(resource->GetPlanet());
             hash.Add(resource->GetAngle());
@@ -276,7 +277,7 @@ void HashEconomy(Match& match, MatchHash& hash) {
         }
         if (const Worker* worker = pair.second->GetComponent<Worker>()) {
             const Transportable* transportable = worker->GetTransportable();
-            hash.Add(pair.first);
+            hash.AddId(pair.first);
             hash.AddOwner(transportable != nullptr ? transportable->GetHolder() : nullptr);
             hash.Add(transportable != nullptr && transportable->busy_);
             hash.Add(worker->GetTimer());
@@ -318,14 +319,14 @@ void CometsAndStopLight(Match& match) {
 void HashWayside(Match& match, MatchHash& hash) {
     for (const Factory::ObjectPair& pair : match.GetFactory().GetObjects()) {
         if (const Comet* comet = pair.second->GetComponent<Comet>()) {
-            hash.Add(pair.first);
+            hash.AddId(pair.first);
             hash.Add(comet->GetT());
             hash.Add(comet->HasLanded());
             hash.Add(comet->IsDismissed());
             hash.Add(comet->GetSpinAngle());
         }
         if (const StopLight* light = pair.second->GetComponent<StopLight>()) {
-            hash.Add(pair.first);
+            hash.AddId(pair.first);
             hash.Add(light->GetState());
         }
     }
@@ -358,12 +359,12 @@ void HashTrains(Match& match, MatchHash& hash) {
     for (const Factory::ObjectPair& pair : match.GetFactory().GetObjects()) {
         const Cart* cart = Cart::Of(pair.second);
         if (cart == nullptr) continue;
-        hash.Add(pair.first);
-        hash.Add(cart->GetCurrent().GetId());
-        hash.Add(cart->GetNext().GetId());
+        hash.AddId(pair.first);
+        hash.AddId(cart->GetCurrent().GetId());
+        hash.AddId(cart->GetNext().GetId());
         hash.Add(cart->GetPlace().progress);
         hash.Add(cart->GetPlace().onPlanet);
-        for (const Handle<GameObject>& planet : cart->GetDestinations()) hash.Add(planet.GetId());
+        for (const Handle<GameObject>& planet : cart->GetDestinations()) hash.AddId(planet.GetId());
     }
 }
 
@@ -388,7 +389,7 @@ void HashMainLevel(Match& match, MatchHash& hash) {
     hash.Add(level.bubbleHoldsTime_);
     for (const Handle<GameObject>& building : {level.startHousing_, level.startIndustry_}) {
         const Resource* resource = ResourceOf(building.Get());
-        hash.Add(building.GetId());
+        hash.AddId(building.GetId());
         hash.Add(resource != nullptr && resource->IsPlaced());
         hash.Add(resource != nullptr ? resource->GetAngle() : 0.0f);
     }
@@ -411,65 +412,84 @@ std::vector<MatchPart> MatchParts() {
         ShipsPart(),
         {"main level", nullptr, HashMainLevel},
         PlayerPart(),
+        WeaponsPart(),
     };
 }
 
-constexpr int kFrames = 360;
+// Past the start buildings (16 s) and the first change of the planets'
+// weather (20 s), with the level's bubbles holding game time on the way.
+constexpr int kFrames = 1800;
 constexpr unsigned kSeed = 2026;
 
-uint64_t PlayMatch(unsigned seed) {
-    return Match(seed).Play(kFrames, MatchParts());
+// Each part is traced every this many frames: where two runs part, the
+// failure names the first moment and the parts that differ then.
+constexpr int kTraceEvery = 30;
+
+// `levelTime`, when given, receives the main level's time at the end.
+uint64_t PlayMatch(unsigned seed, MatchTrace* trace = nullptr, float* levelTime = nullptr) {
+    Match match(seed);
+    if (trace != nullptr) match.TraceInto(trace, kTraceEvery);
+    const uint64_t hash = match.Play(kFrames, MatchParts());
+    if (levelTime != nullptr) *levelTime = match.GetLevel().levelTime_;
+    return hash;
 }
 
-// The main level, seeded, from its real set-up, six seconds of a player who
-// is pushed, turns and stops, zooms, fires, follows a train, dies and comes
-// back with another weapon, and two bots who search routes between the revealed planets, one
-// killing the other, which comes back at a spawn point, a house whose worker
-// works a shift, comets flying in (one for a new path) and a stop light
-// clicked: the world it
-// generates and reveals, every object, the registries, the competitors and
-// the bots' routes, and the rockets, cannon shots and medic's arms (a rocket
-// hitting a bot, a ridden one going off by its fuse, a grab arm thrown, a
-// cannon's shot caught by another), the aliens (the mind expanding and
-// paid for ships, a turret on its home planet shooting at its buildings),
-// the alien ships (circling, crossing, visiting, then attacking and
-// abducting) come out the same on every run and in every configuration, as every peer
-// of a networked match must see them.
+// The main level, seeded, from its real set-up, over 20 s of level time: a
+// player who is pushed, turns and stops, zooms, fires, follows a train, dies
+// and comes back with another weapon, and two bots who search routes between
+// the revealed planets, one killing the other, which comes back at a spawn
+// point, a house whose worker works a shift, comets flying in (one for a new
+// path) and a stop light clicked, the start buildings placed and the
+// planets' weather changing: the world it generates and reveals, every
+// object, the registries, the competitors and the bots' routes, the rockets,
+// cannon shots and medic's arms (a rocket hitting a bot, a ridden one going
+// off by its fuse, a grab arm thrown, a cannon's shot caught by another),
+// the aliens (the mind expanding and paid for ships, a turret on its home
+// planet shooting at its buildings), the alien ships (circling, crossing,
+// visiting, attacking and abducting) and the gunner's and digger's shots come
+// out the same on every run and in every configuration, as every peer of a
+// networked match must see them.
 TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
-    const uint64_t first = PlayMatch(kSeed);
-    EXPECT_EQ(first, PlayMatch(kSeed));
+    MatchTrace firstTrace, secondTrace;
+    float levelTime = 0.0f;
+    const uint64_t first = PlayMatch(kSeed, &firstTrace, &levelTime);
+    EXPECT_GT(levelTime, 20.0f);
+    EXPECT_EQ(first, PlayMatch(kSeed, &secondTrace))
+        << FirstDifference(firstTrace, secondTrace, MatchParts());
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0x20820933874737e7ull;
+    constexpr uint64_t kExpected = 0x99b1b914585dd876ull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 
 // Escape mid-match opens the pause menu, and frames stand still until
 // Escape closes it: the match then ends in the state of the same match
-// without the pause over the same game time, frames of the pause not counted.
-// Disabled: it does not hold yet. The menu's objects take object ids, which
-// every later object's id (and so the hash) moves by, and the world and grid
-// parts differ as well; not yet found why.
-TEST(MatchDeterminismTest, DISABLED_APauseMidMatchLeavesTheMatchAsItWould) {
+// without the pause over the same game time, frames of the pause not
+// counted (the parts' steps come at the same frames of game time). The
+// menu's own objects and events take ids, which the hash leaves out
+// (MatchHash::AddId).
+TEST(MatchDeterminismTest, APauseMidMatchLeavesTheMatchAsItWould) {
     constexpr int kPauseAt = 240;
-    constexpr int kResumeAt = 270;
+    constexpr int kResumeAt = 30;  // held frames into the pause
     // One match at a time: each makes the engine's singletons.
-    const uint64_t unpaused = PlayMatch(kSeed);
+    MatchTrace unpausedTrace, pausedTrace;
+    const uint64_t unpaused = PlayMatch(kSeed, &unpausedTrace);
     Match paused(kSeed);
+    paused.TraceInto(&pausedTrace, kTraceEvery);
     GameLogic& logic = paused.GetLogic();
     paused.HoldWhile([&logic] { return logic.IsPaused(); });
     paused.Press(kPauseAt, KeyCode::Escape);
     paused.Release(kPauseAt + 1, KeyCode::Escape);
     bool wasPaused = false;
-    paused.At(kPauseAt + 5, [&] { wasPaused = logic.IsPaused(); });
-    paused.Press(kResumeAt, KeyCode::Escape);
-    paused.Release(kResumeAt + 1, KeyCode::Escape);
-    // The frames from the one after the opening to the closing one take no time.
-    const uint64_t hash = paused.Play(kFrames + (kResumeAt - kPauseAt), MatchParts());
+    paused.AtHeld(5, [&] { wasPaused = logic.IsPaused(); });
+    paused.PressHeld(kResumeAt, KeyCode::Escape);
+    paused.ReleaseHeld(kResumeAt + 1, KeyCode::Escape);
+    const uint64_t hash = paused.Play(kFrames, MatchParts());
     EXPECT_TRUE(wasPaused);
     EXPECT_FALSE(logic.IsPaused());
-    EXPECT_EQ(hash, unpaused) << std::hex << "0x" << hash;
+    EXPECT_EQ(hash, unpaused) << std::hex << "0x" << hash << " "
+                              << FirstDifference(unpausedTrace, pausedTrace, MatchParts());
 }
 
 }  // namespace

@@ -48,11 +48,11 @@ void CheckTheScriptActed(Match& match) {
 }
 
 void HashPlayer(Match& match, MatchHash& hash) {
-    CheckTheScriptActed(match);
+    if (match.IsOver()) CheckTheScriptActed(match);
     for (const Player* player : match.GetLogic().GetCombat().GetPlayers()) {
         hash.AddOwner(player);
         hash.Add(player->following_);
-        hash.Add(player->followed_.GetId());
+        hash.AddId(player->followed_.GetId());
         const StateMachine* machine = player->GetStateMachine();
         hash.Add(machine != nullptr ? machine->GetCurrentState() : -1);
         if (machine != nullptr && machine->GetStateCount() == 3) {
@@ -60,7 +60,7 @@ void HashPlayer(Match& match, MatchHash& hash) {
                 static_cast<const PlayerState::Normal*>(machine->GetState(Player::kNormal));
             const auto* dead =
                 static_cast<const PlayerState::Dead*>(machine->GetState(Player::kDead));
-            hash.Add(normal->GetLastTrain().GetId());
+            hash.AddId(normal->GetLastTrain().GetId());
             hash.Add(dead->GetCountdown());
             hash.Add(dead->IsWeaponChosen());
         }
@@ -69,7 +69,8 @@ void HashPlayer(Match& match, MatchHash& hash) {
             hash.Add(competitor->weaponKind_);
             hash.Add(competitor->riding_);
             hash.Add(competitor->rideTime_);
-            for (const Handle<Event>& event : competitor->weaponEvents_) hash.Add(event.GetId());
+            for (const Handle<Event>& event : competitor->weaponEvents_)
+                hash.AddEventId(event.GetId());
         }
         if (const Weapon* weapon = Weapon::Of(owner)) hash.Add(weapon->cooldownTimer_);
     }

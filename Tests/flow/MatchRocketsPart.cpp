@@ -111,44 +111,44 @@ void Hash(Match& match, MatchHash& hash) {
     for (const Factory::ObjectPair& pair : match.GetFactory().GetObjects()) {
         const GameObject& object = *pair.second;
         if (const Rocket* rocket = object.GetComponent<Rocket>()) {
-            hash.Add(pair.first);
+            hash.AddId(pair.first);
             AddBody(hash, object);
-            hash.Add(rocket->shooter_.GetId());
-            hash.Add(rocket->GetTarget().GetId());
+            hash.AddId(rocket->shooter_.GetId());
+            hash.AddId(rocket->GetTarget().GetId());
             hash.Add(rocket->IsExploding());
             hash.Add(rocket->direction_);
         }
         if (const CannonShot* shot = object.GetComponent<CannonShot>()) {
-            hash.Add(pair.first);
+            hash.AddId(pair.first);
             AddBody(hash, object);
-            hash.Add(shot->cannonId_);
+            hash.AddId(shot->cannonId_);
         }
         if (const GrabArm* arm = object.GetComponent<GrabArm>()) {
-            hash.Add(pair.first);
+            hash.AddId(pair.first);
             AddBody(hash, object);
             hash.Add(arm->GetState());
-            hash.Add(arm->GetCatch().GetId());
+            hash.AddId(arm->GetCatch().GetId());
         }
         if (const Cannon* cannon = object.GetComponent<Cannon>()) {
-            hash.Add(pair.first);
+            hash.AddId(pair.first);
             hash.Add(cannon->GetAimDirection());
-            hash.Add(cannon->GetShot().GetId());
+            hash.AddId(cannon->GetShot().GetId());
             hash.Add(cannon->GetShotSize());
         }
         if (const RocketLauncher* launcher = object.GetComponent<RocketLauncher>()) {
-            hash.Add(pair.first);
+            hash.AddId(pair.first);
             hash.Add(launcher->IsRiding());
             hash.Add(launcher->GetCharge());
             hash.Add(launcher->cooldownTimer_);
-            hash.Add(launcher->GetRocket().GetId());
+            hash.AddId(launcher->GetRocket().GetId());
         }
         if (const LifeOSuction* suction = object.GetComponent<LifeOSuction>()) {
-            hash.Add(pair.first);
+            hash.AddId(pair.first);
             hash.Add(suction->IsSucking());
             hash.Add(suction->GetArmCount());
         }
         if (const Health* health = object.GetComponent<Health>()) {
-            hash.Add(pair.first);
+            hash.AddId(pair.first);
             hash.Add(health->health_);
         }
     }

@@ -390,6 +390,28 @@ TEST_F(SparkleTest, DataRoundTripAndBadCounts) {
     }
 }
 
+// Peers at different frame rates emit different numbers of particles: a
+// second of a sparkle and a smoke puff at 30 and at 144 frames a second
+// emits particles either way, and the shared sequence the match draws from
+// gives the same next number as it would have without them.
+TEST_F(SparkleTest, ParticlesAtAnyFrameRateLeaveTheSharedSequenceAlone) {
+    RandomSeed(9);
+    const int untouched = Random();
+    for (const int rate : {30, 144}) {
+        RandomSeed(9);
+        GameObject* object = Make("sparkle 400 12 90 2 80 1");
+        Sparkle* sparkle = object->GetComponent<Sparkle>();
+        Explosion* puff = manager_.CreateExplosion(0, 0);
+        ASSERT_NE(puff, nullptr);
+        for (int i = 0; i < rate; ++i) manager_.Update(1.0f / float(rate));
+        EXPECT_GT(sparkle->GetAliveCount(), 0) << rate;
+        EXPECT_GT(puff->GetAliveCount(), 0) << rate;
+        EXPECT_EQ(Random(), untouched) << rate;
+        object->Destroy();
+        factory_.Update();
+    }
+}
+
 TEST_F(SparkleTest, WithoutATransformItIsReportedAndEmitsNothing) {
     AssertRecorder recorder;
     GameObject* object = Make("sparkle 40 12 0 2 80 1", false);

@@ -93,6 +93,32 @@ TEST_F(CometTest, ItLandsOnceOnTheFirstPlanetItTouchesAndSpinsThere) {
     EXPECT_FALSE(factory_.IsQueuedForDestruction(comet->GetOwner()->GetId()));
 }
 
+// A landed comet spins by game time: a second at 60 or at 20 frames a
+// second turns it alike, and frames that take no time (a paused game) turn
+// it not at all.
+TEST_F(CometTest, ALandedCometSpinsByGameTimeNotByFrames) {
+    struct Case {
+        int frames;
+        float frameTime;
+        float turn;
+    };
+    const Case cases[] = {{60, 1.0f / 60.0f, 60 * Comet::kSpinStep},
+                          {20, 1.0f / 20.0f, 60 * Comet::kSpinStep},
+                          {30, 0.0f, 0.0f}};
+    for (const Case& c : cases) {
+        GameObject* planet = MakePlanet(Vector3(0.0f, 0.0f, 0.0f), 80.0f, 80.0f);
+        Comet* comet = Launch(Vector3(-150.0f, 100.0f, -1000.0f), PositionOf(planet));
+        Fly(comet, 2000, [&] { return comet->HasLanded(); });
+        ASSERT_TRUE(comet->HasLanded());
+        const float landed = comet->GetSpinAngle();
+        for (int i = 0; i < c.frames; ++i) comet->Step(c.frameTime);
+        EXPECT_NEAR(comet->GetSpinAngle() - landed, c.turn, 1e-3f) << c.frames;
+        planet->Destroy();
+        comet->GetOwner()->Destroy();
+        factory_.Update();
+    }
+}
+
 TEST_F(CometTest, OneThatMissesEveryPlanetFliesOnAndNeverGoesByItself) {
     Comet* comet = Launch(Vector3(0.0f, 0.0f, -1000.0f), Vector3(2000.0f, 0.0f, 0.0f));
     Fly(comet, 60 * 10, [] { return false; });
