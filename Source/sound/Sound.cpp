@@ -111,6 +111,7 @@ SoundEntry* Sound::Play(const std::string& name, bool loop, bool onlyIfNotPlayin
     if (channel.IsNone()) return nullptr;
     entry->channel_ = channel;
     entry->finished_ = false;
+    ++entry->starts_;
     return entry;
 }
 

@@ -12,7 +12,9 @@ class GameObject;
 
 // The sound system's record of one loaded sound, under its file's base name:
 // the sound, the channel of its last play, its path, whether that channel is
-// known to have stopped, and whether it was loaded as music (a stream).
+// known to have stopped, whether it was loaded as music (a stream), and how
+// many channels were started for it (a sound may end before anyone looks, on
+// a busy machine or a muted one: the count tells that it was played).
 class SoundEntry {
 public:
     explicit SoundEntry(const FilePath& path) : path_(path) {}
@@ -26,6 +28,7 @@ public:
     FilePath path_;
     bool finished_ = true;
     bool isStream_ = false;
+    int starts_ = 0;
 };
 
 }  // namespace Vantorin

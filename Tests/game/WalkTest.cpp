@@ -369,16 +369,26 @@ public:
             cameraToPlayer_ = CameraXY() - (body != nullptr ? body->position_ : Vector3());
             Shoot("zoomed");
         }
-        if (frame_ == 450) Key(SDLK_e, true);
+        // Sound plays in real time while this clock is faked: a short shot
+        // may have ended by the time the walk looks on a busy machine, so
+        // the shot counts its start; the jet pack's loop still plays.
+        if (frame_ == 450) {
+            pistolStarts_ = Starts("pistol");
+            Key(SDLK_e, true);
+        }
         if (frame_ == 452) Key(SDLK_e, false);
         if (frame_ == 456) {
             bullets_ = Count("Objects/PistolBullet.kvd");
-            pistol_ = Sound::Exists() && Sound::Instance()->IsPlaying("pistol");
+            pistol_ = Starts("pistol") > pistolStarts_;
             Shoot("pistol");
         }
-        if (frame_ == 470) Key(SDLK_r, true);
+        if (frame_ == 470) {
+            jetpackStarts_ = Starts("jetpack");
+            Key(SDLK_r, true);
+        }
         if (frame_ == 490) {
-            jetpack_ = Sound::Exists() && Sound::Instance()->IsPlaying("jetpack");
+            jetpack_ =
+                Starts("jetpack") > jetpackStarts_ && Sound::Instance()->IsPlaying("jetpack");
             Shoot("jetpack");
         }
         if (frame_ == 500) Key(SDLK_r, false);
@@ -422,6 +432,11 @@ private:
         const Transform* eye = CameraTransform();
         return eye != nullptr ? Vector3(eye->position_.x, eye->position_.y, 0.0f) : Vector3();
     }
+    // How many times the named sound was started (-1 without sound).
+    static int Starts(const std::string& name) {
+        SoundEntry* entry = Sound::Exists() ? Sound::Instance()->Find(name) : nullptr;
+        return entry != nullptr ? entry->starts_ : -1;
+    }
     static int Count(const std::string& file) {
         int count = 0;
         for (const auto& pair : Factory::Instance()->GetObjects())
@@ -437,6 +452,7 @@ private:
     std::atomic<int64_t>& clock_;
     std::string folder_;
     int frame_ = 0;
+    int pistolStarts_ = 0, jetpackStarts_ = 0;
 };
 
 // A saved frame's pixels, four bytes each.

@@ -196,13 +196,16 @@ TEST_F(SoundTest, PlayFollowsItsFlags) {
     EXPECT_NE(entry->channel_, first);
     EXPECT_TRUE(sound_->GetDevice().IsPlaying(first));
     EXPECT_EQ(sound_->GetDevice().CountPlaying(), 2);
+    EXPECT_EQ(entry->starts_, 2);
 
     // Only if not playing: nothing while it plays, again once it has ended.
     EXPECT_EQ(sound_->Play("beep", false, true), nullptr);
     EXPECT_FALSE(entry->finished_);
+    EXPECT_EQ(entry->starts_, 2);
     Run(0.6);
     EXPECT_EQ(sound_->Play("beep", false, true), entry);
     EXPECT_FALSE(entry->finished_);
+    EXPECT_EQ(entry->starts_, 3);
 
     // Stop ends the last channel and marks it finished; is-playing refreshes.
     sound_->Stop("beep");
