@@ -574,8 +574,11 @@ private:
 TEST(WalkTest, TheGameWalksFromTheLogosThroughAWonMatchAndTheMenuBackIntoTheLevel) {
     WalkProgram walk("");
     const std::string folder = WalkProgram::Folder();
+    // Its own frames only: the player's walk may be saving its frames
+    // ("player-*.png") beside them at the same time.
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        std::filesystem::remove(entry.path());
+        if (entry.path().filename().string().rfind("player-", 0) != 0)
+            std::filesystem::remove(entry.path());
     WalkDriver driver(walk.clock_, folder);
     const int status = walk.Run(driver);
 
