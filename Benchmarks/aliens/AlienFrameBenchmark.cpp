@@ -104,9 +104,9 @@ public:
         factory_.AddCreator<NetworkIdComponent>();
         core_.SetStepMode(true);
         for (System* system : {static_cast<System*>(&input_), static_cast<System*>(&beforePhysics_),
-                               static_cast<System*>(&physics_), static_cast<System*>(&afterPhysics_),
-                               static_cast<System*>(&logic_), static_cast<System*>(&events_),
-                               static_cast<System*>(&factory_)})
+                               static_cast<System*>(&physics_),
+                               static_cast<System*>(&afterPhysics_), static_cast<System*>(&logic_),
+                               static_cast<System*>(&events_), static_cast<System*>(&factory_)})
             core_.AddSystem(system);
         RandomSeed(35);
 
@@ -126,15 +126,13 @@ public:
         for (int i = 0; i < ships; ++i) {
             const int mode = i % 5;
             const bool byHouses = mode == AlienShip::Attack || mode == AlienShip::Abduct;
-            const int planet = (2 * (i / 5) + (byHouses ? 1 : 0) + (mode >= AlienShip::Roam ? i : 0)) %
-                               kPlanets;
+            const int planet =
+                (2 * (i / 5) + (byHouses ? 1 : 0) + (mode >= AlienShip::Roam ? i : 0)) % kPlanets;
             const float around = float(Random() % 628) * 0.01f;
-            const Vector3 at =
-                centres_[size_t(planet)] +
-                Vector3(std::cos(around), std::sin(around), 0.0f) * kAboveRim;
-            GameObject* object = Make(i % 3 == 0 ? AlienMind::kFastShipFile
-                                                 : AlienMind::kShipFile,
-                                      at);
+            const Vector3 at = centres_[size_t(planet)] +
+                               Vector3(std::cos(around), std::sin(around), 0.0f) * kAboveRim;
+            GameObject* object =
+                Make(i % 3 == 0 ? AlienMind::kFastShipFile : AlienMind::kShipFile, at);
             if (object == nullptr) continue;
             auto* ship = object->GetComponent<AlienShip>();
             ship->mode_ = mode;
