@@ -4,12 +4,14 @@
 #include "combat/AlienFactory.h"
 #include "combat/AlienMine.h"
 #include "combat/AlienResource.h"
+#include "combat/AlienShip.h"
 #include "combat/AssaultRifle.h"
 #include "combat/Brain.h"
 #include "combat/Burrower.h"
 #include "combat/Cannon.h"
 #include "combat/CannonShot.h"
 #include "combat/Competitor.h"
+#include "combat/EnergyBar.h"
 #include "combat/Followable.h"
 #include "combat/GrabArm.h"
 #include "combat/Health.h"
@@ -29,6 +31,7 @@
 namespace Vantorin {
 
 void RegisterCombatComponents(Factory& factory) {
+    factory.AddCreator<EnergyBar>();
     factory.AddCreator<Competitor>();
     factory.AddCreator<Cannon>();
     factory.AddCreator<CannonShot>();
@@ -36,6 +39,7 @@ void RegisterCombatComponents(Factory& factory) {
     factory.AddCreator<Health>();
     factory.AddCreator<Brain>();
     factory.AddCreator<AIBot>();
+    factory.AddCreator<AlienShip>();
     factory.AddCreator<AlienMine>();
     factory.AddCreator<AlienResource>();
     factory.AddCreator<AlienFactory>();
