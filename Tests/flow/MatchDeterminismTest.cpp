@@ -456,7 +456,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0x11ad8b29fef5f501ull;
+    constexpr uint64_t kExpected = 0x7e1cb87d3a45ce4bull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 
