@@ -135,4 +135,21 @@ void ForEachBoxFace(Face face) {
     }
 }
 
+// Across its height: bright in the middle, fading to nothing at the edges;
+// along its width a ripple. `colour` tints it.
+inline Pixels Beam(uint32_t width, uint32_t height, const Colour& colour, float ripples) {
+    Pixels pixels(size_t(width) * height * 4);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const float across = 2 * (float(y) + 0.5f) / float(height) - 1;
+            const float along = (float(x) + 0.5f) / float(width);
+            const float core = std::exp(-across * across * 6.0f);
+            const float ripple = 0.75f + 0.25f * std::sin(along * 2 * pi * ripples);
+            Colour c = Mix(colour, {1, 1, 1, 1}, core * 0.6f);
+            c.a = core * ripple;
+            Put(pixels, width, x, y, c);
+        }
+    return pixels;
+}
+
 }  // namespace Procedural

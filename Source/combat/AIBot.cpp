@@ -116,6 +116,16 @@ void AIBot::ClearPath() {
     pathObjects_.clear();
 }
 
+void AIBot::DropFirstLeg() {
+    if (path_.Empty()) return;
+    PathLeg* leg = &*path_.Begin();
+    path_.Remove(leg);
+    delete leg;
+    // Each leg put its two regions' objects at the front.
+    const size_t dropped = pathObjects_.size() < 2 ? pathObjects_.size() : 2;
+    pathObjects_.erase(pathObjects_.begin(), pathObjects_.begin() + static_cast<long>(dropped));
+}
+
 bool AIBot::FindPath() {
     DropGoneRegions();
     if (region_ == nullptr || targetRegion_ == nullptr) return false;

@@ -54,6 +54,9 @@ public:
 
     // Unlinks and deletes every leg.
     void ClearPath();
+    // Unlinks and deletes the route's first leg, once the bot has travelled
+    // it; nothing without a route.
+    void DropFirstLeg();
     // Searches the cheapest route from the current region to the target
     // region over the neighbour links, putting its legs in front of path_.
     // False without a route, or without both regions.

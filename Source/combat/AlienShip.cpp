@@ -1,24 +1,175 @@
 #include "combat/AlienShip.h"
 
+#include <cmath>
+
+#include "combat/AIBot.h"
+#include "combat/AlienFindTargetState.h"
 #include "combat/AlienMind.h"
+#include "combat/AlienShipMiningState.h"
+#include "combat/AlienShipMovement.h"
+#include "combat/AlienShipShooting.h"
+#include "combat/AlienShipTransferState.h"
+#include "combat/CentralAlienShipMoveState.h"
+#include "combat/CentralAlienShipShootState.h"
+#include "combat/CombatRegistry.h"
+#include "combat/Health.h"
+#include "combat/PathFindingState.h"
+#include "core/Assert.h"
 #include "core/Connector.h"
+#include "core/Core.h"
+#include "core/Factory.h"
+#include "core/Math.h"
+#include "core/Matrix.h"
+#include "core/Random.h"
+#include "core/StateMachine.h"
+#include "core/Stream.h"
+#include "core/Transform.h"
+#include "physics/Body.h"
+#include "rendering/Model.h"
 
 namespace Vantorin {
 
+namespace {
+
+// The drift that keeps the logic object on the planet below it: units a
+// second at the default frame.
+constexpr float kDriftSpeed = 3.0f * 60.0f;
+// Radians a second of the ship body's spin about its up axis.
+constexpr float kSpinRate = 3.0f;
+
+}  // namespace
+
 AlienShip::~AlienShip() {
     if (AlienMind* mind = mind_.Get()) mind->RemoveShip(this);
+    LeaveCart();
+}
+
+void AlienShip::LeaveCart() {
+    if (!Factory::Exists() || Factory::Instance()->IsDestroyingAll()) return;
+    const char* file = Random() % 2 == 0 ? kTurretCartFile : kBoosterCartFile;
+    // Where the ship body was; the logic object's place when the body went first.
+    const Transform* at = ComponentOf<Transform>(shipBody_.Get());
+    if (at == nullptr) at = ComponentOf<Transform>(owner_);
+    Handle<GameObject> cart = Factory::Instance()->CreateObject(file);
+    GameObject* object = cart.Get();
+    VANTORIN_FAIL_RETURN(object == nullptr, "A falling alien ship could not make \"%s\".", file);
+    if (at != nullptr) {
+        if (Body* body = object->GetComponent<Body>())
+            body->SetPosition(at->position_);
+        else if (Transform* transform = object->GetComponent<Transform>())
+            transform->position_ = at->position_;
+    }
+    if (CombatRegistry* combat = CombatRegistry::Current()) combat->AddToPlayerHud(cart);
+}
+
+void AlienShip::Serialize(Stream& stream) {
+    stream.Write("[WeaponCooldown] ").Write(weaponCooldown_).Write("\n");
+    stream.Write("[WeaponMultiplier] ").Write(weaponMultiplier_).Write("\n");
+    stream.Write("[ShipSpeed] ").Write(shipSpeed_).Write("\n");
+    stream.Write("[WaitTime] ").Write(waitTime_).Write("\n");
+}
+
+void AlienShip::Deserialize(Stream& stream) {
+    stream.Read(weaponCooldown_).Read(weaponMultiplier_).Read(shipSpeed_).Read(waitTime_);
 }
 
 void AlienShip::Initialize() {
-    if (mind_.Get() != nullptr) return;
-    if (AlienMind* mind = AlienMind::Current()) {
-        mind->AddShip(this);
-        mind_.Join(mind);
+    if (mind_.Get() == nullptr) {
+        if (AlienMind* mind = AlienMind::Current()) {
+            mind->AddShip(this);
+            mind_.Join(mind);
+        }
     }
+    if (owner_ == nullptr) return;
+    bot_ = owner_->GetComponent<AIBot>();
+    const Connector* connector = owner_->GetComponent<Connector>();
+    shipBody_ = connector != nullptr && !connector->GetOwned().empty()
+                    ? connector->GetOwned().front().object_
+                    : Handle<GameObject>();
+    GameObject* body = shipBody_.Get();
+    VANTORIN_ASSERT(AssertError, body == nullptr, "Cannot dereference handle, invalid data.");
+    shipBodyConnector_ = ComponentOf<Connector>(body);
+    shipBodyBody_ = ComponentOf<Body>(body);
+    // The logic object shows nothing: hits flash the ship body.
+    if (Health* health = owner_->GetComponent<Health>()) {
+        if (Model* model = ComponentOf<Model>(body)) health->model_ = model;
+    }
+
+    movementMachine_ = dynamic_cast<StateMachine*>(owner_->GetComponent(StateMachine::kTypeName));
+    if (movementMachine_ != nullptr && movementMachine_->GetStateCount() == 0) {
+        movementMachine_->AddState(new AlienShipStates::CentralAlienShipMoveState);
+        movementMachine_->AddState(new GenericAIStates::PathFindingState);
+        movementMachine_->AddState(new AlienShipStates::AlienShipMovement);
+        movementMachine_->AddState(new AlienShipStates::AlienShipTransferState);
+        movementMachine_->AddState(new AlienShipStates::AlienShipMiningState);
+        movementMachine_->SetInitialState(0);
+    }
+    shootingMachine_ = dynamic_cast<StateMachine*>(owner_->GetComponent("ShootingStateMachine"));
+    if (shootingMachine_ != nullptr && shootingMachine_->GetStateCount() == 0) {
+        shootingMachine_->AddState(new AlienShipStates::CentralAlienShipShootState);
+        shootingMachine_->AddState(new AlienShipStates::AlienFindTargetState);
+        shootingMachine_->AddState(new AlienShipStates::AlienShipShooting);
+        shootingMachine_->SetInitialState(0);
+    }
+    VANTORIN_ASSERT(AssertError, movementMachine_ == nullptr || shootingMachine_ == nullptr,
+                    "Alien ship \"%s\" needs a \"StateMachine\" and a \"ShootingStateMachine\".",
+                    owner_->GetArchetypeFile().c_str());
+}
+
+Connector* AlienShip::GetShipBodyConnector() const {
+    // A ship body that went takes its Connector with it; one set by hand
+    // without a ship body is trusted.
+    if (shipBody_.GetId() != 0 && !shipBody_.IsValid()) return nullptr;
+    return shipBodyConnector_;
 }
 
 bool AlienShip::HasCargo() const {
-    return shipBodyConnector_ != nullptr && !shipBodyConnector_->GetOwned().empty();
+    const Connector* connector = GetShipBodyConnector();
+    return connector != nullptr && !connector->GetOwned().empty();
+}
+
+void AlienShip::Update() {
+    Step(Core::Exists() ? Core::Instance()->GetDt() : 0.0f);
+}
+
+void AlienShip::Step(float dt) {
+    modeTimer_ += dt;
+    spinAngle_ += kSpinRate * dt;
+
+    GameObject* body = shipBody_.Get();
+    const Transform* logic = owner_ != nullptr ? owner_->GetComponent<Transform>() : nullptr;
+    const Transform* bodyTransform = ComponentOf<Transform>(body);
+    Body* bodyBody = body != nullptr ? shipBodyBody_ : nullptr;
+    float tilt = 0.0f;
+    if (bodyBody != nullptr) {
+        bodyBody->SetAxisRotation(Vector3(0, 1, 0), spinAngle_);
+        if (logic != nullptr && bodyTransform != nullptr) {
+            const Vector3 d = bodyTransform->position_ - logic->position_;
+            tilt = std::atan2(d.y, d.x) - Pi / 2;
+            bodyBody->SetAxisRotation(Vector3(0, 0, 1), tilt);
+        }
+    }
+
+    if (logic != nullptr) {
+        if (Body* logicBody = owner_->GetComponent<Body>()) {
+            const Vector3 up = Vector3TransformNormal(Vector3(0, 1, 0),
+                                                      MatrixRotationQuaternion(logic->rotation_));
+            Vector3 drift = up * (-kDriftSpeed * dt);
+            logicBody->ClampVelocity(drift);
+        }
+    }
+
+    if (modeTimer_ > kModeSeconds) {
+        modeTimer_ -= kModeSeconds;
+        const AlienMind* mind = mind_.Get();
+        mode_ = mind == nullptr || mind->IsCalm() ? Roam : Random() % 2 + 1;
+    }
+
+    if (const Connector* cargo = GetShipBodyConnector()) {
+        if (!cargo->GetOwned().empty())
+            if (Body* first = ComponentOf<Body>(cargo->GetOwned().front().object_.Get()))
+                first->SetAxisRotation(Vector3(0, 0, 1), tilt);
+    }
 }
 
 }  // namespace Vantorin

@@ -13,14 +13,35 @@ class Body;
 class Connector;
 class StateMachine;
 
-// An alien ship's logic object: its tuning values, its mode (what the ship
-// wants) and its task (what it is busy with). The ship joins the current
-// AlienMind when it initializes and leaves the mind it joined when it goes.
-// The movement and shooting states, the alien buildings and the mind read
-// and write the fields directly.
+// An alien ship is two objects. The logic object ("Objects/AlienShipLogic.kvd"
+// or the fast "Objects/AlienShipFastLogic.kvd") carries this component, an
+// AIBot, a Health, a Body that touches planets and alien buildings, a
+// Connector owning the visible ship body, and two state machines: the one
+// named "StateMachine" moves the ship (CentralAlienShipMoveState,
+// PathFindingState, AlienShipMovement, AlienShipTransferState,
+// AlienShipMiningState, by index 0 to 4), the one named
+// "ShootingStateMachine" picks targets and shoots (CentralAlienShipShootState,
+// AlienFindTargetState, AlienShipShooting, 0 to 2). The ship body has its own
+// passable Body, a Connector holding the cargo, an AIBot sharing the logic
+// object's Health, and the Model that hits flash.
+//
+// The component holds the tuning values, the mode (what the ship wants) and
+// the task (what it is busy with); the states, the alien buildings and the
+// alien mind read and write them directly. Every frame it spins and tilts the
+// ship body, lets the logic object drift towards the planet below it and,
+// every kModeSeconds, rolls a new mode. A ship that goes leaves a turret or a
+// booster cart (by Random() parity) in the first player's HUD where its body
+// was, except while the factory destroys every object.
+//
+// Data file, by order: "[WeaponCooldown] ", "[WeaponMultiplier] ",
+// "[ShipSpeed] ", "[WaitTime] " floats.
 class AlienShip : public Component {
 public:
     static constexpr const char* kTypeName = "AlienShip";
+    static constexpr const char* kTurretCartFile = "Objects/TurretCart.kvd";
+    static constexpr const char* kBoosterCartFile = "Objects/BoosterCart.kvd";
+    // Seconds between two mode rolls.
+    static constexpr float kModeSeconds = 150.0f;
 
     // mode_
     static constexpr int Idle = 0;
@@ -35,17 +56,27 @@ public:
     static constexpr int CarryOffTask = 3;
 
     AlienShip() = default;
-    // Leaves the mind it joined.
+    // Leaves the mind, then leaves its cart behind (see above).
     ~AlienShip() override;
 
-    void Serialize(Stream&) override {}
-    void Deserialize(Stream&) override {}
-    // Joins the current mind.
+    void Serialize(Stream& stream) override;
+    void Deserialize(Stream& stream) override;
+    // Joins the current alien mind's ships. Finds the bot, the ship body and
+    // both machines, and gives the machines
+    // their states, each starting in state 0. The logic object's Health
+    // flashes the ship body's model.
     void Initialize() override;
     void HandleMessage(Message*) override {}
+    void Update() override;
 
-    // Whether the ship body's Connector owns an object (the cargo).
+    // One frame of `dt` seconds (see above).
+    void Step(float dt);
+    // True while the ship body's Connector owns an object: the cargo.
     bool HasCargo() const;
+    // The ship body, or null when it is gone.
+    GameObject* GetShipBody() const { return shipBody_.Get(); }
+    // The ship body's Connector, or null when the ship body is gone.
+    Connector* GetShipBodyConnector() const;
 
     AIBot* bot_ = nullptr;
     Body* shipBodyBody_ = nullptr;
@@ -53,7 +84,6 @@ public:
     StateMachine* shootingMachine_ = nullptr;
     bool isChasing_ = false;
     Handle<GameObject> shipBody_;
-    // The ship body's Connector: its owned objects are the cargo.
     Connector* shipBodyConnector_ = nullptr;
     Handle<GameObject> taskTarget_;
     int task_ = NoTask;
@@ -64,6 +94,9 @@ public:
     float waitTime_ = 0.0f;
     float spinAngle_ = 0.0f;
     float modeTimer_ = 0.0f;
+
+private:
+    void LeaveCart();
 
 protected:
     RegistryLink<AlienMind> mind_;

@@ -4,6 +4,7 @@
 #include "combat/AlienFactory.h"
 #include "combat/AlienMine.h"
 #include "combat/AlienResource.h"
+#include "combat/AlienShip.h"
 #include "combat/AssaultRifle.h"
 #include "combat/Brain.h"
 #include "combat/Burrower.h"
@@ -36,6 +37,7 @@ void RegisterCombatComponents(Factory& factory) {
     factory.AddCreator<Health>();
     factory.AddCreator<Brain>();
     factory.AddCreator<AIBot>();
+    factory.AddCreator<AlienShip>();
     factory.AddCreator<AlienMine>();
     factory.AddCreator<AlienResource>();
     factory.AddCreator<AlienFactory>();

@@ -176,4 +176,11 @@ void Connector::DetachObject(Handle<GameObject> object) {
             attached_.erase(attached_.begin() + static_cast<long>(i));
 }
 
+Handle<GameObject> Connector::ReleaseLastOwned() {
+    if (owned_.empty()) return Handle<GameObject>();
+    const Handle<GameObject> released = owned_.back().object_;
+    owned_.pop_back();
+    return released;
+}
+
 }  // namespace Vantorin

@@ -52,6 +52,9 @@ public:
     // the objects themselves live on.
     void DetachObject(Handle<GameObject> object);
     void DetachAll() { attached_.clear(); }
+    // Lets the last owned object go: it lives on, no longer moved, saved or
+    // destroyed with the owner. Its handle; empty when nothing is owned.
+    Handle<GameObject> ReleaseLastOwned();
 
     const std::vector<Connection>& GetAttached() const { return attached_; }
     const std::vector<Connection>& GetOwned() const { return owned_; }

@@ -1,0 +1,51 @@
+#include "combat/AlienShipParts.h"
+
+#include "combat/AlienMind.h"
+#include "core/Math.h"
+#include "core/StateMachine.h"
+#include "core/Transform.h"
+#include "physics/Body.h"
+#include "physics/Shape.h"
+#include "world/Region.h"
+
+namespace Vantorin::AlienShipStates {
+
+namespace {
+
+StateMachine* MachineOf(const Handle<GameObject>& owner, const char* name) {
+    const GameObject* object = owner.Get();
+    return object != nullptr ? dynamic_cast<StateMachine*>(object->GetComponent(name)) : nullptr;
+}
+
+}  // namespace
+
+StateMachine* MovementMachineOf(const Handle<GameObject>& owner) {
+    return MachineOf(owner, StateMachine::kTypeName);
+}
+
+StateMachine* ShootingMachineOf(const Handle<GameObject>& owner) {
+    return MachineOf(owner, "ShootingStateMachine");
+}
+
+bool AliensActive() {
+    const AlienMind* mind = AlienMind::Current();
+    return mind == nullptr || mind->running_;
+}
+
+Vector3 CentreOf(const Region* region) {
+    const Transform* transform = region != nullptr ? region->GetTransform() : nullptr;
+    return transform != nullptr ? transform->position_ : Vector3();
+}
+
+float RadiusOf(const Region* region) {
+    const Body* body = region != nullptr ? region->GetBody() : nullptr;
+    return body != nullptr && body->GetShape() != nullptr ? body->GetShape()->GetSize(0) : 0.0f;
+}
+
+float WithinOneTurn(float angle) {
+    if (!std::isfinite(angle)) return 0.0f;
+    angle = std::remainder(angle, 2.0f * Pi);
+    return angle <= -Pi ? angle + 2.0f * Pi : angle;
+}
+
+}  // namespace Vantorin::AlienShipStates

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "AlienShipScene.h"
+#include "combat/AlienFactory.h"
+#include "combat/AlienMine.h"
+#include "combat/AlienResource.h"
+#include "combat/AlienShipMiningState.h"
+#include "combat/Health.h"
+#include "combat/PlayerHud.h"
+#include "core/Timer.h"
+#include "rendering/Model.h"
+#include "rendering/Sprite.h"
+#include "world/BaseResource.h"
+#include "world/Planet.h"
+#include "world/Resource.h"
+
+namespace Vantorin {
+namespace {
+
+// One planet of radius 70 with an alien mine and an alien factory on its rim
+// (a quarter turn apart), an idle ship circling it, and a player whose HUD
+// takes the carts of ships shot down.
+class AlienShipVisitTest : public AlienShipScene {
+protected:
+    void SetUp() override {
+        planet_ = PlanetAt(Vector3(0, 0, 0));
+        PlanetAt(Vector3(400, 0, 0));
+        logic_.GetWorld().ComputeRegionDistances();
+        mine_ = Place("Objects/AlienMine.kvd", 0.0f)->GetComponent<AlienMine>();
+        alienFactory_ = Place("Objects/AlienFactory.kvd", Pi / 2)->GetComponent<AlienFactory>();
+        hud_ = Make("Objects/EconomyPlayer.kvd")->GetComponent<PlayerHud>();
+        ship_ = ShipAt(Vector3(0, -72, 0));
+        mining_ = static_cast<AlienShipStates::AlienShipMiningState*>(Movement(ship_)->GetState(4));
+    }
+    GameObject* Place(const char* file, float angle) {
+        GameObject* object = Make(file);
+        Resource* resource = ResourceOf(object);
+        resource->PlaceOnPlanet(planet_->GetPlanet(), angle, 0.0f);
+        planet_->GetPlanet()->GetResources().PushBack(resource);
+        return object;
+    }
+    // Runs frames until `done` holds; false when it did not within `seconds`.
+    bool RunUntil(const std::function<bool()>& done, float seconds = 60.0f) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
+            if (done()) return true;
+            Run(1);
+        }
+        return done();
+    }
+    bool Mining() const { return Movement(ship_)->GetCurrentState() == 4; }
+    int Phase() const { return mining_->GetPhase(); }
+    void Kill() {
+        ship_->GetOwner()->Destroy();
+        Run(1);
+    }
+
+    Region* planet_ = nullptr;
+    AlienMine* mine_ = nullptr;
+    AlienFactory* alienFactory_ = nullptr;
+    PlayerHud* hud_ = nullptr;
+    AlienShip* ship_ = nullptr;
+    AlienShipStates::AlienShipMiningState* mining_ = nullptr;
+};
+
+// Mining, then delivering: the mine is busy only during its visit, the
+// beam shows only then, the cargo hangs below the ship body between the two
+// visits and the factory takes its value.
+TEST_F(AlienShipVisitTest, AnIdleShipMinesAndDeliversToTheFactory) {
+    const Sprite* beam = ComponentOf<Sprite>(mining_->GetBeam().Get());
+    ASSERT_NE(beam, nullptr);
+    EXPECT_EQ(beam->color_.w, 0.0f);
+    ASSERT_TRUE(RunUntil([&] { return Mining(); }));
+    EXPECT_EQ(ship_->task_, AlienShip::MineTask);
+    EXPECT_TRUE(mine_->IsBusy());
+    EXPECT_EQ(beam->color_.w, 1.0f);
+    EXPECT_EQ(Phase(), AlienShipStates::AlienShipMiningState::Waiting);
+    // The beam waits the ship's wait time.
+    RunSeconds(ship_->waitTime_ - 0.1f);
+    EXPECT_EQ(Phase(), AlienShipStates::AlienShipMiningState::Waiting);
+    RunSeconds(0.2f);
+    EXPECT_EQ(Phase(), AlienShipStates::AlienShipMiningState::Lowering);
+    ASSERT_TRUE(RunUntil([&] { return !Mining(); }));
+    EXPECT_TRUE(ship_->HasCargo());
+    EXPECT_FALSE(mine_->IsBusy());
+    EXPECT_EQ(ship_->task_, AlienShip::NoTask);
+    EXPECT_EQ(beam->color_.w, 0.0f);
+    const Handle<GameObject> cargo = ship_->shipBodyConnector_->GetOwned().front().object_;
+    EXPECT_EQ(cargo->GetArchetypeFile(), AlienShipStates::AlienShipMiningState::kResourceFile);
+
+    const int before = mind_.GetDelivered();
+    ASSERT_TRUE(RunUntil([&] { return ship_->task_ == AlienShip::DeliverTask; }));
+    EXPECT_TRUE(alienFactory_->IsBusy());
+    ASSERT_TRUE(RunUntil([&] { return !cargo.IsValid(); }));
+    EXPECT_EQ(mind_.GetDelivered(), before + 5);
+    ASSERT_TRUE(RunUntil([&] { return !Mining(); }));
+    EXPECT_FALSE(alienFactory_->IsBusy());
+    EXPECT_FALSE(ship_->HasCargo());
+}
+
+// A ship shot down at each stage of a visit: its building is free, no
+// delayed call of it fires, nothing is left on its beam, and its cart is
+// in the HUD.
+TEST_F(AlienShipVisitTest, AShipKilledDuringAVisitFreesItsBuilding) {
+    using State = AlienShipStates::AlienShipMiningState;
+    struct Case {
+        const char* stage;
+        std::function<bool()> reached;
+    };
+    const Case cases[] = {
+        {"waiting for the beam", [&] { return Mining() && Phase() == State::Waiting; }},
+        {"lifting", [&] { return Mining() && Phase() == State::Lifting; }},
+        {"delivering", [&] { return Mining() && Phase() == State::Delivering; }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(RunUntil(c.reached, 120.0f)) << c.stage;
+        const Handle<Event> beamStart = mining_->GetBeamStart();
+        const Handle<GameObject> cargo = mining_->GetCargo();
+        const Handle<GameObject> beam = mining_->GetBeam();
+        const size_t carts = hud_->GetItems().size();
+        Kill();
+        EXPECT_FALSE(mine_->IsBusy()) << c.stage;
+        EXPECT_FALSE(alienFactory_->IsBusy()) << c.stage;
+        EXPECT_FALSE(beamStart.IsValid()) << c.stage;
+        EXPECT_FALSE(beam.IsValid()) << c.stage;
+        if (c.stage != cases[0].stage) EXPECT_FALSE(cargo.IsValid()) << c.stage;
+        EXPECT_EQ(hud_->GetItems().size(), carts + 1) << c.stage;
+        RunSeconds(3.0f);
+        // Another ship for the next stage.
+        ship_ = ShipAt(Vector3(0, -72, 0));
+        mining_ = static_cast<State*>(Movement(ship_)->GetState(4));
+    }
+}
+
+// An abducting ship closes in on the planet's first building, takes its
+// Health, replaces it by a small unselectable copy carrying an alien
+// resource, and delivers that copy's value.
+TEST_F(AlienShipVisitTest, AnAbductorCarriesAHouseOffAndDeliversIt) {
+    // The house comes first in the planet's list, and on the ship's way
+    // before the mine.
+    GameObject* house = Make("Objects/Housing.kvd");
+    Resource* resource = ResourceOf(house);
+    resource->PlaceOnPlanet(planet_->GetPlanet(), -1.0f, 0.0f);
+    planet_->GetPlanet()->GetResources().PushFront(resource);
+    const Handle<GameObject> original = house->GetHandle();
+    ship_->mode_ = AlienShip::Abduct;
+    ASSERT_TRUE(RunUntil([&] { return ship_->task_ == AlienShip::CarryOffTask; }));
+    Run(1);
+    EXPECT_EQ(house->GetComponent<Health>(), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return !original.IsValid(); }));
+    for (const Resource& listed : planet_->GetPlanet()->GetResources())
+        EXPECT_NE(&listed, resource);
+    const Handle<GameObject> copy = mining_->GetCargo();
+    GameObject* carried = copy.Get();
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(carried->GetArchetypeFile(), "Objects/Housing.kvd");
+    EXPECT_EQ(carried->GetComponent<Model>()->size_, Vector3(8, 8, 8));
+    EXPECT_FALSE(ResourceOf(carried)->IsSelectable());
+    ASSERT_NE(carried->GetComponent<AlienResource>(), nullptr);
+    const int value = carried->GetComponent<AlienResource>()->value_;
+    const int before = mind_.GetDelivered();
+    // Its target gone, the ship is sent home; without a home it turns idle
+    // and goes on circling, to the factory.
+    ASSERT_TRUE(RunUntil([&] { return !copy.IsValid(); }, 120.0f));
+    EXPECT_EQ(mind_.GetDelivered(), before + value);
+    EXPECT_EQ(ship_->mode_, AlienShip::Idle);
+}
+
+}  // namespace
+}  // namespace Vantorin
