@@ -365,12 +365,10 @@ TEST_F(MainLevelSetUpTest, AnnouncementsAtEightAndThirteenAndTheStartBuildingsAt
         EXPECT_TRUE(building->GetModel()->visible_);
         EXPECT_LT((building->GetTransform()->position_ - homeAt).Length(), 400.0f);
     }
-    if (std::filesystem::exists(AlienMind::kShipFile)) {
-        ASSERT_EQ(mind.GetShips().size(), 1u);
-        const GameObject* ship = mind.GetShips()[0]->GetOwner();
-        const Vector3 factoryAt = mind.GetFactories()[0]->GetTransform()->position_;
-        EXPECT_LT((ship->GetComponent<Transform>()->position_ - factoryAt).Length(), 600.0f);
-    }
+    ASSERT_EQ(mind.GetShips().size(), 1u);
+    const GameObject* ship = mind.GetShips()[0]->GetOwner();
+    const Vector3 factoryAt = mind.GetFactories()[0]->GetTransform()->position_;
+    EXPECT_LT((ship->GetComponent<Transform>()->position_ - factoryAt).Length(), 600.0f);
     ASSERT_EQ(logic_.GetTrains().Size(), 1);
     const auto* hero = dynamic_cast<const Train*>(&*logic_.GetTrains().Begin());
     ASSERT_NE(hero, nullptr);
