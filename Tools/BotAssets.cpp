@@ -20,6 +20,7 @@
 #include "DdsWriter.h"
 #include "ModelWriter.h"
 #include "Procedural.h"
+#include "SkinnedBoxes.h"
 
 namespace {
 
@@ -32,15 +33,7 @@ enum BoneIndex { Pelvis = 0, LeftLeg, RightLeg, LeftArm, RightArm, BoneCount };
 const float kPivots[BoneCount][3] = {
     {0, 0, 0}, {-0.3f, 0, 0}, {0.3f, 0, 0}, {-0.75f, 1.1f, 0}, {0.75f, 1.1f, 0}};
 
-struct Box {
-    float centre[3];
-    float half[3];
-    uint8_t bone;
-    // The texture quarter: its lower corner in u and v.
-    float u0, v0;
-};
-
-const Box kBoxes[] = {
+const SkinnedBox kBoxes[] = {
     {{0, 0.65f, 0}, {0.55f, 0.6f, 0.35f}, Pelvis, 0.0f, 0.0f},         // torso
     {{0, 1.55f, 0}, {0.38f, 0.3f, 0.33f}, Pelvis, 0.5f, 0.0f},         // head
     {{-0.3f, -0.55f, 0}, {0.16f, 0.55f, 0.18f}, LeftLeg, 0.0f, 0.5f},  // legs
@@ -49,32 +42,10 @@ const Box kBoxes[] = {
     {{0.75f, 0.7f, 0}, {0.13f, 0.45f, 0.15f}, RightArm, 0.0f, 0.5f},   //
 };
 
-// One box's six faces, each corner fully on the box's bone.
-void AddBox(const Box& box, std::vector<SkinnedVertex>& vertices, std::vector<uint32_t>& indices) {
-    ForEachBoxFace([&](const float* n, const float* u, const float* v) {
-        const uint32_t first = uint32_t(vertices.size());
-        for (const auto& corner : kBoxCorners) {
-            SkinnedVertex vertex = {};
-            for (int k = 0; k < 3; ++k) {
-                const float unit = n[k] + u[k] * corner[0] + v[k] * corner[1];
-                vertex.position[k] = box.centre[k] + unit * box.half[k];
-                vertex.normal[k] = n[k];
-            }
-            // A small margin keeps the quarter's neighbours out of its filtering.
-            vertex.uv[0] = box.u0 + 0.03f + 0.44f * (corner[0] + 1) / 2;
-            vertex.uv[1] = box.v0 + 0.03f + 0.44f * (corner[1] + 1) / 2;
-            vertex.weights[0] = 1.0f;
-            vertex.bones[0] = box.bone;
-            vertices.push_back(vertex);
-        }
-        indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
-    });
-}
-
 ModelWriter::Bytes Bot() {
     std::vector<SkinnedVertex> vertices;
     std::vector<uint32_t> indices;
-    for (const Box& box : kBoxes) AddBox(box, vertices, indices);
+    for (const SkinnedBox& box : kBoxes) AddSkinnedBox(box, vertices, indices);
 
     const char* names[BoneCount] = {"Pelvis", "LeftLeg", "RightLeg", "LeftArm", "RightArm"};
     std::vector<ModelWriter::Bone> skeleton;
@@ -123,8 +94,8 @@ Pixels BotTexture(uint32_t size) {
     for (uint32_t y = 0; y < size; ++y)
         for (uint32_t x = 0; x < size; ++x) {
             // Position within the quarter, 0 to 1.
-            const float qx = std::fmod(2.0f * (float(x) + 0.5f) / float(size), 1.0f);
-            const float qy = std::fmod(2.0f * (float(y) + 0.5f) / float(size), 1.0f);
+            float qx = 0.0f, qy = 0.0f;
+            QuarterPosition(x, y, size, qx, qy);
             const bool right = x >= size / 2, bottom = y >= size / 2;
             Colour c = steel;
             if (!right && !bottom) {

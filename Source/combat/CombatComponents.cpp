@@ -11,6 +11,7 @@
 #include "combat/Cannon.h"
 #include "combat/CannonShot.h"
 #include "combat/Competitor.h"
+#include "combat/EnergyBar.h"
 #include "combat/Followable.h"
 #include "combat/GrabArm.h"
 #include "combat/Health.h"
@@ -30,6 +31,7 @@
 namespace Vantorin {
 
 void RegisterCombatComponents(Factory& factory) {
+    factory.AddCreator<EnergyBar>();
     factory.AddCreator<Competitor>();
     factory.AddCreator<Cannon>();
     factory.AddCreator<CannonShot>();

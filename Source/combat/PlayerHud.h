@@ -16,17 +16,34 @@ class Player;
 // game code, resources let go of), oldest first. Game logic appends to it
 // for the first player; picking a resource up takes it out again.
 //
+// Every frame the waiting items float at depth kWaitingDepth (passenger carts
+// keep theirs), weightless, turning kSpin radians about an axis in the plane
+// that points along their angle; one press of the first player's control 0
+// while nothing is on the mouse takes the oldest onto it. The pick is this
+// machine's own: the taken resource is picked up at once, as the bridge's
+// lift is, not routed.
+//
+// An item whose object is gone leaves the list quietly (a building may be
+// destroyed while it waits); an item that is no resource cannot be placed
+// and leaves it with a report.
+//
 // Data file: no values.
 class PlayerHud : public Component {
 public:
     static constexpr const char* kTypeName = "PlayerHud";
+    static constexpr float kWaitingDepth = -30.0f;
+    // Radians a frame, whatever the frame time.
+    static constexpr float kSpin = 0.1f;
+    static constexpr int kTakeControl = 0;
 
     void Serialize(Stream&) override {}
     void Deserialize(Stream&) override {}
     // Finds the owner's Player and Competitor.
     void Initialize() override;
     void HandleMessage(Message*) override {}
-    void Update() override {}
+    // Drops the items that are gone, takes the oldest on control 0, spins
+    // and holds the rest.
+    void Update() override;
 
     // Appends at the back.
     void AddItem(Handle<GameObject> object) { items_.push_back(object); }
@@ -38,6 +55,10 @@ public:
     Competitor* GetCompetitor() const { return competitor_; }
 
 private:
+    // Removes the items whose objects are gone or carry no resource.
+    void DropUnplaceable();
+    void TakeOldest();
+
     std::deque<Handle<GameObject>> items_;
     Player* player_ = nullptr;
     Competitor* competitor_ = nullptr;

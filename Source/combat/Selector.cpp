@@ -44,6 +44,8 @@ void Selector::Step(const Vector3& mouse, float rayOriginZ) {
     Body* body = body_;
     if (body == nullptr) return;
     body->fixedZ_ = kCursorZ;
+    // Drawn in front, it touches what lies under the pointer at any depth.
+    body->contactsInPlane_ = true;
     body->SetPosition(mouse);
     lastMouse_ = mouse;
     if (Shape* shape = body->GetShape()) {

@@ -10,8 +10,10 @@
 #include "core/Factory.h"
 #include "core/FrameTime.h"
 #include "core/GameObject.h"
+#include "core/KeyCodes.h"
 #include "core/Message.h"
 #include "core/Transform.h"
+#include "core/WindowMessages.h"
 #include "flow/GameLogic.h"
 #include "flow/MainLevel1.h"
 #include "input/Input.h"
@@ -74,6 +76,13 @@ enum ScriptAction {
     BridgeToStarter,
     BridgeToLone,
     ToggleLight,
+    // The space bar goes down or up, as the window would report it: the
+    // first player's HUD lifts the oldest waiting building.
+    SpaceDown,
+    SpaceUp,
+    // The pointer moves over the space between the planets, where what it
+    // carries can be seen.
+    PointerInView,
     // The landed comet clicked; the passenger cart it gave lifted from the
     // queue and dropped on the hero train.
     ClickComet,
@@ -88,6 +97,10 @@ struct ScriptStep {
     float degrees;
 };
 const ScriptStep kScript[] = {
+    {0.2f, PointerInView, -1, 0, 0.0f},
+    {0.3f, SpaceDown, -1, 0, 0.0f},
+    {0.4f, SpaceUp, -1, 0, 0.0f},
+    // Taken by the space bar already: the selection changes nothing then.
     {0.5f, Select, ResourceKind::Housing, 0, 0.0f},
     {1.0f, PlaceOnStarter, ResourceKind::Housing, 0, 120.0f},
     {1.5f, Select, ResourceKind::Industry, 0, 0.0f},
@@ -304,6 +317,19 @@ void EconomyScreen::PlayScript() {
         return;
     }
     ++scriptStep_;
+    if (step.action == PointerInView) {
+        if (!Graphics::Exists() || !Input::Exists()) return;
+        const auto& buffer = Graphics::Instance()->presentParams_;
+        MouseMove move(0.5f * static_cast<float>(buffer.backBufferWidth),
+                       0.4f * static_cast<float>(buffer.backBufferHeight));
+        Input::Instance()->HandleMessage(&move);
+        return;
+    }
+    if (step.action == SpaceDown || step.action == SpaceUp) {
+        VirtualKey key(KeyCode::Space, step.action == SpaceDown);
+        if (Input::Exists()) Input::Instance()->HandleMessage(&key);
+        return;
+    }
     if (step.action == ToggleLight) {
         for (const Factory::ObjectPair& pair : Factory::Instance()->GetObjects())
             if (StopLight* light = pair.second->GetComponent<StopLight>()) light->Toggle();

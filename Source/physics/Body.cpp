@@ -441,7 +441,11 @@ bool CheckCollision(Body* a, Body* b, float dt, GravityZoneGenerator* zoneA,
         a->GetShape() == nullptr || b->GetShape() == nullptr, false,
         "nullptr Shape passed into CheckCollision, please allocate a shape.");
 
-    const NarrowResult result = TestShapes(CollisionInputOf(*a), CollisionInputOf(*b), dt);
+    CollisionInput first = CollisionInputOf(*a);
+    CollisionInput second = CollisionInputOf(*b);
+    if (a->contactsInPlane_) first.position.z = second.position.z;
+    if (b->contactsInPlane_) second.position.z = first.position.z;
+    const NarrowResult result = TestShapes(first, second, dt);
 
     PhysicsWorld* world = PhysicsWorld::Exists() ? PhysicsWorld::Instance() : nullptr;
     const uint64_t removals = world ? world->GetRemovalCount() : 0;

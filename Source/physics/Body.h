@@ -89,6 +89,10 @@ public:
     // The data always sets it; a bad value in the data leaves it set.
     bool attenuate_ = true;
     bool collidable_ = true;
+    // Set by code, never read from data: the body meets others as if it lay
+    // at their depth, so only x and y decide a contact. The cursor is drawn
+    // in front of everything and still touches what is under the pointer.
+    bool contactsInPlane_ = false;
 
     Vector3 position_;
     Vector3 velocity_;

@@ -22,9 +22,14 @@ namespace {
 class DebugHotKeysTest : public DeveloperToolsFixture {
 public:
     DebugHotKeysTest() {
-        for (const char* spawn :
-             {"TurretCart", "BoosterCart", "Comet", "Industry", "Housing", "Bridge"})
-            folder_.Write(std::string("Objects/") + spawn + ".kvd", "Transform At.kvd");
+        for (const char* spawn : {"TurretCart", "BoosterCart", "Industry", "Housing", "Bridge"})
+            folder_.Write(std::string("Objects/") + spawn + ".kvd",
+                          "Transform At.kvd BaseResource Stub.kvd Housing Stub.kvd");
+        folder_.Write("Objects/Comet.kvd", "Transform At.kvd");
+        // Stand-ins: the HUD keeps only resources waiting to be placed.
+        folder_.Write("Components/BaseResources/Stub.kvd", "");
+        folder_.Write("Components/Housings/Stub.kvd", "");
+        folder_.Write("Objects/Sleeping.kvd", "Transform At.kvd");
         folder_.Write("Components/Players/Hero.kvd", "[MoveForce] 1500 \n[ZoomForce] 10000 \n");
         folder_.Write("Components/PlayerHuds/Hero.kvd", "");
         folder_.Write("Components/ViewCircles/TestViewCircle.kvd", "[ViewSize] 256 \n");

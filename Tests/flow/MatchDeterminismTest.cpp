@@ -287,6 +287,16 @@ void HashEconomy(Match& match, MatchHash& hash) {
     hash.Add(match.GetLogic().GetEconomy().GetResourcesOnMouse());
 }
 
+// The first player's HUD: the start buildings waiting in it, by id.
+void HashHud(Match& match, MatchHash& hash) {
+    Player* player = match.GetLogic().GetFirstPlayer();
+    const PlayerHud* hud =
+        player != nullptr ? player->GetOwner()->GetComponent<PlayerHud>() : nullptr;
+    if (hud == nullptr) return;
+    hash.Add(static_cast<uint32_t>(hud->GetItems().size()));
+    for (const Handle<GameObject>& item : hud->GetItems()) hash.AddId(item.GetId());
+}
+
 // Comets and a stop light: a planet beside the economy's starter planet and
 // a path opened to it (its comet flies in from the view's corner), a comet
 // made at the start, and a stop light clicked twice and once more.
@@ -405,6 +415,7 @@ std::vector<MatchPart> MatchParts() {
         {"combat", nullptr, HashCombat},
         {"bots", BotsFindPaths, HashBots},
         {"economy", BuildAndWork, HashEconomy},
+        {"hud", nullptr, HashHud},
         RocketsPart(),
         {"wayside", CometsAndStopLight, HashWayside},
         {"trains", RunTrains, HashTrains},
@@ -439,7 +450,8 @@ uint64_t PlayMatch(unsigned seed, MatchTrace* trace = nullptr, float* levelTime 
 // player who is pushed, turns and stops, zooms, fires, follows a train, dies
 // and comes back with another weapon, and two bots who search routes between
 // the revealed planets, one killing the other, which comes back at a spawn
-// point, a house whose worker works a shift, comets flying in (one for a new
+// point, a house whose worker works a shift, the start buildings waiting in
+// the first player's HUD, comets flying in (one for a new
 // path) and a stop light clicked, the start buildings placed and the
 // planets' weather changing: the world it generates and reveals, every
 // object, the registries, the competitors and the bots' routes, the rockets,
@@ -460,7 +472,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0xe4e787e93b6b3fe3ull;
+    constexpr uint64_t kExpected = 0xbdd3f1d47e75d425ull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 
