@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "combat/AlienMind.h"
+#include "combat/Player.h"
 #include "core/Assert.h"
 #include "core/Core.h"
 #include "core/CoreTweakEntries.h"
@@ -37,11 +39,15 @@
 #include "network/MessageRouter.h"
 #include "network/MessageSerializer.h"
 #include "network/Network.h"
+#include "physics/Body.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
 #include "rendering/Graphics.h"
 #include "sound/Sound.h"
+#include "world/EconomyRegistry.h"
+#include "world/Region.h"
+#include "world/RegionGeometry.h"
 
 namespace Vantorin {
 
@@ -80,9 +86,9 @@ const char* const kUsage =
 // The screens the program can open on, chosen by VANTORIN_START: unset or
 // empty, the introduction (the game's own start); the others are a
 // developer's switches to one screen.
-constexpr const char* kOpenings[] = {"Introduction", "MainLevel1",  "MainMenu",      "Showcase",
-                                     "TestScreen",   "Selection",   "MatchScreen",   "Planets",
-                                     "Economy",      "LevelEditor", "NetworkTesting"};
+constexpr const char* kOpenings[] = {"Introduction", "MainLevel1",  "MainMenu",       "Showcase",
+                                     "TestScreen",   "Selection",   "MatchScreen",    "Planets",
+                                     "Economy",      "LevelEditor", "NetworkTesting", "Aliens"};
 
 // False (after a report naming the known values) for a value it does not
 // know, so a misspelt name is not taken for the introduction.
@@ -106,6 +112,32 @@ bool DataFoldersPresent() {
     std::fputs(DataFolders::Report(root.empty() ? "the working folder" : root, missing).c_str(),
                stderr);
     return false;
+}
+
+// The "Aliens" opening keeps the first player near the aliens' home planet
+// once they have one: whenever no speech bubble holds the main level (a
+// bubble brings the player to its speaker) and the player is further off,
+// it is carried there (no longer following a train), so the camera and the
+// player's view show their buildings and ships.
+bool FirstPlayerAwayFromTheAliens(GameLogic& logic) {
+    const Region* home = logic.GetAlienMind().GetHomeRegion();
+    const Player* player = logic.GetFirstPlayer();
+    const Body* body = player != nullptr ? player->GetBody() : nullptr;
+    if (home == nullptr || body == nullptr || logic.GetMainLevel1().bubbleHoldsTime_) return false;
+    const Circle circle = CircleOf(*home);
+    const Vector3 offset(body->position_.x - circle.x, body->position_.y - circle.y, 0.0f);
+    return offset.Length() > circle.radius + 150.0f;
+}
+
+void CarryFirstPlayerToTheAliens(GameLogic& logic) {
+    const Region* home = logic.GetAlienMind().GetHomeRegion();
+    Player* player = logic.GetFirstPlayer();
+    Body* body = player != nullptr ? player->GetBody() : nullptr;
+    if (home == nullptr || body == nullptr) return;
+    const Circle circle = CircleOf(*home);
+    player->following_ = false;
+    body->SetPosition(Vector3(circle.x, circle.y + circle.radius + 20.0f, 0.0f));
+    body->velocity_ = Vector3();
 }
 
 struct StartOptions {
@@ -289,7 +321,7 @@ int RunEngine(int argc, char** argv, const EngineHooks& hooks) {
     if (openingName.empty() || openingName == "Introduction") {
         gameLogic.PushState(&gameLogic.GetIntroduction());
     } else if (openingName == "MainLevel1" || openingName == "MainMenu" ||
-               openingName == "LevelEditor") {
+               openingName == "LevelEditor" || openingName == "Aliens") {
         LevelState::LoadAssets();
         sound.LoadAll();
         if (openingName == "MainMenu")
@@ -320,6 +352,17 @@ int RunEngine(int argc, char** argv, const EngineHooks& hooks) {
         editor.Toggle();
         events.Create([&editor] { return editor.IsOpen() && !editor.GetEntries().empty(); },
                       [&editor] { editor.SelectNext(); }, false, true, false);
+    }
+
+    // The main level, its player kept by the aliens' home once they settled;
+    // the tutorial bubbles count as seen, so none brings the player back.
+    if (openingName == "Aliens") {
+        EconomyRegistry& economy = gameLogic.GetEconomy();
+        for (int tutorial = 0; tutorial < EconomyRegistry::TutorialCount; ++tutorial)
+            economy.FirstTime(EconomyRegistry::Tutorial(tutorial));
+        events.Create([&gameLogic] { return FirstPlayerAwayFromTheAliens(gameLogic); },
+                      [&gameLogic] { CarryFirstPlayerToTheAliens(gameLogic); }, false, false,
+                      false);
     }
 
     // 18. The main loop.
