@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/GameObject.h"
 #include "core/NetworkMemory.h"
 #include "core/Random.h"
+#include "core/System.h"
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
 #include "network/MessageRouter.h"
@@ -41,6 +43,18 @@ constexpr int kCartsPerTrain = 8;
 constexpr float kPlanetRadius = 150.0f;
 constexpr float kPlanetGap = 700.0f;
 
+// A system that runs the frame's work handed to it, so that the work sees
+// the frame time of a core's frame, as game logic's steps do.
+class FrameWork : public System {
+public:
+    const char* GetName() const override { return "FrameWork"; }
+    void HandleMessage(Message*) override {}
+    void Update() override {
+        if (work) work();
+    }
+    std::function<void()> work;
+};
+
 NetworkOptions Offline() {
     NetworkOptions options;
     options.withoutThread = true;
@@ -62,10 +76,9 @@ public:
         router_ = std::make_unique<MessageRouter>();
         logic_ = std::make_unique<GameLogic>();
         RandomSeed(7);
-        // One default frame, so the core's frame time is the game's.
+        // Stepped frames of the default frame time.
         core_.SetStepMode(true);
-        core_.StepFrame();
-        core_.RunFrame();
+        core_.AddSystem(&frameWork_);
 
         for (int row = 0; row < kPlanetRows; ++row)
             for (int column = 0; column < kPlanetColumns; ++column)
@@ -111,6 +124,7 @@ public:
         }
     }
     ~TrainWorld() {
+        core_.RemoveAllSystems();
         carts_.clear();
         factory_.DestroyAll();
         logic_.reset();
@@ -121,7 +135,29 @@ public:
 
     // One frame of every cart, as game logic steps them.
     void Step() {
-        for (Cart* cart : carts_) cart->Update();
+        RunFrame([this] {
+            for (Cart* cart : carts_) cart->Update();
+        });
+    }
+    // A frame of the core (stepped: the default frame time) running `work`.
+    void RunFrame(const std::function<void()>& work) {
+        frameWork_.work = work;
+        core_.StepFrame();
+        core_.RunFrame();
+    }
+
+    // The carts a further step moves (all of them, unless something stops
+    // the trains).
+    int CountMoving() {
+        std::vector<Vector3> before;
+        for (Cart* cart : carts_)
+            before.push_back(cart->GetBody() != nullptr ? cart->GetBody()->position_ : Vector3());
+        Step();
+        int moving = 0;
+        for (size_t i = 0; i < carts_.size(); ++i)
+            if (const Body* body = carts_[i]->GetBody())
+                moving += body->position_.x != before[i].x || body->position_.y != before[i].y;
+        return moving;
     }
 
     std::vector<Cart*> carts_;
@@ -155,6 +191,7 @@ private:
     NetworkMemory memory_;
     MessageSerializer serializer_;
     Core core_;
+    FrameWork frameWork_;
     std::unique_ptr<Network> network_;
     std::unique_ptr<MessageRouter> router_;
     std::unique_ptr<GameLogic> logic_;
@@ -171,6 +208,7 @@ void BM_TrainsUpdate(benchmark::State& state) {
     for (int k = 0; k < 120; ++k) world.Step();
     for (auto _ : state) world.Step();
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(world.carts_.size()));
+    state.counters["moving"] = static_cast<double>(world.CountMoving());
     state.counters["ns_per_cart"] =
         benchmark::Counter(static_cast<double>(state.iterations() * world.carts_.size()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -189,11 +227,13 @@ void BM_BareCartPositions(benchmark::State& state) {
     std::vector<Pose> poses;
     for (Cart* cart : world.carts_)
         if (Body* body = cart->GetBody()) poses.push_back({body, body->position_, body->angles_.z});
-    for (auto _ : state)
+    const auto writePoses = [&poses] {
         for (const Pose& pose : poses) {
             pose.body->SetPosition(pose.position);
             pose.body->SetAxisRotation(Vector3(0.0f, 0.0f, 1.0f), pose.heading);
         }
+    };
+    for (auto _ : state) world.RunFrame(writePoses);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(poses.size()));
     state.counters["ns_per_cart"] =
         benchmark::Counter(static_cast<double>(state.iterations() * poses.size()),

@@ -208,7 +208,13 @@ void Body::ClearForces() {
 }
 
 Transform* Body::GetTransform() const {
-    return owner_ ? owner_->GetComponent<Transform>() : nullptr;
+    if (owner_ == nullptr) return nullptr;
+    if (transformOwner_ != owner_ || transformRevision_ != owner_->GetRevision()) {
+        transform_ = owner_->GetComponent<Transform>();
+        transformOwner_ = owner_;
+        transformRevision_ = owner_->GetRevision();
+    }
+    return transform_;
 }
 
 void Body::SetPosition(const Vector3& position) {

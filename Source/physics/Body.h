@@ -118,6 +118,12 @@ private:
 
     Shape* shape_ = nullptr;
     int32_t shapeType_ = 0;
+    // The owner's Transform as GetTransform last found it, kept while the
+    // owner and its revision (which moves whenever a component joins or
+    // leaves) stay the same: bodies are placed every frame.
+    mutable Transform* transform_ = nullptr;
+    mutable const GameObject* transformOwner_ = nullptr;
+    mutable uint64_t transformRevision_ = 0;
     // The body's box while it is in the world.
     AxisAlignedBoundingBox* box_ = nullptr;
 };

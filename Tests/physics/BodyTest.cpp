@@ -106,6 +106,25 @@ TEST_F(BodyTest, SetPositionMovesTheTransformToo) {
     EXPECT_EQ(body->GetTransform()->position_, Vector3(4, 5, 6));
 }
 
+// The body keeps the Transform it found between calls: one taken out of
+// the object, or put in its place, must be what the next call sees.
+TEST_F(BodyTest, SetPositionFollowsTheTransformThatIsThereNow) {
+    GameObject* object = scene_.AddSphere(Vector3(), 1.0f);
+    Body* body = PhysicsScene::BodyOf(object);
+    body->SetPosition(Vector3(1, 2, 3));
+    delete object->RemoveComponent(Transform::kTypeName);
+    EXPECT_EQ(body->GetTransform(), nullptr);
+    body->SetPosition(Vector3(4, 5, 6));
+    body->SetAxisRotation(Vector3(0, 0, 1), 0.5f);
+    EXPECT_EQ(body->position_, Vector3(4, 5, 6));
+
+    auto* replacement = new Transform();
+    ASSERT_TRUE(object->AddComponent(replacement));
+    body->SetPosition(Vector3(7, 8, 9));
+    EXPECT_EQ(body->GetTransform(), replacement);
+    EXPECT_EQ(replacement->position_, Vector3(7, 8, 9));
+}
+
 TEST_F(BodyTest, StepStartsFromTheTransform) {
     GameObject* object = scene_.AddSphere(Vector3(), 1.0f);
     object->GetComponent<Transform>()->position_ = Vector3(50, 60, 0);
