@@ -291,6 +291,11 @@ void Planet::Advance(float frameTime, float gameTime, float cameraZ) {
     if (!decorated_) {
         Decorate();
         decorated_ = true;
+        // The weather counts from the planet's first frame: a planet made
+        // late in a game (a level started again, one the fog reveals) does
+        // not change its sky at once.
+        lastWeatherChange_ = gameTime;
+        lastFlash_ = gameTime;
         return;
     }
 

@@ -182,6 +182,28 @@ TEST_F(PlanetTest, FarCameraFadesTheCloudsWithoutWeatherAndNearerBringsStorms) {
     EXPECT_FLOAT_EQ(rain->color_.w, 0.25f);
 }
 
+// A planet's weather counts from its own first frame, not from the start of
+// the game: one made late in a game (a level started again, a planet the
+// fog reveals) keeps its sky for 20 s like one made at once, so a seed
+// plays alike whenever its level starts.
+TEST_F(PlanetTest, WeatherFirstChangesTwentySecondsAfterThePlanetsFirstFrame) {
+    for (const float start : {0.0f, 95.5f, 3000.0f}) {
+        ScriptedRandom draws({0, 1, 0});  // spin -1, two clouds, one mountain
+        Planet* planet = PlanetOf(Make(0, 0, 50));
+        planet->Advance(0.0f, start, 0.0f);  // decorates
+        const int drawn = draws.Drawn();
+        planet->Advance(0.25f, start + 0.25f, 0.0f);
+        planet->Advance(0.25f, start + 19.5f, 0.0f);
+        EXPECT_EQ(draws.Drawn(), drawn) << "no weather yet, from " << start;
+        EXPECT_EQ(planet->GetStormCloud(), -1) << start;
+        // A storm under cloud 1, and no flash (7 is no multiple of 500).
+        for (int value : {3, 1, 7}) draws.Push(value);
+        planet->Advance(0.25f, start + 20.5f, 0.0f);
+        EXPECT_EQ(draws.Left(), 0u) << start;
+        EXPECT_EQ(planet->GetStormCloud(), 1) << start;
+    }
+}
+
 // The clouds' colours over fades in and out, a storm and its end are those
 // of stepping every cloud every frame: a planet that leaves out the steps of
 // clouds already where their fade takes them leaves out only steps that
