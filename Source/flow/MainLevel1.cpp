@@ -8,6 +8,7 @@
 
 #include "combat/Player.h"
 #include "core/Assert.h"
+#include "core/Connector.h"
 #include "core/Core.h"
 #include "core/Events.h"
 #include "core/Factory.h"
@@ -115,6 +116,20 @@ struct TypeObject {
 const TypeObject kTypeObjects[] = {{1, "Objects/Industry.kvd", 1000.0f},
                                    {2, "Objects/Housing.kvd", 1100.0f},
                                    {4, "Objects/Turret.kvd", 1200.0f}};
+
+// A ghost's look: its own model first, then those of the objects its
+// Connector owns (a turret's gun), which are seen with it. Empty when the
+// ghost has no model.
+std::vector<Model*> GhostModels(GameObject* ghost) {
+    std::vector<Model*> models;
+    Model* own = ghost != nullptr ? ghost->GetComponent<Model>() : nullptr;
+    if (own == nullptr) return models;
+    models.push_back(own);
+    if (const Connector* connector = ghost->GetComponent<Connector>())
+        for (const Connector::Connection& part : connector->GetOwned())
+            if (Model* model = LevelComponent<Model>(part.object_)) models.push_back(model);
+    return models;
+}
 
 constexpr float kDegrees = 0.017453292f;
 constexpr float kBubbleSeconds = 3.0f;
@@ -268,7 +283,7 @@ void MainLevel1::Initialize() {
         if (Transform* transform = object->GetComponent<Transform>())
             transform->position_.x += type.offset;
         object->Initialize();
-        if (Model* model = object->GetComponent<Model>()) {
+        for (Model* model : GhostModels(object)) {
             model->textureName_ = "greentex";
             model->visible_ = false;
         }
@@ -379,11 +394,18 @@ void MainLevel1::Update() {
         GameLogic& logic = *GameLogic::Instance();
         const bool nothingHeld = logic.GetEconomy().GetResourcesOnMouse() == 0;
         for (int slot = 1; slot < EconomyRegistry::kLevelObjectCount; ++slot) {
-            Model* model = LevelComponent<Model>(logic.levelObjects_[slot]);
-            if (model == nullptr) continue;
+            const std::vector<Model*> models = GhostModels(logic.levelObjects_[slot].Get());
+            if (models.empty()) continue;
+            Model* model = models.front();
             if (nothingHeld) model->visible_ = false;
             Oscillate(&model->colour_[1], 0.75f, 2.0f, 1.5f, 0.0f, 0.0f);
             model->ColourWritten();
+            // Its parts (a turret's gun) show, hide and pulse with it.
+            for (size_t part = 1; part < models.size(); ++part) {
+                models[part]->visible_ = model->visible_;
+                std::copy(model->colour_, model->colour_ + 4, models[part]->colour_);
+                models[part]->ColourWritten();
+            }
         }
     }
     // 8-10. The pointer, the cursor and the tooltip.

@@ -43,6 +43,8 @@ public:
     void Update() override;
     void Free() override;
 
+    const WeaponFight& GetFight() const { return fight_; }
+
 private:
     void PopUp();
     // One hit by the player on the first bot alive and unprotected.

@@ -8,6 +8,7 @@
 #include "core/Math.h"
 #include "core/Quaternion.h"
 #include "core/Transform.h"
+#include "physics/Body.h"
 
 namespace Vantorin {
 
@@ -15,6 +16,7 @@ namespace {
 
 const char* const kGunnerFile = "Objects/Gunner.kvd";
 const char* const kDiggerFile = "Objects/Digger.kvd";
+const char* const kDashTargetFile = "Objects/RedBot.kvd";
 constexpr int kTeam = 1;
 // The gunner hovers this far right of and above the arena's centre.
 const Vector3 kGunnerOffset(130.0f, 90.0f, 0.0f);
@@ -44,6 +46,42 @@ void WeaponFight::SetUp(const Place& place, const Vector3& arena, float restingR
         gunner_ = gunner->GetHandle();
     if (GameObject* digger = place(kDiggerFile, arena + Vector3(0, restingRadius, 0), kTeam))
         digger_ = digger->GetHandle();
+    const Vector3 stand(std::cos(kDashTargetAngle), std::sin(kDashTargetAngle), 0.0f);
+    if (GameObject* target = place(kDashTargetFile, arena + stand * restingRadius, 0))
+        dashTarget_ = target->GetHandle();
+    // The dasher waits out of sight until its drop.
+    if (GameObject* dasher = place(kDiggerFile, arena + Vector3(0, 5000, 0), kTeam)) {
+        dasher_ = dasher->GetHandle();
+        if (Body* body = dasher->GetComponent<Body>()) body->isRigid_ = true;
+    }
+}
+
+void WeaponFight::Dash(float before, float at) {
+    GameObject* dasher = dasher_.Get();
+    auto* burrower = dynamic_cast<Burrower*>(Weapon::Of(dasher));
+    Body* body = ComponentOf<Body>(dasher);
+    if (burrower == nullptr || body == nullptr) return;
+    if (Reached(before, at, kDashStart)) {
+        // Dropped in above its bot, wherever it stands (back at a spawn
+        // point after a death); the drop waits a cycle while the bot is dead.
+        const Competitor* target = ComponentOf<Competitor>(dashTarget_.Get());
+        if (target == nullptr || target->dead_ || target->transform_ == nullptr) return;
+        body->isRigid_ = false;
+        body->velocity_ = Vector3();
+        body->ClearForces();
+        body->SetPosition(target->transform_->position_ + Vector3(0, kDropHeight, 0));
+        if (Transform* transform = ComponentOf<Transform>(dasher))
+            transform->rotation_ = Quaternion();
+    }
+    // Held only in the air: held on the ground it would start digging.
+    if (Within(at, kDashStart, kDashEnd - kDashStart) && body->airborne_)
+        burrower->OnSecondaryHeld();
+    // Nothing holds a body on a planet: where it lands, it stays.
+    if (!body->airborne_) {
+        body->velocity_ = Vector3();
+        body->ClearForces();
+    }
+    if (Reached(before, at, kDashEnd)) burrower->OnSecondaryReleased();
 }
 
 void WeaponFight::Shoot(const std::vector<Handle<GameObject>>& targets) {
@@ -91,6 +129,7 @@ void WeaponFight::Step(float previous, float now, const std::vector<Handle<GameO
         for (float burst = kFirstBurst; burst < kDigStart; burst += kBurstPeriod)
             if (Reached(before, at, burst)) burrower->OnPrimaryReleased();
     }
+    Dash(before, at);
 }
 
 }  // namespace Vantorin

@@ -14,8 +14,12 @@ namespace Vantorin {
 // gunner (thruster weapon) hovering beside the arena shoots pistol bullets
 // at the first living target and flies up and back on his jet pack; a
 // digger (burrower) on the arena's top digs in to its centre, surfaces and
-// fires a shotgun burst. Both are of team 1 and score nothing; the script
-// repeats every kPeriod seconds from kStart.
+// fires a shotgun burst. Both are of team 1 and score nothing. A second
+// digger (the dasher, team 1) drops in kDropHeight above a red bot of its
+// own (team 0, which every dash hurts) beside the digger, holds its
+// secondary control while in the air and dashes down onto it: the bot dies
+// under it, credited to the dasher. The bots of the match are never in its
+// way. The script repeats every kPeriod seconds from kStart.
 class WeaponFight {
 public:
     // Makes an object of the file at a place, its competitor in the team.
@@ -41,6 +45,14 @@ public:
     static constexpr float kFlightUp = 0.5f;
     static constexpr float kFlightDown = 1.6f;
     static constexpr float kFlightLength = 0.25f;
+    // The dasher drops in at kDashStart (after the match's first two kills)
+    // and keeps its dash armed while in the air until kDashEnd.
+    static constexpr float kDashStart = 1.4f;
+    static constexpr float kDashEnd = 2.4f;
+    static constexpr float kDropHeight = 120.0f;
+    // Where the dasher's bot stands on the arena (radians from +x): between
+    // the digger on the top and the blue bot.
+    static constexpr float kDashTargetAngle = 0.4f * 3.14159265f;
 
     // The gunner and the digger, by the arena planet at `arena`, whose
     // competitors rest `restingRadius` from its centre.
@@ -50,13 +62,19 @@ public:
 
     const Handle<GameObject>& GetGunner() const { return gunner_; }
     const Handle<GameObject>& GetDigger() const { return digger_; }
+    const Handle<GameObject>& GetDasher() const { return dasher_; }
+    const Handle<GameObject>& GetDashTarget() const { return dashTarget_; }
 
 private:
     void Shoot(const std::vector<Handle<GameObject>>& targets);
+    // The dasher's part of the cycle, from `before` to `at` seconds into it.
+    void Dash(float before, float at);
 
     Vector3 arena_;
     Handle<GameObject> gunner_;
     Handle<GameObject> digger_;
+    Handle<GameObject> dasher_;
+    Handle<GameObject> dashTarget_;
 };
 
 }  // namespace Vantorin

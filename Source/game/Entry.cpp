@@ -53,6 +53,26 @@ namespace Vantorin {
 
 namespace {
 
+// VANTORIN_QUIT_AT=<seconds>: the program ends once the game time has run
+// that long, so VANTORIN_SCREENSHOT keeps that moment of any screen. Game
+// time, not the wall clock: a loaded machine reaches the same moment later.
+class QuitAt : public System {
+public:
+    explicit QuitAt(float seconds) : seconds_(seconds) {}
+    const char* GetName() const override { return "QuitAt"; }
+    void HandleMessage(Message*) override {}
+    void Update() override {
+        if (seconds_ <= 0.0f || !Core::Exists() || Core::Instance()->GetGameTime() < seconds_)
+            return;
+        seconds_ = 0.0f;
+        Message quit(MessageType::Quit);
+        Core::Instance()->Broadcast(&quit);
+    }
+
+private:
+    float seconds_;
+};
+
 const char* const kUsage =
     "Usage: Vantorin [--server] [--wait SECONDS] [--offline] [--discovery-port PORT]\n"
     "                [--discovery-address A.B.C.D]\n"
@@ -280,6 +300,9 @@ int RunEngine(int argc, char** argv, const EngineHooks& hooks) {
     core.AddSystem(&sound);
     core.AddSystem(&factory);
     core.AddSystem(&network);
+    const char* quitAtText = std::getenv("VANTORIN_QUIT_AT");
+    QuitAt quitAt(quitAtText != nullptr ? std::strtof(quitAtText, nullptr) : 0.0f);
+    core.AddSystem(&quitAt);
     if (hooks.systems) hooks.systems(core);
 
     // The game starts with the introduction, which loads every asset behind

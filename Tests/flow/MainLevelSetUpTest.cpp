@@ -10,8 +10,14 @@
 #include "AssertRecorder.h"
 #include "ShippedLevelFixture.h"
 #include "TestPaths.h"
+#include "combat/AlienFactory.h"
+#include "combat/AlienMind.h"
+#include "combat/AlienMine.h"
+#include "combat/AlienShip.h"
 #include "combat/Player.h"
 #include "combat/PlayerHud.h"
+#include "combat/Turret.h"
+#include "core/Connector.h"
 #include "core/Core.h"
 #include "core/Events.h"
 #include "core/GameObject.h"
@@ -21,6 +27,7 @@
 #include "flow/GameLogic.h"
 #include "flow/MainLevel1.h"
 #include "physics/Body.h"
+#include "rendering/Model.h"
 #include "rendering/Sprite.h"
 #include "rendering/Text.h"
 #include "sound/Audio.h"
@@ -120,7 +127,7 @@ TEST_F(MainLevelSetUpTest, InitializeLeavesTheScreenCoveredAndTheStartBuildingsQ
     ASSERT_TRUE(logic_.levelObjects_[0].IsValid());
     EXPECT_EQ(logic_.levelObjects_[0]->GetArchetypeFile(), "Objects/StarterPlanet.kvd");
     EXPECT_EQ(Starter().GetType(), REGULAR);
-    for (int slot : {1, 2}) {
+    for (int slot : {1, 2, 4}) {
         GameObject* ghost = logic_.levelObjects_[slot].Get();
         ASSERT_NE(ghost, nullptr) << slot;
         EXPECT_FALSE(ghost->GetComponent<Model>()->visible_);
@@ -128,6 +135,7 @@ TEST_F(MainLevelSetUpTest, InitializeLeavesTheScreenCoveredAndTheStartBuildingsQ
         EXPECT_EQ(ghost->GetComponent("Health"), nullptr);
         EXPECT_GE(ghost->GetComponent<Transform>()->position_.x, 1000.0f);
     }
+    EXPECT_EQ(logic_.levelObjects_[4]->GetArchetypeFile(), "Objects/Turret.kvd");
 
     const EconomyRegistry& economy = logic_.GetEconomy();
     EXPECT_EQ(economy.startIndustry_, level.startIndustry_);
@@ -193,6 +201,60 @@ TEST_F(MainLevelSetUpTest, AGhostThatStillExistsIsKept) {
     EXPECT_EQ(logic_.levelObjects_[2], kept);
     ASSERT_TRUE(logic_.levelObjects_[1].IsValid());
     EXPECT_EQ(logic_.levelObjects_[1]->GetArchetypeFile(), "Objects/Industry.kvd");
+}
+
+// The turret's ghost (slot 4) shows where a carried turret would stand on
+// the planet under it, green and pulsing like the other ghosts, and its gun
+// is seen with it: hidden with the ghost at the start, shown, placed and
+// tinted with it during the preview, hidden again once nothing is held.
+TEST_F(MainLevelSetUpTest, TheTurretsGhostShowsWithItsGunWhileATurretIsCarried) {
+    GameObject* ghost = logic_.levelObjects_[4].Get();
+    ASSERT_NE(ghost, nullptr);
+    const Connector* connector = ghost->GetComponent<Connector>();
+    ASSERT_NE(connector, nullptr);
+    ASSERT_FALSE(connector->GetOwned().empty());
+    GameObject* gun = connector->GetOwned()[0].object_.Get();
+    ASSERT_NE(gun, nullptr);
+    const Model* ghostModel = ghost->GetComponent<Model>();
+    const Model* gunModel = gun->GetComponent<Model>();
+    ASSERT_NE(gunModel, nullptr);
+    Frames(2);
+    EXPECT_FALSE(ghostModel->visible_);
+    EXPECT_FALSE(gunModel->visible_);
+    EXPECT_EQ(gunModel->textureName_, "greentex");
+
+    // A turret carried just below the starter planet.
+    const Vector3 centre = logic_.levelObjects_[0]->GetComponent<Transform>()->position_;
+    GameObject* carried = factory_.CreateObject("Objects/Turret.kvd").Get();
+    ASSERT_NE(carried, nullptr);
+    Resource* turret = ResourceOf(carried);
+    ASSERT_TRUE(turret->PickUp());
+    turret->GetBody()->SetPosition(centre + Vector3(0.0f, -300.0f, 0.0f));
+    std::vector<float> greens;
+    for (int frame = 0; frame < 20; ++frame) {
+        turret->PreviewPlacement(&Starter());
+        Frames(1);
+        greens.push_back(ghostModel->colour_[1]);
+        EXPECT_TRUE(ghostModel->visible_);
+        EXPECT_TRUE(gunModel->visible_);
+        EXPECT_EQ(std::vector<float>(gunModel->colour_, gunModel->colour_ + 4),
+                  std::vector<float>(ghostModel->colour_, ghostModel->colour_ + 4));
+    }
+    EXPECT_GT(*std::max_element(greens.begin(), greens.end()) -
+                  *std::min_element(greens.begin(), greens.end()),
+              0.05f);
+    // Under the planet, where the placement puts a turret; its gun beside it.
+    const Vector3 at = ghost->GetComponent<Transform>()->position_;
+    EXPECT_LT(at.y, centre.y);
+    EXPECT_LT(std::fabs(at.x - centre.x), 1.0f);
+    EXPECT_LT((gun->GetComponent<Transform>()->position_ - at).Length(), 20.0f);
+    EXPECT_EQ(ResourceOf(ghost)->GetPlanet(), nullptr);
+    EXPECT_FALSE(static_cast<Turret*>(ResourceOf(ghost))->IsArmed());
+
+    turret->Release();
+    Frames(1);
+    EXPECT_FALSE(ghostModel->visible_);
+    EXPECT_FALSE(gunModel->visible_);
 }
 
 // A level file that brings neither a camera nor a player is named in two
@@ -282,6 +344,35 @@ TEST_F(MainLevelSetUpTest, AnnouncementsAtEightAndThirteenAndTheStartBuildingsAt
     }
     EXPECT_EQ(logic_.GetEconomy().GetResourcesOnMouse(), 0);
     EXPECT_TRUE(Queue().empty());
+
+    // The aliens arrive with them and are still there a second later: a home
+    // on another planet with a mine and a factory standing on it, a ship
+    // from the factory, the hero train with its two carts beside them.
+    RunTo(17.0f);
+    const AlienMind& mind = logic_.GetAlienMind();
+    EXPECT_TRUE(mind.IsActive());
+    const Planet* home = mind.GetHomePlanet();
+    ASSERT_NE(home, nullptr);
+    EXPECT_NE(home, &Starter());
+    ASSERT_EQ(mind.GetMines().size(), 1u);
+    ASSERT_EQ(mind.GetFactories().size(), 1u);
+    const Vector3 homeAt = home->GetOwner()->GetComponent<Transform>()->position_;
+    for (const Resource* building : {static_cast<const Resource*>(mind.GetMines()[0]),
+                                     static_cast<const Resource*>(mind.GetFactories()[0])}) {
+        SCOPED_TRACE(building->GetOwner()->GetArchetypeFile());
+        EXPECT_EQ(building->GetPlanet(), home);
+        ASSERT_NE(building->GetModel(), nullptr);
+        EXPECT_TRUE(building->GetModel()->visible_);
+        EXPECT_LT((building->GetTransform()->position_ - homeAt).Length(), 400.0f);
+    }
+    ASSERT_EQ(mind.GetShips().size(), 1u);
+    const GameObject* ship = mind.GetShips()[0]->GetOwner();
+    const Vector3 factoryAt = mind.GetFactories()[0]->GetTransform()->position_;
+    EXPECT_LT((ship->GetComponent<Transform>()->position_ - factoryAt).Length(), 600.0f);
+    ASSERT_EQ(logic_.GetTrains().Size(), 1);
+    const auto* hero = dynamic_cast<const Train*>(&*logic_.GetTrains().Begin());
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->GetCarts().Size(), 2);
 }
 
 // A start building the player placed from the queue before 16 s stays where

@@ -9,6 +9,7 @@
 #include "combat/Thruster.h"
 #include "combat/ThrusterWeapon.h"
 #include "flow/MatchScreen.h"
+#include "physics/Body.h"
 #include "rendering/Sparkle.h"
 
 namespace Vantorin {
@@ -167,6 +168,49 @@ TEST_F(MatchScreenTest, TheGunnerAndTheDiggerFightTheirScript) {
     EXPECT_FALSE(burrower->IsBurrowed());
     EXPECT_FALSE(burrower->IsSurfacing());
     EXPECT_NEAR((PositionOf("Objects/Digger.kvd") - arena).Length(), 82.0f, 2.0f);
+}
+
+// The dasher drops in above its own red bot after the match's first two
+// kills, dashes down on it with the dash armed only while in the air, and
+// kills it (credited to the dasher, announced); it never digs in where it
+// lands, and the match's bots and their kills are left to the player.
+TEST_F(MatchScreenTest, TheDasherDropsOnItsRedBotAndKillsIt) {
+    const WeaponFight& fight = screen_.GetFight();
+    GameObject* dasher = fight.GetDasher().Get();
+    GameObject* target = fight.GetDashTarget().Get();
+    ASSERT_TRUE(dasher && target);
+    auto* burrower = dynamic_cast<Burrower*>(Weapon::Of(dasher));
+    ASSERT_NE(burrower, nullptr);
+    Competitor* dashing = dasher->GetComponent<Competitor>();
+    Competitor* victim = target->GetComponent<Competitor>();
+    EXPECT_EQ(dashing->team_, 1);
+    EXPECT_EQ(victim->team_, 0);
+    const float drop = WeaponFight::kStart + WeaponFight::kDashStart;
+    const float end = WeaponFight::kStart + WeaponFight::kDashEnd;
+    RunUntil(drop - 0.1f);
+    EXPECT_FALSE(victim->dead_);
+    const Vector3 stand = target->GetComponent<Transform>()->position_;
+    bool armed = false;
+    bool armedOnTheGround = false;
+    float fastest = 0.0f;
+    while (GameTime() < end + 0.2f) {
+        Run(1);
+        const Body* body = dasher->GetComponent<Body>();
+        armed = armed || burrower->IsDashArmed();
+        armedOnTheGround = armedOnTheGround || (burrower->IsDashArmed() && !body->airborne_);
+        fastest = std::max(fastest, -body->velocity_.y);
+        EXPECT_FALSE(burrower->IsBurrowed());
+    }
+    EXPECT_TRUE(armed);
+    EXPECT_FALSE(armedOnTheGround);
+    EXPECT_GT(fastest, 100.0f);
+    EXPECT_TRUE(victim->dead_);
+    EXPECT_EQ(dashing->kills_, 1);
+    EXPECT_EQ(victim->deaths_, 1);
+    EXPECT_EQ(LastAnnouncement(), "RedBot just got killed by Digger!");
+    // It landed where its bot stood.
+    EXPECT_LT((dasher->GetComponent<Transform>()->position_ - stand).Length(), 40.0f);
+    EXPECT_EQ(CompetitorOf("Objects/Player2.kvd")->kills_, 2);
 }
 
 }  // namespace
