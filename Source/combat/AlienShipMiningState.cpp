@@ -206,17 +206,24 @@ void AlienShipMiningState::Spin(GameObject* cargo) {
         body->SetAxisRotation(Vector3(0, 1, 0), cargoSpin_);
 }
 
-void AlienShipMiningState::Lift(const Vector3& shipBody) {
+Body* AlienShipMiningState::CarryCargo(const Vector3& towards, Vector3* at) {
     GameObject* cargo = cargo_.Get();
     Body* body = ComponentOf<Body>(cargo);
     if (body == nullptr) {
         phase_ = Raising;
-        return;
+        return nullptr;
     }
     Spin(cargo);
-    Vector3 at = body->position_;
-    MoveVectorTowards(&at, &shipBody);
-    body->SetPosition(at);
+    *at = body->position_;
+    MoveVectorTowards(at, &towards);
+    body->SetPosition(*at);
+    return body;
+}
+
+void AlienShipMiningState::Lift(const Vector3& shipBody) {
+    Vector3 at;
+    Body* body = CarryCargo(shipBody, &at);
+    if (body == nullptr) return;
     const Body* shipBodyBody = ComponentOf<Body>(ship_->GetShipBody());
     const float reach = shipBodyBody != nullptr && shipBodyBody->GetShape() != nullptr
                             ? shipBodyBody->GetShape()->GetSize(0)
@@ -229,16 +236,9 @@ void AlienShipMiningState::Lift(const Vector3& shipBody) {
 }
 
 void AlienShipMiningState::Deliver(const Vector3& logic) {
-    GameObject* cargo = cargo_.Get();
-    Body* body = ComponentOf<Body>(cargo);
-    if (body == nullptr) {
-        phase_ = Raising;
-        return;
-    }
-    Spin(cargo);
-    Vector3 at = body->position_;
-    MoveVectorTowards(&at, &logic);
-    body->SetPosition(at);
+    Vector3 at;
+    Body* body = CarryCargo(logic, &at);
+    if (body == nullptr) return;
     if ((logic - at).Length() > kDeliveryReach) return;
     phase_ = Raising;
     body->collidable_ = true;

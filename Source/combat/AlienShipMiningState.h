@@ -10,6 +10,7 @@ namespace Vantorin {
 
 class AIBot;
 class AlienShip;
+class Body;
 class Sprite;
 class Transform;
 
@@ -66,6 +67,9 @@ private:
     void Raise(float dt, const Vector3& shipBody);
     void LayOutBeam(const Vector3& shipBody);
     void Spin(GameObject* cargo);
+    // Spins the cargo and moves it one step towards the point (its new
+    // place in at); without a cargo body the beam goes up and null comes back.
+    Body* CarryCargo(const Vector3& towards, Vector3* at);
     // Frees the building of the visit and forgets the visit.
     void EndVisit();
 
