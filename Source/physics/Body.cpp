@@ -36,6 +36,11 @@ constexpr float airborneTurnRate = 160000.0f;
 constexpr float groundTurnRate = 10000.0f;
 // How far a plane is drawn to either side.
 constexpr float planeDrawReach = 1000.0f;
+// Sums of radii whose squares stay normal numbers, and how far beyond the
+// square of the sum two spheres must be to be surely apart.
+constexpr float minimumApartReach = 1e-10f;
+constexpr float maximumApartReach = 1e15f;
+constexpr float apartMargin = 1.0001f;
 
 void ReadFlag(int value, bool& flag) {
     VANTORIN_ASSERT(AssertError, value != 0 && value != 1, "Incorrect bool value in serializer");
@@ -421,6 +426,20 @@ GravityZoneGenerator* FindPlanetZone(const Body* body) {
     GameObject* owner = body ? body->GetOwner() : nullptr;
     if (owner == nullptr || owner->GetComponent(ComponentName::Planet) == nullptr) return nullptr;
     return owner->GetComponent<GravityZoneGenerator>();
+}
+
+bool SpheresSurelyApart(const Body& a, const Body& b) {
+    if (a.GetShapeType() != ShapeSphere || b.GetShapeType() != ShapeSphere) return false;
+    if (a.GetShape() == nullptr || b.GetShape() == nullptr) return false;
+    const float reach = a.GetShape()->GetSize(0) + b.GetShape()->GetSize(0);
+    // Squares of tiny or huge reaches lose the precision the margin below needs.
+    if (!(reach >= minimumApartReach && reach <= maximumApartReach)) return false;
+    Vector3 between = b.position_ - a.position_;
+    // As the exact test places a body that meets others in their plane.
+    if (a.contactsInPlane_ || b.contactsInPlane_) between.z = 0.0f;
+    // The exact test compares the root of this same sum with the reach; a
+    // square beyond the reach's by a relative 1e-4 keeps that root above it.
+    return between.LengthSquared() > reach * reach * apartMargin;
 }
 
 CollisionInput CollisionInputOf(const Body& body) {

@@ -136,6 +136,11 @@ CollisionInput CollisionInputOf(const Body& body);
 // silent, both objects receive collision messages. Keeps the world's gravity
 // zone pairs of a planet's body current. True on a hit.
 bool CheckCollision(Body* a, Body* b);
+// Whether two bodies are spheres so far apart that the exact test of
+// CheckCollision would report a miss (rounding cannot make it a hit); false
+// whenever that is not certain. A crowd's boxes overlap far more often than
+// its shapes: this answers most of those pairs cheaply.
+bool SpheresSurelyApart(const Body& a, const Body& b);
 // The gravity zone of a planet's body; null for a body that is no planet.
 GravityZoneGenerator* FindPlanetZone(const Body* body);
 // The same with the frame time given (the physics step passes its own).

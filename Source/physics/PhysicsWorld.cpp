@@ -91,8 +91,14 @@ void PhysicsWorld::Step(float dt) {
     for (size_t i = 0; i < pairs_.size(); ++i) {
         const BodyPair pair = pairs_[i];
         if (pair.first == nullptr || pair.second == nullptr) continue;
-        CheckCollision(pair.first, pair.second, dt, pair.first->box_->zone,
-                       pair.second->box_->zone);
+        GravityZoneGenerator* zoneA = pair.first->box_->zone;
+        GravityZoneGenerator* zoneB = pair.second->box_->zone;
+        // A miss between bodies that are no planets changes nothing: the
+        // many pairs of a crowd whose boxes meet but whose spheres do not
+        // need no exact test.
+        if (zoneA == nullptr && zoneB == nullptr && SpheresSurelyApart(*pair.first, *pair.second))
+            continue;
+        CheckCollision(pair.first, pair.second, dt, zoneA, zoneB);
     }
     stepping_ = false;
     pairs_.clear();

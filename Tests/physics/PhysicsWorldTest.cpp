@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
 #include <set>
 #include <utility>
@@ -145,6 +147,69 @@ TEST_F(PhysicsWorldTest, TouchingAPlanetGroundsTheBody) {
     EXPECT_FALSE(PhysicsScene::BodyOf(walker)->airborne_);
     EXPECT_TRUE(PhysicsScene::BodyOf(flyer)->airborne_);
     EXPECT_TRUE(PhysicsScene::BodyOf(planet)->airborne_);
+}
+
+// The quick answer for crowded pairs never calls off a contact the exact test
+// would report, and does call off clear misses.
+TEST_F(PhysicsWorldTest, SpheresSurelyApartOnlyWhenTheExactTestMisses) {
+    struct Case {
+        const char* what;
+        float radiusA, radiusB;
+        Vector3 b;
+        bool inPlane;
+        bool apart;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"overlapping", 6, 6, Vector3(11, 0, 0), false, false},
+        {"exactly at the sum of the radii", 6, 6, Vector3(12, 0, 0), false, false},
+        {"just beyond the sum: within the rounding margin", 6, 6, Vector3(12.0001f, 0, 0), false,
+         false},
+        {"a little further", 6, 6, Vector3(0, 12.01f, 0), false, true},
+        {"far apart", 6, 10, Vector3(150, -90, 0), false, true},
+        {"apart in depth only", 1, 1, Vector3(0, 0, 5), false, true},
+        {"apart in depth but meeting in the plane", 1, 1, Vector3(0, 0, 5), true, false},
+        {"not a number", 6, 6, Vector3(nan, 0, 0), false, false},
+        {"radii without extent", 0, 0, Vector3(1, 0, 0), false, false},
+        {"radii summing to nothing", 5, -5, Vector3(30, 0, 0), false, false},
+    };
+    for (const Case& c : cases) {
+        PhysicsScene scene;
+        Body* a = PhysicsScene::BodyOf(scene.AddSphere(Vector3(), c.radiusA));
+        Body* b = PhysicsScene::BodyOf(scene.AddSphere(c.b, c.radiusB));
+        a->contactsInPlane_ = c.inPlane;
+        EXPECT_EQ(SpheresSurelyApart(*a, *b), c.apart) << c.what;
+        EXPECT_EQ(SpheresSurelyApart(*b, *a), c.apart) << c.what;
+        if (c.apart) EXPECT_FALSE(CheckCollision(a, b, 0.0f)) << c.what;
+    }
+
+    // Around the touching distance, at every scale: whenever the quick answer
+    // says apart, the exact test misses.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    PhysicsScene scene;
+    Body* a = PhysicsScene::BodyOf(scene.AddSphere(Vector3(), 1.0f));
+    Body* b = PhysicsScene::BodyOf(scene.AddSphere(Vector3(), 1.0f));
+    int apart = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const float scale = std::pow(10.0f, unit(random) * 8.0f - 3.0f);
+        const float ra = scale * (0.1f + unit(random));
+        const float rb = scale * (0.1f + unit(random));
+        a->GetShape()->SetSize(0, ra);
+        b->GetShape()->SetSize(0, rb);
+        const float angle = unit(random) * 6.2831855f;
+        const float distance = (ra + rb) * (1.0f + (unit(random) - 0.5f) * 2e-3f);
+        a->position_ = Vector3(unit(random), unit(random), 0) * scale;
+        b->position_ = a->position_ + Vector3(std::cos(angle), std::sin(angle), 0) * distance;
+        if (!SpheresSurelyApart(*a, *b)) continue;
+        ++apart;
+        ASSERT_FALSE(CheckCollision(a, b, 0.0f)) << "radii " << ra << ", " << rb;
+    }
+    EXPECT_GT(apart, 5000);
+
+    // Only spheres are answered.
+    GameObject* cube = scene.AddCube(Vector3(500, 0, 0), Vector3(1, 1, 1));
+    EXPECT_FALSE(SpheresSurelyApart(*a, *PhysicsScene::BodyOf(cube)));
 }
 
 class ZoneTest : public PhysicsWorldTest {
