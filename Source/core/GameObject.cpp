@@ -1,6 +1,8 @@
 #include "core/GameObject.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 #include "core/Assert.h"
 #include "core/Component.h"
@@ -23,17 +25,54 @@ GameObject::~GameObject() {
     }
 }
 
+namespace {
+
+// The bit of GameObject::nameBits_ that stands for `name`: the top six bits
+// of its FNV-1a hash.
+uint64_t NameBit(std::string_view name) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return uint64_t(1) << (hash >> 58);
+}
+
+// The name of the component being visited, kept apart from the map or list
+// it came from (the visit may erase or remake that entry); names as short as
+// the components' own take no allocation.
+class VisitedName {
+public:
+    void Set(std::string_view name) {
+        if (name.size() <= sizeof(inPlace_)) {
+            std::memcpy(inPlace_, name.data(), name.size());
+            view_ = std::string_view(inPlace_, name.size());
+        } else {
+            spilled_.assign(name);
+            view_ = spilled_;
+        }
+    }
+    std::string_view Get() const { return view_; }
+
+private:
+    char inPlace_[48];
+    std::string spilled_;
+    std::string_view view_;
+};
+
+}  // namespace
+
 template <class F>
 void GameObject::ForEachComponent(F f) {
-    std::string key;
+    VisitedName key;
     for (auto it = components_.begin(); it != components_.end();) {
-        key.assign(it->first);
+        key.Set(it->first);
         const uint64_t revision = revision_;
         f(it->second);
         if (revision == revision_)
             ++it;
         else
-            it = components_.upper_bound(key);
+            it = components_.upper_bound(key.Get());
     }
 }
 
@@ -52,6 +91,7 @@ void GameObject::Deserialize(Stream& stream) {
 
 bool GameObject::AddComponent(const std::string& name, Component* component) {
     const bool inserted = components_.insert(ComponentPair(name, component)).second;
+    if (inserted) nameBits_ |= NameBit(name);
     if (VANTORIN_FAILED(!inserted, "Component (%s) already exists for this game object.",
                         name.c_str()))
         return false;
@@ -149,11 +189,11 @@ void GameObject::Update() {
     // an update is visited when it sorts after the current one, one removed
     // is not visited again.
     if (updatedRevision_ != revision_) ListUpdatedComponents();
-    std::string name;
+    VisitedName name;
     for (size_t i = 0; i < updated_.size();) {
         const uint64_t revision = revision_;
         Component* component = updated_[i].component;
-        name.assign(updated_[i].name);
+        name.Set(updated_[i].name);
         component->Update();
         if (revision == revision_) {
             ++i;
@@ -161,9 +201,9 @@ void GameObject::Update() {
         }
         ListUpdatedComponents();
         i = static_cast<size_t>(
-            std::upper_bound(updated_.begin(), updated_.end(), name,
-                             [](const std::string& key, const UpdatedComponent& entry) {
-                                 return key < entry.name;
+            std::upper_bound(updated_.begin(), updated_.end(), name.Get(),
+                             [](std::string_view key, const UpdatedComponent& entry) {
+                                 return key < std::string_view(entry.name);
                              }) -
             updated_.begin());
     }
@@ -185,6 +225,7 @@ Component* GameObject::RemoveComponent(const std::string& name) {
 }
 
 Component* GameObject::GetComponent(std::string_view name) const {
+    if ((nameBits_ & NameBit(name)) == 0) return nullptr;
     auto find = components_.find(name);
     return find == components_.end() ? nullptr : find->second;
 }

@@ -113,6 +113,10 @@ private:
     void ListUpdatedComponents();
 
     ComponentMap components_;
+    // One bit for each name a component joined under (a hash of the name
+    // picks it): a name whose bit is clear is surely absent, so most lookups
+    // of a name the object lacks end here. The bits of names that left stay.
+    uint64_t nameBits_ = 0;
     std::set<std::string, std::less<std::string>, MemoryAllocator<std::string>> componentsToRemove_;
     uint32_t id_ = 0;
     std::string archetypeFile_;

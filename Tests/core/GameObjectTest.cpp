@@ -246,6 +246,65 @@ TEST_F(GameObjectTest, RestingComponentsAreLeftOutUntilTheyWake) {
 // The update walks only the components with an update of their own, in name
 // order, and follows additions and removals made by an update as the walk
 // over every component would.
+// A message reaches the components in name order; one that takes itself out
+// while it hears the message, whatever the length of its name, leaves the
+// rest to hear it once, and one added after it hears it too.
+TEST_F(GameObjectTest, ComponentsAddedAndRemovedWhileAMessageIsHeard) {
+    for (const size_t length :
+         {size_t(1), size_t(20), size_t(47), size_t(48), size_t(49), size_t(200)}) {
+        GameObject* object = Make();
+        const std::string name = "Beta" + std::string(length, 'x');
+        auto* leaving = new Probe;
+        leaving->tag_ = "Leaving";
+        ASSERT_TRUE(object->AddComponent(name, leaving));
+        Component* removed = nullptr;
+        leaving->onMessage_ = [&](Probe*) {
+            removed = object->RemoveComponent(name);
+            auto* added = new Probe;
+            added->tag_ = "Added";
+            object->AddComponent(name + "y", added);
+        };
+        ComponentLog().clear();
+        Message message(MessageType::Collision);
+        object->SendMessage(&message);
+        EXPECT_EQ(ComponentLog(),
+                  (Log{"Probe1:msg6", "Leaving:msg6", "Added:msg6", "Probe:msg6", "Probe2:msg6"}))
+            << "name of " << name.size() << " characters";
+        EXPECT_EQ(removed, leaving);
+        delete removed;
+    }
+}
+
+// Lookups by name find exactly the components present, with few names or
+// many, after removals and after a name comes back.
+TEST_F(GameObjectTest, LookupsFindExactlyTheNamesPresent) {
+    for (const int count : {1, 3, 200}) {
+        GameObject* object = Make("Objects/Three.kvd", false);
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i) names.push_back("Part" + std::to_string(i * 7919 % 1000));
+        for (const std::string& name : names) ASSERT_TRUE(object->AddComponent(name, new Probe));
+        for (const std::string& name : names)
+            EXPECT_NE(object->GetComponent(name), nullptr) << name;
+        for (int i = 0; i < 500; ++i) {
+            const std::string absent = "Other" + std::to_string(i);
+            EXPECT_EQ(object->GetComponent(absent), nullptr) << absent;
+        }
+        EXPECT_EQ(object->GetComponent(""), nullptr);
+        EXPECT_NE(object->GetComponent("Zulu"), nullptr);
+
+        delete object->RemoveComponent(names.front());
+        EXPECT_EQ(object->GetComponent(names.front()), nullptr);
+        if (count > 1) {
+            object->QueueComponentRemoval(names.back());
+            object->Update();
+            EXPECT_EQ(object->GetComponent(names.back()), nullptr);
+        }
+        auto* back = new Probe;
+        ASSERT_TRUE(object->AddComponent(names.front(), back));
+        EXPECT_EQ(object->GetComponent(names.front()), back);
+    }
+}
+
 TEST_F(GameObjectTest, TheUpdatePassesOverComponentsWithoutAnUpdate) {
     Write("Components/Transforms/T.kvd", "[Position] 0 , 0 , 0 [Rotation] 0 , 0 , 0");
     Write("Objects/Mixed.kvd", "Zulu Z.kvd\nTransform T.kvd\nAlpha A.kvd\n");

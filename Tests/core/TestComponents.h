@@ -42,6 +42,7 @@ public:
     }
     void HandleMessage(Message* message) override {
         ComponentLog().push_back(tag_ + ":msg" + std::to_string(message->type_));
+        if (onMessage_) onMessage_(this);
     }
     void Update() override {
         ComponentLog().push_back(tag_ + ":update");
@@ -55,6 +56,7 @@ public:
     std::string tag_ = "Probe";
     bool initializedWithOwner_ = false;
     std::function<void(Probe*)> onUpdate_;
+    std::function<void(Probe*)> onMessage_;
     std::function<void()> onDelete_;
 };
 
