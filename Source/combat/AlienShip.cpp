@@ -136,8 +136,14 @@ void AlienShip::Step(float dt) {
     modeTimer_ += dt;
     spinAngle_ += kSpinRate * dt;
 
+    if (owner_ != nullptr && (ownObject_ != owner_ || ownRevision_ != owner_->GetRevision())) {
+        ownTransform_ = owner_->GetComponent<Transform>();
+        ownBody_ = owner_->GetComponent<Body>();
+        ownObject_ = owner_;
+        ownRevision_ = owner_->GetRevision();
+    }
     GameObject* body = shipBody_.Get();
-    const Transform* logic = owner_ != nullptr ? owner_->GetComponent<Transform>() : nullptr;
+    const Transform* logic = owner_ != nullptr ? ownTransform_ : nullptr;
     const Transform* bodyTransform = ComponentOf<Transform>(body);
     Body* bodyBody = body != nullptr ? shipBodyBody_ : nullptr;
     float tilt = 0.0f;
@@ -151,7 +157,7 @@ void AlienShip::Step(float dt) {
     }
 
     if (logic != nullptr) {
-        if (Body* logicBody = owner_->GetComponent<Body>()) {
+        if (Body* logicBody = ownBody_) {
             const Vector3 up = Vector3TransformNormal(Vector3(0, 1, 0),
                                                       MatrixRotationQuaternion(logic->rotation_));
             Vector3 drift = up * (-kDriftSpeed * dt);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/Handle.h"
@@ -12,6 +14,7 @@ class AlienMind;
 class Body;
 class Connector;
 class StateMachine;
+class Transform;
 
 // An alien ship is two objects. The logic object ("Objects/AlienShipLogic.kvd"
 // or the fast "Objects/AlienShipFastLogic.kvd") carries this component, an
@@ -97,6 +100,13 @@ public:
 
 private:
     void LeaveCart();
+
+    // The logic object's Transform and Body, looked up again only when its
+    // components changed (its revision moved): every frame reads them.
+    Transform* ownTransform_ = nullptr;
+    Body* ownBody_ = nullptr;
+    const GameObject* ownObject_ = nullptr;
+    uint64_t ownRevision_ = 0;
 
 protected:
     RegistryLink<AlienMind> mind_;
