@@ -20,7 +20,6 @@
 #include "core/GameObject.h"
 #include "core/Random.h"
 #include "core/System.h"
-#include "core/Transform.h"
 #include "flow/GameLogic.h"
 #include "input/Input.h"
 #include "network/Network.h"
@@ -157,11 +156,7 @@ public:
 private:
     GameObject* Make(const std::string& file, const Vector3& at) {
         GameObject* object = factory_.CreateObject(file).Get();
-        if (object == nullptr) return nullptr;
-        if (Body* body = object->GetComponent<Body>())
-            body->SetPosition(at);
-        else if (Transform* transform = object->GetComponent<Transform>())
-            transform->position_ = at;
+        PlaceObject(object, at);
         return object;
     }
     // A building on planet `index` at an angle; the houses and industries

@@ -53,12 +53,7 @@ void AlienShip::LeaveCart() {
     Handle<GameObject> cart = Factory::Instance()->CreateObject(file);
     GameObject* object = cart.Get();
     VANTORIN_FAIL_RETURN(object == nullptr, "A falling alien ship could not make \"%s\".", file);
-    if (at != nullptr) {
-        if (Body* body = object->GetComponent<Body>())
-            body->SetPosition(at->position_);
-        else if (Transform* transform = object->GetComponent<Transform>())
-            transform->position_ = at->position_;
-    }
+    if (at != nullptr) PlaceObject(object, at->position_);
     if (CombatRegistry* combat = CombatRegistry::Current()) combat->AddToPlayerHud(cart);
 }
 

@@ -8,7 +8,6 @@
 #include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/Math.h"
-#include "core/Transform.h"
 #include "flow/AnimatedPopup.h"
 #include "flow/GameLogic.h"
 #include "input/Controller.h"
@@ -48,10 +47,7 @@ GameObject* Place(Factory& factory, const char* file, const Vector3& at, int tea
     if (object == nullptr) return nullptr;
     if (Competitor* competitor = object->GetComponent<Competitor>()) competitor->team_ = team;
     object->Initialize();
-    if (Body* body = object->GetComponent<Body>())
-        body->SetPosition(at);
-    else if (Transform* transform = object->GetComponent<Transform>())
-        transform->position_ = at;
+    PlaceObject(object, at);
     return object;
 }
 

@@ -428,6 +428,14 @@ GravityZoneGenerator* FindPlanetZone(const Body* body) {
     return owner->GetComponent<GravityZoneGenerator>();
 }
 
+void PlaceObject(GameObject* object, const Vector3& position) {
+    if (object == nullptr) return;
+    if (Body* body = object->GetComponent<Body>())
+        body->SetPosition(position);
+    else if (Transform* transform = object->GetComponent<Transform>())
+        transform->position_ = position;
+}
+
 bool SpheresSurelyApart(const Body& a, const Body& b) {
     if (a.GetShapeType() != ShapeSphere || b.GetShapeType() != ShapeSphere) return false;
     if (a.GetShape() == nullptr || b.GetShape() == nullptr) return false;

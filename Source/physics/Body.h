@@ -136,6 +136,9 @@ CollisionInput CollisionInputOf(const Body& body);
 // silent, both objects receive collision messages. Keeps the world's gravity
 // zone pairs of a planet's body current. True on a hit.
 bool CheckCollision(Body* a, Body* b);
+// Puts the object at `position`: through its Body when it has one (which
+// places its Transform too), else through its Transform. Null does nothing.
+void PlaceObject(GameObject* object, const Vector3& position);
 // Whether two bodies are spheres so far apart that the exact test of
 // CheckCollision would report a miss (rounding cannot make it a hit); false
 // whenever that is not certain. A crowd's boxes overlap far more often than

@@ -66,11 +66,7 @@ protected:
     // An object of the shipped file at a place.
     GameObject* Make(const std::string& file, const Vector3& at = Vector3()) {
         GameObject* object = factory_.CreateObject(file).Get();
-        if (object == nullptr) return nullptr;
-        if (Body* body = object->GetComponent<Body>())
-            body->SetPosition(at);
-        else if (Transform* transform = object->GetComponent<Transform>())
-            transform->position_ = at;
+        PlaceObject(object, at);
         return object;
     }
     // Runs whole frames of the default frame time.
