@@ -1,17 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-#include <filesystem>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "AssertRecorder.h"
 #include "FakeClock.h"
-#include "QuietInput.h"
-#include "TestPaths.h"
+#include "FrontScreenFixture.h"
 #include "combat/AlienMind.h"
 #include "combat/AlienResource.h"
 #include "combat/AlienShip.h"
@@ -22,25 +20,16 @@
 #include "combat/Turret.h"
 #include "core/Connector.h"
 #include "core/Core.h"
-#include "core/DataManager.h"
-#include "core/Events.h"
 #include "core/Factory.h"
 #include "core/NetworkMemory.h"
 #include "core/Random.h"
-#include "core/Settings.h"
-#include "core/TempFolder.h"
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
 #include "flow/MainLevel1.h"
-#include "input/Input.h"
 #include "network/MessageRouter.h"
 #include "network/MessageSerializer.h"
 #include "network/Network.h"
 #include "physics/Body.h"
-#include "physics/PhysicsWorld.h"
-#include "platform/Window.h"
-#include "rendering/Graphics.h"
-#include "rendering/GraphicsHarness.h"
 #include "sound/Sound.h"
 #include "world/Planet.h"
 #include "world/Region.h"
@@ -61,9 +50,9 @@ struct AlienDeeds {
     // loads taken in (less a ship's price when one was paid).
     int unaccounted = 0;
     bool operator==(const AlienDeeds& other) const {
-        return mined == other.mined && bought == other.bought &&
-               attackHits == other.attackHits && abducted == other.abducted &&
-               shotDown == other.shotDown && unaccounted == other.unaccounted;
+        return mined == other.mined && bought == other.bought && attackHits == other.attackHits &&
+               abducted == other.abducted && shotDown == other.shotDown &&
+               unaccounted == other.unaccounted;
     }
     bool All() const {
         return mined > 0 && bought > 0 && attackHits > 0 && abducted > 0 && shotDown > 0;
@@ -145,8 +134,8 @@ private:
 
     static size_t HudCarts(GameLogic& logic) {
         const Player* player = logic.GetFirstPlayer();
-        const PlayerHud* hud = player != nullptr ? player->GetOwner()->GetComponent<PlayerHud>()
-                                                 : nullptr;
+        const PlayerHud* hud =
+            player != nullptr ? player->GetOwner()->GetComponent<PlayerHud>() : nullptr;
         size_t carts = 0;
         if (hud == nullptr) return carts;
         for (const Handle<GameObject>& item : hud->GetItems()) {
@@ -183,9 +172,9 @@ private:
             for (const Resource& resource : planet->GetResources()) {
                 const int kind = resource.GetKind();
                 const Health* health = ComponentOf<Health>(resource.GetOwner());
-                if (health == nullptr || (kind != ResourceKind::Industry &&
-                                          kind != ResourceKind::Housing &&
-                                          kind != ResourceKind::Turret))
+                if (health == nullptr ||
+                    (kind != ResourceKind::Industry && kind != ResourceKind::Housing &&
+                     kind != ResourceKind::Turret))
                     continue;
                 const auto [it, fresh] =
                     hitPoints_.emplace(resource.GetOwner()->GetId(), health->health_);
@@ -216,8 +205,9 @@ struct AlienRun {
 };
 
 // The main level over the shipped data files with the systems the running
-// game has, in its order, as a new player meets it: every sound loaded, a
-// camera registered with graphics (nothing is drawn), the clock and the
+// game has, in its order, as a new player meets it: every sound loaded, the
+// level's camera registered with the front screens' hidden window and
+// graphics (graphics is no system here: nothing is drawn), the clock and the
 // frames moved 1/60 s at a time, seeded. The player does three things,
 // each once the game has come to it:
 // - once the aliens have bought a ship, a rocket hits their first ship (as a
@@ -227,20 +217,9 @@ struct AlienRun {
 // - once a ship has shot at a building and one has carried a building off,
 //   a turret is put down on the starter planet.
 // The run ends once every deed was seen, or at `mostSeconds` of level time.
-class AlienRunWorld {
+class AlienRunWorld : public FrontScreenFixture {
 public:
-    AlienRunWorld() : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(TestPaths::kSourceFolder);
-        UseHomeIn(home_);
-        SaveWindowedSettings(320, 240);
-        settings_ = std::make_unique<Settings>();
-        factory_ = std::make_unique<Factory>();
-        window_ = std::make_unique<Window>(320, 240);
-        graphics_ = std::make_unique<Graphics>();
-        events_ = std::make_unique<Events>();
-        physics_ = std::make_unique<PhysicsWorld>();
-        input_ = MakeQuietInput();
-        logic_ = std::make_unique<GameLogic>();
+    AlienRunWorld() {
         networkMemory_ = std::make_unique<NetworkMemory>();
         serializer_ = std::make_unique<MessageSerializer>();
         serializer_->Initialize();
@@ -251,22 +230,13 @@ public:
         sound_ = std::make_unique<Sound>(1.0f, 1.0f, AudioOutput::None);
         sound_->LoadAll();
     }
-    ~AlienRunWorld() {
+    ~AlienRunWorld() override {
         factory_->DestroyAll();
         sound_.reset();
         router_.reset();
         network_.reset();
         serializer_.reset();
         networkMemory_.reset();
-        logic_.reset();
-        input_.reset();
-        physics_.reset();
-        events_.reset();
-        graphics_.reset();
-        window_.reset();
-        factory_.reset();
-        settings_.reset();
-        std::filesystem::current_path(previous_);
     }
     AlienRunWorld(const AlienRunWorld&) = delete;
     AlienRunWorld& operator=(const AlienRunWorld&) = delete;
@@ -320,9 +290,9 @@ private:
         if (rocket == nullptr) return false;
         object->GetComponent<Body>()->SetPosition(from);
         const Player* player = logic_->GetFirstPlayer();
-        rocket->LaunchAt(from, target - from, body->GetHandle(),
-                         player != nullptr ? player->GetOwner()->GetHandle()
-                                           : Handle<GameObject>());
+        rocket->LaunchAt(
+            from, target - from, body->GetHandle(),
+            player != nullptr ? player->GetOwner()->GetHandle() : Handle<GameObject>());
         return true;
     }
 
@@ -350,18 +320,10 @@ private:
 
     bool PutTurret() { return PutDown("Objects/Turret.kvd", 0.0f); }
 
-    std::filesystem::path previous_;
+    // A world is no test of its own: the tests below build theirs.
+    void TestBody() override {}
+
     FakeClock clock_;
-    TempFolder home_;
-    DataManager cache_;
-    std::unique_ptr<Settings> settings_;
-    std::unique_ptr<Factory> factory_;
-    std::unique_ptr<Window> window_;
-    std::unique_ptr<Graphics> graphics_;
-    std::unique_ptr<Events> events_;
-    std::unique_ptr<PhysicsWorld> physics_;
-    std::unique_ptr<Input> input_;
-    std::unique_ptr<GameLogic> logic_;
     std::unique_ptr<NetworkMemory> networkMemory_;
     std::unique_ptr<MessageSerializer> serializer_;
     std::unique_ptr<Network> network_;
