@@ -333,6 +333,17 @@ TEST_F(AlienShipMachinesTest, TheRunningFlagClearStopsBothMachinesUpdates) {
 // Resources on the first planet, the ship circling it.
 class AlienShipTargetTest : public AlienShipMachinesTest {
 protected:
+    // The ship attacks `target` in the shooting state, which it returns; a
+    // multiplier of 0 fires every frame in range.
+    AlienShipStates::AlienShipShooting* Attack(GameObject* target) {
+        StateMachine* machine = Shooting(ship_);
+        ship_->mode_ = AlienShip::Attack;
+        ship_->weaponMultiplier_ = 0.0f;
+        bot_->target_ = target->GetHandle();
+        bot_->isSearching_ = false;
+        machine->ChangeState(2);
+        return static_cast<AlienShipStates::AlienShipShooting*>(machine->GetState(2));
+    }
     int Bullets() const {
         int count = 0;
         for (const auto& pair : factory_.GetObjects())
@@ -378,12 +389,7 @@ TEST_F(AlienShipTargetTest, OnlyTheFirstResourceOfThePlanetIsChosenAndOnlyByAtta
 TEST_F(AlienShipTargetTest, AnAttackerFiresInRangeAtItsCooldownAndGoesHomeWhenTheTargetGoes) {
     GameObject* house = PlaceOnFirst("Objects/Housing.kvd", 0.0f);
     StateMachine* machine = Shooting(ship_);
-    auto* shooting = static_cast<AlienShipStates::AlienShipShooting*>(machine->GetState(2));
-    ship_->mode_ = AlienShip::Attack;
-    ship_->weaponMultiplier_ = 0.0f;
-    bot_->target_ = house->GetHandle();
-    bot_->isSearching_ = false;
-    machine->ChangeState(2);
+    auto* shooting = Attack(house);
     Body* body = ship_->shipBodyBody_;
     const Vector3 at = house->GetComponent<Transform>()->position_;
     // Squared distance 3000 exactly is out of range; a multiplier of 0 fires
@@ -444,13 +450,7 @@ TEST_F(AlienShipTargetTest, AnAttackerFiresInRangeAtItsCooldownAndGoesHomeWhenTh
 // through them, and fires in the first frame that takes time.
 TEST_F(AlienShipTargetTest, AnAttackerHoldsItsFireInFramesOf0s) {
     GameObject* house = PlaceOnFirst("Objects/Housing.kvd", 0.0f);
-    StateMachine* machine = Shooting(ship_);
-    auto* shooting = static_cast<AlienShipStates::AlienShipShooting*>(machine->GetState(2));
-    ship_->mode_ = AlienShip::Attack;
-    ship_->weaponMultiplier_ = 0.0f;
-    bot_->target_ = house->GetHandle();
-    bot_->isSearching_ = false;
-    machine->ChangeState(2);
+    auto* shooting = Attack(house);
     mind_.running_ = false;
     Run(1);
     const Vector3 at = house->GetComponent<Transform>()->position_;
