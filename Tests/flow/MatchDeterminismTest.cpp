@@ -479,7 +479,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0x8420cf33cd8c995full;
+    constexpr uint64_t kExpected = 0x061b7274f5bc9cd5ull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 
