@@ -3,7 +3,6 @@
 #include <map>
 #include <memory>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -278,7 +277,7 @@ private:
     Planet* Starter() const { return ComponentOf<Planet>(logic_->levelObjects_[0].Get()); }
 
     // A rocket launched at the mind's first ship from 85 units off, as a
-    // turret launches one.
+    // turret launches one (its hit alerts the mind).
     bool HitFirstShip() {
         const std::vector<AlienShip*>& ships = logic_->GetAlienMind().GetShips();
         GameObject* body = ships.empty() ? nullptr : ships.front()->GetShipBody();
@@ -297,9 +296,11 @@ private:
     }
 
     // Picks the object's resource up and puts it down on the starter planet
-    // at the angle, as the player's clicks do.
+    // at the angle, as the player's clicks do; nothing while a resource that
+    // found no room is still held.
     bool PutDown(const char* file, float angle) {
         Planet* starter = Starter();
+        if (logic_->GetEconomy().GetResourcesOnMouse() > 0) return false;
         Resource* resource = ResourceOf(factory_->CreateObject(file).Get());
         if (starter == nullptr || resource == nullptr || !resource->PickUp()) return false;
         resource->Place(angle, *starter->GetOwner());
