@@ -5,6 +5,7 @@
 #include "combat/AlienShipParts.h"
 #include "combat/Health.h"
 #include "core/Edge.h"
+#include "core/FrameTime.h"
 #include "world/Industry.h"
 #include "world/Planet.h"
 #include "world/Region.h"
@@ -42,7 +43,7 @@ GameObject* AlienFindTargetState::TargetFor(GameObject* first) {
 }
 
 void AlienFindTargetState::Update() {
-    if (bot_ == nullptr || ship_ == nullptr) return;
+    if (bot_ == nullptr || ship_ == nullptr || IsStillFrame()) return;
     if (ship_->mode_ != AlienShip::Attack && ship_->mode_ != AlienShip::Abduct) return;
     const Region* region = bot_->GetRegion();
     Planet* planet = region != nullptr ? region->GetPlanet() : nullptr;

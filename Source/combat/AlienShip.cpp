@@ -31,9 +31,9 @@ namespace Vantorin {
 
 namespace {
 
-// The drift that keeps the logic object on the planet below it: units a
-// second at the default frame.
-constexpr float kDriftSpeed = 3.0f * 60.0f;
+// The drift that keeps the logic object on the planet below it, in units a
+// second: a velocity, the same at any frame rate.
+constexpr float kDriftSpeed = 3.0f;
 // Radians a second of the ship body's spin about its up axis.
 constexpr float kSpinRate = 3.0f;
 
@@ -154,7 +154,7 @@ void AlienShip::Step(float dt) {
         if (Body* logicBody = owner_->GetComponent<Body>()) {
             const Vector3 up = Vector3TransformNormal(Vector3(0, 1, 0),
                                                       MatrixRotationQuaternion(logic->rotation_));
-            Vector3 drift = up * (-kDriftSpeed * dt);
+            Vector3 drift = up * -kDriftSpeed;
             logicBody->ClampVelocity(drift);
         }
     }

@@ -118,7 +118,7 @@ void AlienShipMiningState::StartBeam() {
 
 void AlienShipMiningState::Update() {
     GameObject* owner = owner_.Get();
-    if (owner == nullptr || ship_ == nullptr) return;
+    if (owner == nullptr || ship_ == nullptr || IsStillFrame()) return;
     const float dt = CoreFrameTime();
     Transform* logic = owner->GetComponent<Transform>();
     if (logic == nullptr) return;
@@ -201,7 +201,7 @@ void AlienShipMiningState::MakeCargo() {
 }
 
 void AlienShipMiningState::Spin(GameObject* cargo) {
-    cargoSpin_ += cargoSpinStep_;
+    cargoSpin_ += cargoSpinStep_ * CoreFrameTime() * 60.0f;
     if (Body* body = cargo->GetComponent<Body>())
         body->SetAxisRotation(Vector3(0, 1, 0), cargoSpin_);
 }

@@ -86,6 +86,7 @@ private:
     int phase_ = Waiting;
     bool isDone_ = false;
     float cargoSpin_ = 0.0f;
+    // Radians of the cargo's spin each 1/60 s of game time.
     float cargoSpinStep_ = 0.0f;
     Handle<Event> beamStart_;
     // The visit under way: its task and building, kept for a ship that goes

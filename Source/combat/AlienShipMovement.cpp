@@ -128,7 +128,7 @@ void AlienShipMovement::Enter() {
 }
 
 void AlienShipMovement::Update() {
-    if (!hasLeg_ || !AliensActive()) return;
+    if (!hasLeg_ || !AliensActive() || IsStillFrame()) return;
     Transform* logic = body_->GetTransform();
     if (logic == nullptr) return;
     const float dt = CoreFrameTime();

@@ -28,7 +28,7 @@ void AlienShipShooting::Enter() {
 }
 
 void AlienShipShooting::Update() {
-    if (bot_ == nullptr || ship_ == nullptr || !AliensActive()) return;
+    if (bot_ == nullptr || ship_ == nullptr || !AliensActive() || IsStillFrame()) return;
     GameObject* target = bot_->target_.Get();
     const int mode = ship_->mode_;
     if (target == nullptr || (mode != AlienShip::Attack && mode != AlienShip::Abduct)) {

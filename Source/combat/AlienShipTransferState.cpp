@@ -63,7 +63,9 @@ void AlienShipTransferState::Enter() {
 }
 
 void AlienShipTransferState::Update() {
-    if (bot_ == nullptr || ship_ == nullptr || body_ == nullptr || !AliensActive()) return;
+    if (bot_ == nullptr || ship_ == nullptr || body_ == nullptr || !AliensActive() ||
+        IsStillFrame())
+        return;
     Transform* logic = body_->GetTransform();
     if (logic == nullptr) return;
     const float dt = CoreFrameTime();

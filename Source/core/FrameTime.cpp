@@ -15,6 +15,10 @@ float CoreGameTime() {
     return Core::Exists() ? Core::Instance()->GetGameTime() : 0.0f;
 }
 
+bool IsStillFrame() {
+    return Core::Exists() && Core::Instance()->GetDt() <= 0.0f;
+}
+
 void IncreaseTowards(float* value, float target, float rate) {
     Core* core = Singleton<Core>::Instance();
     if (core == nullptr || !(target > *value)) return;

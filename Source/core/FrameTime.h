@@ -10,6 +10,12 @@ class Vector3;
 // The core's frame time and game time in seconds; 0 without a core.
 float CoreFrameTime();
 float CoreGameTime();
+// True while the core's frame time is 0: in a frame that takes no game time
+// (the game paused), or before the first frame has run. Whatever acts once
+// a frame rather than by the frame time (a shot on a cooldown, a step of a
+// spin, a new object) must do nothing in it, so that a paused game stands
+// still and plays on after the pause as it would have.
+bool IsStillFrame();
 
 // Raises *value towards target by rate x dt, landing exactly on it; nothing
 // when target is not above *value.

@@ -72,6 +72,20 @@ TEST_F(AlienShipTest, TheShipBodySpinsAndTiltsAndTheLogicObjectDriftsDown) {
     EXPECT_NEAR(logic->velocity_.y, -3.0f * 60.0f * kFrame, 1e-4f);
 }
 
+// The drift is a velocity: a ship falls as far in a second at any frame
+// rate (frames of 1/30 s once fell twice as fast, of 1/144 s less than half).
+TEST_F(AlienShipTest, TheLogicObjectDriftsAsFarEachSecondAtAnyFrameRate) {
+    for (float rate : {30.0f, 60.0f, 144.0f}) {
+        Core::SetDefaultFrameRate(rate);
+        AlienShip* ship = ShipAt(Vector3(2000.0f * rate, 1000, 0));
+        const float start = LogicOf(ship)->position_.y;
+        Run(static_cast<int>(rate));
+        // The velocity set in a frame moves the body from the next one.
+        EXPECT_NEAR(start - LogicOf(ship)->position_.y, 3.0f * (1.0f - 1.0f / rate), 0.01f) << rate;
+    }
+    Core::ResetFrameTiming();
+}
+
 // A player with a HUD takes the cart a ship leaves: a turret cart or a
 // booster cart by the draw's parity, at the ship body, at half size.
 TEST_F(AlienShipTest, AShipThatGoesLeavesACartInThePlayersHud) {
@@ -319,6 +333,23 @@ TEST_F(AlienShipMachinesTest, TheRunningFlagClearStopsBothMachinesUpdates) {
 // Resources on the first planet, the ship circling it.
 class AlienShipTargetTest : public AlienShipMachinesTest {
 protected:
+    // The ship attacks `target` in the shooting state, which it returns; a
+    // multiplier of 0 fires every frame in range.
+    AlienShipStates::AlienShipShooting* Attack(GameObject* target) {
+        StateMachine* machine = Shooting(ship_);
+        ship_->mode_ = AlienShip::Attack;
+        ship_->weaponMultiplier_ = 0.0f;
+        bot_->target_ = target->GetHandle();
+        bot_->isSearching_ = false;
+        machine->ChangeState(2);
+        return static_cast<AlienShipStates::AlienShipShooting*>(machine->GetState(2));
+    }
+    int Bullets() const {
+        int count = 0;
+        for (const auto& pair : factory_.GetObjects())
+            count += pair.second->GetComponent<VectorBullet>() != nullptr;
+        return count;
+    }
     GameObject* PlaceOnFirst(const char* file, float angle) {
         GameObject* object = Make(file);
         Resource* resource = ResourceOf(object);
@@ -358,20 +389,9 @@ TEST_F(AlienShipTargetTest, OnlyTheFirstResourceOfThePlanetIsChosenAndOnlyByAtta
 TEST_F(AlienShipTargetTest, AnAttackerFiresInRangeAtItsCooldownAndGoesHomeWhenTheTargetGoes) {
     GameObject* house = PlaceOnFirst("Objects/Housing.kvd", 0.0f);
     StateMachine* machine = Shooting(ship_);
-    auto* shooting = static_cast<AlienShipStates::AlienShipShooting*>(machine->GetState(2));
-    ship_->mode_ = AlienShip::Attack;
-    ship_->weaponMultiplier_ = 0.0f;
-    bot_->target_ = house->GetHandle();
-    bot_->isSearching_ = false;
-    machine->ChangeState(2);
+    auto* shooting = Attack(house);
     Body* body = ship_->shipBodyBody_;
     const Vector3 at = house->GetComponent<Transform>()->position_;
-    auto bullets = [this] {
-        int count = 0;
-        for (const auto& pair : factory_.GetObjects())
-            count += pair.second->GetComponent<VectorBullet>() != nullptr;
-        return count;
-    };
     // Squared distance 3000 exactly is out of range; a multiplier of 0 fires
     // every frame in range.
     struct Case {
@@ -382,7 +402,7 @@ TEST_F(AlienShipTargetTest, AnAttackerFiresInRangeAtItsCooldownAndGoesHomeWhenTh
     for (const Case& c : {Case{Vector3(50, 20, 10), 0}, Case{Vector3(40, 20, 10), 3}}) {
         mind_.running_ = false;
         Run(1);
-        const int before = bullets();
+        const int before = Bullets();
         for (int i = 0; i < 3; ++i) {
             // Held in place above the house, the shooting state run alone.
             body->GetTransform()->position_ = at + c.offset;
@@ -390,28 +410,28 @@ TEST_F(AlienShipTargetTest, AnAttackerFiresInRangeAtItsCooldownAndGoesHomeWhenTh
             shooting->Update();
             mind_.running_ = false;
         }
-        EXPECT_EQ(bullets() - before, c.shots) << c.offset.x;
+        EXPECT_EQ(Bullets() - before, c.shots) << c.offset.x;
         EXPECT_EQ(ship_->isChasing_, c.shots > 0);
     }
     // A cooldown holds the next shot back.
     ship_->weaponMultiplier_ = 1.0f;
     ship_->weaponCooldown_ = 0.5f;
     mind_.running_ = true;
-    const int before = bullets();
+    const int before = Bullets();
     body->GetTransform()->position_ = at + Vector3(30, 0, 0);
     shooting->Update();
     EXPECT_FLOAT_EQ(shooting->GetCooldown(), 0.5f);
     shooting->Update();
-    EXPECT_EQ(bullets() - before, 1);
+    EXPECT_EQ(Bullets() - before, 1);
 
     // An abductor keeps its target without firing, closing in on it while
     // in range.
     ship_->mode_ = AlienShip::Abduct;
     for (const Case& c : {Case{Vector3(50, 20, 10), 0}, Case{Vector3(40, 20, 10), 1}}) {
-        const int shots = bullets();
+        const int shots = Bullets();
         body->GetTransform()->position_ = at + c.offset;
         shooting->Update();
-        EXPECT_EQ(bullets(), shots);
+        EXPECT_EQ(Bullets(), shots);
         EXPECT_EQ(ship_->isChasing_, c.shots > 0) << c.offset.x;
     }
 
@@ -423,6 +443,35 @@ TEST_F(AlienShipTargetTest, AnAttackerFiresInRangeAtItsCooldownAndGoesHomeWhenTh
     EXPECT_EQ(machine->GetCurrentState(), 0);
     EXPECT_EQ(ship_->mode_, AlienShip::ReturnHome);
     EXPECT_TRUE(bot_->isSearching_);
+}
+
+// While the game is paused every frame takes no time: an attacker ready
+// to fire (a multiplier of 0 fires every frame in range) holds its fire
+// through them, and fires in the first frame that takes time.
+TEST_F(AlienShipTargetTest, AnAttackerHoldsItsFireInFramesOf0s) {
+    GameObject* house = PlaceOnFirst("Objects/Housing.kvd", 0.0f);
+    auto* shooting = Attack(house);
+    mind_.running_ = false;
+    Run(1);
+    const Vector3 at = house->GetComponent<Transform>()->position_;
+    // The shooting state run alone inside the frame, the body held in range.
+    auto frame = [&](bool takesTime) {
+        window_.Queue([&] {
+            ship_->shipBodyBody_->GetTransform()->position_ = at + Vector3(30, 0, 0);
+            mind_.running_ = true;
+            shooting->Update();
+            mind_.running_ = false;
+        });
+        if (takesTime) core_.StepFrame();
+        core_.RunFrame();
+    };
+    const int before = Bullets();
+    for (int i = 0; i < 30; ++i) frame(false);
+    EXPECT_EQ(Bullets(), before);
+    EXPECT_FALSE(ship_->isChasing_);
+    frame(true);
+    EXPECT_EQ(Bullets(), before + 1);
+    EXPECT_TRUE(ship_->isChasing_);
 }
 
 TEST_F(AlienShipTargetTest, AnAttackerAimsAtTheTopOfAnIndustryStack) {
@@ -439,6 +488,10 @@ TEST_F(AlienShipTargetTest, AnAttackerAimsAtTheTopOfAnIndustryStack) {
     bot_->target_ = bottom->GetHandle();
     bot_->isSearching_ = false;
     machine->ChangeState(2);
+    // The state run alone after a frame that took time.
+    mind_.running_ = false;
+    Run(1);
+    mind_.running_ = true;
     machine->GetState(2)->Update();
     EXPECT_EQ(bot_->target_.GetId(), top->GetId());
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "AlienShipScene.h"
 #include "combat/AlienFactory.h"
@@ -130,6 +131,50 @@ TEST_F(AlienShipVisitTest, AShipKilledDuringAVisitFreesItsBuilding) {
         // Another ship for the next stage.
         ship_ = ShipAt(Vector3(0, -72, 0));
         mining_ = static_cast<State*>(Movement(ship_)->GetState(4));
+    }
+}
+
+// While the game is paused every frame takes no time: at each stage of a
+// visit the ship, its beam and its cargo stand still through such frames,
+// and nothing is made or drawn (the cargo spun a step a frame, and a beam
+// that had reached its end lifted the cargo in the pause).
+TEST_F(AlienShipVisitTest, AVisitStandsStillInFramesOf0s) {
+    using State = AlienShipStates::AlienShipMiningState;
+    struct Case {
+        const char* stage;
+        int phase;
+    };
+    for (const Case& c : {Case{"lowering", State::Lowering}, Case{"lifting", State::Lifting},
+                          Case{"delivering", State::Delivering}}) {
+        ASSERT_TRUE(RunUntil([&] { return Mining() && Phase() == c.phase; }, 120.0f)) << c.stage;
+        const auto still = [this] {
+            std::vector<float> values{static_cast<float>(Phase()),
+                                      static_cast<float>(factory_.GetLastId()), ship_->modeTimer_,
+                                      ship_->spinAngle_};
+            // The ship body is left out: its Connector catches up the one
+            // frame it trails the logic object by, whatever the frame time.
+            std::vector<Vector3> places{mining_->GetBeamEnd(), LogicOf(ship_)->position_};
+            if (const Transform* cargo = ComponentOf<Transform>(mining_->GetCargo().Get())) {
+                places.push_back(cargo->position_);
+                const Quaternion& turn = cargo->rotation_;
+                values.insert(values.end(), {turn.x, turn.y, turn.z, turn.w});
+            }
+            for (const Vector3& place : places)
+                values.insert(values.end(), {place.x, place.y, place.z});
+            return values;
+        };
+        const std::vector<float> before = still();
+        // The shared sequence from a known point: a draw in the pause moves it.
+        RandomSeed(7);
+        for (int frame = 0; frame < 60; ++frame) core_.RunFrame();
+        const int next = Random();
+        RandomSeed(7);
+        EXPECT_EQ(next, Random()) << c.stage;
+        // Physics puts a body back on its plane, a rounding off it.
+        const std::vector<float> after = still();
+        ASSERT_EQ(after.size(), before.size()) << c.stage;
+        for (size_t k = 0; k < after.size(); ++k)
+            EXPECT_NEAR(after[k], before[k], 1e-4f) << c.stage << " " << k;
     }
 }
 

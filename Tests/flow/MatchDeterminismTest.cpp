@@ -287,6 +287,14 @@ void HashEconomy(Match& match, MatchHash& hash) {
     hash.Add(match.GetLogic().GetEconomy().GetResourcesOnMouse());
 }
 
+// The first player's HUD: the space bar, held for ten frames, takes the
+// oldest of the main level's waiting start buildings onto the mouse; the
+// others spin at their depth.
+void TakeFromHud(Match& match) {
+    match.Press(100, KeyCode::Space);
+    match.Release(110, KeyCode::Space);
+}
+
 // The first player's HUD: the start buildings waiting in it, by id.
 void HashHud(Match& match, MatchHash& hash) {
     Player* player = match.GetLogic().GetFirstPlayer();
@@ -415,13 +423,12 @@ std::vector<MatchPart> MatchParts() {
         {"combat", nullptr, HashCombat},
         {"bots", BotsFindPaths, HashBots},
         {"economy", BuildAndWork, HashEconomy},
-        {"hud", nullptr, HashHud},
+        {"hud", TakeFromHud, HashHud},
         RocketsPart(),
         {"wayside", CometsAndStopLight, HashWayside},
         {"trains", RunTrains, HashTrains},
         AliensPart(),
-        // ShipsPart(): its alert at frame 150 parts the paused match from the plain one (to mend).
-
+        ShipsPart(),
         {"main level", nullptr, HashMainLevel},
         PlayerPart(),
         WeaponsPart(),
@@ -451,7 +458,7 @@ uint64_t PlayMatch(unsigned seed, MatchTrace* trace = nullptr, float* levelTime 
 // and comes back with another weapon, and two bots who search routes between
 // the revealed planets, one killing the other, which comes back at a spawn
 // point, a house whose worker works a shift, the start buildings waiting in
-// the first player's HUD, comets flying in (one for a new
+// the first player's HUD (the oldest taken with the space bar), comets flying in (one for a new
 // path) and a stop light clicked, the start buildings placed and the
 // planets' weather changing: the world it generates and reveals, every
 // object, the registries, the competitors and the bots' routes, the rockets,
@@ -472,7 +479,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0xbdd3f1d47e75d425ull;
+    constexpr uint64_t kExpected = 0x061b7274f5bc9cd5ull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 

@@ -25,29 +25,24 @@ void SetUpShips(Match& match) {
     });
 }
 
-uint32_t ShipRegionId(const Region* region) {
-    const GameObject* owner = region != nullptr ? region->GetOwner() : nullptr;
-    return owner != nullptr ? owner->GetId() : 0u;
-}
-
 void HashShips(Match& match, MatchHash& hash) {
     const AlienMind& mind = match.GetLogic().GetAlienMind();
     for (const AlienShip* ship : mind.GetShips()) {
         hash.AddOwner(ship);
         hash.Add(ship->mode_);
         hash.Add(ship->task_);
-        hash.Add(ship->taskTarget_.GetId());
+        hash.AddId(ship->taskTarget_.GetId());
         hash.Add(ship->isChasing_);
         hash.Add(ship->modeTimer_);
         if (ship->movementMachine_ != nullptr) hash.Add(ship->movementMachine_->GetCurrentState());
         if (ship->shootingMachine_ != nullptr) hash.Add(ship->shootingMachine_->GetCurrentState());
         if (AIBot* bot = ship->bot_) {
-            hash.Add(bot->target_.GetId());
-            hash.Add(ShipRegionId(bot->GetRegion()));
+            hash.AddId(bot->target_.GetId());
+            hash.AddOwner(bot->GetRegion());
             hash.Add(bot->GetPath().Size());
             for (const PathLeg& leg : bot->GetPath()) {
-                hash.Add(ShipRegionId(leg.from));
-                hash.Add(ShipRegionId(leg.to));
+                hash.AddOwner(leg.from);
+                hash.AddOwner(leg.to);
             }
         }
         if (const Transform* logic = ship->GetOwner()->GetComponent<Transform>())
