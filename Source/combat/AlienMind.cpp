@@ -16,6 +16,7 @@
 #include "world/AnnouncerList.h"
 #include "world/Planet.h"
 #include "world/Region.h"
+#include "world/RegionAStar.h"
 #include "world/Resource.h"
 #include "world/WorldRegistry.h"
 
@@ -85,10 +86,26 @@ Region* AlienMind::GetHomeRegion() const {
     return planet != nullptr ? planet->GetRegion() : nullptr;
 }
 
+namespace {
+
+// Whether a ship in the region has anywhere to go: another region within the
+// reach of a route. A ship that can go nowhere never circles, so it never
+// comes by a mine.
+bool ReachesAnother(const Region* region) {
+    const RegionLinkMap& links = region->GetNeighbours();
+    return !links.empty() && links.begin()->first <= RegionAStar::kNeighbourReach;
+}
+
+}  // namespace
+
 Planet* AlienMind::ChooseHome() const {
     WorldRegistry* world = WorldRegistry::Current();
     if (world == nullptr) return nullptr;
-    const std::vector<Region*>& regions = world->GetRegions();
+    // The regions that reach another one, when there are any.
+    std::vector<Region*> regions;
+    for (Region* region : world->GetRegions())
+        if (ReachesAnother(region)) regions.push_back(region);
+    if (regions.empty()) regions = world->GetRegions();
     Planet* chosen = nullptr;
     for (int attempt = 0; attempt < kHomeTries && !regions.empty(); ++attempt) {
         const size_t index = static_cast<size_t>(Random()) % regions.size();

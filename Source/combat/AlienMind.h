@@ -84,7 +84,8 @@ public:
     const std::vector<AlienFactory*>& GetFactories() const { return factories_; }
 
     // Chooses a new home planet (a random region's planet, one without
-    // resources when 50 tries find one) and puts a mine, a factory and a
+    // resources when 50 tries find one; a region that some route leaves
+    // when there is one) and puts a mine, a factory and a
     // ship there; with `reset` the counters and the growth events start
     // over. Marks the mind active and announces the expansion 3 s later.
     void ExpandNetwork(bool reset);
@@ -140,6 +141,8 @@ private:
 
     // The planet for the next home: a random region's, the first without
     // resources, else the last tried. Null when no region tried has one.
+    // Only regions within a route's reach of another are drawn, when there
+    // are any: ships at a home that reaches nothing never move, so never mine.
     Planet* ChooseHome() const;
     // The object of a spawned mine or factory put on the home planet.
     void SpawnBuilding(const char* file);

@@ -117,6 +117,30 @@ TEST_F(AlienMindTest, HomeIsAPlanetWithoutResources) {
     }
 }
 
+// Ships at a home out of every route's reach would never move, so never
+// mine: two planets within reach of each other and three far from
+// everything, all free: the home is one of the two, for any seed. Where no
+// region reaches another (planets far apart), any may be the home.
+TEST_F(AlienMindTest, HomeIsAPlanetSomeRouteLeaves) {
+    for (unsigned seed : {1u, 2u, 3u, 11u, 12345u}) {
+        factory_.DestroyAll();
+        logic_.ClearLevelRegistries();
+        announcer_ = Make("Objects/AnnouncerList.kvd");
+        std::vector<GameObject*> near;
+        for (const Vector3& at : {Vector3(0, 0, 0), Vector3(400.0f, 0, 0)})
+            near.push_back(Make("Objects/RegularPlanet.kvd", at));
+        for (const Vector3& at :
+             {Vector3(4000.0f, 0, 0), Vector3(0, 4000.0f, 0), Vector3(-4000.0f, 0, 0)})
+            Make("Objects/RegularPlanet.kvd", at);
+        logic_.GetWorld().ComputeRegionDistances();
+        RandomSeed(seed);
+        Mind().ExpandNetwork(true);
+        const Planet* home = Mind().GetHomePlanet();
+        ASSERT_NE(home, nullptr) << seed;
+        EXPECT_TRUE(home->GetOwner() == near[0] || home->GetOwner() == near[1]) << seed;
+    }
+}
+
 TEST_F(AlienMindTest, AnExpansionSpawnsStartsAndIsAnnounced) {
     MakePlanets(3);
     Mind().ExpandNetwork(true);
