@@ -1,3 +1,5 @@
+#include <stdlib.h>
+
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -9,8 +11,7 @@
 #include "TestPaths.h"
 #include "combat/Player.h"
 #include "core/Core.h"
-#include "core/DataManager.h"
-#include "core/Factory.h"
+#include "core/Events.h"
 #include "core/GameObject.h"
 #include "core/Message.h"
 #include "core/NetworkMemory.h"
@@ -23,10 +24,8 @@
 #include "network/MessageSerializer.h"
 #include "network/Network.h"
 #include "physics/PhysicsWorld.h"
-#include "rendering/Camera.h"
-#include "rendering/Light.h"
-#include "rendering/Model.h"
-#include "rendering/Sprite.h"
+#include "rendering/GraphicsHarness.h"
+#include "sound/Sound.h"
 
 namespace Vantorin {
 namespace {
@@ -56,17 +55,34 @@ NetworkOptions Offline() {
     return options;
 }
 
-// The shipped main level without a renderer or sound, its frames made of
-// game logic (every object, the level's step and its grid) and the
-// factory's deletions, as the program runs them.
-class ShippedMainLevel {
-public:
-    ShippedMainLevel() : previous_(std::filesystem::current_path()), network_(Offline()) {
+// Off screen and silent unless the caller chose drivers (set before the
+// window opens and the sound device starts), in the source folder (the
+// shaders, assets and data files) while it lives.
+class HeadlessInSourceFolder {
+protected:
+    HeadlessInSourceFolder() : previous_(std::filesystem::current_path()) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("ALSOFT_DRIVERS", "null", 0);
         std::filesystem::current_path(TestPaths::kSourceFolder);
-        factory_.AddCreator<Model>();
-        factory_.AddCreator<Camera>();
-        factory_.AddCreator<Light>();
-        factory_.AddCreator<Sprite>();
+    }
+    ~HeadlessInSourceFolder() { std::filesystem::current_path(previous_); }
+
+    std::filesystem::path previous_;
+};
+
+// The shipped main level with the systems the program makes before it (a
+// small hidden window, graphics with the engine's assets, sound, input,
+// events, physics, the network offline without a thread), so its objects
+// get every component and its camera, as in the game. A frame is what the
+// program does outside drawing, sound and physics: game logic (every
+// object, the level's step and its grid), events and the factory's
+// deletions.
+class ShippedMainLevel : HeadlessInSourceFolder, GraphicsHarness {
+public:
+    ShippedMainLevel() : GraphicsHarness(320, 240), network_(Offline()) {
+        // What the introduction loads before the level.
+        graphics_->LoadAssets();
+        sound_.LoadAll();
         RandomSeed(1);
         logic_.PushState(&logic_.GetMainLevel1());
         if (const Player* player = logic_.GetFirstPlayer())
@@ -74,8 +90,7 @@ public:
     }
     ~ShippedMainLevel() {
         logic_.PopState();
-        factory_.DestroyAll();
-        std::filesystem::current_path(previous_);
+        factory_->DestroyAll();
     }
 
     // Frames of a straight flight along +x at `speed` units a frame, each
@@ -90,7 +105,8 @@ public:
             return true;
         };
         core.AddSystem(&logic_);
-        core.AddSystem(&factory_);
+        core.AddSystem(&events_);
+        core.AddSystem(factory_.get());
         core.AddSystem(&driver);
         core.StepFrame();
         core.Run();
@@ -98,13 +114,12 @@ public:
     }
 
     int Planets() const { return int(logic_.GetPlanets().size()); }
-    int Objects() const { return int(factory_.GetObjects().size()); }
+    int Objects() const { return int(factory_->GetObjects().size()); }
     bool Ready() const { return explorer_ != nullptr; }
 
-    std::filesystem::path previous_;
-    DataManager cache_;
-    Factory factory_;
+    Events events_;
     PhysicsWorld physics_;
+    Sound sound_{1.0f, 1.0f, AudioOutput::None};
     Input input_;
     GameLogic logic_;
     NetworkMemory networkMemory_;

@@ -34,6 +34,11 @@ public:
     virtual void HandleMessage(Message* message) = 0;
     // The per-frame step; the frame time comes from the core.
     virtual void Update() {}
+    // A hint given by a walk over many objects shortly before this
+    // component's Update: start loading what that update reads beyond the
+    // component itself (its siblings, its own arrays) with Prefetch. It
+    // changes nothing; the component's own memory is already at hand.
+    virtual void PrefetchParts() const {}
     // False for a component whose class keeps the empty Update above, and
     // while a component rests (SetResting): its object passes over it each
     // frame, and game logic passes over an object with nothing else to

@@ -167,6 +167,11 @@ void GameObject::PrefetchFirstUpdated() const {
     if (!updated_.empty()) Prefetch(updated_.front().component, kPrefetchedComponentBytes);
 }
 
+void GameObject::PrefetchFirstUpdatedParts() const {
+    if (!updated_.empty() && updatedRevision_ == revision_)
+        updated_.front().component->PrefetchParts();
+}
+
 void GameObject::Update() {
     if (!componentsToRemove_.empty()) {
         while (!componentsToRemove_.empty()) {

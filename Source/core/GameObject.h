@@ -83,10 +83,13 @@ public:
     // memory object by object: each asks the processor to start loading
     // what the next update reads first. They change nothing. Each reads
     // only what the one before it loaded: the object's own fields, then
-    // the list of components with an update, then the first of them.
+    // the list of components with an update, then the first of them, then
+    // what that component's update reads beyond it (PrefetchParts; only
+    // while the list is current, so that every component in it lives).
     void PrefetchFields() const;
     void PrefetchUpdateList() const;
     void PrefetchFirstUpdated() const;
+    void PrefetchFirstUpdatedParts() const;
 
     Handle<GameObject> GetHandle() { return Handle<GameObject>(id_, this); }
     uint32_t GetId() const { return id_; }

@@ -122,9 +122,10 @@ void GameLogic::UpdateObjects() {
         // stage an object (objects lie scattered over memory: without this
         // the walk waits for each one in turn once the world outgrows the
         // caches).
-        if (i + 3 < objects.size()) objects[i + 3]->PrefetchFields();
-        if (i + 2 < objects.size()) objects[i + 2]->PrefetchUpdateList();
-        if (i + 1 < objects.size()) objects[i + 1]->PrefetchFirstUpdated();
+        if (i + 4 < objects.size()) objects[i + 4]->PrefetchFields();
+        if (i + 3 < objects.size()) objects[i + 3]->PrefetchUpdateList();
+        if (i + 2 < objects.size()) objects[i + 2]->PrefetchFirstUpdated();
+        if (i + 1 < objects.size()) objects[i + 1]->PrefetchFirstUpdatedParts();
         const uint32_t id = object->GetId();
         object->Update();
         if (revision == factory->GetUpdatedRevision()) {

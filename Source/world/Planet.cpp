@@ -10,6 +10,7 @@
 #include "core/GameObject.h"
 #include "core/Math.h"
 #include "core/Message.h"
+#include "core/Prefetch.h"
 #include "core/Random.h"
 #include "core/Stream.h"
 #include "core/Transform.h"
@@ -77,6 +78,16 @@ Sprite* LiveSprite(const Planet::Decoration& decoration) {
 }
 Model* LiveModel(const Planet::Decoration& decoration) {
     return decoration.object.Get() != nullptr ? decoration.model : nullptr;
+}
+
+// Hints for what a planet's step reads and writes of its parts.
+void PrefetchPlace(const Transform* transform) {
+    if (transform != nullptr) Prefetch(&transform->position_, sizeof(Vector3) + sizeof(Quaternion));
+}
+void PrefetchLook(const Sprite* sprite) {
+    if (sprite == nullptr) return;
+    Prefetch(&sprite->textureRect_, sizeof(Vector4));
+    Prefetch(&sprite->color_, sizeof(Vector4));
 }
 
 // Objects already gone are skipped.
@@ -274,6 +285,16 @@ void Planet::Update() {
     const Core* core = Core::Exists() ? Core::Instance() : nullptr;
     Advance(core != nullptr ? core->GetDt() : 0.0f, core != nullptr ? core->GetGameTime() : 0.0f,
             cameraZ);
+}
+
+void Planet::PrefetchParts() const {
+    PrefetchPlace(transform_);
+    PrefetchPlace(ozone_.transform);
+    if (model_ != nullptr) Prefetch(&model_->size_, sizeof(model_->size_));
+    if (ozone_.model != nullptr) Prefetch(&ozone_.model->size_, sizeof(ozone_.model->size_));
+    PrefetchLook(lightning_.sprite);
+    PrefetchLook(rain_.sprite);
+    Prefetch(clouds_.data(), clouds_.size() * sizeof(Cloud));
 }
 
 void Planet::Advance(float frameTime, float gameTime, float cameraZ) {

@@ -110,6 +110,9 @@ public:
     // Advance with the core's frame time and game time and the active
     // camera's height.
     void Update() override;
+    // Starts loading what Advance reads beside the planet: its transform and
+    // model, the ozone's, the weather's sprites and the clouds' array.
+    void PrefetchParts() const override;
 
     // One frame: the ozone follows and turns; the first frame places the
     // clouds and mountains; later frames turn the clouds, fading them out

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "AssertRecorder.h"
@@ -322,6 +323,49 @@ TEST_F(GameObjectTest, TheUpdatePassesOverComponentsWithoutAnUpdate) {
     ComponentLog().clear();
     object->Update();
     EXPECT_EQ(ComponentLog(), (Log{"Probe1:update", "Probe:update", "Probe2:update"}));
+}
+
+// A probe that notes the walk's hint for what its update will read.
+class HintedProbe : public Probe {
+public:
+    explicit HintedProbe(const char* tag) { tag_ = tag; }
+    void PrefetchParts() const override { ComponentLog().push_back(tag_ + ":parts"); }
+};
+
+TEST_F(GameObjectTest, TheHintForWhatAnUpdateReadsReachesOnlyTheLiveFirstUpdatedComponent) {
+    Write("Objects/Empty.kvd", "");
+    GameObject* object = Make("Objects/Empty.kvd");
+    ASSERT_NE(object, nullptr);
+    auto* alpha = new HintedProbe("A");
+    ASSERT_TRUE(object->AddComponent("Alpha", alpha));
+    ASSERT_TRUE(object->AddComponent("Zulu", new HintedProbe("Z")));
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool update;
+        Log hinted;
+    };
+    const Step steps[] = {
+        {"no update yet: the list is not made", [] {}, false, {}},
+        {"after an update: the first updating component", [] {}, true, {"A:parts"}},
+        {"the first one rests: nothing until the list is made again",
+         [&] { alpha->SetResting(true); },
+         false,
+         {}},
+        {"after the next update: the next updating component", [] {}, true, {"Z:parts"}},
+        {"that one is taken out and deleted: never reached",
+         [&] { delete object->RemoveComponent("Zulu"); },
+         false,
+         {}},
+        {"after the next update: none left", [] {}, true, {}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        if (step.update) object->Update();
+        ComponentLog().clear();
+        object->PrefetchFirstUpdatedParts();
+        EXPECT_EQ(ComponentLog(), step.hinted) << step.what;
+    }
 }
 
 }  // namespace
