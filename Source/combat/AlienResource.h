@@ -22,7 +22,6 @@ public:
     void Deserialize(Stream& stream) override;
     // Nobody has received it yet.
     void Initialize() override;
-    void HandleMessage(Message*) override {}
     // Once received, its object is queued for destruction.
     void Update() override;
 

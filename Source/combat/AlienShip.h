@@ -69,7 +69,6 @@ public:
     // their states, each starting in state 0. The logic object's Health
     // flashes the ship body's model.
     void Initialize() override;
-    void HandleMessage(Message*) override {}
     void Update() override;
 
     // One frame of `dt` seconds (see above).

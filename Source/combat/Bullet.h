@@ -17,7 +17,6 @@ class Bullet : public Component {
 public:
     Bullet() = default;
 
-    void HandleMessage(Message*) override {}
     // Starts the flight at `speed` along the unit `direction`, fired by the
     // object with `shooterId`.
     virtual void Launch(float speed, const Vector3& direction, uint32_t shooterId);

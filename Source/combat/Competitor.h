@@ -62,7 +62,6 @@ public:
     // Finds the owner's Transform, Body and Connector and registers with the
     // combat registry under team_.
     void Initialize() override;
-    void HandleMessage(Message*) override {}
     // Step with the core's frame time.
     void Update() override;
 

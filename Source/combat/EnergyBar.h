@@ -28,7 +28,6 @@ public:
     // Finds the owner's Sprite and Transform and takes the sprite's width
     // as the full width.
     void Initialize() override;
-    void HandleMessage(Message*) override {}
     // Rescales and tints the sprite for its next draw.
     void Update() override;
 

@@ -24,7 +24,6 @@ public:
     void Deserialize(Stream& stream) override;
     // Finds the owner's model and takes the current hit points as the start.
     void Initialize() override;
-    void HandleMessage(Message*) override {}
     // Step with the core's frame time.
     void Update() override;
 

@@ -52,7 +52,6 @@ public:
     // Takes the next player number, binds the controller, adds the three
     // states (entering the dead one) and registers.
     void Initialize() override;
-    void HandleMessage(Message*) override {}
     // The Start control (9) triggered toggles the pause menu.
     void Update() override;
 

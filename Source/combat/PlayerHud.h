@@ -40,7 +40,6 @@ public:
     void Deserialize(Stream&) override {}
     // Finds the owner's Player and Competitor.
     void Initialize() override;
-    void HandleMessage(Message*) override {}
     // Drops the items that are gone, takes the oldest on control 0, spins
     // and holds the rest.
     void Update() override;

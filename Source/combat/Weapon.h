@@ -54,7 +54,6 @@ public:
     // Makes the control events (see above). Subclasses call it at the end
     // of their own Initialize, after giving the competitor its weapon kind.
     void Initialize() override;
-    void HandleMessage(Message*) override {}
     // Step with the core's frame time.
     void Update() override;
 

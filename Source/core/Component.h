@@ -31,7 +31,9 @@ public:
     virtual void Deserialize(Stream& stream) = 0;
     // Called once the owner is set and every sibling exists.
     virtual void Initialize() = 0;
-    virtual void HandleMessage(Message* message) = 0;
+    // A message sent to the object (GameObject::SendMessage). A class that
+    // hears none leaves this out: its object then passes over it.
+    virtual void HandleMessage(Message*) {}
     // The per-frame step; the frame time comes from the core.
     virtual void Update() {}
     // A hint given by a walk over many objects shortly before this
@@ -45,6 +47,10 @@ public:
     // update. The factory's creators tell the first from the class; a
     // component made any other way counts as having an update.
     bool HasUpdate() const { return hasUpdate_ && !resting_; }
+    // False for a component whose class keeps the empty HandleMessage above:
+    // messages sent to its object pass it by. The factory's creators tell it
+    // from the class; a component made any other way hears every message.
+    bool HearsMessages() const { return hearsMessages_; }
     bool IsResting() const { return resting_; }
 
     GameObject* GetOwner() const { return owner_; }
@@ -71,6 +77,7 @@ private:
     friend class ComponentTypeCreator;
     friend class GameObject;
     bool hasUpdate_ = true;
+    bool hearsMessages_ = true;
     bool resting_ = false;
     // The object whose map holds the component (set from AddComponent to
     // the removal, unlike the owner, which Initialize sets).

@@ -22,12 +22,19 @@ namespace ComponentDetail {
 // also have an Update with arguments of another base's).
 template <class C>
 C* UpdateDeclaredIn(void (C::*)());
+template <class C>
+C* HandleMessageDeclaredIn(void (C::*)(Message*));
 }  // namespace ComponentDetail
 
 // Whether T, or a class between it and Component, overrides Update.
 template <class T>
 inline constexpr bool kOverridesUpdate =
     !std::is_same_v<decltype(ComponentDetail::UpdateDeclaredIn(&T::Update)), Component*>;
+
+// Whether T, or a class between it and Component, overrides HandleMessage.
+template <class T>
+inline constexpr bool kOverridesHandleMessage = !std::is_same_v<
+    decltype(ComponentDetail::HandleMessageDeclaredIn(&T::HandleMessage)), Component*>;
 
 template <class T>
 class ComponentTypeCreator : public ComponentCreator {
@@ -37,6 +44,7 @@ public:
         if (block == nullptr) return nullptr;
         T* component = ::new (block) T();
         static_cast<Component*>(component)->hasUpdate_ = kOverridesUpdate<T>;
+        static_cast<Component*>(component)->hearsMessages_ = kOverridesHandleMessage<T>;
         return component;
     }
 };

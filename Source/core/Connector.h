@@ -40,7 +40,6 @@ public:
     // written mark the stream failed and leave existing entries as they were.
     void Deserialize(Stream& stream) override;
     void Initialize() override;
-    void HandleMessage(Message*) override {}
     void Update() override;
 
     void AddOwnedObject(Handle<GameObject> object, const Vector3& offsetPosition,

@@ -64,8 +64,13 @@ private:
 
 template <class F>
 void GameObject::ForEachComponent(F f) {
+    ForEachComponentFrom(components_.begin(), f);
+}
+
+template <class F>
+void GameObject::ForEachComponentFrom(ComponentMap::iterator from, F f) {
     VisitedName key;
-    for (auto it = components_.begin(); it != components_.end();) {
+    for (auto it = from; it != components_.end();) {
         key.Set(it->first);
         const uint64_t revision = revision_;
         f(it->second);
@@ -129,6 +134,13 @@ void GameObject::QueueComponentRemoval(const std::string& name) {
     UpdateNeedChanged();
 }
 
+void GameObject::ListHearingComponents() {
+    hearing_.clear();
+    for (const ComponentPair& pair : components_)
+        if (pair.second->HearsMessages()) hearing_.push_back(UpdatedComponent{pair.first, pair.second});
+    hearingRevision_ = revision_;
+}
+
 void GameObject::ListUpdatedComponents() {
     updated_.clear();
     for (const ComponentPair& pair : components_)
@@ -142,7 +154,26 @@ void GameObject::Initialize() {
 }
 
 void GameObject::SendMessage(Message* message) {
-    ForEachComponent([message](Component* component) { component->HandleMessage(message); });
+    auto hear = [message](Component* component) {
+        if (component->HearsMessages()) component->HandleMessage(message);
+    };
+    if (hearingRevision_ != revision_) {
+        // A message sent by a handler while the list is out of date.
+        if (sending_ > 0) return ForEachComponent(hear);
+        ListHearingComponents();
+    }
+    ++sending_;
+    const uint64_t revision = revision_;
+    for (const UpdatedComponent& entry : hearing_) {
+        entry.component->HandleMessage(message);
+        if (revision_ != revision) {
+            // A component joined, left, rested or woke: the rest as the map
+            // now holds it, after the one just visited.
+            ForEachComponentFrom(components_.upper_bound(entry.name), hear);
+            break;
+        }
+    }
+    --sending_;
 }
 
 namespace {

@@ -50,6 +50,8 @@ public:
     }
     // Sets every component's owner, then initializes every component.
     void Initialize();
+    // Hands the message to every component that hears messages
+    // (Component::HearsMessages), in name order.
     void SendMessage(Message* message);
     // Deletes the components queued for removal, then updates the rest.
     void Update();
@@ -103,6 +105,9 @@ private:
     // added one is visited when it sorts after the current one).
     template <class F>
     void ForEachComponent(F f);
+    // The same from the component at `from` on.
+    template <class F>
+    void ForEachComponentFrom(ComponentMap::iterator from, F f);
     friend class Component;
 
     // Counts a component joining or leaving the object.
@@ -114,6 +119,8 @@ private:
     void UpdateNeedChanged();
     // The components with an update, as the map now holds them.
     void ListUpdatedComponents();
+    // The components that hear messages, as the map now holds them.
+    void ListHearingComponents();
 
     ComponentMap components_;
     // One bit for each name a component joined under (a hash of the name
@@ -134,6 +141,13 @@ private:
     };
     std::vector<UpdatedComponent> updated_;
     uint64_t updatedRevision_ = ~uint64_t(0);
+    // The same for the components that hear messages: what a message walks.
+    // Made again only between messages, never while one is delivered.
+    std::vector<UpdatedComponent> hearing_;
+    uint64_t hearingRevision_ = ~uint64_t(0);
+    // How many messages are being delivered to the object (a handler may
+    // send another).
+    int sending_ = 0;
     // How many components have an update of their own and are not resting.
     int updating_ = 0;
     // In the factory's list of objects it updates (kept by the factory).

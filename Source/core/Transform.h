@@ -18,7 +18,6 @@ public:
     void Serialize(Stream& stream) override;
     void Deserialize(Stream& stream) override;
     void Initialize() override {}
-    void HandleMessage(Message*) override {}
 
     Vector3 position_;
     Quaternion rotation_;

@@ -25,7 +25,6 @@ public:
     void Serialize(Stream&) override {}
     void Deserialize(Stream&) override {}
     void Initialize() override;
-    void HandleMessage(Message*) override {}
     // Follows the input system's mouse ray, seen from the active camera,
     // unless the keys chose an item and the pointer has not moved since.
     void Update() override;

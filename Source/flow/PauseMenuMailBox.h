@@ -15,7 +15,6 @@ public:
     void Serialize(Stream&) override {}
     void Deserialize(Stream&) override {}
     void Initialize() override {}
-    void HandleMessage(Message*) override {}
 };
 
 }  // namespace Vantorin

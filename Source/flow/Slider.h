@@ -28,7 +28,6 @@ public:
     void Deserialize(Stream& stream) override;
     // Fixes the track around the knob's position now.
     void Initialize() override;
-    void HandleMessage(Message*) override {}
     void Update() override;
 
     Transform* transform_ = nullptr;

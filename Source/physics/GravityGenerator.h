@@ -12,7 +12,6 @@ public:
     void Serialize(Stream&) override {}
     void Deserialize(Stream&) override {}
     void Initialize() override {}
-    void HandleMessage(Message*) override {}
     // Pulls a body that has mass and is not rigid down by strength x mass.
     void Apply(Body* body) override;
 

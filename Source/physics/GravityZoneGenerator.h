@@ -20,7 +20,6 @@ public:
     void Deserialize(Stream& stream) override;
     // Registers the zone with the world when its object is a planet.
     void Initialize() override;
-    void HandleMessage(Message*) override {}
     // The zone's pull is not applied by the physics step.
     void Apply(Body*) override {}
 

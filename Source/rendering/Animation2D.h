@@ -25,7 +25,6 @@ public:
     void Deserialize(Stream& stream) override;
     // Shows the first cell of the first row.
     void Initialize() override;
-    void HandleMessage(Message*) override {}
     // Steps at most one cell a frame, by the core's frame time.
     void Update() override;
     // The step itself, for a given frame time.

@@ -30,7 +30,6 @@ public:
     void Deserialize(Stream& stream) override;
     // Joins Graphics' list of backdrops.
     void Initialize() override;
-    void HandleMessage(Message*) override {}
 
     // Draws over the whole screen with the effect "Backdrop", placed for
     // the camera, on a screen `aspect` times as wide as it is high.

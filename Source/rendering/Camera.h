@@ -41,8 +41,6 @@ public:
     // transform, registers with Graphics (becoming the active camera when
     // there is none) and builds its first projection.
     void Initialize() override;
-    // Cameras ignore messages.
-    void HandleMessage(Message*) override {}
     // Glide, zoom, clamps and free look, by the core's frame time.
     void Update() override;
 

@@ -42,7 +42,6 @@ public:
     void Deserialize(Stream& stream) override;
     // Finds the owner's transform and joins Graphics' list of its kind.
     void Initialize() override;
-    void HandleMessage(Message*) override {}
 
     // "POINT" 0, "DIRECTIONAL" 1, anything else 2, in any letter case; and
     // the name of a kind ("SPOT" for any kind but 0 and 1).

@@ -46,7 +46,6 @@ public:
     // Finds the transform, joins Graphics' model list, makes the own record
     // (and the own vertex buffer of a deformable model) and the extent.
     void Initialize() override;
-    void HandleMessage(Message*) override {}
     // Advances the glow, or holds the rest colour while none runs. A model
     // rests from the rest colour on (the first update, StopGlow, a glow's
     // end) until a glow starts: its update would change nothing then.

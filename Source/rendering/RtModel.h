@@ -41,7 +41,6 @@ public:
     void Serialize(Stream& stream) override;
     void Deserialize(Stream& stream) override;
     void Initialize() override;
-    void HandleMessage(Message*) override {}
     virtual void Draw();
 
     // The texture of this model's surface; null when it has none.

@@ -23,7 +23,6 @@ public:
     // Finds the Sprite and sets the Transform's z to -5; either missing is
     // reported and the dust stays still.
     void Initialize() override;
-    void HandleMessage(Message*) override {}
     void Update() override;
     // The hue at a game time.
     float HueAt(float gameTime) const;

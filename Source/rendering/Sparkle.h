@@ -34,7 +34,6 @@ public:
     // pool with dead particles. Without a transform it is reported and never
     // emits.
     void Initialize() override;
-    void HandleMessage(Message*) override {}
     // The component's update: the particle system's, with the core's frame time.
     void Update() override;
     void Update(float frameTime) override;

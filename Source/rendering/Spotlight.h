@@ -22,7 +22,6 @@ public:
     void Serialize(Stream&) override {}
     void Deserialize(Stream&) override {}
     void Initialize() override;
-    void HandleMessage(Message*) override {}
     // Step by the core's frame time.
     void Update() override;
     void Step(float frameTime);

@@ -36,7 +36,6 @@ public:
     void Deserialize(Stream& stream) override;
     // Finds the owner's Transform and joins Graphics' sprite list.
     void Initialize() override;
-    void HandleMessage(Message*) override {}
 
     // Draws the sprite with its effect; nothing when it is fully transparent,
     // has no Transform or (in the world) lies outside the view.

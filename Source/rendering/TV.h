@@ -22,7 +22,6 @@ public:
     void Serialize(Stream& stream) override;
     void Deserialize(Stream& stream) override;
     void Initialize() override {}
-    void HandleMessage(Message*) override {}
 
     Vector2 cameraOffset_{275.0f, 200.0f};
     Vector3 rotation_;

@@ -35,7 +35,6 @@ public:
     // Registers with the TextManager, lays out the text read from data
     // (centred) and finds the owner's Transform.
     void Initialize() override;
-    void HandleMessage(Message*) override {}
 
     // Lays the string out; the same string as now changes nothing.
     void SetText(const std::string& text, bool leftAligned = false);

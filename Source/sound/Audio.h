@@ -27,7 +27,6 @@ public:
     void Serialize(Stream& stream) override;
     void Deserialize(Stream& stream) override;
     void Initialize() override {}
-    void HandleMessage(Message*) override {}
 
     // Plays the named sound at the owner object, following it. Never with
     // only-if-not-playing. Null when the name is not one of this object's.

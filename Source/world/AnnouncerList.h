@@ -43,7 +43,6 @@ public:
     void Deserialize(Stream& stream) override;
     // Makes the bubble, the figure and the lines, and becomes the announcer.
     void Initialize() override;
-    void HandleMessage(Message*) override {}
     void Update() override;
     // One frame of dt seconds: the front message ages and leaves after the
     // display time, its letters are revealed one a frame, and the bubble and

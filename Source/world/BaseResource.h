@@ -22,7 +22,6 @@ public:
     void Serialize(Stream&) override {}
     void Deserialize(Stream&) override {}
     void Initialize() override {}
-    void HandleMessage(Message*) override {}
 
     // The owner's component of the stored name as a Resource; null when
     // there is none (or it is no resource).

@@ -36,7 +36,6 @@ public:
     void Deserialize(Stream&) override {}
     // Finds the owner's Transform and Model, then places the object.
     void Initialize() override;
-    void HandleMessage(Message*) override {}
     // Drifts by the core's frame time, counts the time out of view and
     // places the object anew when that is over the limit.
     void Update() override;

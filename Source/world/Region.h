@@ -39,7 +39,6 @@ public:
     // Once: finds its siblings, registers, and lifts the first object its
     // connector owns to just above the planet.
     void Initialize() override;
-    void HandleMessage(Message*) override {}
 
     // The point of this region's neighbour link to `other`, after the registry
     // has refreshed the links; the origin when `other` is no neighbour.

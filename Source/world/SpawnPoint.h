@@ -25,7 +25,6 @@ public:
     void Serialize(Stream& stream) override;
     void Deserialize(Stream& stream) override;
     void Initialize() override;
-    void HandleMessage(Message*) override {}
 
     int team_ = 0;
 

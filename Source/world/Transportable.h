@@ -33,7 +33,6 @@ public:
     void Serialize(Stream&) override {}
     void Deserialize(Stream&) override {}
     void Initialize() override {}
-    void HandleMessage(Message*) override {}
 
     // "WORKER" 0, "ELEMENT" 1; another word is reported and gives WORKER.
     static int StringToType(const std::string& word);

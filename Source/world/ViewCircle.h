@@ -36,7 +36,6 @@ public:
     void Deserialize(Stream& stream) override;
     // Finds the owner's Transform and joins the world registry's list.
     void Initialize() override;
-    void HandleMessage(Message*) override {}
     // Follows the owner one cell across.
     void Update() override;
 

@@ -276,6 +276,137 @@ TEST_F(GameObjectTest, ComponentsAddedAndRemovedWhileAMessageIsHeard) {
     }
 }
 
+// A component whose class hears no messages (it keeps Component's empty
+// HandleMessage).
+class Quiet : public Component {
+public:
+    static constexpr const char* kTypeName = "Quiet";
+    void Serialize(Stream&) override {}
+    void Deserialize(Stream&) override {}
+    void Initialize() override {}
+};
+
+template <class T>
+Component* Created() {
+    return ComponentTypeCreator<T>().Create();
+}
+
+// The factory's creators tell from the class whether a component hears
+// messages; one made any other way hears them all.
+TEST(ComponentHearingTest, TheClassTellsWhetherAComponentHearsMessages) {
+    struct Case {
+        const char* what;
+        Component* component;
+        bool hears;
+    };
+    const Case cases[] = {
+        {"its own HandleMessage", Created<Probe>(), true},
+        {"a base class's HandleMessage", Created<NamedProbe<1>>(), true},
+        {"none", Created<Quiet>(), false},
+        {"none, in the engine", Created<Transform>(), false},
+        {"none, made without a creator", new Quiet, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.component->HearsMessages(), c.hears) << c.what;
+        delete c.component;
+    }
+}
+
+// A message reaches only the components that hear messages, in name order,
+// and follows what a handler changes as a walk over every component would:
+// a listener added behind the one hearing hears it too, one added before it
+// or removed does not; resting changes nothing; a message sent from a
+// handler is delivered whole in between. The next message finds the object
+// as it is then.
+TEST_F(GameObjectTest, MessagesReachTheHearingComponentsAsTheyChange) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject*)> change;
+        Log first;
+        Log next;
+    };
+    auto probe = [](const std::string& tag) {
+        auto* added = new Probe;
+        added->tag_ = tag;
+        return added;
+    };
+    // Taken out during a delivery, deleted after it (one of them is the
+    // component whose handler runs).
+    std::vector<Component*> removed;
+    const Case cases[] = {
+        {"nothing", [](GameObject*) {}, {"A", "C", "E"}, {"A", "C", "E"}},
+        {"a listener added behind",
+         [&](GameObject* o) { o->AddComponent("Cc", probe("Cc")); },
+         {"A", "C", "Cc", "E"},
+         {"A", "C", "Cc", "E"}},
+        {"a listener added before",
+         [&](GameObject* o) { o->AddComponent("Ab", probe("Ab")); },
+         {"A", "C", "E"},
+         {"A", "Ab", "C", "E"}},
+        {"a quiet one added",
+         [](GameObject* o) { o->AddComponent("Cq", Created<Quiet>()); },
+         {"A", "C", "E"},
+         {"A", "C", "E"}},
+        {"a later listener removed",
+         [&](GameObject* o) { removed.push_back(o->RemoveComponent("E")); },
+         {"A", "C"},
+         {"A", "C"}},
+        {"a quiet one removed",
+         [&](GameObject* o) { removed.push_back(o->RemoveComponent("D")); },
+         {"A", "C", "E"},
+         {"A", "C", "E"}},
+        {"itself removed",
+         [&](GameObject* o) { removed.push_back(o->RemoveComponent("C")); },
+         {"A", "C", "E"},
+         {"A", "E"}},
+        {"itself at rest",
+         [](GameObject* o) { ProbeNamed(o, "C")->SetResting(true); },
+         {"A", "C", "E"},
+         {"A", "C", "E"}},
+        {"a message sent in between",
+         [](GameObject* o) {
+             Message inner(MessageType::TransportEvent);
+             o->SendMessage(&inner);
+         },
+         {"A", "C", "A", "C", "E", "E"},
+         {"A", "C", "E"}},
+        {"a listener added, then a message sent in between",
+         [&](GameObject* o) {
+             o->AddComponent("Cc", probe("Cc"));
+             Message inner(MessageType::TransportEvent);
+             o->SendMessage(&inner);
+         },
+         {"A", "C", "A", "C", "Cc", "E", "Cc", "E"},
+         {"A", "C", "Cc", "E"}},
+    };
+    for (const Case& c : cases) {
+        GameObject* object = Make("Objects/Three.kvd", false);
+        for (const char* name : {"Alpha", "Probe", "Zulu"}) delete object->RemoveComponent(name);
+        for (const char* name : {"A", "C", "E"}) object->AddComponent(name, probe(name));
+        for (const char* name : {"B", "D"}) object->AddComponent(name, Created<Quiet>());
+        // C makes the change while it hears the first message, once.
+        bool changed = false;
+        ProbeNamed(object, "C")->onMessage_ = [&](Probe* self) {
+            if (changed) return;
+            changed = true;
+            c.change(self->GetOwner() ? self->GetOwner() : object);
+        };
+        object->Initialize();
+        Log heard[2];
+        for (Log& log : heard) {
+            ComponentLog().clear();
+            Message message(MessageType::Collision);
+            object->SendMessage(&message);
+            for (const std::string& line : ComponentLog())
+                if (line.find(":msg") != std::string::npos) log.push_back(line.substr(0, line.find(':')));
+        }
+        EXPECT_EQ(heard[0], c.first) << c.what;
+        EXPECT_EQ(heard[1], c.next) << c.what;
+        for (Component* component : removed) delete component;
+        removed.clear();
+    }
+}
+
 // Lookups by name find exactly the components present, with few names or
 // many, after removals and after a name comes back.
 TEST_F(GameObjectTest, LookupsFindExactlyTheNamesPresent) {
