@@ -15,7 +15,6 @@ public:
     // Unregisters and unlinks every ability still listed.
     ~Class() override;
 
-
     const IntrusiveList<Ability>& GetAbilities() const { return abilities_; }
 
 protected:

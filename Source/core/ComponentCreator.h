@@ -33,8 +33,9 @@ inline constexpr bool kOverridesUpdate =
 
 // Whether T, or a class between it and Component, overrides HandleMessage.
 template <class T>
-inline constexpr bool kOverridesHandleMessage = !std::is_same_v<
-    decltype(ComponentDetail::HandleMessageDeclaredIn(&T::HandleMessage)), Component*>;
+inline constexpr bool kOverridesHandleMessage =
+    !std::is_same_v<decltype(ComponentDetail::HandleMessageDeclaredIn(&T::HandleMessage)),
+                    Component*>;
 
 template <class T>
 class ComponentTypeCreator : public ComponentCreator {

@@ -137,7 +137,8 @@ void GameObject::QueueComponentRemoval(const std::string& name) {
 void GameObject::ListHearingComponents() {
     hearing_.clear();
     for (const ComponentPair& pair : components_)
-        if (pair.second->HearsMessages()) hearing_.push_back(UpdatedComponent{pair.first, pair.second});
+        if (pair.second->HearsMessages())
+            hearing_.push_back(UpdatedComponent{pair.first, pair.second});
     hearingRevision_ = revision_;
 }
 

@@ -398,7 +398,8 @@ TEST_F(GameObjectTest, MessagesReachTheHearingComponentsAsTheyChange) {
             Message message(MessageType::Collision);
             object->SendMessage(&message);
             for (const std::string& line : ComponentLog())
-                if (line.find(":msg") != std::string::npos) log.push_back(line.substr(0, line.find(':')));
+                if (line.find(":msg") != std::string::npos)
+                    log.push_back(line.substr(0, line.find(':')));
         }
         EXPECT_EQ(heard[0], c.first) << c.what;
         EXPECT_EQ(heard[1], c.next) << c.what;
