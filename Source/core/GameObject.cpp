@@ -150,6 +150,9 @@ namespace {
 // How much of the first updated component is fetched ahead: enough for the
 // larger components stepped every frame (a planet with its decorations).
 constexpr size_t kPrefetchedComponentBytes = 512;
+// How much of each later one: what the smaller components an object steps
+// beside its first (a bot's machines, its connector) read of themselves.
+constexpr size_t kPrefetchedSiblingBytes = 128;
 
 }  // namespace
 
@@ -160,16 +163,24 @@ void GameObject::PrefetchFields() const {
 void GameObject::PrefetchUpdateList() const {
     // The list is made again at the update when the components changed: a
     // stale one only fetches memory that is not read.
-    if (!updated_.empty()) Prefetch(updated_.data(), sizeof(UpdatedComponent));
+    if (!updated_.empty()) Prefetch(updated_.data(), updated_.size() * sizeof(UpdatedComponent));
 }
 
-void GameObject::PrefetchFirstUpdated() const {
-    if (!updated_.empty()) Prefetch(updated_.front().component, kPrefetchedComponentBytes);
+void GameObject::PrefetchUpdated() const {
+    size_t bytes = kPrefetchedComponentBytes;
+    for (const UpdatedComponent& entry : updated_) {
+        Prefetch(entry.component, bytes);
+        bytes = kPrefetchedSiblingBytes;
+        // The update copies each name; a long one lies in a block of its own.
+        const auto text = reinterpret_cast<uintptr_t>(entry.name.data());
+        const auto inPlace = reinterpret_cast<uintptr_t>(&entry.name);
+        if (text - inPlace >= sizeof(entry.name)) Prefetch(entry.name.data(), entry.name.size());
+    }
 }
 
-void GameObject::PrefetchFirstUpdatedParts() const {
-    if (!updated_.empty() && updatedRevision_ == revision_)
-        updated_.front().component->PrefetchParts();
+void GameObject::PrefetchUpdatedParts() const {
+    if (updatedRevision_ != revision_) return;
+    for (const UpdatedComponent& entry : updated_) entry.component->PrefetchParts();
 }
 
 void GameObject::Update() {

@@ -83,13 +83,14 @@ public:
     // memory object by object: each asks the processor to start loading
     // what the next update reads first. They change nothing. Each reads
     // only what the one before it loaded: the object's own fields, then
-    // the list of components with an update, then the first of them, then
-    // what that component's update reads beyond it (PrefetchParts; only
-    // while the list is current, so that every component in it lives).
+    // the list of components with an update, then those components (and
+    // their names where they lie apart from the list), then what each
+    // component's update reads beyond it (PrefetchParts; only while the
+    // list is current, so that every component in it lives).
     void PrefetchFields() const;
     void PrefetchUpdateList() const;
-    void PrefetchFirstUpdated() const;
-    void PrefetchFirstUpdatedParts() const;
+    void PrefetchUpdated() const;
+    void PrefetchUpdatedParts() const;
 
     Handle<GameObject> GetHandle() { return Handle<GameObject>(id_, this); }
     uint32_t GetId() const { return id_; }

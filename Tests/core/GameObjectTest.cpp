@@ -332,12 +332,15 @@ public:
     void PrefetchParts() const override { ComponentLog().push_back(tag_ + ":parts"); }
 };
 
-TEST_F(GameObjectTest, TheHintForWhatAnUpdateReadsReachesOnlyTheLiveFirstUpdatedComponent) {
+TEST_F(GameObjectTest, TheHintsForWhatUpdatesReadReachOnlyLiveUpdatedComponents) {
     Write("Objects/Empty.kvd", "");
     GameObject* object = Make("Objects/Empty.kvd");
     ASSERT_NE(object, nullptr);
     auto* alpha = new HintedProbe("A");
     ASSERT_TRUE(object->AddComponent("Alpha", alpha));
+    // A name too long to sit in its list entry: the hint fetches it apart.
+    auto* middle = new HintedProbe("M");
+    ASSERT_TRUE(object->AddComponent("MiddleWithANameLongerThanAnyBuffer", middle));
     ASSERT_TRUE(object->AddComponent("Zulu", new HintedProbe("Z")));
     struct Step {
         const char* what;
@@ -347,13 +350,21 @@ TEST_F(GameObjectTest, TheHintForWhatAnUpdateReadsReachesOnlyTheLiveFirstUpdated
     };
     const Step steps[] = {
         {"no update yet: the list is not made", [] {}, false, {}},
-        {"after an update: the first updating component", [] {}, true, {"A:parts"}},
+        {"after an update: every updating component, in order",
+         [] {},
+         true,
+         {"A:parts", "M:parts", "Z:parts"}},
         {"the first one rests: nothing until the list is made again",
          [&] { alpha->SetResting(true); },
          false,
          {}},
-        {"after the next update: the next updating component", [] {}, true, {"Z:parts"}},
-        {"that one is taken out and deleted: never reached",
+        {"after the next update: the ones still updating", [] {}, true, {"M:parts", "Z:parts"}},
+        {"one is taken out and deleted: none reached until the list is made again",
+         [&] { delete object->RemoveComponent("MiddleWithANameLongerThanAnyBuffer"); },
+         false,
+         {}},
+        {"after the next update: the one left", [] {}, true, {"Z:parts"}},
+        {"the last one is taken out and deleted",
          [&] { delete object->RemoveComponent("Zulu"); },
          false,
          {}},
@@ -363,7 +374,11 @@ TEST_F(GameObjectTest, TheHintForWhatAnUpdateReadsReachesOnlyTheLiveFirstUpdated
         step.change();
         if (step.update) object->Update();
         ComponentLog().clear();
-        object->PrefetchFirstUpdatedParts();
+        // The earlier stages read the list as it stands, stale or not.
+        object->PrefetchFields();
+        object->PrefetchUpdateList();
+        object->PrefetchUpdated();
+        object->PrefetchUpdatedParts();
         EXPECT_EQ(ComponentLog(), step.hinted) << step.what;
     }
 }
