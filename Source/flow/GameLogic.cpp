@@ -19,6 +19,7 @@
 #include "flow/MainMenu.h"
 #include "flow/PauseMenu.h"
 #include "physics/PhysicsComponents.h"
+#include "physics/PhysicsWorld.h"
 #include "rendering/RenderingComponents.h"
 #include "world/WorldComponents.h"
 
@@ -104,6 +105,14 @@ LevelEditor& GameLogic::GetLevelEditor() {
     if (levelEditor_ == nullptr && LevelEditor::Exists()) return *LevelEditor::Instance();
     if (levelEditor_ == nullptr) levelEditor_ = std::make_unique<LevelEditor>();
     return *levelEditor_;
+}
+
+void GameLogic::SetPaused(bool paused) {
+    if (PhysicsWorld::Exists() && paused != combat_.IsPaused()) {
+        const uint32_t last = paused && Factory::Exists() ? Factory::Instance()->GetLastId() : 0;
+        PhysicsWorld::Instance()->HoldObjectsUpTo(last);
+    }
+    combat_.SetPaused(paused);
 }
 
 void GameLogic::UpdateObjects() {

@@ -152,7 +152,9 @@ public:
 
     // Whether the pause menu is open; false until a pause menu sets it.
     bool IsPaused() const { return combat_.IsPaused(); }
-    void SetPaused(bool paused) { combat_.SetPaused(paused); }
+    // Pausing also holds the bodies of every object made so far in the
+    // paused frames (PhysicsWorld::HoldObjectsUpTo); resuming lets them go.
+    void SetPaused(bool paused);
     // Players in registration order; the first one's controller is the one
     // gameplay reads.
     void AddPlayer(Player* player) { combat_.AddPlayer(player); }

@@ -203,10 +203,11 @@ void Body::HandleMessage(Message* message) {
 }
 
 void Body::AddForce(const Vector3& force) {
-    if (!isRigid_) force_ += force;
+    if (!isRigid_ && !held_) force_ += force;
 }
 
 void Body::ClearForces() {
+    if (held_) return;
     force_ = Vector3();
     extraForce_ = Vector3();
     torque_ = Vector3();

@@ -37,9 +37,13 @@ public:
     void Initialize() override;
     void HandleMessage(Message* message) override;
 
-    // Unless rigid, adds to the force of this step.
+    // Unless rigid, adds to the force of this step. Neither adds nor clears
+    // while the body is held (PhysicsWorld::HoldObjectsUpTo): the force
+    // waits for the step after the pause as it stood.
     void AddForce(const Vector3& force);
     void ClearForces();
+    // Whether the last physics step held the body (a paused game's).
+    bool IsHeld() const { return held_; }
     // Moves the body and its object's Transform.
     void SetPosition(const Vector3& position);
     // Scales `velocity` (the caller's vector too) by 0.9 until it is no
@@ -126,6 +130,7 @@ private:
     mutable uint64_t transformRevision_ = 0;
     // The body's box while it is in the world.
     AxisAlignedBoundingBox* box_ = nullptr;
+    bool held_ = false;
 };
 
 // What the exact shape test needs of the body: its shape, position,

@@ -23,6 +23,11 @@ constexpr float compactMove = AxisAlignedBoundingBox::margin - 1.0f;
 bool IsPlanet(const Body* body) {
     return body->GetOwner() && body->GetOwner()->GetComponent(ComponentName::Planet);
 }
+
+bool IsHeld(const Body& body, uint32_t heldUpTo) {
+    const GameObject* owner = body.GetOwner();
+    return owner != nullptr && owner->GetId() <= heldUpTo;
+}
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() : gravity_(worldGravity) {
@@ -49,8 +54,11 @@ void PhysicsWorld::Update() {
 }
 
 void PhysicsWorld::Step(float dt) {
+    const bool holding = heldUpTo_ != 0 && !(dt > 0.0f);
     // Positions that game code wrote into transforms since the last step win.
     for (Body& body : bodies_) {
+        body.held_ = holding && IsHeld(body, heldUpTo_);
+        if (body.held_) continue;
         Transform* transform = body.GetTransform();
         body.ReadTransform(transform);
         body.WriteTransform(transform);
@@ -58,6 +66,10 @@ void PhysicsWorld::Step(float dt) {
 
     pairs_.clear();
     for (Body& body : bodies_) {
+        if (body.held_) {
+            body.box_->excluded = true;
+            continue;
+        }
         // The box is made around the position before the move; the margin
         // covers the move.
         const Vector3 before = body.position_;

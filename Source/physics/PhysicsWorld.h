@@ -38,6 +38,16 @@ public:
     // One step of `dt` seconds.
     void Step(float dt);
 
+    // While the game is paused its frames take no time, and the bodies of
+    // the objects up to `lastId` (the game's) stand as they were: a step of
+    // no time neither reads their transforms, moves them, clears their
+    // forces nor pairs them, and forces added to them are dropped, so the
+    // game plays on after the pause as it would have. Only the bodies of
+    // objects made since (a pause menu's, which picks its items by
+    // collisions) take part. 0 holds none; a step that takes time holds none.
+    void HoldObjectsUpTo(uint32_t lastId) { heldUpTo_ = lastId; }
+    uint32_t GetHeldUpTo() const { return heldUpTo_; }
+
     // Called by Body::Initialize and the body's destructor.
     void AddBody(Body* body);
     void RemoveBody(Body* body);
@@ -83,6 +93,7 @@ private:
     std::unordered_map<Body*, AxisAlignedBoundingBox*> boxOf_;
     BroadPhase broadPhase_;
     uint32_t nextSequence_ = 0;
+    uint32_t heldUpTo_ = 0;
     size_t lastPairCount_ = 0;
     uint64_t removalCount_ = 0;
     bool stepping_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "MatchAliensPart.h"
@@ -488,28 +489,39 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
 // without the pause over the same game time, frames of the pause not
 // counted (the parts' steps come at the same frames of game time). The
 // menu's own objects and events take ids, which the hash leaves out
-// (MatchHash::AddId).
+// (MatchHash::AddId). Each moment is a frame of game time the pause comes
+// at: early, with the HUD's take and the rockets under way; later, with a
+// ship waiting on its mine (700) and a ship's cargo carried to its factory
+// (800), whose bodies must not take a step in the pause. None falls in a
+// tutorial bubble: any key going down ends a bubble, Escape too.
 TEST(MatchDeterminismTest, APauseMidMatchLeavesTheMatchAsItWould) {
-    constexpr int kPauseAt = 240;
+    constexpr int kPauses[] = {240, 600, 700, 800};
     constexpr int kResumeAt = 30;  // held frames into the pause
     // One match at a time: each makes the engine's singletons.
-    MatchTrace unpausedTrace, pausedTrace;
+    MatchTrace unpausedTrace;
     const uint64_t unpaused = PlayMatch(kSeed, &unpausedTrace);
-    Match paused(kSeed);
-    paused.TraceInto(&pausedTrace, kTraceEvery);
-    GameLogic& logic = paused.GetLogic();
-    paused.HoldWhile([&logic] { return logic.IsPaused(); });
-    paused.Press(kPauseAt, KeyCode::Escape);
-    paused.Release(kPauseAt + 1, KeyCode::Escape);
-    bool wasPaused = false;
-    paused.AtHeld(5, [&] { wasPaused = logic.IsPaused(); });
-    paused.PressHeld(kResumeAt, KeyCode::Escape);
-    paused.ReleaseHeld(kResumeAt + 1, KeyCode::Escape);
-    const uint64_t hash = paused.Play(kFrames, MatchParts());
-    EXPECT_TRUE(wasPaused);
-    EXPECT_FALSE(logic.IsPaused());
-    EXPECT_EQ(hash, unpaused) << std::hex << "0x" << hash << " "
-                              << FirstDifference(unpausedTrace, pausedTrace, MatchParts());
+    for (const int pauseAt : kPauses) {
+        SCOPED_TRACE("paused at frame " + std::to_string(pauseAt));
+        MatchTrace pausedTrace;
+        Match paused(kSeed);
+        paused.TraceInto(&pausedTrace, kTraceEvery);
+        GameLogic& logic = paused.GetLogic();
+        paused.HoldWhile([&logic] { return logic.IsPaused(); });
+        bool inBubble = false;
+        paused.At(pauseAt, [&] { inBubble = paused.GetLevel().bubbleTime_ > 0.0f; });
+        paused.Press(pauseAt, KeyCode::Escape);
+        paused.Release(pauseAt + 1, KeyCode::Escape);
+        bool wasPaused = false;
+        paused.AtHeld(5, [&] { wasPaused = logic.IsPaused(); });
+        paused.PressHeld(kResumeAt, KeyCode::Escape);
+        paused.ReleaseHeld(kResumeAt + 1, KeyCode::Escape);
+        const uint64_t hash = paused.Play(kFrames, MatchParts());
+        EXPECT_FALSE(inBubble) << "the pause ends a tutorial bubble: choose another frame";
+        EXPECT_TRUE(wasPaused);
+        EXPECT_FALSE(logic.IsPaused());
+        EXPECT_EQ(hash, unpaused) << std::hex << "0x" << hash << " "
+                                  << FirstDifference(unpausedTrace, pausedTrace, MatchParts());
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "AssertRecorder.h"
 #include "PhysicsScene.h"
@@ -362,6 +363,82 @@ TEST_F(PhysicsWorldTest, StepMatchesAllPairsOnRandomScenes) {
         for (GameObject* object : objects) messages += PhysicsScene::Received(object).size();
         EXPECT_EQ(messages, 2 * expected.size()) << "seed " << seed;
     }
+}
+
+// A ball pushed by game code every frame (after the physics step, as game
+// logic runs) while it brushes past another, for `frames` frames of 1/60 s.
+// With a pause after frame `pauseAt`: 30 steps of no time with the objects
+// made so far held, in which game code pushes and clears, and the pause
+// menu's two bodies, made in the pause, lie on the ball and on each other.
+struct PushedBall {
+    Vector3 position;
+    Vector3 velocity;
+    size_t touches = 0;
+    uint32_t ballId = 0;
+    std::vector<Received> menuTold;
+};
+
+PushedBall PushBall(int frames, int pauseAt) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    constexpr int kHeldSteps = 30;
+    PhysicsScene scene;
+    GameObject* ball = scene.AddSphere(Vector3(0, 0, 0), 1.0f);
+    scene.AddSphere(Vector3(1.5f, 0, 0), 1.0f);
+    Body* body = PhysicsScene::BodyOf(ball);
+    const Vector3 push(0.0f, 60.0f, 0.0f);
+    PushedBall result;
+    result.ballId = ball->GetId();
+    for (int frame = 0; frame < frames; ++frame) {
+        scene.world_.Step(kFrame);
+        body->AddForce(push);
+        if (frame != pauseAt) continue;
+        scene.world_.HoldObjectsUpTo(scene.factory_.GetLastId());
+        GameObject* menu = scene.AddSphere(body->position_, 1.0f);
+        GameObject* item = scene.AddSphere(body->position_ + Vector3(0.5f, 0, 0), 1.0f);
+        for (int held = 0; held < kHeldSteps; ++held) {
+            scene.world_.Step(0.0f);
+            // Game code that acts in frames of no time: it pushes in all
+            // but the last and clears the forces once.
+            if (held + 1 < kHeldSteps) body->AddForce(push);
+            if (held == kHeldSteps / 3) body->ClearForces();
+        }
+        EXPECT_TRUE(body->IsHeld());
+        scene.world_.HoldObjectsUpTo(0);
+        result.menuTold = PhysicsScene::Received(menu);
+        // The menu closes: its bodies go out of play.
+        PhysicsScene::BodyOf(menu)->collidable_ = false;
+        PhysicsScene::BodyOf(item)->collidable_ = false;
+    }
+    result.position = body->position_;
+    result.velocity = body->velocity_;
+    result.touches = PhysicsScene::Received(ball).size();
+    return result;
+}
+
+TEST(PhysicsHoldTest, HeldBodiesStandStillInStepsOfNoTimeWhileTheNewOnesMeet) {
+    const PushedBall plain = PushBall(20, -1);
+    const PushedBall paused = PushBall(20, 5);
+    EXPECT_GT(plain.touches, 5u);
+    EXPECT_LT(plain.touches, 20u);
+    // The push of the frame before the pause is neither cleared nor added
+    // to, and no held step pairs the ball: bit for bit the plain run.
+    EXPECT_EQ(paused.position, plain.position);
+    EXPECT_EQ(paused.velocity, plain.velocity);
+    EXPECT_EQ(paused.touches, plain.touches);
+    // The menu's body meets the other body made in the pause at every held
+    // step, never the held ball under it.
+    ASSERT_EQ(paused.menuTold.size(), 30u);
+    for (const Received& told : paused.menuTold) EXPECT_NE(told.second, paused.ballId);
+}
+
+TEST_F(PhysicsWorldTest, AStepThatTakesTimeHoldsNothing) {
+    // The frame that opens a pause takes time: every body steps in it.
+    GameObject* ball = scene_.AddSphere(Vector3(0, 0, 0), 1.0f);
+    scene_.world_.HoldObjectsUpTo(scene_.factory_.GetLastId());
+    PhysicsScene::BodyOf(ball)->AddForce(Vector3(60.0f, 0, 0));
+    scene_.world_.Step(1.0f / 60.0f);
+    EXPECT_FALSE(PhysicsScene::BodyOf(ball)->IsHeld());
+    EXPECT_GT(PhysicsScene::BodyOf(ball)->position_.x, 0.0f);
 }
 
 }  // namespace
