@@ -93,7 +93,8 @@ public:
         factory_->DestroyAll();
     }
 
-    // Frames of a straight flight along +x at `speed` units a frame, each
+    // Frames of a straight flight along x (onwards at first, back after
+    // TurnAround) at `speed` units a frame, each
     // after `onFrame` said yes.
     void Fly(float speed, const std::function<bool()>& onFrame) {
         Core core;
@@ -101,7 +102,7 @@ public:
         FrameDriver driver;
         driver.onFrame_ = [&] {
             if (!onFrame()) return false;
-            explorer_->position_.x += speed;
+            explorer_->position_.x += speed * direction_;
             return true;
         };
         core.AddSystem(&logic_);
@@ -112,6 +113,9 @@ public:
         core.Run();
         core.RemoveAllSystems();
     }
+
+    // The next flight goes the other way.
+    void TurnAround() { direction_ = -direction_; }
 
     int Planets() const { return int(logic_.GetPlanets().size()); }
     int Objects() const { return int(factory_->GetObjects().size()); }
@@ -126,6 +130,7 @@ public:
     MessageSerializer serializer_;
     Network network_;
     Transform* explorer_ = nullptr;
+    float direction_ = 1.0f;
 };
 
 // The processor time this thread has used, in seconds: a frame's cost
@@ -143,12 +148,27 @@ constexpr float kFlightSpeed = 420.0f / 60.0f;
 // The exploration before the timed frames flies faster: under a cell a
 // frame, so its view circle still follows it cell by cell.
 constexpr float kExploreSpeed = 96.0f;
+// The timed frames fly back over the explored line and forth again, this
+// many frames each way (well inside the explored stretch at either size):
+// nothing is revealed on the way, so the timed frames are the steady frames
+// of the world explored (it still changes a little: a late planet, a fog
+// cell gone, so each frame is taken over the objects it had).
+constexpr int kFramesEachWay = 150;
+// Frames timed at 1,500 planets; a smaller world is timed over
+// proportionally more frames, so that both sizes time about the same number
+// of object updates over about the same stretch of the machine's time (300
+// frames of a small world pass in a few hundredths of a second, where one
+// burst of other work on a shared machine shifts the whole median).
+constexpr int kFramesAtLargest = 300;
+constexpr int FramesTimed(int planets) {
+    return kFramesAtLargest * 1500 / planets;
+}
 
 // A seeded straight flight over the shipped main level until it holds the
-// given number of planets, then frames of the flight going on at the
-// game's speed. The cost of a frame should follow the world: `ns_per_object`
-// (the median frame's processor time over the objects, so neither the rare
-// frame that makes planets nor other work on the machine counts) should
+// given number of planets, then frames of the flight going back and forth
+// over the explored line at the game's speed. The cost of a frame should
+// follow the world: `ns_per_object` (the median of the frames' processor
+// time over their objects, so that other work on the machine does not count) should
 // stay flat from the small world to the large one.
 void BM_MainLevelFrame(benchmark::State& state) {
     ShippedMainLevel level;
@@ -162,22 +182,30 @@ void BM_MainLevelFrame(benchmark::State& state) {
     level.Fly(kFlightSpeed, [&] { return settle-- > 0; });
     const int objects = level.Objects();
     const int planets = level.Planets();
+    // Each timed frame's processor time over the objects it had, in ns.
     std::vector<double> frames;
     double last = -1.0;
+    int flown = 0;
     level.Fly(kFlightSpeed, [&] {
         const double now = ThreadSeconds();
         // The first call comes before any timed frame.
-        if (last >= 0.0) frames.push_back(now - last);
+        if (last >= 0.0) frames.push_back((now - last) * 1e9 / double(level.Objects()));
+        // Back first, then forth to where the exploration ended, and again.
+        if (flown % kFramesEachWay == 0) level.TurnAround();
+        ++flown;
         last = now;
         return state.KeepRunning();
     });
     std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
-    const double median = frames.empty() ? 0.0 : frames[frames.size() / 2];
     state.counters["objects"] = double(objects);
     state.counters["planets"] = double(planets);
-    state.counters["ns_per_object"] = median * 1e9 / double(objects);
+    state.counters["ns_per_object"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
 }
-BENCHMARK(BM_MainLevelFrame)->Arg(200)->Arg(1500)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_MainLevelFrame)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(FramesTimed(200));
+BENCHMARK(BM_MainLevelFrame)
+    ->Arg(1500)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(FramesTimed(1500));
 
 }  // namespace
 }  // namespace Vantorin

@@ -42,7 +42,18 @@ constexpr float kSpinRate = 3.0f;
 
 AlienShip::~AlienShip() {
     if (AlienMind* mind = mind_.Get()) mind->RemoveShip(this);
+    GiveBackHealth();
     LeaveCart();
+}
+
+void AlienShip::GiveBackHealth() {
+    std::unique_ptr<Component> health = std::move(carriedOffHealth_);
+    if (health == nullptr || !Factory::Exists() || Factory::Instance()->IsDestroyingAll()) return;
+    // The abduction was not finished: the building stands as it stood.
+    GameObject* target = task_ == CarryOffTask ? taskTarget_.Get() : nullptr;
+    if (target != nullptr && target->GetComponent(Health::kTypeName) == nullptr &&
+        target->AddComponent(Health::kTypeName, health.get()))
+        health.release();
 }
 
 void AlienShip::LeaveCart() {

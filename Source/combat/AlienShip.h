@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/Component.h"
 #include "core/GameObject.h"
@@ -34,7 +35,8 @@ class Transform;
 // ship body, lets the logic object drift towards the planet below it and,
 // every kModeSeconds, rolls a new mode. A ship that goes leaves a turret or a
 // booster cart (by Random() parity) in the first player's HUD where its body
-// was, except while the factory destroys every object.
+// was, except while the factory destroys every object. A ship that goes
+// between an abduction and the lift gives the building its Health back.
 //
 // Data file, by order: "[WeaponCooldown] ", "[WeaponMultiplier] ",
 // "[ShipSpeed] ", "[WaitTime] " floats.
@@ -102,9 +104,14 @@ public:
     float waitTime_ = 0.0f;
     float spinAngle_ = 0.0f;
     float modeTimer_ = 0.0f;
+    // The Health taken off the object the ship carries off (task_
+    // CarryOffTask), kept until the lift makes the cargo of it (which drops
+    // it) or, should the ship go first, given back to the object.
+    std::unique_ptr<Component> carriedOffHealth_;
 
 private:
     void LeaveCart();
+    void GiveBackHealth();
 
     // The logic object's Transform and Body, looked up again only when its
     // components changed (its revision moved): every frame reads them.

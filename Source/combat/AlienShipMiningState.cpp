@@ -183,6 +183,7 @@ void AlienShipMiningState::MakeCargo() {
             if (marker != nullptr && !cargo->AddComponent("AlienResource", marker)) delete marker;
         }
         target->Destroy();
+        ship_->carriedOffHealth_.reset();
     } else {
         cargo_ = factory->CreateObject(kResourceFile);
     }

@@ -212,7 +212,9 @@ void AlienShipMovement::CheckAbduction(const Transform* logic) {
     if ((logic->position_ - at->position_).LengthSquared() >= kAbductionReachSquared) return;
     ship_->task_ = AlienShip::CarryOffTask;
     ship_->taskTarget_ = bot_->target_;
-    if (target->GetComponent("Health") != nullptr) target->QueueComponentRemoval("Health");
+    // Taken off, not deleted: should the ship go before the lift, the
+    // building gets it back.
+    ship_->carriedOffHealth_.reset(target->RemoveComponent("Health"));
 }
 
 void AlienShipMovement::Exit() {

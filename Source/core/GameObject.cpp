@@ -126,6 +126,7 @@ void GameObject::UpdateNeedChanged() {
 
 void GameObject::QueueComponentRemoval(const std::string& name) {
     componentsToRemove_.insert(name);
+    removalsQueued_ = true;
     UpdateNeedChanged();
 }
 
@@ -133,6 +134,8 @@ void GameObject::ListUpdatedComponents() {
     updated_.clear();
     for (const ComponentPair& pair : components_)
         if (pair.second->HasUpdate()) updated_.push_back(UpdatedComponent{pair.first, pair.second});
+    firstUpdated_ = updated_.empty() ? nullptr : updated_.front().component;
+    updatedCount_ = static_cast<uint32_t>(updated_.size());
     updatedRevision_ = revision_;
 }
 
@@ -147,44 +150,37 @@ void GameObject::SendMessage(Message* message) {
 
 namespace {
 
-// How much of the first updated component is fetched ahead: enough for the
-// larger components stepped every frame (a planet with its decorations).
-constexpr size_t kPrefetchedComponentBytes = 512;
-// How much of each later one: what the smaller components an object steps
-// beside its first (a bot's machines, its connector) read of themselves.
-constexpr size_t kPrefetchedSiblingBytes = 128;
+// How much of the first updated component is fetched ahead: enough for what
+// the larger components stepped every frame read of themselves (a planet
+// keeps those fields at its front).
+constexpr size_t kPrefetchedComponentBytes = 320;
 
 }  // namespace
 
 void GameObject::PrefetchFields() const {
-    Prefetch(this, sizeof(GameObject));
+    // Only what the walk reads, at the front (see the fields).
+    const char* first = reinterpret_cast<const char*>(this);
+    Prefetch(this, size_t(reinterpret_cast<const char*>(&listed_ + 1) - first));
 }
 
 void GameObject::PrefetchUpdateList() const {
-    // The list is made again at the update when the components changed: a
-    // stale one only fetches memory that is not read.
-    if (!updated_.empty()) Prefetch(updated_.data(), updated_.size() * sizeof(UpdatedComponent));
+    // The walk reads the list itself only past its first component. It is
+    // made again at the update when the components changed: a stale one
+    // only fetches memory that is not read.
+    if (updatedCount_ > 1)
+        Prefetch(updated_.data() + 1, (updatedCount_ - 1) * sizeof(UpdatedComponent));
 }
 
-void GameObject::PrefetchUpdated() const {
-    size_t bytes = kPrefetchedComponentBytes;
-    for (const UpdatedComponent& entry : updated_) {
-        Prefetch(entry.component, bytes);
-        bytes = kPrefetchedSiblingBytes;
-        // The update copies each name; a long one lies in a block of its own.
-        const auto text = reinterpret_cast<uintptr_t>(entry.name.data());
-        const auto inPlace = reinterpret_cast<uintptr_t>(&entry.name);
-        if (text - inPlace >= sizeof(entry.name)) Prefetch(entry.name.data(), entry.name.size());
-    }
+void GameObject::PrefetchFirstUpdated() const {
+    Prefetch(firstUpdated_, kPrefetchedComponentBytes);
 }
 
-void GameObject::PrefetchUpdatedParts() const {
-    if (updatedRevision_ != revision_) return;
-    for (const UpdatedComponent& entry : updated_) entry.component->PrefetchParts();
+void GameObject::PrefetchFirstUpdatedParts() const {
+    if (firstUpdated_ != nullptr && updatedRevision_ == revision_) firstUpdated_->PrefetchParts();
 }
 
 void GameObject::Update() {
-    if (!componentsToRemove_.empty()) {
+    if (removalsQueued_) {
         while (!componentsToRemove_.empty()) {
             const std::string name = *componentsToRemove_.begin();
             componentsToRemove_.erase(componentsToRemove_.begin());
@@ -199,22 +195,23 @@ void GameObject::Update() {
             component->holder_ = nullptr;
             delete component;
         }
+        removalsQueued_ = false;
         UpdateNeedChanged();
     }
     // As ForEachComponent, over the components with an update: one added by
     // an update is visited when it sorts after the current one, one removed
-    // is not visited again.
+    // is not visited again. The list stays as it is until it is made again,
+    // so the name of the component just visited is read from it only then.
     if (updatedRevision_ != revision_) ListUpdatedComponents();
     VisitedName name;
-    for (size_t i = 0; i < updated_.size();) {
+    for (size_t i = 0; i < updatedCount_;) {
         const uint64_t revision = revision_;
-        Component* component = updated_[i].component;
-        name.Set(updated_[i].name);
-        component->Update();
+        UpdatedAt(i)->Update();
         if (revision == revision_) {
             ++i;
             continue;
         }
+        name.Set(updated_[i].name);
         ListUpdatedComponents();
         i = static_cast<size_t>(
             std::upper_bound(updated_.begin(), updated_.end(), name.Get(),

@@ -62,7 +62,7 @@ public:
     void QueueComponentRemoval(const std::string& name);
     // True while a component has an update of its own or a removal is
     // queued: game logic steps only such objects (Factory::GetUpdatedObjects).
-    bool NeedsUpdate() const { return updating_ > 0 || !componentsToRemove_.empty(); }
+    bool NeedsUpdate() const { return updating_ > 0 || removalsQueued_; }
     // Moves whenever a component joins, leaves, rests or wakes: components
     // found by name stay this object's while it has not moved.
     uint64_t GetRevision() const { return revision_; }
@@ -83,14 +83,13 @@ public:
     // memory object by object: each asks the processor to start loading
     // what the next update reads first. They change nothing. Each reads
     // only what the one before it loaded: the object's own fields, then
-    // the list of components with an update, then those components (and
-    // their names where they lie apart from the list), then what each
-    // component's update reads beyond it (PrefetchParts; only while the
-    // list is current, so that every component in it lives).
+    // the list of components with an update, then the first of them, then
+    // what that component's update reads beyond it (PrefetchParts; only
+    // while the list is current, so that every component in it lives).
     void PrefetchFields() const;
     void PrefetchUpdateList() const;
-    void PrefetchUpdated() const;
-    void PrefetchUpdatedParts() const;
+    void PrefetchFirstUpdated() const;
+    void PrefetchFirstUpdatedParts() const;
 
     Handle<GameObject> GetHandle() { return Handle<GameObject>(id_, this); }
     uint32_t GetId() const { return id_; }
@@ -116,16 +115,37 @@ private:
     // The components with an update, as the map now holds them.
     void ListUpdatedComponents();
 
+    // The component with an update at `index` of the list (below
+    // updatedCount_): the first without reading the list.
+    Component* UpdatedAt(size_t index) const {
+        return index == 0 ? firstUpdated_ : updated_[index].component;
+    }
+
+    // What the update walk reads of every object comes first, within a cache
+    // line or two, so that a walk over many objects touches little of each:
+    // its id, whether its update list is current, the first component with
+    // an update (most objects have only one) and whether removals wait.
+    uint32_t id_ = 0;
+    // How many components have an update of their own and are not resting.
+    int updating_ = 0;
+    // Moves whenever a component joins, leaves, rests or wakes.
+    uint64_t revision_ = 0;
+    uint64_t updatedRevision_ = ~uint64_t(0);
+    // The list's first component and length, as updated_ holds them.
+    Component* firstUpdated_ = nullptr;
+    uint32_t updatedCount_ = 0;
+    // componentsToRemove_ is not empty.
+    bool removalsQueued_ = false;
+    // In the factory's list of objects it updates (kept by the factory).
+    bool listed_ = false;
+
     ComponentMap components_;
     // One bit for each name a component joined under (a hash of the name
     // picks it): a name whose bit is clear is surely absent, so most lookups
     // of a name the object lacks end here. The bits of names that left stay.
     uint64_t nameBits_ = 0;
     std::set<std::string, std::less<std::string>, MemoryAllocator<std::string>> componentsToRemove_;
-    uint32_t id_ = 0;
     std::string archetypeFile_;
-    // Moves whenever a component joins, leaves, rests or wakes.
-    uint64_t revision_ = 0;
     // The components with an update of their own, in name order, with their
     // names: what each update walks. Made again from the map when the
     // components changed (the revision moved) since it was made.
@@ -134,11 +154,6 @@ private:
         Component* component;
     };
     std::vector<UpdatedComponent> updated_;
-    uint64_t updatedRevision_ = ~uint64_t(0);
-    // How many components have an update of their own and are not resting.
-    int updating_ = 0;
-    // In the factory's list of objects it updates (kept by the factory).
-    bool listed_ = false;
 };
 
 // T's component of an object that may be missing: null without the object.

@@ -197,36 +197,39 @@ private:
     void UpdateWeather(float frameTime, float gameTime);
     Vector3 Position() const;
 
+    // What every frame's step reads and writes, together at the front, so
+    // that a planet's step touches as few cache lines of it as it can.
     Transform* transform_ = nullptr;
-    Body* body_ = nullptr;
-    Region* region_ = nullptr;
     Model* model_ = nullptr;
-    bool revealed_ = false;
-    WeightedTable<const char*> productionTable_;
     Decoration ozone_;
-    int id_ = 0;
-    PlanetType type_ = REGULAR;
-    std::unordered_map<int, PathInfo> paths_;
-    IntrusiveList<Resource> resources_;
-    int productionBudget_ = -1;
     std::vector<Cloud> clouds_;
     // The clouds' sprites, in the order of clouds_.
     std::vector<Sprite*> cloudSprites_;
-    std::vector<Decoration> mountains_;
-    bool decorated_ = false;
+    Decoration lightning_;
+    Decoration rain_;
     float spin_ = 1.0f;
     int stormCloud_ = -1;
+    float lastWeatherChange_ = 0.0f;
+    float lastFlash_ = 0.0f;
     // Where the last colour step left every cloud (the storm cloud aside):
     // all shown (white) or all hidden (clear), so that the fading steps,
     // which would change nothing, are left out until the camera crosses
     // the fading height or the weather changes. Only the planet writes its
     // clouds' colours.
-    enum class CloudColours { Moving, Shown, Hidden };
+    enum class CloudColours : uint8_t { Moving, Shown, Hidden };
     CloudColours cloudColours_ = CloudColours::Moving;
-    float lastWeatherChange_ = 0.0f;
-    Decoration lightning_;
-    float lastFlash_ = 0.0f;
-    Decoration rain_;
+    bool decorated_ = false;
+
+    Body* body_ = nullptr;
+    Region* region_ = nullptr;
+    WeightedTable<const char*> productionTable_;
+    std::unordered_map<int, PathInfo> paths_;
+    IntrusiveList<Resource> resources_;
+    std::vector<Decoration> mountains_;
+    int id_ = 0;
+    PlanetType type_ = REGULAR;
+    int productionBudget_ = -1;
+    bool revealed_ = false;
     bool initialized_ = false;
     RegistryLink<WorldRegistry> world_;
 };

@@ -50,6 +50,14 @@ protected:
         }
         return done();
     }
+    // A house first in the planet's list, and on the ship's way before the mine.
+    GameObject* PlaceHouseFirst() {
+        GameObject* house = Make("Objects/Housing.kvd");
+        Resource* resource = ResourceOf(house);
+        resource->PlaceOnPlanet(planet_->GetPlanet(), -1.0f, 0.0f);
+        planet_->GetPlanet()->GetResources().PushFront(resource);
+        return house;
+    }
     bool Mining() const { return Movement(ship_)->GetCurrentState() == 4; }
     int Phase() const { return mining_->GetPhase(); }
     void Kill() {
@@ -182,12 +190,8 @@ TEST_F(AlienShipVisitTest, AVisitStandsStillInFramesOf0s) {
 // Health, replaces it by a small unselectable copy carrying an alien
 // resource, and delivers that copy's value.
 TEST_F(AlienShipVisitTest, AnAbductorCarriesAHouseOffAndDeliversIt) {
-    // The house comes first in the planet's list, and on the ship's way
-    // before the mine.
-    GameObject* house = Make("Objects/Housing.kvd");
+    GameObject* house = PlaceHouseFirst();
     Resource* resource = ResourceOf(house);
-    resource->PlaceOnPlanet(planet_->GetPlanet(), -1.0f, 0.0f);
-    planet_->GetPlanet()->GetResources().PushFront(resource);
     const Handle<GameObject> original = house->GetHandle();
     ship_->mode_ = AlienShip::Abduct;
     ASSERT_TRUE(RunUntil([&] { return ship_->task_ == AlienShip::CarryOffTask; }));
@@ -210,6 +214,44 @@ TEST_F(AlienShipVisitTest, AnAbductorCarriesAHouseOffAndDeliversIt) {
     ASSERT_TRUE(RunUntil([&] { return !copy.IsValid(); }, 120.0f));
     EXPECT_EQ(mind_.GetDelivered(), before + value);
     EXPECT_EQ(ship_->mode_, AlienShip::Idle);
+}
+
+// An abductor shot down after it took the house's Health and before its
+// beam lifts the house: the house has its Health back, with its hit points,
+// and is worn down and destroyed by hits like any building.
+TEST_F(AlienShipVisitTest, AHouseWhoseAbductorFallsBeforeTheLiftCanStillBeDestroyed) {
+    using State = AlienShipStates::AlienShipMiningState;
+    struct Case {
+        const char* stage;
+        std::function<bool()> reached;
+    };
+    const Case cases[] = {
+        {"taken", [&] { return ship_->task_ == AlienShip::CarryOffTask; }},
+        {"waiting for the beam", [&] { return Mining() && Phase() == State::Waiting; }},
+        {"lowering the beam", [&] { return Mining() && Phase() == State::Lowering; }},
+    };
+    for (const Case& c : cases) {
+        GameObject* house = PlaceHouseFirst();
+        const Handle<GameObject> handle = house->GetHandle();
+        const int hitPoints = house->GetComponent<Health>()->health_;
+        ship_->mode_ = AlienShip::Abduct;
+        ASSERT_TRUE(RunUntil(c.reached)) << c.stage;
+        EXPECT_EQ(house->GetComponent<Health>(), nullptr) << c.stage;
+        Kill();
+        ASSERT_TRUE(handle.IsValid()) << c.stage;
+        Health* health = house->GetComponent<Health>();
+        ASSERT_NE(health, nullptr) << c.stage;
+        EXPECT_EQ(health->health_, hitPoints) << c.stage;
+        health->TakeDamage(hitPoints - 1);
+        Run(1);
+        EXPECT_EQ(health->health_, 1) << c.stage;
+        ASSERT_TRUE(RunUntil([&] { return !health->IsInvulnerable(); }, 5.0f)) << c.stage;
+        health->TakeDamage(1);
+        EXPECT_TRUE(RunUntil([&] { return !handle.IsValid(); }, 1.0f)) << c.stage;
+        // Another ship for the next stage.
+        ship_ = ShipAt(Vector3(0, -72, 0));
+        mining_ = static_cast<State*>(Movement(ship_)->GetState(4));
+    }
 }
 
 }  // namespace

@@ -325,6 +325,81 @@ TEST_F(GameObjectTest, TheUpdatePassesOverComponentsWithoutAnUpdate) {
     EXPECT_EQ(ComponentLog(), (Log{"Probe1:update", "Probe:update", "Probe2:update"}));
 }
 
+// The first component with an update is held by the object itself, and the
+// name of the one just visited is read only when the list changed: whatever
+// the first one does to the list during its update (whatever the length of
+// its name), the walk goes on from its place by name, as over every
+// component, and never touches one taken out.
+TEST_F(GameObjectTest, TheWalkGoesOnFromTheFirstComponentWhateverItDoesToTheList) {
+    struct Case {
+        const char* what;
+        // What the first component does in its first update.
+        std::function<void(GameObject*, const std::string& name)> change;
+        Log first, second;
+    };
+    const auto added = [](GameObject* object, const std::string& name, const char* tag) {
+        auto* probe = new Probe;
+        probe->tag_ = tag;
+        ASSERT_TRUE(object->AddComponent(name, probe));
+    };
+    const Case cases[] = {
+        {"takes itself out and is deleted",
+         [](GameObject* object, const std::string& name) { delete object->RemoveComponent(name); },
+         {"First:update", "First:delete", "Probe1:update", "Probe:update", "Probe2:update"},
+         {"Probe1:update", "Probe:update", "Probe2:update"}},
+        {"is replaced by one just after its name",
+         [&](GameObject* object, const std::string& name) {
+             Component* self = object->RemoveComponent(name);
+             added(object, name + "a", "After");
+             delete self;
+         },
+         {"First:update", "First:delete", "After:update", "Probe1:update", "Probe:update",
+          "Probe2:update"},
+         {"After:update", "Probe1:update", "Probe:update", "Probe2:update"}},
+        {"adds one before its name",
+         [&](GameObject* object, const std::string&) { added(object, "A", "Before"); },
+         {"First:update", "Probe1:update", "Probe:update", "Probe2:update"},
+         {"Before:update", "First:update", "Probe1:update", "Probe:update", "Probe2:update"}},
+        {"rests",
+         [](GameObject* object, const std::string& name) {
+             ProbeNamed(object, name.c_str())->SetResting(true);
+         },
+         {"First:update", "Probe1:update", "Probe:update", "Probe2:update"},
+         {"Probe1:update", "Probe:update", "Probe2:update"}},
+        {"takes out every other component",
+         [](GameObject* object, const std::string&) {
+             for (const char* other : {"Alpha", "Probe", "Zulu"})
+                 delete object->RemoveComponent(other);
+         },
+         {"First:update", "Probe1:delete", "Probe:delete", "Probe2:delete"},
+         {"First:update"}},
+    };
+    for (const Case& c : cases)
+        for (const size_t length :
+             {size_t(0), size_t(14), size_t(15), size_t(47), size_t(48), size_t(200)}) {
+            GameObject* object = Make();
+            // Sorts before "Alpha".
+            const std::string name = "Aa" + std::string(length, 'x');
+            auto* first = new Probe;
+            first->tag_ = "First";
+            ASSERT_TRUE(object->AddComponent(name, first));
+            bool changed = false;
+            first->onUpdate_ = [&changed, &c, object, name](Probe*) {
+                if (changed) return;
+                changed = true;
+                c.change(object, name);
+            };
+            ComponentLog().clear();
+            object->Update();
+            EXPECT_EQ(ComponentLog(), c.first) << c.what << ", name of " << name.size();
+            ComponentLog().clear();
+            object->Update();
+            EXPECT_EQ(ComponentLog(), c.second) << c.what << ", name of " << name.size();
+            object->Destroy();
+            factory_.Update();
+        }
+}
+
 // A probe that notes the walk's hint for what its update will read.
 class HintedProbe : public Probe {
 public:
@@ -332,15 +407,12 @@ public:
     void PrefetchParts() const override { ComponentLog().push_back(tag_ + ":parts"); }
 };
 
-TEST_F(GameObjectTest, TheHintsForWhatUpdatesReadReachOnlyLiveUpdatedComponents) {
+TEST_F(GameObjectTest, TheHintForWhatAnUpdateReadsReachesOnlyTheLiveFirstUpdatedComponent) {
     Write("Objects/Empty.kvd", "");
     GameObject* object = Make("Objects/Empty.kvd");
     ASSERT_NE(object, nullptr);
     auto* alpha = new HintedProbe("A");
     ASSERT_TRUE(object->AddComponent("Alpha", alpha));
-    // A name too long to sit in its list entry: the hint fetches it apart.
-    auto* middle = new HintedProbe("M");
-    ASSERT_TRUE(object->AddComponent("MiddleWithANameLongerThanAnyBuffer", middle));
     ASSERT_TRUE(object->AddComponent("Zulu", new HintedProbe("Z")));
     struct Step {
         const char* what;
@@ -350,21 +422,13 @@ TEST_F(GameObjectTest, TheHintsForWhatUpdatesReadReachOnlyLiveUpdatedComponents)
     };
     const Step steps[] = {
         {"no update yet: the list is not made", [] {}, false, {}},
-        {"after an update: every updating component, in order",
-         [] {},
-         true,
-         {"A:parts", "M:parts", "Z:parts"}},
+        {"after an update: the first updating component", [] {}, true, {"A:parts"}},
         {"the first one rests: nothing until the list is made again",
          [&] { alpha->SetResting(true); },
          false,
          {}},
-        {"after the next update: the ones still updating", [] {}, true, {"M:parts", "Z:parts"}},
-        {"one is taken out and deleted: none reached until the list is made again",
-         [&] { delete object->RemoveComponent("MiddleWithANameLongerThanAnyBuffer"); },
-         false,
-         {}},
-        {"after the next update: the one left", [] {}, true, {"Z:parts"}},
-        {"the last one is taken out and deleted",
+        {"after the next update: the next updating component", [] {}, true, {"Z:parts"}},
+        {"that one is taken out and deleted: never reached",
          [&] { delete object->RemoveComponent("Zulu"); },
          false,
          {}},
@@ -374,11 +438,7 @@ TEST_F(GameObjectTest, TheHintsForWhatUpdatesReadReachOnlyLiveUpdatedComponents)
         step.change();
         if (step.update) object->Update();
         ComponentLog().clear();
-        // The earlier stages read the list as it stands, stale or not.
-        object->PrefetchFields();
-        object->PrefetchUpdateList();
-        object->PrefetchUpdated();
-        object->PrefetchUpdatedParts();
+        object->PrefetchFirstUpdatedParts();
         EXPECT_EQ(ComponentLog(), step.hinted) << step.what;
     }
 }
