@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "OfflineNetwork.h"
 #include "TestPaths.h"
 #include "combat/AIBot.h"
 #include "combat/AlienMind.h"
@@ -22,7 +23,6 @@
 #include "core/System.h"
 #include "flow/GameLogic.h"
 #include "input/Input.h"
-#include "network/Network.h"
 #include "network/NetworkIdComponent.h"
 #include "physics/Body.h"
 #include "physics/PhysicsWorld.h"
@@ -48,12 +48,6 @@ constexpr float kPlanetSpacing = 400.0f;
 constexpr float kAboveRim = 72.0f;
 // Frames run before the timed ones, so every ship has left its first state.
 constexpr int kSettleFrames = 60;
-
-NetworkOptions Offline() {
-    NetworkOptions options;
-    options.withoutThread = true;
-    return options;
-}
 
 // The processor time this thread has used, in seconds (see the main level's
 // benchmark: the frame's cost without the waits of a shared machine).
@@ -89,8 +83,7 @@ struct FrameCost {
 // ship is bought meanwhile and the count stays.
 class AlienScene {
 public:
-    explicit AlienScene(int ships)
-        : previous_(std::filesystem::current_path()), network_(Offline()) {
+    explicit AlienScene(int ships) : previous_(std::filesystem::current_path()) {
         std::filesystem::current_path(TestPaths::kSourceFolder);
         Core::ResetFrameTiming();
         factory_.AddCreator<Model>();
@@ -179,7 +172,7 @@ private:
     Factory factory_;
     PhysicsWorld physics_;
     Input input_;
-    Network network_;
+    OfflineNetwork network_;
     GameLogic logic_;
     std::vector<Region*> regions_;
     std::vector<Vector3> centres_;

@@ -6,20 +6,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include "OfflineNetwork.h"
 #include "TestPaths.h"
 #include "core/Core.h"
 #include "core/DataManager.h"
 #include "core/Events.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
-#include "core/NetworkMemory.h"
 #include "core/Random.h"
 #include "core/System.h"
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
-#include "network/MessageRouter.h"
-#include "network/MessageSerializer.h"
-#include "network/Network.h"
 #include "physics/Body.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Shape.h"
@@ -55,12 +52,6 @@ public:
     std::function<void()> work;
 };
 
-NetworkOptions Offline() {
-    NetworkOptions options;
-    options.withoutThread = true;
-    return options;
-}
-
 // The shipped trains and houses on 32 planets in a grid joined to their
 // neighbours, 16 houses each, and trains of eight carts (a locomotive and
 // seven passenger carts) spread over the planets, without a renderer.
@@ -72,8 +63,6 @@ public:
         factory_.AddCreator<Sprite>();
         factory_.AddCreator<Sparkle>();
         factory_.AddCreator<Audio>();
-        network_ = std::make_unique<Network>(Offline());
-        router_ = std::make_unique<MessageRouter>();
         logic_ = std::make_unique<GameLogic>();
         RandomSeed(7);
         // Stepped frames of the default frame time.
@@ -128,8 +117,7 @@ public:
         carts_.clear();
         factory_.DestroyAll();
         logic_.reset();
-        router_.reset();
-        network_.reset();
+        offline_.Stop();
         std::filesystem::current_path(previous_);
     }
 
@@ -188,12 +176,9 @@ private:
     Factory factory_;
     PhysicsWorld physics_;
     Events events_;
-    NetworkMemory memory_;
-    MessageSerializer serializer_;
     Core core_;
     FrameWork frameWork_;
-    std::unique_ptr<Network> network_;
-    std::unique_ptr<MessageRouter> router_;
+    OfflineNetwork offline_;
     std::unique_ptr<GameLogic> logic_;
     std::vector<GameObject*> planets_;
 };

@@ -8,21 +8,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include "OfflineNetwork.h"
 #include "TestPaths.h"
 #include "combat/Player.h"
 #include "core/Core.h"
 #include "core/Events.h"
 #include "core/GameObject.h"
 #include "core/Message.h"
-#include "core/NetworkMemory.h"
 #include "core/Random.h"
 #include "core/System.h"
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
 #include "flow/MainLevel1.h"
 #include "input/Input.h"
-#include "network/MessageSerializer.h"
-#include "network/Network.h"
 #include "physics/PhysicsWorld.h"
 #include "rendering/GraphicsHarness.h"
 #include "sound/Sound.h"
@@ -46,14 +44,6 @@ public:
 
     std::function<bool()> onFrame_;
 };
-
-NetworkOptions Offline() {
-    NetworkOptions options;
-    // Ids are handed out locally, as offline; no thread polls beside the
-    // frames.
-    options.withoutThread = true;
-    return options;
-}
 
 // Off screen and silent unless the caller chose drivers (set before the
 // window opens and the sound device starts), in the source folder (the
@@ -79,7 +69,7 @@ protected:
 // deletions.
 class ShippedMainLevel : HeadlessInSourceFolder, GraphicsHarness {
 public:
-    ShippedMainLevel() : GraphicsHarness(320, 240), network_(Offline()) {
+    ShippedMainLevel() : GraphicsHarness(320, 240) {
         // What the introduction loads before the level.
         graphics_->LoadAssets();
         sound_.LoadAll();
@@ -126,9 +116,7 @@ public:
     Sound sound_{1.0f, 1.0f, AudioOutput::None};
     Input input_;
     GameLogic logic_;
-    NetworkMemory networkMemory_;
-    MessageSerializer serializer_;
-    Network network_;
+    OfflineNetwork network_;
     Transform* explorer_ = nullptr;
     float direction_ = 1.0f;
 };

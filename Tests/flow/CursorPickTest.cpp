@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "FrontScreenFixture.h"
+#include "OfflineNetwork.h"
 #include "combat/Player.h"
 #include "combat/PlayerHud.h"
 #include "core/KeyCodes.h"
-#include "core/NetworkMemory.h"
 #include "core/WindowMessages.h"
 #include "flow/EconomyScreen.h"
-#include "network/MessageRouter.h"
-#include "network/Network.h"
 #include "world/BaseResource.h"
 #include "world/EconomyRegistry.h"
 #include "world/Resource.h"
@@ -23,18 +19,11 @@ namespace {
 // physics reporting the cursor's contacts.
 class CursorPickTest : public FrontScreenFixture {
 protected:
-    CursorPickTest() {
-        NetworkOptions options;
-        options.withoutThread = true;
-        network_ = std::make_unique<Network>(options);
-        router_ = std::make_unique<MessageRouter>();
-        screen_.Initialize();
-    }
+    CursorPickTest() { screen_.Initialize(); }
     ~CursorPickTest() override {
         screen_.Free();
         factory_->DestroyAll();
-        router_.reset();
-        network_.reset();
+        offline_.Stop();
     }
 
     PlayerHud& Hud() { return *logic_->GetFirstPlayer()->GetOwner()->GetComponent<PlayerHud>(); }
@@ -47,9 +36,7 @@ protected:
         RunFrames(2);
     }
 
-    NetworkMemory memory_;
-    std::unique_ptr<Network> network_;
-    std::unique_ptr<MessageRouter> router_;
+    OfflineNetwork offline_;
     EconomyScreen screen_;
 };
 

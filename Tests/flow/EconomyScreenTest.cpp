@@ -9,12 +9,10 @@
 #include "core/Core.h"
 #include "core/Events.h"
 #include "core/KeyCodes.h"
-#include "core/NetworkMemory.h"
 #include "core/Random.h"
 #include "core/StateMachine.h"
 #include "core/WindowMessages.h"
 #include "flow/EconomyScreen.h"
-#include "network/MessageRouter.h"
 #include "physics/Body.h"
 #include "rendering/Camera.h"
 #include "rendering/Sprite.h"
@@ -73,8 +71,6 @@ protected:
         return hud != nullptr ? hud->GetItems().size() : 0u;
     }
 
-    NetworkMemory memory_;
-    MessageRouter router_;
     Core core_;
     Events events_;
     SteppedFrameDriver driver_;

@@ -9,6 +9,7 @@
 #include "AssertRecorder.h"
 #include "FakeClock.h"
 #include "FrontScreenFixture.h"
+#include "OfflineNetwork.h"
 #include "combat/AlienMind.h"
 #include "combat/AlienResource.h"
 #include "combat/AlienShip.h"
@@ -20,16 +21,13 @@
 #include "core/Connector.h"
 #include "core/Core.h"
 #include "core/Factory.h"
-#include "core/NetworkMemory.h"
 #include "core/Random.h"
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
 #include "flow/MainLevel1.h"
-#include "network/MessageRouter.h"
-#include "network/MessageSerializer.h"
-#include "network/Network.h"
 #include "physics/Body.h"
 #include "sound/Sound.h"
+#include "world/BaseResource.h"
 #include "world/Planet.h"
 #include "world/Region.h"
 #include "world/Resource.h"
@@ -219,23 +217,14 @@ struct AlienRun {
 class AlienRunWorld : public FrontScreenFixture {
 public:
     AlienRunWorld() {
-        networkMemory_ = std::make_unique<NetworkMemory>();
-        serializer_ = std::make_unique<MessageSerializer>();
-        serializer_->Initialize();
-        NetworkOptions options;
-        options.withoutThread = true;
-        network_ = std::make_unique<Network>(options);
-        router_ = std::make_unique<MessageRouter>();
+        offline_ = std::make_unique<OfflineNetwork>();
         sound_ = std::make_unique<Sound>(1.0f, 1.0f, AudioOutput::None);
         sound_->LoadAll();
     }
     ~AlienRunWorld() override {
         factory_->DestroyAll();
         sound_.reset();
-        router_.reset();
-        network_.reset();
-        serializer_.reset();
-        networkMemory_.reset();
+        offline_.reset();
     }
     AlienRunWorld(const AlienRunWorld&) = delete;
     AlienRunWorld& operator=(const AlienRunWorld&) = delete;
@@ -249,7 +238,7 @@ public:
         for (System* system :
              {static_cast<System*>(input_.get()), static_cast<System*>(physics_.get()),
               static_cast<System*>(logic_.get()), static_cast<System*>(events_.get()),
-              static_cast<System*>(factory_.get()), static_cast<System*>(network_.get())})
+              static_cast<System*>(factory_.get()), static_cast<System*>(&offline_->GetNetwork())})
             core.AddSystem(system);
         MainLevel1& level = logic_->GetMainLevel1();
         logic_->PushState(&level);
@@ -325,10 +314,7 @@ private:
     void TestBody() override {}
 
     FakeClock clock_;
-    std::unique_ptr<NetworkMemory> networkMemory_;
-    std::unique_ptr<MessageSerializer> serializer_;
-    std::unique_ptr<Network> network_;
-    std::unique_ptr<MessageRouter> router_;
+    std::unique_ptr<OfflineNetwork> offline_;
     std::unique_ptr<Sound> sound_;
 };
 

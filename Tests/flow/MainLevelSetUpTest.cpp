@@ -58,7 +58,7 @@ protected:
         for (System* system :
              {static_cast<System*>(input_.get()), static_cast<System*>(&physics_),
               static_cast<System*>(&logic_), static_cast<System*>(&events_),
-              static_cast<System*>(&factory_), static_cast<System*>(network_.get())})
+              static_cast<System*>(&factory_), static_cast<System*>(&offline_.GetNetwork())})
             core_.AddSystem(system);
         logic_.PushState(&Level());
     }

@@ -39,6 +39,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "OfflineNetwork.h"
 #include "QuietInput.h"
 #include "SteppedFrameDriver.h"
 #include "TestPaths.h"
@@ -48,16 +49,12 @@
 #include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/Message.h"
-#include "core/NetworkMemory.h"
 #include "core/Random.h"
 #include "core/Vector3.h"
 #include "core/WindowMessages.h"
 #include "flow/GameLogic.h"
 #include "flow/MainLevel1.h"
 #include "input/Input.h"
-#include "network/MessageRouter.h"
-#include "network/MessageSerializer.h"
-#include "network/Network.h"
 #include "physics/PhysicsWorld.h"
 #include "rendering/Backdrop.h"
 #include "rendering/Camera.h"
@@ -154,28 +151,19 @@ public:
         factory_.AddCreator<Sparkle>();
         factory_.AddCreator<Backdrop>();
         logic_ = std::make_unique<GameLogic>();
-        networkMemory_ = std::make_unique<NetworkMemory>();
-        serializer_ = std::make_unique<MessageSerializer>();
-        serializer_->Initialize();
-        NetworkOptions options;
-        options.withoutThread = true;
-        network_ = std::make_unique<Network>(options);
-        router_ = std::make_unique<MessageRouter>();
+        offline_ = std::make_unique<OfflineNetwork>();
         core_.SetStepMode(true);
         for (System* system :
              {static_cast<System*>(input_.get()), static_cast<System*>(&physics_),
               static_cast<System*>(logic_.get()), static_cast<System*>(&events_),
-              static_cast<System*>(&factory_), static_cast<System*>(network_.get())})
+              static_cast<System*>(&factory_), static_cast<System*>(&offline_->GetNetwork())})
             core_.AddSystem(system);
         core_.AddSystem(&driver_);
     }
     ~Match() {
         factory_.DestroyAll();
         core_.RemoveAllSystems();
-        router_.reset();
-        network_.reset();
-        serializer_.reset();
-        networkMemory_.reset();
+        offline_.reset();
         logic_.reset();
         std::filesystem::current_path(previous_);
     }
@@ -252,8 +240,8 @@ public:
     Factory& GetFactory() { return factory_; }
     GameLogic& GetLogic() { return *logic_; }
     MainLevel1& GetLevel() { return logic_->GetMainLevel1(); }
-    Network& GetNetwork() { return *network_; }
-    MessageRouter& GetRouter() { return *router_; }
+    Network& GetNetwork() { return offline_->GetNetwork(); }
+    MessageRouter& GetRouter() { return offline_->GetRouter(); }
 
 private:
     void Trace(float gameTime, const std::vector<MatchPart>& parts) {
@@ -288,10 +276,7 @@ private:
     PhysicsWorld physics_;
     std::unique_ptr<Input> input_ = MakeQuietInput();
     std::unique_ptr<GameLogic> logic_;
-    std::unique_ptr<NetworkMemory> networkMemory_;
-    std::unique_ptr<MessageSerializer> serializer_;
-    std::unique_ptr<Network> network_;
-    std::unique_ptr<MessageRouter> router_;
+    std::unique_ptr<OfflineNetwork> offline_;
     SteppedFrameDriver driver_;
     Steps steps_;
     Steps heldSteps_;

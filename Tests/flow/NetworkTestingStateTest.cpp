@@ -371,8 +371,6 @@ protected:
     }
 
     TweakBar mainBar_{"Quorvel"};
-    NetworkMemory memory_;
-    MessageSerializer serializer_;
 };
 
 TEST_F(NetworkTestingBars, TheEngineBarsGroupAndTheTestBarHoldTheirItems) {

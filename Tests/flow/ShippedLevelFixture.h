@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "OfflineNetwork.h"
 #include "QuietInput.h"
 #include "TestPaths.h"
 #include "core/ComponentCreator.h"
@@ -12,7 +13,6 @@
 #include "core/Factory.h"
 #include "flow/GameLogic.h"
 #include "input/Input.h"
-#include "network/Network.h"
 #include "physics/PhysicsWorld.h"
 #include "rendering/Backdrop.h"
 #include "rendering/Camera.h"
@@ -26,7 +26,7 @@ namespace Vantorin {
 // folder is the working folder while it lives, and the factory makes models,
 // cameras, lights and sparkles (which Graphics would register) that nothing
 // draws; an offline network without its thread hands out the objects' network
-// ids.
+// ids, and its local router applies routed actions at once.
 // Objects the factory holds go before the systems below them.
 class ShippedLevelFixture : public ::testing::Test {
 protected:
@@ -37,13 +37,10 @@ protected:
         factory_.AddCreator<Light>();
         factory_.AddCreator<Sparkle>();
         factory_.AddCreator<Backdrop>();
-        NetworkOptions options;
-        options.withoutThread = true;
-        network_ = std::make_unique<Network>(options);
     }
     ~ShippedLevelFixture() override {
         factory_.DestroyAll();
-        network_.reset();
+        offline_.Stop();
         std::filesystem::current_path(previous_);
     }
 
@@ -52,7 +49,7 @@ protected:
     Factory factory_;
     PhysicsWorld physics_;
     std::unique_ptr<Input> input_ = MakeQuietInput();
-    std::unique_ptr<Network> network_;
+    OfflineNetwork offline_;
     GameLogic logic_;
 };
 

@@ -33,9 +33,9 @@ protected:
         return frames;
     }
     void SelectComet(Comet* comet) {
-        auto* message = network_->CreateMessage<SelectCometMessage>();
+        auto* message = offline_.GetNetwork().CreateMessage<SelectCometMessage>();
         message->cometId_ = IdOf(comet->GetOwner());
-        router_->RouteMessage(NetworkMessageBundleConst{message, -1});
+        offline_.GetRouter().RouteMessage(NetworkMessageBundleConst{message, -1});
     }
     size_t HudItems() const { return player_->GetComponent<PlayerHud>()->GetItems().size(); }
 };

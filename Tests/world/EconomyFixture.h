@@ -7,19 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "OfflineNetwork.h"
 #include "QuietInput.h"
 #include "TestPaths.h"
 #include "core/DataManager.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
-#include "core/NetworkMemory.h"
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
 #include "input/Controller.h"
 #include "input/Input.h"
-#include "network/MessageRouter.h"
-#include "network/MessageSerializer.h"
-#include "network/Network.h"
 #include "network/NetworkIdComponent.h"
 #include "network/PlaceResourceMessage.h"
 #include "network/ReleaseResourceMessage.h"
@@ -50,11 +47,6 @@ protected:
         factory_.AddCreator<Model>();
         factory_.AddCreator<Sprite>();
         factory_.AddCreator<Text>();
-        serializer_.Initialize();
-        NetworkOptions options;
-        options.withoutThread = true;
-        network_ = std::make_unique<Network>(options);
-        router_ = std::make_unique<MessageRouter>();
         logic_ = std::make_unique<GameLogic>();
         player_ = Make("Objects/EconomyPlayer.kvd", Vector3());
         cursor_ = Make("Objects/Cursor.kvd", Vector3(0.0f, 0.0f, -70.0f));
@@ -62,8 +54,7 @@ protected:
     ~EconomyFixture() override {
         factory_.DestroyAll();
         logic_.reset();
-        router_.reset();
-        network_.reset();
+        offline_.Stop();
         std::filesystem::current_path(previous_);
     }
 
@@ -73,12 +64,7 @@ protected:
     // ids and seeds again), a player and a cursor.
     void Restart() {
         factory_.DestroyAll();
-        router_.reset();
-        network_.reset();
-        NetworkOptions options;
-        options.withoutThread = true;
-        network_ = std::make_unique<Network>(options);
-        router_ = std::make_unique<MessageRouter>();
+        offline_.Restart();
         player_ = Make("Objects/EconomyPlayer.kvd", Vector3());
         cursor_ = Make("Objects/Cursor.kvd", Vector3(0.0f, 0.0f, -70.0f));
     }
@@ -111,22 +97,22 @@ protected:
 
     // The routed actions, as the selection makes them.
     void Select(GameObject* resource) {
-        auto* message = network_->CreateMessage<SelectResourceMessage>();
+        auto* message = offline_.GetNetwork().CreateMessage<SelectResourceMessage>();
         message->resourceId_ = IdOf(resource);
         message->selectorId_ = IdOf(cursor_);
-        router_->RouteMessage(NetworkMessageBundleConst{message, -1});
+        offline_.GetRouter().RouteMessage(NetworkMessageBundleConst{message, -1});
     }
     void Release(GameObject* resource) {
-        auto* message = network_->CreateMessage<ReleaseResourceMessage>();
+        auto* message = offline_.GetNetwork().CreateMessage<ReleaseResourceMessage>();
         message->resourceId_ = IdOf(resource);
-        router_->RouteMessage(NetworkMessageBundleConst{message, -1});
+        offline_.GetRouter().RouteMessage(NetworkMessageBundleConst{message, -1});
     }
     void Place(GameObject* resource, GameObject* planet, float angle) {
-        auto* message = network_->CreateMessage<PlaceResourceMessage>();
+        auto* message = offline_.GetNetwork().CreateMessage<PlaceResourceMessage>();
         message->resourceId_ = IdOf(resource);
         message->planetId_ = IdOf(planet);
         message->angle_ = angle;
-        router_->RouteMessage(NetworkMessageBundleConst{message, -1});
+        offline_.GetRouter().RouteMessage(NetworkMessageBundleConst{message, -1});
     }
 
     // The player's controller with the control held down from this frame.
@@ -147,10 +133,7 @@ protected:
     Factory factory_;
     PhysicsWorld physics_;
     std::unique_ptr<Input> input_ = MakeQuietInput();
-    NetworkMemory memory_;
-    MessageSerializer serializer_;
-    std::unique_ptr<Network> network_;
-    std::unique_ptr<MessageRouter> router_;
+    OfflineNetwork offline_;
     std::unique_ptr<GameLogic> logic_;
     GameObject* player_ = nullptr;
     GameObject* cursor_ = nullptr;

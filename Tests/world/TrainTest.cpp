@@ -165,16 +165,13 @@ TEST_F(TrainTest, OnlyTheServerSendsUpdatesAtMostEveryHalfSecond) {
 
     // As the server (its network thread serving nobody).
     factory_.DestroyAll();
-    router_.reset();
-    network_.reset();
     NetworkOptions options;
     options.server = true;
-    network_ = std::make_unique<Network>(options);
-    router_ = std::make_unique<MessageRouter>();
-    ASSERT_EQ(network_->GetMode(), Network::Server);
+    offline_.Restart(options);
+    ASSERT_EQ(offline_.GetNetwork().GetMode(), Network::Server);
     planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
     Train* train = MakeTrain(planets[0], planets[1]);
-    const int appliedBefore = network_->GetCounters().applied;
+    const int appliedBefore = offline_.GetNetwork().GetCounters().applied;
     const float speed = train->GetCurrentSpeed();
     // One update each half second, never two in one.
     const int sent = twoSeconds(train);
@@ -182,7 +179,7 @@ TEST_F(TrainTest, OnlyTheServerSendsUpdatesAtMostEveryHalfSecond) {
     EXPECT_LE(sent, 4);
     // Applied on the server too: the train finds itself level with the
     // sender, so the speed moves by 10.
-    EXPECT_EQ(network_->GetCounters().applied - appliedBefore, sent);
+    EXPECT_EQ(offline_.GetNetwork().GetCounters().applied - appliedBefore, sent);
     EXPECT_NEAR(std::fabs(train->GetCurrentSpeed() - speed), 10.0f, 1e-3f);
 }
 
