@@ -7,6 +7,16 @@
 
 namespace Vantorin {
 
+namespace {
+
+// Room beyond a tight sphere's radius, relative to the radius and to the
+// place: far more than the rounding of the exact test's distance and sum of
+// radii, far less than anything a crowd's spacing depends on.
+constexpr float tightRadiusRoom = 1e-4f;
+constexpr float tightPlaceRoom = 1e-5f;
+
+}  // namespace
+
 void AxisAlignedBoundingBox::Refresh(const Vector3& p, int shapeType, const Shape* shape) {
     excluded = shape == nullptr;
     plane = shapeType == ShapePlane && shape != nullptr;
@@ -33,6 +43,15 @@ void AxisAlignedBoundingBox::Refresh(const Vector3& p, int shapeType, const Shap
         size = Vector3(shape->GetSize(0), shape->GetSize(1), shape->GetSize(2));
     max.point = p + size + Vector3(margin, margin, margin);
     min.point = p - size - Vector3(margin, margin, margin);
+}
+
+void AxisAlignedBoundingBox::Tighten(const Vector3& p, float radius) {
+    const float reach = std::fabs(radius) * (1.0f + tightRadiusRoom) +
+                        (std::fabs(p.x) + std::fabs(p.y)) * tightPlaceRoom;
+    tightMin = Vector3(p.x - reach, p.y - reach, p.z);
+    tightMax = Vector3(p.x + reach, p.y + reach, p.z);
+    tight = std::isfinite(tightMin.x) && std::isfinite(tightMin.y) && std::isfinite(tightMax.x) &&
+            std::isfinite(tightMax.y);
 }
 
 }  // namespace Vantorin

@@ -62,6 +62,23 @@ public:
     GravityZoneGenerator* zone = nullptr;
     // Whether the once-per-body report on a triangle was made.
     bool reportedTriangle = false;
+    // For a compact sphere, also the sphere itself after the step's move with
+    // a little room for rounding (Tighten): two such boxes apart on either
+    // axis hold spheres that the exact test cannot find touching.
+    bool tight = false;
+    Vector3 tightMin;
+    Vector3 tightMax;
+    // The box's place in the sweep order (BroadPhase::SortBoxes).
+    uint32_t order = 0;
+
+    // Sets the tight corners around a sphere of `radius` at `position`; the
+    // box stays loose when they would not be finite.
+    void Tighten(const Vector3& position, float radius);
+    // Whether the tight corners of two tight boxes overlap along both axes.
+    bool TightOverlaps(const AxisAlignedBoundingBox& other) const {
+        return other.tightMax.x >= tightMin.x && other.tightMin.x <= tightMax.x &&
+               other.tightMax.y >= tightMin.y && other.tightMin.y <= tightMax.y;
+    }
 };
 
 }  // namespace Vantorin

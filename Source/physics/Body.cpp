@@ -182,6 +182,7 @@ void Body::SetShape(Shape* shape, int shapeType) {
     if (shape != shape_) delete shape_;
     shape_ = shape;
     shapeType_ = shapeType;
+    CountShapeChange();
 }
 
 void Body::Initialize() {
@@ -226,6 +227,7 @@ Transform* Body::GetTransform() const {
 void Body::SetPosition(const Vector3& position) {
     if (Transform* transform = GetTransform()) transform->position_ = position;
     position_ = position;
+    CountShapeChange();
 }
 
 void Body::ClampVelocity(Vector3& velocity) {
@@ -254,6 +256,7 @@ void Body::SetAxisRotation(const Vector3& axis, float angle) {
 
 void Body::ReadTransform() {
     ReadTransform(GetTransform());
+    CountShapeChange();
 }
 
 void Body::ReadTransform(const Transform* transform) {

@@ -98,6 +98,9 @@ public:
     // in front of everything and still touches what is under the pointer.
     bool contactsInPlane_ = false;
 
+    // Game code moves a body through SetPosition (or its Transform between
+    // steps), never by writing here: a collision handler's move must be
+    // counted (CountShapeChange) for the step's pairs to stay sound.
     Vector3 position_;
     Vector3 velocity_;
     Vector3 baseAcceleration_;

@@ -13,6 +13,11 @@ uint64_t PairKey(uint32_t first, uint32_t second) {
     return (static_cast<uint64_t>(first) << 32) | second;
 }
 
+template <class Entry>
+bool ByLowerX(const Entry& a, const Entry& b) {
+    return a.minX < b.minX;
+}
+
 }  // namespace
 
 void BroadPhase::SortBoxes(std::vector<AxisAlignedBoundingBox*>& boxes) {
@@ -24,56 +29,101 @@ void BroadPhase::SortBoxes(std::vector<AxisAlignedBoundingBox*>& boxes) {
                   if (aNumber && a->key != b->key) return a->key < b->key;
                   return a->sequence < b->sequence;
               });
+    for (uint32_t index = 0; index < boxes.size(); ++index) boxes[index]->order = index;
 }
 
-bool BroadPhase::IsPair(const AxisAlignedBoundingBox& a, const AxisAlignedBoundingBox& b) {
+bool BroadPhase::IsPair(const AxisAlignedBoundingBox& a, const AxisAlignedBoundingBox& b,
+                        bool tight) {
     const bool alongX = a.OverlapsX(b);
     const bool alongY = a.OverlapsY(b);
     if (alongX || alongY) {
         if (!(a.collidable && b.collidable)) return false;
-        return !(a.compact && b.compact) || (alongX && alongY);
+        if (!(a.compact && b.compact)) return true;
+        if (!(alongX && alongY)) return false;
+        return !(tight && a.tight && b.tight) || a.TightOverlaps(b);
     }
     return a.plane || b.plane;
 }
 
 void BroadPhase::FindPairsBruteForce(std::vector<AxisAlignedBoundingBox*>& boxes,
-                                     std::vector<BodyPair>& pairs) {
+                                     std::vector<BodyPair>& pairs, bool tight) {
     SortBoxes(boxes);
     for (size_t i = 0; i < boxes.size(); ++i) {
         if (boxes[i]->excluded) continue;
         for (size_t j = i + 1; j < boxes.size(); ++j) {
             if (boxes[j]->excluded) continue;
-            if (IsPair(*boxes[i], *boxes[j])) pairs.emplace_back(boxes[i]->body, boxes[j]->body);
+            if (IsPair(*boxes[i], *boxes[j], tight))
+                pairs.emplace_back(boxes[i]->body, boxes[j]->body);
         }
     }
 }
 
-// Finds the pairs of general boxes that overlap along x (and, for two compact
+// Finds the pairs of tight boxes: sorted by their tight lower x, a box can
+// only overlap the boxes that start before it ends. The wide rule is asked
+// as well, so that the pairs stay a part of its pairs whatever the corners.
+void BroadPhase::SweepTight(const std::vector<AxisAlignedBoundingBox*>& boxes) {
+    std::vector<TightEntry>& entries = tightEntries_;
+    entries.clear();
+    for (uint32_t index : tight_) {
+        const AxisAlignedBoundingBox& box = *boxes[index];
+        entries.push_back({box.tightMin.x, box.tightMax.x, box.tightMin.y, box.tightMax.y, index});
+    }
+    std::sort(entries.begin(), entries.end(), ByLowerX<TightEntry>);
+    const size_t count = entries.size();
+    for (size_t i = 0; i < count; ++i) {
+        const TightEntry& a = entries[i];
+        for (size_t j = i + 1; j < count; ++j) {
+            const TightEntry& b = entries[j];
+            if (b.minX > a.maxX) break;
+            if (b.maxX < a.minX || b.maxY < a.minY || b.minY > a.maxY) continue;
+            const AxisAlignedBoundingBox& boxA = *boxes[a.index];
+            const AxisAlignedBoundingBox& boxB = *boxes[b.index];
+            if (!boxA.OverlapsX(boxB) || !boxA.OverlapsY(boxB)) continue;
+            found_.push_back(PairKey(std::min(a.index, b.index), std::max(a.index, b.index)));
+        }
+    }
+}
+
+// Finds the pairs among `entries` that overlap along x (and, for two compact
 // boxes, along y too). Sorted by their lower x, a box can only overlap the
 // boxes that start before it ends, so the scan from each box stops at the
 // first that starts beyond it.
-void BroadPhase::SweepX(const std::vector<AxisAlignedBoundingBox*>& boxes) {
-    byMin_.clear();
-    for (uint32_t index : general_) {
-        const AxisAlignedBoundingBox& box = *boxes[index];
-        // A coordinate that is not a number overlaps nothing along its axis.
-        if (std::isnan(box.min.point.x) || std::isnan(box.max.point.x)) continue;
-        byMin_.push_back({box.min.point.x, box.max.point.x, box.min.point.y, box.max.point.y, index,
-                          box.compact});
-    }
-    std::sort(byMin_.begin(), byMin_.end(),
-              [](const SweepEntry& a, const SweepEntry& b) { return a.minX < b.minX; });
-    const size_t count = byMin_.size();
+void BroadPhase::SweepX(std::vector<SweepEntry>& entries) {
+    std::sort(entries.begin(), entries.end(), ByLowerX<SweepEntry>);
+    const size_t count = entries.size();
     for (size_t i = 0; i < count; ++i) {
-        const SweepEntry& a = byMin_[i];
+        const SweepEntry& a = entries[i];
         for (size_t j = i + 1; j < count; ++j) {
-            const SweepEntry& b = byMin_[j];
+            const SweepEntry& b = entries[j];
             if (b.minX > a.maxX) break;
             if (b.maxX < a.minX) continue;
             // Closed intervals, as OverlapsY.
             if (a.compact && b.compact && !(b.maxY >= a.minY && b.minY <= a.maxY)) continue;
             found_.push_back(PairKey(std::min(a.index, b.index), std::max(a.index, b.index)));
         }
+    }
+}
+
+// Finds the pairs of a box that is not tight and a tight one that overlap
+// along x (both compact: along y too), both lists sorted by lower x. Of two
+// overlapping boxes, the one that starts later starts inside the other: each
+// box scans the other list for the boxes that start inside it (a tie is
+// taken from the side that is not tight).
+void BroadPhase::SweepAcross() {
+    auto pairUp = [this](const SweepEntry& a, const SweepEntry& b) {
+        if (b.maxX < a.minX) return;
+        if (a.compact && b.compact && !(b.maxY >= a.minY && b.minY <= a.maxY)) return;
+        found_.push_back(PairKey(std::min(a.index, b.index), std::max(a.index, b.index)));
+    };
+    for (const SweepEntry& a : byMin_) {
+        auto b = std::lower_bound(tightByMin_.begin(), tightByMin_.end(), a.minX,
+                                  [](const SweepEntry& entry, float x) { return entry.minX < x; });
+        for (; b != tightByMin_.end() && b->minX <= a.maxX; ++b) pairUp(a, *b);
+    }
+    auto next = byMin_.begin();
+    for (const SweepEntry& a : tightByMin_) {
+        while (next != byMin_.end() && next->minX <= a.minX) ++next;
+        for (auto b = next; b != byMin_.end() && b->minX <= a.maxX; ++b) pairUp(a, *b);
     }
 }
 
@@ -94,25 +144,37 @@ void BroadPhase::SweepYOnly(const std::vector<AxisAlignedBoundingBox*>& boxes) {
     }
 }
 
-void BroadPhase::FindPairs(std::vector<AxisAlignedBoundingBox*>& boxes,
-                           std::vector<BodyPair>& pairs) {
-    SortBoxes(boxes);
-
+void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool tight) {
     general_.clear();
     planes_.clear();
     loose_.clear();
+    tight_.clear();
+    byMin_.clear();
+    tightByMin_.clear();
     found_.clear();
     for (uint32_t index = 0; index < boxes.size(); ++index) {
         const AxisAlignedBoundingBox& box = *boxes[index];
         if (box.excluded) continue;
-        if (box.plane)
+        if (box.plane) {
             planes_.push_back(index);
-        else if (box.collidable)
-            general_.push_back(index);
-        if (!box.plane && box.collidable && !box.compact) loose_.push_back(index);
+            continue;
+        }
+        if (!box.collidable) continue;
+        general_.push_back(index);
+        if (!box.compact) loose_.push_back(index);
+        const bool isTight = tight && box.compact && box.tight;
+        if (isTight) tight_.push_back(index);
+        // A coordinate that is not a number overlaps nothing along its axis.
+        if (std::isnan(box.min.point.x) || std::isnan(box.max.point.x)) continue;
+        (isTight ? tightByMin_ : byMin_)
+            .push_back({box.min.point.x, box.max.point.x, box.min.point.y, box.max.point.y, index,
+                        box.compact});
     }
 
-    SweepX(boxes);
+    SweepTight(boxes);
+    SweepX(byMin_);
+    std::sort(tightByMin_.begin(), tightByMin_.end(), ByLowerX<SweepEntry>);
+    SweepAcross();
     SweepYOnly(boxes);
 
     // Planes pair with nearly everything; test them against every box.
@@ -126,10 +188,12 @@ void BroadPhase::FindPairs(std::vector<AxisAlignedBoundingBox*>& boxes,
             found_.push_back(PairKey(std::min(planeIndex, index), std::max(planeIndex, index)));
         }
     }
+    Order(static_cast<uint32_t>(boxes.size()));
+}
 
-    // Into the double loop's order: a counting sort by the first box, then each
-    // (short) run by the second.
-    const uint32_t count = static_cast<uint32_t>(boxes.size());
+// Into the double loop's order: a counting sort by the first box, then each
+// (short) run by the second.
+void BroadPhase::Order(uint32_t count) {
     bucketStart_.assign(count + 1, 0);
     for (uint64_t key : found_) ++bucketStart_[(key >> 32) + 1];
     for (uint32_t i = 0; i < count; ++i) bucketStart_[i + 1] += bucketStart_[i];
@@ -142,10 +206,28 @@ void BroadPhase::FindPairs(std::vector<AxisAlignedBoundingBox*>& boxes,
         if (end - begin > 1) std::sort(ordered_.begin() + begin, ordered_.begin() + end);
         begin = end;
     }
+}
 
+void BroadPhase::FindPairs(std::vector<AxisAlignedBoundingBox*>& boxes,
+                           std::vector<BodyPair>& pairs, bool tight) {
+    SortBoxes(boxes);
+    Collect(boxes, tight);
     pairs.reserve(pairs.size() + ordered_.size());
     for (uint64_t key : ordered_)
         pairs.emplace_back(boxes[key >> 32]->body, boxes[key & 0xffffffffu]->body);
+}
+
+void BroadPhase::FindWidePairsAfter(const std::vector<AxisAlignedBoundingBox*>& boxes,
+                                    uint32_t first, uint32_t second, std::vector<BodyPair>& pairs) {
+    Collect(boxes, false);
+    pairs.clear();
+    const uint64_t last = PairKey(first, second);
+    for (uint64_t key : ordered_) {
+        if (key <= last) continue;
+        Body* a = boxes[key >> 32]->body;
+        Body* b = boxes[key & 0xffffffffu]->body;
+        if (a != nullptr && b != nullptr) pairs.emplace_back(a, b);
+    }
 }
 
 }  // namespace Vantorin

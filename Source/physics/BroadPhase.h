@@ -11,7 +11,7 @@ class Body;
 
 // Finds the candidate pairs of a step among refreshed boxes.
 //
-// The pair rule, for two boxes a before b in the sweep order: when their boxes
+// The wide rule, for two boxes a before b in the sweep order: when their boxes
 // overlap along x or along y, they pair if both are collidable; when they
 // overlap along neither and one of them is a plane, they pair regardless of
 // the flags (planes are infinite; their boxes say little); otherwise not.
@@ -19,6 +19,11 @@ class Body;
 // and a fast body beyond its margin; two compact boxes (see
 // AxisAlignedBoundingBox) must overlap along both, since apart along either
 // their shapes cannot touch and testing them could only report a miss.
+//
+// The tight rule is the wide rule, and two tight boxes must also overlap
+// tightly along both axes: their spheres cannot touch otherwise, so only
+// misses are left out. A crowd's margins overlap far more often than its
+// spheres.
 //
 // Every pair that satisfies the rule is found, in the order of a double loop
 // over the boxes sorted by `key`: by the first box's place, then the second's.
@@ -30,35 +35,61 @@ class BroadPhase {
 public:
     using BodyPair = std::pair<Body*, Body*>;
 
-    // Sorts `boxes` into the sweep order and appends the pairs to `pairs`.
-    void FindPairs(std::vector<AxisAlignedBoundingBox*>& boxes, std::vector<BodyPair>& pairs);
+    // Sorts `boxes` into the sweep order and appends the pairs to `pairs`,
+    // by the tight rule or by the wide one.
+    void FindPairs(std::vector<AxisAlignedBoundingBox*>& boxes, std::vector<BodyPair>& pairs,
+                   bool tight = true);
+
+    // Replaces `pairs` with the pairs of the wide rule that come after the
+    // pair of the boxes in sweep places `first` and `second` (first before
+    // second), among boxes still in the order of the last sort. A box whose
+    // body is gone (null) is left out.
+    void FindWidePairsAfter(const std::vector<AxisAlignedBoundingBox*>& boxes, uint32_t first,
+                            uint32_t second, std::vector<BodyPair>& pairs);
 
     // The same pairs in the same order by testing every pair of boxes: the
     // oracle of the tests and the yardstick of the benchmark.
     static void FindPairsBruteForce(std::vector<AxisAlignedBoundingBox*>& boxes,
-                                    std::vector<BodyPair>& pairs);
+                                    std::vector<BodyPair>& pairs, bool tight = true);
 
-    // Ascending key; keys that are not numbers last; ties by order of addition.
+    // Ascending key; keys that are not numbers last; ties by order of
+    // addition. Sets each box's `order`.
     static void SortBoxes(std::vector<AxisAlignedBoundingBox*>& boxes);
 
     // The rule above for a pair of boxes that are both part of the sweep.
-    static bool IsPair(const AxisAlignedBoundingBox& a, const AxisAlignedBoundingBox& b);
+    static bool IsPair(const AxisAlignedBoundingBox& a, const AxisAlignedBoundingBox& b,
+                       bool tight = true);
 
 private:
-    void SweepX(const std::vector<AxisAlignedBoundingBox*>& boxes);
-    void SweepYOnly(const std::vector<AxisAlignedBoundingBox*>& boxes);
-
-    // Scratch space kept between steps.
-    std::vector<uint32_t> general_;
-    std::vector<uint32_t> planes_;
-    std::vector<uint32_t> loose_;
     // The x sweep reads only corners and flags: a packed copy keeps it in cache.
     struct SweepEntry {
         float minX, maxX, minY, maxY;
         uint32_t index;
         bool compact;
     };
+    // A tight box's tight corners.
+    struct TightEntry {
+        float minX, maxX, minY, maxY;
+        uint32_t index;
+    };
+
+    // Finds the pairs of the boxes in sweep order into `ordered_`.
+    void Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool tight);
+    void SweepTight(const std::vector<AxisAlignedBoundingBox*>& boxes);
+    void SweepX(std::vector<SweepEntry>& entries);
+    void SweepAcross();
+    void SweepYOnly(const std::vector<AxisAlignedBoundingBox*>& boxes);
+    void Order(uint32_t count);
+
+    // Scratch space kept between steps.
+    std::vector<uint32_t> general_;
+    std::vector<uint32_t> planes_;
+    std::vector<uint32_t> loose_;
+    std::vector<uint32_t> tight_;
+    // Boxes that are not tight, and tight ones, by their lower x.
     std::vector<SweepEntry> byMin_;
+    std::vector<SweepEntry> tightByMin_;
+    std::vector<TightEntry> tightEntries_;
     std::vector<uint64_t> found_;
     std::vector<uint64_t> ordered_;
     std::vector<uint32_t> bucketStart_;

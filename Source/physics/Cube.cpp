@@ -16,6 +16,7 @@ float Cube::GetSize(int axis) const {
 }
 
 void Cube::SetSize(int axis, float value) {
+    CountShapeChange();
     switch (axis) {
         case 0:
             size_.x = value;

@@ -91,29 +91,54 @@ void PhysicsWorld::Step(float dt) {
         box->compact = (type == ShapeSphere || type == ShapeCube) &&
                        std::fabs(moved.x) < compactMove && std::fabs(moved.y) < compactMove &&
                        !planet;
+        if (box->compact && type == ShapeSphere && !box->excluded)
+            box->Tighten(body.position_, body.GetShape()->GetSize(0));
+        else
+            box->tight = false;
     }
     if (bruteForce_)
-        BroadPhase::FindPairsBruteForce(boxes_, pairs_);
+        BroadPhase::FindPairsBruteForce(boxes_, pairs_, tightPairs_);
     else
-        broadPhase_.FindPairs(boxes_, pairs_);
+        broadPhase_.FindPairs(boxes_, pairs_, tightPairs_);
     lastPairCount_ = pairs_.size();
 
     // Collision handlers run in here; a body removed by one leaves a hole.
+    // The tight rule leaves out pairs that cannot touch where the bodies
+    // are now: once a handler moves or reshapes a body, the rest of the
+    // step takes the wide rule's pairs.
     stepping_ = true;
+    const uint64_t changes = ShapeChangeCount();
+    bool wide = !tightPairs_;
     for (size_t i = 0; i < pairs_.size(); ++i) {
         const BodyPair pair = pairs_[i];
         if (pair.first == nullptr || pair.second == nullptr) continue;
-        GravityZoneGenerator* zoneA = pair.first->box_->zone;
-        GravityZoneGenerator* zoneB = pair.second->box_->zone;
+        const AxisAlignedBoundingBox& boxA = *pair.first->box_;
+        const AxisAlignedBoundingBox& boxB = *pair.second->box_;
         // A miss between bodies that are no planets changes nothing: the
         // many pairs of a crowd whose boxes meet but whose spheres do not
         // need no exact test.
-        if (zoneA == nullptr && zoneB == nullptr && SpheresSurelyApart(*pair.first, *pair.second))
+        if (boxA.zone == nullptr && boxB.zone == nullptr &&
+            SpheresSurelyApart(*pair.first, *pair.second))
             continue;
-        CheckCollision(pair.first, pair.second, dt, zoneA, zoneB);
+        const uint32_t first = boxA.order;
+        const uint32_t second = boxB.order;
+        CheckCollision(pair.first, pair.second, dt, boxA.zone, boxB.zone);
+        if (!wide && ShapeChangeCount() != changes) {
+            wide = true;
+            broadPhase_.FindWidePairsAfter(boxes_, std::min(first, second), std::max(first, second),
+                                           pairs_);
+            i = size_t(-1);
+        }
     }
     stepping_ = false;
     pairs_.clear();
+    // The boxes of bodies removed meanwhile kept their places until now.
+    for (size_t i = boxes_.size(); i-- > 0;) {
+        if (boxes_[i]->body != nullptr) continue;
+        delete boxes_[i];
+        boxes_[i] = boxes_.back();
+        boxes_.pop_back();
+    }
 }
 
 void PhysicsWorld::AddBody(Body* body) {
@@ -137,13 +162,21 @@ void PhysicsWorld::RemoveBody(Body* body) {
         AxisAlignedBoundingBox* box = found->second;
         boxOf_.erase(found);
         body->box_ = nullptr;
-        // The boxes are sorted afresh every step, so their order can change here.
-        auto place = std::find(boxes_.begin(), boxes_.end(), box);
-        if (place != boxes_.end()) {
-            *place = boxes_.back();
-            boxes_.pop_back();
+        if (stepping_) {
+            // The step may take its pairs again from the boxes in their
+            // sweep places: this one leaves at the step's end.
+            box->body = nullptr;
+            box->excluded = true;
+            box->tight = false;
+        } else {
+            // The boxes are sorted afresh every step, so their order can change here.
+            auto place = std::find(boxes_.begin(), boxes_.end(), box);
+            if (place != boxes_.end()) {
+                *place = boxes_.back();
+                boxes_.pop_back();
+            }
+            delete box;
         }
-        delete box;
     }
     if (stepping_) {
         for (BodyPair& pair : pairs_)

@@ -67,12 +67,16 @@ public:
     // Counts the bodies removed so far: whoever holds bodies across a call
     // that may remove some can tell whether to look again.
     uint64_t GetRemovalCount() const { return removalCount_; }
-    // How many candidate pairs the last step tested.
+    // How many candidate pairs the last step's broad phase gave.
     size_t GetLastPairCount() const { return lastPairCount_; }
     GravityGenerator& GetGravity() { return gravity_; }
     // Finds the pairs by testing every pair of boxes instead of sweeping:
     // the same pairs, the yardstick of the sweep's speed.
     void SetBruteForce(bool bruteForce) { bruteForce_ = bruteForce; }
+    // Whether pairs of compact spheres must also overlap tightly (on by
+    // default; see BroadPhase). The same contacts either way: off, every
+    // pair of the wide rule is tested, the yardstick of the tests.
+    void SetTightPairs(bool tight) { tightPairs_ = tight; }
 
 private:
     struct ZonePairHash {
@@ -98,6 +102,7 @@ private:
     uint64_t removalCount_ = 0;
     bool stepping_ = false;
     bool bruteForce_ = false;
+    bool tightPairs_ = true;
 };
 
 }  // namespace Vantorin

@@ -11,6 +11,18 @@ float Shape::GetSize(int) const {
 void Shape::SetSize(int, float) {}
 
 namespace {
+uint64_t shapeChanges = 0;
+}  // namespace
+
+uint64_t ShapeChangeCount() {
+    return shapeChanges;
+}
+
+void CountShapeChange() {
+    ++shapeChanges;
+}
+
+namespace {
 const char* const shapeNames[ShapeTypeCount] = {"SPHERE", "CUBE", "TRIANGLE", "PLANE", "LINE"};
 }
 

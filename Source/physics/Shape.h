@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Vantorin {
 
 // The type numbers bodies store beside their shape and data files name by text.
@@ -20,6 +22,14 @@ public:
     virtual float GetSize(int axis) const;
     virtual void SetSize(int axis, float value);
 };
+
+// Counts every change that can move a body's shape in the world other than
+// the physics step's own integration: a body placed (Body::SetPosition,
+// Body::ReadTransform), a shape swapped or resized. The step pairs its bodies
+// once; when a collision handler changed this, it takes the rest of its
+// pairs again by the wide rule (see BroadPhase).
+uint64_t ShapeChangeCount();
+void CountShapeChange();
 
 // "SPHERE", "CUBE", ... for a type number; null for any other number.
 const char* GetShapeName(int type);

@@ -9,7 +9,10 @@ public:
     explicit Sphere(float radius) : radius_(radius) {}
     // The radius, whatever the axis.
     float GetSize(int axis) const override { return radius_; }
-    void SetSize(int axis, float value) override { radius_ = value; }
+    void SetSize(int axis, float value) override {
+        radius_ = value;
+        CountShapeChange();
+    }
 
 private:
     float radius_;

@@ -143,7 +143,7 @@ void Comet::Step(float frameTime) {
     spinAngle_ = spin;
     if (body_ != nullptr) {
         body_->fixedZ_ = at.z;
-        body_->position_ = at;
+        body_->SetPosition(at);
     }
 }
 

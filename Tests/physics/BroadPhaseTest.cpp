@@ -42,6 +42,13 @@ public:
                    bool collidable = true) {
         return Add(ShapePlane, new Plane(normal, offset), p, 0.0f, collidable);
     }
+    // A compact sphere that moved by `moved` since its box was made, tight
+    // around where it is now.
+    Body* AddTight(const Vector3& p, float r, const Vector3& moved = Vector3()) {
+        Body* body = Add(ShapeSphere, new Sphere(r), p, moved.x, true, /*compact=*/true);
+        boxes_.back()->Tighten(p + moved, r);
+        return body;
+    }
     // Leaves a body without a shape in the scene.
     Body* AddShapeless(const Vector3& p) { return Add(ShapeSphere, nullptr, p); }
 
@@ -50,17 +57,34 @@ public:
         for (const auto& box : boxes_) result.push_back(box.get());
         return result;
     }
-    std::vector<BodyPair> Sweep() const {
+    std::vector<BodyPair> Sweep(bool tight = true) const {
+        std::vector<AxisAlignedBoundingBox*> boxes = Boxes();
+        std::vector<BodyPair> pairs;
+        BroadPhase broadPhase;
+        broadPhase.FindPairs(boxes, pairs, tight);
+        return pairs;
+    }
+    std::vector<BodyPair> BruteForce(bool tight = true) const {
+        std::vector<AxisAlignedBoundingBox*> boxes = Boxes();
+        std::vector<BodyPair> pairs;
+        BroadPhase::FindPairsBruteForce(boxes, pairs, tight);
+        return pairs;
+    }
+    // The tight sweep's pairs, then, as after the pair at `done`, the wide
+    // rule's pairs that follow it.
+    std::vector<BodyPair> WideAfter(size_t done) const {
         std::vector<AxisAlignedBoundingBox*> boxes = Boxes();
         std::vector<BodyPair> pairs;
         BroadPhase broadPhase;
         broadPhase.FindPairs(boxes, pairs);
-        return pairs;
-    }
-    std::vector<BodyPair> BruteForce() const {
-        std::vector<AxisAlignedBoundingBox*> boxes = Boxes();
-        std::vector<BodyPair> pairs;
-        BroadPhase::FindPairsBruteForce(boxes, pairs);
+        const BodyPair last = pairs.at(done);
+        auto order = [&](Body* body) {
+            for (const AxisAlignedBoundingBox* box : boxes)
+                if (box->body == body) return box->order;
+            return uint32_t(0);
+        };
+        const uint32_t a = order(last.first), b = order(last.second);
+        broadPhase.FindWidePairsAfter(boxes, std::min(a, b), std::max(a, b), pairs);
         return pairs;
     }
     // The plain sweep that stops at the first box overlapping on neither axis.
@@ -256,6 +280,99 @@ TEST(BroadPhaseTest, MatchesBruteForceOnRandomScenes) {
         EXPECT_EQ(pairs, scene.BruteForce()) << "seed " << seed;
         // The pairs that the stopping sweep finds come in the same order.
         EXPECT_TRUE(IsSubsequence(scene.StoppingSweep(), pairs)) << "seed " << seed;
+    }
+}
+
+// Compact spheres whose tight boxes (the sphere where it is now, and a
+// little room for rounding) are apart on either axis do not pair; with any
+// other kind of box the wide rule decides alone.
+TEST(BroadPhaseTest, TightBoxesLeaveOutSpheresThatCannotTouch) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        Vector3 b;
+        float radiusB;
+        Vector3 movedB;
+        bool paired;
+    };
+    const Case cases[] = {
+        {"overlapping", {11, 0, 0}, 6, {}, true},
+        {"touching", {12, 0, 0}, 6, {}, true},
+        {"within the room for rounding", {12.0005f, 0, 0}, 6, {}, true},
+        {"apart along x", {12.1f, 0, 0}, 6, {}, false},
+        {"apart along y", {0, -12.1f, 0}, 6, {}, false},
+        {"apart along both, diagonal", {9, 9, 0}, 6, {}, true},  // the boxes meet
+        {"apart in depth only", {0, 0, 50}, 6, {}, true},
+        {"moved into touch", {90, 0, 0}, 6, {-80, 0, 0}, true},
+        {"moved out of touch", {1, 0, 0}, 6, {-40, 0, 0}, false},
+        {"moved nearly the margin", {101, 0, 0}, 1, {-98.5f, 0, 0}, true},
+        {"negative radius counts by its size", {0, 11, 0}, -6, {}, true},
+        {"a large sphere", {400, 0, 0}, 395, {}, true},
+        {"moved to a place that is not a number", {20, 0, 0}, 6, {nan, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        Body* a = scene.AddTight({0, 0, 0}, 6);
+        Body* b = scene.AddTight(c.b, c.radiusB, c.movedB);
+        EXPECT_EQ(Contains(scene.Sweep(), a, b), c.paired) << c.what;
+        EXPECT_EQ(scene.Sweep(), scene.BruteForce()) << c.what;
+        EXPECT_TRUE(Contains(scene.Sweep(false), a, b)) << c.what;
+    }
+
+    // Beside other kinds of boxes: a loose sphere (a planet, a fast body), a
+    // compact cube and a plane pair as the wide rule says.
+    Scene scene;
+    Body* tight = scene.AddTight({0, 0, 0}, 1);
+    Body* loose = scene.AddSphere({0, 50, 0}, 1);
+    Body* cube = scene.Add(ShapeCube, new Cube(1, 1, 1), {50, 50, 0}, 0.0f, true, true);
+    Body* plane = scene.AddPlane({0, 1, 0}, 0, {0, 60, 0});
+    Body* far = scene.AddTight({40, 0, 0}, 1);
+    const std::vector<BodyPair> pairs = scene.Sweep();
+    for (Body* other : {loose, cube, plane}) EXPECT_TRUE(Contains(pairs, tight, other));
+    EXPECT_FALSE(Contains(pairs, tight, far));
+    EXPECT_EQ(pairs, scene.BruteForce());
+}
+
+// Seeded crowds of compact spheres (tight), compact cubes and loose bodies,
+// some moved up to the margin since their boxes were made: the sweep gives
+// the brute force's pairs by either rule, and the tight rule's pairs are the
+// wide rule's less some, in the same order.
+TEST(BroadPhaseTest, TightPairsAreWidePairsLessSomeInTheSameOrder) {
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        Scene scene;
+        const int count = 50 + static_cast<int>(random() % 300);
+        const float side = 100.0f + unit(random) * 2000.0f;
+        const float origin = unit(random) < 0.3f ? 50000.0f : 0.0f;
+        for (int i = 0; i < count; ++i) {
+            const Vector3 p(origin + unit(random) * side, unit(random) * side, 0);
+            const Vector3 moved((unit(random) - 0.5f) * 198.0f, (unit(random) - 0.5f) * 198.0f, 0);
+            const float r = unit(random) < 0.05f ? 200.0f * unit(random) : 1.0f + unit(random) * 9;
+            const float kind = unit(random);
+            if (kind < 0.7f)
+                scene.AddTight(p, r, moved);
+            else if (kind < 0.8f)
+                scene.Add(ShapeCube, new Cube(r, r, r), p, moved.x, true, true);
+            else
+                scene.Add(ShapeSphere, new Sphere(r), p, moved.x, unit(random) > 0.2f, false);
+        }
+        if (random() % 2) scene.AddPlane({0, 1, 0}, side * 0.5f);
+
+        const std::vector<BodyPair> tight = scene.Sweep();
+        const std::vector<BodyPair> wide = scene.Sweep(false);
+        EXPECT_EQ(tight, scene.BruteForce()) << "seed " << seed;
+        EXPECT_EQ(wide, scene.BruteForce(false)) << "seed " << seed;
+        EXPECT_TRUE(IsSubsequence(tight, wide)) << "seed " << seed;
+        EXPECT_LT(tight.size(), wide.size()) << "seed " << seed;
+
+        // Taking the wide rule after any pair gives the wide pairs from there.
+        for (size_t done : {size_t(0), tight.size() / 2, tight.size() - 1}) {
+            const std::vector<BodyPair> after = scene.WideAfter(done);
+            const auto at = std::find(wide.begin(), wide.end(), tight[done]);
+            ASSERT_NE(at, wide.end());
+            EXPECT_EQ(after, std::vector<BodyPair>(at + 1, wide.end())) << "seed " << seed;
+        }
     }
 }
 

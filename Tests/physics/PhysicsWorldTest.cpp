@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
 #include <random>
 #include <set>
 #include <utility>
@@ -362,6 +364,163 @@ TEST_F(PhysicsWorldTest, StepMatchesAllPairsOnRandomScenes) {
         size_t messages = 0;
         for (GameObject* object : objects) messages += PhysicsScene::Received(object).size();
         EXPECT_EQ(messages, 2 * expected.size()) << "seed " << seed;
+    }
+}
+
+// Every collision message of a scene, in the order they are heard, as
+// (receiver, other) places in the scene's list of objects.
+class HeardLog {
+public:
+    void Listen(const std::vector<GameObject*>& objects) {
+        for (size_t i = 0; i < objects.size(); ++i) {
+            place_[objects[i]->GetId()] = int(i);
+            PhysicsScene::RecorderOf(objects[i])->onMessage_ = [this](const CollisionMessage& m) {
+                heard_.emplace_back(PlaceOf(m.handles_[0].GetId()), PlaceOf(m.handles_[1].GetId()));
+            };
+        }
+    }
+    const std::vector<std::pair<int, int>>& Heard() const { return heard_; }
+    bool Heard(int a, int b) const {
+        return std::find(heard_.begin(), heard_.end(), std::make_pair(a, b)) != heard_.end();
+    }
+
+private:
+    int PlaceOf(uint32_t id) const {
+        auto found = place_.find(id);
+        return found == place_.end() ? -1 : found->second;
+    }
+    std::map<uint32_t, int> place_;
+    std::vector<std::pair<int, int>> heard_;
+};
+
+// A seeded scene: crowds of small spheres on the rims of a few planets (as
+// alien ships crowd), some cubes, a line, a triangle, sometimes a plane,
+// bodies far from the origin and one at a place that is not a number; each
+// body moves up to a little beyond the box margin per step.
+std::vector<GameObject*> MakeCrowd(PhysicsScene& scene, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<GameObject*> objects;
+    const Vector3 origin = seed % 3 == 0 ? Vector3(40000, -30000, 0) : Vector3();
+    const int planets = 1 + int(random() % 4);
+    for (int p = 0; p < planets; ++p) {
+        const Vector3 centre = origin + Vector3(p * 300.0f, (p % 2) * 200.0f, 0);
+        objects.push_back(scene.AddSphere(centre, 70.0f, {"Planet"}));
+        const int ships = 10 + int(random() % 50);
+        for (int i = 0; i < ships; ++i) {
+            const float angle = unit(random) * 6.2831855f;
+            const float height = 70.0f + unit(random) * 25.0f;
+            const Vector3 at = centre + Vector3(std::cos(angle), std::sin(angle), 0) * height;
+            objects.push_back(scene.AddSphere(at, unit(random) < 0.5f ? 6.0f : 10.0f));
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        objects.push_back(scene.AddCube(origin + Vector3(unit(random) * 600, unit(random) * 300, 0),
+                                        Vector3(8, 20, 8)));
+    objects.push_back(scene.Add(ShapeLine, new Line(Vector3(1, 0, 0), 150.0f),
+                                origin + Vector3(unit(random) * 300, 60, 0)));
+    objects.push_back(scene.Add(ShapeTriangle,
+                                new Triangle(Vector3(-9, 0, 0), Vector3(9, 0, 0), Vector3(0, 9, 0)),
+                                origin + Vector3(unit(random) * 300, -60, 0)));
+    if (random() % 2) objects.push_back(scene.AddPlane(Vector3(0, 1, 0), origin.y - 90.0f));
+    objects.push_back(
+        scene.AddSphere(Vector3(std::numeric_limits<float>::quiet_NaN(), 0, 0), 6.0f));
+    for (GameObject* object : objects) {
+        Body* body = PhysicsScene::BodyOf(object);
+        if (object->GetComponent("Planet") != nullptr) continue;
+        // Up to 110 units in a step of 1/60 s: some bodies beyond the margin.
+        const float speed = unit(random) < 0.8f ? unit(random) * 600.0f : unit(random) * 6600.0f;
+        const float heading = unit(random) * 6.2831855f;
+        body->velocity_ = Vector3(std::cos(heading), std::sin(heading), 0) * speed;
+    }
+    return objects;
+}
+
+// Pairs of compact spheres that cannot touch are left out of the step's
+// pairs: every contact of the wide rule is still found, in the same order.
+TEST(TightPairsTest, TheWideRulesContactsInTheirOrder) {
+    AssertRecorder reports;  // the triangles' report
+    for (uint32_t seed = 1; seed <= 16; ++seed) {
+        std::vector<std::pair<int, int>> heard[2];
+        size_t pairs[2] = {0, 0};
+        for (int wide = 0; wide < 2; ++wide) {
+            PhysicsScene scene;
+            scene.world_.SetTightPairs(wide == 0);
+            HeardLog log;
+            log.Listen(MakeCrowd(scene, seed));
+            for (int step = 0; step < 4; ++step) {
+                scene.world_.Step(1.0f / 60.0f);
+                pairs[wide] += scene.world_.GetLastPairCount();
+            }
+            heard[wide] = log.Heard();
+        }
+        EXPECT_FALSE(heard[1].empty()) << "seed " << seed;
+        EXPECT_EQ(heard[0], heard[1]) << "seed " << seed;
+        EXPECT_LT(pairs[0], pairs[1]) << "seed " << seed;
+    }
+}
+
+// A collision handler that moves or reshapes a body can bring it into touch
+// with a body its tight box was apart from: the rest of the step takes the
+// wide rule's pairs, so the contact is heard where it always was.
+TEST(TightPairsTest, AHandlersChangeBringsBackTheWidePairs) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject* c, GameObject* d)> change;
+        bool cMeetsD;
+    };
+    const Case cases[] = {
+        {"placed",
+         [](GameObject* c, GameObject*) {
+             PhysicsScene::BodyOf(c)->SetPosition({59, 0, 0});
+         },
+         true},
+        {"resized",
+         [](GameObject* c, GameObject*) { PhysicsScene::BodyOf(c)->GetShape()->SetSize(0, 35.0f); },
+         true},
+        {"given another shape",
+         [](GameObject* c, GameObject*) {
+             PhysicsScene::BodyOf(c)->SetShape(new Sphere(35.0f), ShapeSphere);
+         },
+         true},
+        {"read from its moved transform",
+         [](GameObject* c, GameObject*) {
+             c->GetComponent<Transform>()->position_ = Vector3(59, 0, 0);
+             PhysicsScene::BodyOf(c)->ReadTransform();
+         },
+         true},
+        {"placed beside a body that goes",
+         [](GameObject* c, GameObject* d) {
+             PhysicsScene::BodyOf(c)->SetPosition({59, 0, 0});
+             delete d->RemoveComponent("Body");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, int>> heard[2];
+        for (bool tight : {true, false}) {
+            PhysicsScene scene;
+            scene.world_.SetTightPairs(tight);
+            // a and b touch and come first; c and d are apart, their boxes not.
+            GameObject* a = scene.AddSphere({0, 0, 0}, 1);
+            GameObject* b = scene.AddSphere({1.5f, 0, 0}, 1);
+            GameObject* cObject = scene.AddSphere({30, 0, 0}, 1);
+            GameObject* d = scene.AddSphere({60, 0, 0}, 1);
+            HeardLog log;
+            log.Listen({a, b, cObject, d});
+            bool changed = false;
+            PhysicsScene::RecorderOf(a)->onMessage_ = [&](const CollisionMessage&) {
+                if (!changed) c.change(cObject, d);
+                changed = true;
+            };
+            scene.world_.Step(0.0f);
+            EXPECT_TRUE(changed) << c.what;
+            EXPECT_EQ(log.Heard(2, 3), c.cMeetsD) << c.what << (tight ? ", tight" : ", wide");
+            heard[tight ? 0 : 1] = log.Heard();
+            // The next step starts from the boxes left.
+            scene.world_.Step(0.0f);
+        }
+        EXPECT_EQ(heard[0], heard[1]) << c.what;
     }
 }
 
