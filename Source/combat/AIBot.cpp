@@ -3,6 +3,7 @@
 #include "combat/Health.h"
 #include "core/Assert.h"
 #include "core/Connector.h"
+#include "core/Prefetch.h"
 #include "core/StateMachine.h"
 #include "core/Transform.h"
 #include "physics/Body.h"
@@ -142,6 +143,12 @@ void AIBot::TakeDamage(int amount) {
     GameObject* owner = healthOwner_.Get();
     if (owner == nullptr || health_ == nullptr || owner->GetComponent<Health>() != health_) return;
     health_->TakeDamage(amount);
+}
+
+void AIBot::PrefetchParts() const {
+    Prefetch(transform_, sizeof(Transform));
+    if (!path_.Empty()) Prefetch(&*path_.Begin(), sizeof(PathLeg));
+    Prefetch(pathObjects_.data(), pathObjects_.size() * sizeof(uint32_t));
 }
 
 void AIBot::Update() {

@@ -51,6 +51,9 @@ public:
     void HandleMessage(Message* message) override;
     // While there is a route: isNear_, and the route in debug lines.
     void Update() override;
+    // Starts loading the transform, the route's first leg and the ids of
+    // its regions' objects, which the update reads.
+    void PrefetchParts() const override;
 
     // Unlinks and deletes every leg.
     void ClearPath();

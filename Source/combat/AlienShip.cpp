@@ -20,6 +20,7 @@
 #include "core/Factory.h"
 #include "core/Math.h"
 #include "core/Matrix.h"
+#include "core/Prefetch.h"
 #include "core/Random.h"
 #include "core/StateMachine.h"
 #include "core/Stream.h"
@@ -129,6 +130,27 @@ Connector* AlienShip::GetShipBodyConnector() const {
     return shipBodyConnector_;
 }
 
+Transform* AlienShip::GetShipBodyTransform() {
+    GameObject* body = shipBody_.Get();
+    if (body == nullptr) return nullptr;
+    if (shipBodyTransformOf_ != body->GetId() || shipBodyRevision_ != body->GetRevision()) {
+        shipBodyTransform_ = body->GetComponent<Transform>();
+        shipBodyTransformOf_ = body->GetId();
+        shipBodyRevision_ = body->GetRevision();
+    }
+    return shipBodyTransform_;
+}
+
+void AlienShip::PrefetchParts() const {
+    // Pointers kept from earlier frames: one that went stale only fetches
+    // memory that is not read.
+    Prefetch(ownTransform_, sizeof(Transform));
+    Prefetch(ownBody_, sizeof(Body));
+    Prefetch(shipBodyTransform_, sizeof(Transform));
+    Prefetch(shipBodyBody_, sizeof(Body));
+    Prefetch(shipBodyConnector_, sizeof(Connector));
+}
+
 bool AlienShip::HasCargo() const {
     const Connector* connector = GetShipBodyConnector();
     return connector != nullptr && !connector->GetOwned().empty();
@@ -150,7 +172,7 @@ void AlienShip::Step(float dt) {
     }
     GameObject* body = shipBody_.Get();
     const Transform* logic = owner_ != nullptr ? ownTransform_ : nullptr;
-    const Transform* bodyTransform = ComponentOf<Transform>(body);
+    const Transform* bodyTransform = GetShipBodyTransform();
     Body* bodyBody = body != nullptr ? shipBodyBody_ : nullptr;
     float tilt = 0.0f;
     if (bodyBody != nullptr) {

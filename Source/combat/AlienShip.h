@@ -81,6 +81,11 @@ public:
     GameObject* GetShipBody() const { return shipBody_.Get(); }
     // The ship body's Connector, or null when the ship body is gone.
     Connector* GetShipBodyConnector() const;
+    // The ship body's Transform, or null when the ship body is gone; looked
+    // up again only when the ship body's components changed (its revision).
+    Transform* GetShipBodyTransform();
+    // Starts loading what Step reads of the ship's two objects.
+    void PrefetchParts() const override;
 
     AIBot* bot_ = nullptr;
     Body* shipBodyBody_ = nullptr;
@@ -113,6 +118,10 @@ private:
     Body* ownBody_ = nullptr;
     const GameObject* ownObject_ = nullptr;
     uint64_t ownRevision_ = 0;
+    // The ship body's Transform, kept as above (by the ship body's id).
+    Transform* shipBodyTransform_ = nullptr;
+    uint32_t shipBodyTransformOf_ = 0;
+    uint64_t shipBodyRevision_ = 0;
 
 protected:
     RegistryLink<AlienMind> mind_;

@@ -52,8 +52,9 @@ void AlienShipMovement::SetUp() {
     // left in the same pass of the events would undo that change. Leaving
     // for the transfer drops the route's first leg, so on a route's last
     // leg the edge to state 0 (route empty) would call every crossing off.
-    auto current = [this, machine] {
-        return machine->GetState(machine->GetCurrentState()) == this;
+    // The machine adds this state next: its index is the count so far.
+    auto current = [machine, index = machine->GetStateCount()] {
+        return machine->GetCurrentState() == index;
     };
     AddEdge(Edge::Create(
         machine,

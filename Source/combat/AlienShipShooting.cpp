@@ -45,7 +45,7 @@ void AlienShipShooting::Update() {
         }
     }
     const Transform* targetAt = target->GetComponent<Transform>();
-    const Transform* shipBody = ComponentOf<Transform>(ship_->GetShipBody());
+    const Transform* shipBody = ship_->GetShipBodyTransform();
     if (targetAt == nullptr || shipBody == nullptr) return;
     aimVector_ = targetAt->position_ - shipBody->position_;
     if (aimVector_ == Vector3()) return;
@@ -71,7 +71,7 @@ void AlienShipShooting::Update() {
 
 void AlienShipShooting::Fire() {
     GameObject* owner = owner_.Get();
-    const Transform* shipBody = ComponentOf<Transform>(ship_->GetShipBody());
+    const Transform* shipBody = ship_->GetShipBodyTransform();
     if (owner == nullptr || shipBody == nullptr) return;
     if (Audio* audio = owner->GetComponent<Audio>()) audio->Play(kFireSound, false);
     aimVector_.Normalize();

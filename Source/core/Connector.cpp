@@ -3,6 +3,7 @@
 #include "core/Assert.h"
 #include "core/Factory.h"
 #include "core/Matrix.h"
+#include "core/Prefetch.h"
 #include "core/Stream.h"
 
 namespace Vantorin {
@@ -35,7 +36,13 @@ void Connector::Initialize() {
 }
 
 void Connector::Follow(const Connection& connection, GameObject* object) {
-    Transform* target = object->GetComponent<Transform>();
+    if (connection.followedId_ != object->GetId() ||
+        connection.followedRevision_ != object->GetRevision()) {
+        connection.followed_ = object->GetComponent<Transform>();
+        connection.followedId_ = object->GetId();
+        connection.followedRevision_ = object->GetRevision();
+    }
+    Transform* target = connection.followed_;
     if (target == nullptr || transform_ == nullptr) return;
     const Quaternion rotation =
         QuaternionMultiply(transform_->rotation_, connection.offset_.rotation_);
@@ -51,6 +58,12 @@ void Connector::Update() {
     // An owned object destroyed behind the connector's back is reported.
     for (const Connection& connection : owned_)
         if (GameObject* object = connection.object_.operator->()) Follow(connection, object);
+}
+
+void Connector::PrefetchParts() const {
+    Prefetch(transform_, sizeof(Transform));
+    Prefetch(attached_.data(), attached_.size() * sizeof(Connection));
+    Prefetch(owned_.data(), owned_.size() * sizeof(Connection));
 }
 
 // Only owned objects that still exist are written: the count says how many

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ public:
         Handle<GameObject> object_;
         // The offset's position and rotation (w is 1 unless set otherwise).
         Transform offset_;
+        // The object's Transform as the update last found it, with the
+        // object's id and revision then: found by name again only when
+        // either moved.
+        mutable Transform* followed_ = nullptr;
+        mutable uint32_t followedId_ = 0;
+        mutable uint64_t followedRevision_ = 0;
     };
 
     ~Connector() override;
@@ -41,6 +48,8 @@ public:
     void Deserialize(Stream& stream) override;
     void Initialize() override;
     void Update() override;
+    // Starts loading the entries and the transforms the update moves.
+    void PrefetchParts() const override;
 
     void AddOwnedObject(Handle<GameObject> object, const Vector3& offsetPosition,
                         const Quaternion& offsetRotation);

@@ -1,6 +1,7 @@
 #include "core/Events.h"
 
 #include "core/Assert.h"
+#include "core/Prefetch.h"
 
 namespace Vantorin {
 
@@ -10,6 +11,19 @@ IntrusiveList<Event>::Node* NextNode(IntrusiveList<Event>::Node* node) {
     IntrusiveList<Event>::Iterator it(node);
     ++it;
     return it.GetNode();
+}
+
+// Events lie scattered over memory in the list's order: while one is
+// evaluated, the one after the next starts loading (the next one's link to
+// it came in the same way a step earlier), so the walk does not wait on
+// each in turn. Only the links of events on the list are read, before any
+// action runs; nothing changes.
+void FetchAhead(Event* event, IntrusiveList<Event>::Node* end) {
+    IntrusiveList<Event>::Node* next = NextNode(event);
+    if (next == nullptr || next == end) return;
+    IntrusiveList<Event>::Node* afterNext = NextNode(next);
+    if (afterNext == nullptr || afterNext == end) return;
+    Prefetch(static_cast<Event*>(afterNext), sizeof(Event));
 }
 
 }  // namespace
@@ -126,6 +140,7 @@ void Events::Update() {
             node = event->walkNext_;
             continue;
         }
+        FetchAhead(event, end);
         const bool result = event->condition_();
         if (result == event->idleValue_ || event->keep_) {
             if (result != event->idleValue_ || event->actWhileIdle_) event->action_();

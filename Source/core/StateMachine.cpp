@@ -2,6 +2,7 @@
 
 #include "core/Assert.h"
 #include "core/GameObject.h"
+#include "core/Prefetch.h"
 #include "core/State.h"
 
 namespace Vantorin {
@@ -9,6 +10,7 @@ namespace Vantorin {
 StateMachine::~StateMachine() {
     for (State* state : states_) delete state;
     states_.clear();
+    currentState_ = nullptr;
 }
 
 bool StateMachine::IsIndex(int index) const {
@@ -22,18 +24,23 @@ State* StateMachine::GetState(int index) const {
 }
 
 void StateMachine::HandleMessage(Message* message) {
-    if (State* state = GetState(current_)) state->HandleMessage(message);
+    if (State* state = currentState_) state->HandleMessage(message);
 }
 
 void StateMachine::Update() {
-    State* state = GetState(current_);
+    State* state = currentState_;
     if (state && state->owner_.IsValid()) state->Update();
+}
+
+void StateMachine::PrefetchParts() const {
+    Prefetch(currentState_, kCacheLineBytes);
 }
 
 void StateMachine::AddState(State* state) {
     if (owner_) state->owner_ = owner_->GetHandle();
     state->SetUp();
     states_.push_back(state);
+    currentState_ = GetState(current_);
 }
 
 void StateMachine::SetInitialState(int index) {
@@ -42,6 +49,7 @@ void StateMachine::SetInitialState(int index) {
         if (i != index) states_[i]->DisableEdges();
     states_[index]->Enter();
     current_ = index;
+    currentState_ = states_[index];
 }
 
 // Only links move: the events pass that runs this keeps walking through the
@@ -61,6 +69,7 @@ void StateMachine::ChangeState(int index) {
     // The machine still reports the old state while the new one is entered.
     states_[index]->Enter();
     current_ = index;
+    currentState_ = states_[index];
 }
 
 }  // namespace Vantorin

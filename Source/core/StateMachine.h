@@ -23,6 +23,8 @@ public:
     void HandleMessage(Message* message) override;
     // The current state's update, while the owner object still exists.
     void Update() override;
+    // Starts loading the current state, which the update reads first.
+    void PrefetchParts() const override;
 
     // Takes ownership; gives the state its owner's handle and calls its SetUp.
     void AddState(State* state);
@@ -42,6 +44,9 @@ private:
 
     int current_ = 0;
     std::vector<State*> states_;
+    // states_[current_] (null while there is none), kept beside the index
+    // so that a frame's update reaches the state without the array.
+    State* currentState_ = nullptr;
 };
 
 }  // namespace Vantorin

@@ -72,6 +72,35 @@ TEST_F(AlienShipTest, TheShipBodySpinsAndTiltsAndTheLogicObjectDriftsDown) {
     EXPECT_NEAR(logic->velocity_.y, -3.0f * 60.0f * kFrame, 1e-4f);
 }
 
+// The ship body's Transform is kept from frame to frame: one put in the
+// place of the first is the one found (and tilted), none once the body went.
+TEST_F(AlienShipTest, TheShipBodysTransformIsFoundAgainWhenItChangesAndNoneOnceTheBodyWent) {
+    AlienShip* ship = ShipAt(Vector3(0, 1000, 0));
+    GameObject* body = ship->GetShipBody();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(ship->GetShipBodyTransform(), body->GetComponent<Transform>());
+    Run(1);
+
+    delete body->RemoveComponent(Transform::kTypeName);
+    auto* fresh = new Transform;
+    fresh->position_ = Vector3(10, 1000, 0);
+    ASSERT_TRUE(body->AddComponent(fresh));
+    EXPECT_EQ(ship->GetShipBodyTransform(), fresh);
+    ship->Step(kFrame);
+    // Tilted towards the new place, right of the logic object (it stood
+    // straight above it).
+    EXPECT_NEAR(ship->shipBodyBody_->angles_.z, -Pi / 2, 0.05f);
+
+    delete body->RemoveComponent(Transform::kTypeName);
+    EXPECT_EQ(ship->GetShipBodyTransform(), nullptr);
+    ship->Step(kFrame);
+    body->Destroy();
+    factory_.Update();
+    EXPECT_EQ(ship->GetShipBody(), nullptr);
+    EXPECT_EQ(ship->GetShipBodyTransform(), nullptr);
+    ship->Step(kFrame);
+}
+
 // The drift is a velocity: a ship falls as far in a second at any frame
 // rate (frames of 1/30 s once fell twice as fast, of 1/144 s less than half).
 TEST_F(AlienShipTest, TheLogicObjectDriftsAsFarEachSecondAtAnyFrameRate) {

@@ -72,6 +72,32 @@ TEST_F(ConnectorTest, OwnedObjectsFollowTheOwner) {
     EXPECT_EQ(TransformOf(connector->GetOwned()[0].object_)->rotation_, partRotation);
 }
 
+TEST_F(ConnectorTest, AnOwnedObjectsTransformSwappedForAnotherIsTheOneMoved) {
+    GameObject* carrier = factory_.CreateObject("Objects/Carrier.kvd").Get();
+    Connector* connector = carrier->GetComponent<Connector>();
+    ASSERT_EQ(connector->GetOwned().size(), 2u);
+    GameObject* part = connector->GetOwned()[0].object_.Get();
+    TransformOf(carrier)->position_ = Vector3(10, 0, 0);
+    carrier->Update();
+    EXPECT_EQ(TransformOf(part)->position_, Vector3(11, 0, 0));
+
+    // The Transform the connector moved so far goes (deleted); a new one
+    // takes its place.
+    delete part->RemoveComponent(Transform::kTypeName);
+    auto* fresh = new Transform;
+    ASSERT_TRUE(part->AddComponent(fresh));
+    TransformOf(carrier)->position_ = Vector3(20, 0, 0);
+    carrier->Update();
+    EXPECT_EQ(fresh->position_, Vector3(21, 0, 0));
+
+    // Without a Transform the part is left alone; the other one still follows.
+    delete part->RemoveComponent(Transform::kTypeName);
+    TransformOf(carrier)->position_ = Vector3(30, 0, 0);
+    carrier->Update();
+    EXPECT_EQ(part->GetComponent<Transform>(), nullptr);
+    EXPECT_EQ(TransformOf(connector->GetOwned()[1].object_)->position_, Vector3(30, 2, 0));
+}
+
 TEST_F(ConnectorTest, AttachedObjectsFollowButAreNotOwned) {
     AssertRecorder recorder;
     GameObject* carrier = factory_.CreateObject("Objects/Carrier.kvd").Get();

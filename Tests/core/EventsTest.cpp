@@ -113,6 +113,12 @@ TEST_F(EventsTest, ActionsThatRemoveEventsNeverReachFreedMemory) {
          [](Events& e, auto& h) { e.Remove(h[1]); },
          {"1", "3"},
          {"1", "3"}},
+        // The walk fetches ahead up to the event after the next.
+        {"removes the one after the next",
+         false,
+         [](Events& e, auto& h) { e.Remove(h[2]); },
+         {"1", "2"},
+         {"1", "2"}},
         {"removes next two",
          false,
          [](Events& e, auto& h) {

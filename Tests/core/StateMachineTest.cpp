@@ -110,6 +110,46 @@ TEST_F(StateMachineTest, MessagesAndUpdatesReachOnlyTheCurrentState) {
     EXPECT_EQ(log_, (Log{"B msg6", "update B"}));
 }
 
+TEST_F(StateMachineTest, UpdatesAndMessagesFollowEveryWayTheCurrentStateChanges) {
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* reached;
+    };
+    const Step steps[] = {
+        {"no state yet", [] {}, nullptr},
+        {"the first state added is current until a state is chosen", [this] { Add("A", {}); }, "A"},
+        {"adding another keeps it",
+         [this] {
+             Add("B", {{[this] { return yes_; }, 2}});
+         },
+         "A"},
+        {"the initial state chosen", [this] { machine_->SetInitialState(1); }, "B"},
+        {"a state added later keeps the current one", [this] { Add("C", {}); }, "B"},
+        {"an edge's change", [this] { Pass(); }, "C"},
+        {"a change by hand", [this] { machine_->ChangeState(0); }, "A"},
+        {"a change to the current state", [this] { machine_->ChangeState(0); }, "A"},
+        {"a change to no state is refused",
+         [this] {
+             AssertRecorder recorder;
+             machine_->ChangeState(7);
+         },
+         "A"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        log_.clear();
+        machine_->PrefetchParts();
+        Message message(MessageType::Collision);
+        object_->SendMessage(&message);
+        object_->Update();
+        const Log expected = step.reached == nullptr ? Log{}
+                                                     : Log{std::string(step.reached) + " msg6",
+                                                           std::string("update ") + step.reached};
+        EXPECT_EQ(log_, expected) << step.what;
+    }
+}
+
 TEST_F(StateMachineTest, DeletedMachineLeavesNoTransitions) {
     Add("A", {{[this] { return yes_; }, 1}});
     Add("B", {{[this] { return yes_; }, 0}});
