@@ -145,9 +145,13 @@ void GameObject::ListHearingComponents() {
 
 void GameObject::ListUpdatedComponents() {
     updated_.clear();
-    for (const ComponentPair& pair : components_)
-        if (pair.second->HasUpdate()) updated_.push_back(UpdatedComponent{pair.first, pair.second});
-    firstUpdated_ = updated_.empty() ? nullptr : updated_.front().component;
+    updatedNames_.clear();
+    for (const ComponentPair& pair : components_) {
+        if (!pair.second->HasUpdate()) continue;
+        updated_.push_back(pair.second);
+        updatedNames_.push_back(pair.first);
+    }
+    firstUpdated_ = updated_.empty() ? nullptr : updated_.front();
     updatedCount_ = static_cast<uint32_t>(updated_.size());
     updatedRevision_ = revision_;
 }
@@ -182,9 +186,9 @@ void GameObject::SendMessage(Message* message) {
 
 namespace {
 
-// How much of the first updated component is fetched ahead: enough for what
-// the larger components stepped every frame read of themselves (a planet
-// keeps those fields at its front).
+// How much of each updated component is fetched ahead: enough for what the
+// components stepped every frame read of themselves (a planet, a ship keep
+// those fields within their front).
 constexpr size_t kPrefetchedComponentBytes = 320;
 
 }  // namespace
@@ -199,16 +203,19 @@ void GameObject::PrefetchUpdateList() const {
     // The walk reads the list itself only past its first component. It is
     // made again at the update when the components changed: a stale one
     // only fetches memory that is not read.
-    if (updatedCount_ > 1)
-        Prefetch(updated_.data() + 1, (updatedCount_ - 1) * sizeof(UpdatedComponent));
+    if (updatedCount_ > 1) Prefetch(updated_.data() + 1, (updatedCount_ - 1) * sizeof(Component*));
 }
 
-void GameObject::PrefetchFirstUpdated() const {
+void GameObject::PrefetchUpdated() const {
     Prefetch(firstUpdated_, kPrefetchedComponentBytes);
+    // A stale list holds pointers to components that may be gone: fetching
+    // one costs only the load, and nothing reads it.
+    for (uint32_t i = 1; i < updatedCount_; ++i) Prefetch(updated_[i], kPrefetchedComponentBytes);
 }
 
-void GameObject::PrefetchFirstUpdatedParts() const {
-    if (firstUpdated_ != nullptr && updatedRevision_ == revision_) firstUpdated_->PrefetchParts();
+void GameObject::PrefetchUpdatedParts() const {
+    if (updatedRevision_ != revision_) return;
+    for (uint32_t i = 0; i < updatedCount_; ++i) UpdatedAt(i)->PrefetchParts();
 }
 
 void GameObject::Update() {
@@ -243,14 +250,14 @@ void GameObject::Update() {
             ++i;
             continue;
         }
-        name.Set(updated_[i].name);
+        name.Set(updatedNames_[i]);
         ListUpdatedComponents();
         i = static_cast<size_t>(
-            std::upper_bound(updated_.begin(), updated_.end(), name.Get(),
-                             [](std::string_view key, const UpdatedComponent& entry) {
-                                 return key < std::string_view(entry.name);
+            std::upper_bound(updatedNames_.begin(), updatedNames_.end(), name.Get(),
+                             [](std::string_view key, const std::string& entry) {
+                                 return key < std::string_view(entry);
                              }) -
-            updated_.begin());
+            updatedNames_.begin());
     }
 }
 

@@ -85,13 +85,13 @@ public:
     // memory object by object: each asks the processor to start loading
     // what the next update reads first. They change nothing. Each reads
     // only what the one before it loaded: the object's own fields, then
-    // the list of components with an update, then the first of them, then
-    // what that component's update reads beyond it (PrefetchParts; only
+    // the list of components with an update, then those components, then
+    // what each component's update reads beyond it (PrefetchParts; only
     // while the list is current, so that every component in it lives).
     void PrefetchFields() const;
     void PrefetchUpdateList() const;
-    void PrefetchFirstUpdated() const;
-    void PrefetchFirstUpdatedParts() const;
+    void PrefetchUpdated() const;
+    void PrefetchUpdatedParts() const;
 
     Handle<GameObject> GetHandle() { return Handle<GameObject>(id_, this); }
     uint32_t GetId() const { return id_; }
@@ -125,7 +125,7 @@ private:
     // The component with an update at `index` of the list (below
     // updatedCount_): the first without reading the list.
     Component* UpdatedAt(size_t index) const {
-        return index == 0 ? firstUpdated_ : updated_[index].component;
+        return index == 0 ? firstUpdated_ : updated_[index];
     }
 
     // What the update walk reads of every object comes first, within a cache
@@ -153,14 +153,18 @@ private:
     uint64_t nameBits_ = 0;
     std::set<std::string, std::less<std::string>, MemoryAllocator<std::string>> componentsToRemove_;
     std::string archetypeFile_;
-    // The components with an update of their own, in name order, with their
-    // names: what each update walks. Made again from the map when the
-    // components changed (the revision moved) since it was made.
+    // The components with an update of their own, in name order: what each
+    // update walks. Made again from the map when the components changed (the
+    // revision moved) since it was made. Their names lie apart, read only
+    // when an update changed the components, so that the walk reads the
+    // pointers of a whole object in one cache line.
+    std::vector<Component*> updated_;
+    std::vector<std::string> updatedNames_;
+    // A component and the name it joined under.
     struct UpdatedComponent {
         std::string name;
         Component* component;
     };
-    std::vector<UpdatedComponent> updated_;
     // The same for the components that hear messages: what a message walks.
     // Made again only between messages, never while one is delivered.
     std::vector<UpdatedComponent> hearing_;

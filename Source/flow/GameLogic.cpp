@@ -133,8 +133,8 @@ void GameLogic::UpdateObjects() {
         // caches).
         if (i + 4 < objects.size()) objects[i + 4]->PrefetchFields();
         if (i + 3 < objects.size()) objects[i + 3]->PrefetchUpdateList();
-        if (i + 2 < objects.size()) objects[i + 2]->PrefetchFirstUpdated();
-        if (i + 1 < objects.size()) objects[i + 1]->PrefetchFirstUpdatedParts();
+        if (i + 2 < objects.size()) objects[i + 2]->PrefetchUpdated();
+        if (i + 1 < objects.size()) objects[i + 1]->PrefetchUpdatedParts();
         const uint32_t id = object->GetId();
         object->Update();
         if (revision == factory->GetUpdatedRevision()) {

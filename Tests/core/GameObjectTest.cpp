@@ -539,12 +539,13 @@ public:
     void PrefetchParts() const override { ComponentLog().push_back(tag_ + ":parts"); }
 };
 
-TEST_F(GameObjectTest, TheHintForWhatAnUpdateReadsReachesOnlyTheLiveFirstUpdatedComponent) {
+TEST_F(GameObjectTest, TheHintsForWhatUpdatesReadReachOnlyLiveUpdatedComponents) {
     Write("Objects/Empty.kvd", "");
     GameObject* object = Make("Objects/Empty.kvd");
     ASSERT_NE(object, nullptr);
     auto* alpha = new HintedProbe("A");
     ASSERT_TRUE(object->AddComponent("Alpha", alpha));
+    ASSERT_TRUE(object->AddComponent("Middle", new HintedProbe("M")));
     ASSERT_TRUE(object->AddComponent("Zulu", new HintedProbe("Z")));
     struct Step {
         const char* what;
@@ -554,14 +555,30 @@ TEST_F(GameObjectTest, TheHintForWhatAnUpdateReadsReachesOnlyTheLiveFirstUpdated
     };
     const Step steps[] = {
         {"no update yet: the list is not made", [] {}, false, {}},
-        {"after an update: the first updating component", [] {}, true, {"A:parts"}},
+        {"after an update: every updating component, in order",
+         [] {},
+         true,
+         {"A:parts", "M:parts", "Z:parts"}},
         {"the first one rests: nothing until the list is made again",
          [&] { alpha->SetResting(true); },
          false,
          {}},
-        {"after the next update: the next updating component", [] {}, true, {"Z:parts"}},
-        {"that one is taken out and deleted: never reached",
-         [&] { delete object->RemoveComponent("Zulu"); },
+        {"after the next update: the ones still updating", [] {}, true, {"M:parts", "Z:parts"}},
+        {"one is taken out and deleted: none reached until the list is made again",
+         [&] { delete object->RemoveComponent("Middle"); },
+         false,
+         {}},
+        {"after the next update: the one left", [] {}, true, {"Z:parts"}},
+        {"the first one wakes: nothing until the list is made again",
+         [&] { alpha->SetResting(false); },
+         false,
+         {}},
+        {"after the next update: both, in order", [] {}, true, {"A:parts", "Z:parts"}},
+        {"both are taken out and deleted: never reached",
+         [&] {
+             delete object->RemoveComponent("Alpha");
+             delete object->RemoveComponent("Zulu");
+         },
          false,
          {}},
         {"after the next update: none left", [] {}, true, {}},
@@ -570,7 +587,11 @@ TEST_F(GameObjectTest, TheHintForWhatAnUpdateReadsReachesOnlyTheLiveFirstUpdated
         step.change();
         if (step.update) object->Update();
         ComponentLog().clear();
-        object->PrefetchFirstUpdatedParts();
+        // The earlier stages read the list as it stands, stale or not.
+        object->PrefetchFields();
+        object->PrefetchUpdateList();
+        object->PrefetchUpdated();
+        object->PrefetchUpdatedParts();
         EXPECT_EQ(ComponentLog(), step.hinted) << step.what;
     }
 }
