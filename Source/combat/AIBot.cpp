@@ -85,11 +85,13 @@ void AIBot::HandleMessage(Message* message) {
 void AIBot::SetRegion(Region* region) {
     region_ = region;
     regionObject_ = ObjectOf(region);
+    aliveKnown_ = false;
 }
 
 void AIBot::SetTargetRegion(Region* region) {
     targetRegion_ = region;
     targetObject_ = ObjectOf(region);
+    aliveKnown_ = false;
 }
 
 Region* AIBot::GetRegion() {
@@ -103,13 +105,17 @@ Region* AIBot::GetTargetRegion() {
 }
 
 void AIBot::DropGoneRegions() {
+    const uint64_t losses = Handle<GameObject>::GetLosses();
+    if (aliveKnown_ && aliveAt_ == losses) return;
     if (region_ != nullptr && !regionObject_.IsValid()) region_ = nullptr;
     if (targetRegion_ != nullptr && !targetObject_.IsValid()) targetRegion_ = nullptr;
     for (uint32_t id : pathObjects_) {
         if (Handle<GameObject>(id, nullptr).IsValid()) continue;
         ClearPath();
-        return;
+        break;
     }
+    aliveAt_ = losses;
+    aliveKnown_ = true;
 }
 
 void AIBot::ClearPath() {
@@ -136,6 +142,7 @@ bool AIBot::FindPath() {
         pathObjects_.push_back(ObjectIdOf(leg.from));
         pathObjects_.push_back(ObjectIdOf(leg.to));
     }
+    aliveKnown_ = false;
     return found;
 }
 

@@ -105,6 +105,11 @@ private:
     IntrusiveList<PathLeg> path_;
     // The objects of the route's regions, checked before the route is used.
     std::vector<uint32_t> pathObjects_;
+    // Handle<GameObject>::GetLosses() when the regions and the route were
+    // last found alive: they are checked again only once it moved (the
+    // movement states ask several times a frame) or they changed.
+    uint64_t aliveAt_ = 0;
+    bool aliveKnown_ = false;
 };
 
 }  // namespace Vantorin

@@ -48,14 +48,31 @@ public:
 
     // The table every handle of T resolves through; null: none (every handle
     // is then dead). Its owner clears it before the table goes.
-    static void SetTable(const IdTable<T>* table) { GetSource().table = table; }
+    static void SetTable(const IdTable<T>* table) {
+        Source& source = GetSource();
+        const uint64_t losses = GetLosses();
+        source.table = table;
+        source.Restart(losses);
+    }
     static const IdTable<T>* GetTable() { return GetSource().table; }
     // A function resolving in place of the table while it is set (tests that
     // stand in for an owner); an empty one gives resolution back to the table.
     static void SetResolver(Resolver resolver) {
         Source& source = GetSource();
+        const uint64_t losses = GetLosses();
         source.resolver = std::move(resolver);
         source.useResolver = static_cast<bool>(source.resolver);
+        source.Restart(losses);
+    }
+    // Moves whenever a handle that resolves may stop resolving: an id leaves
+    // the table, or another table or a resolver takes over. While it stays,
+    // every handle found alive before is still alive, so a holder of many
+    // handles checks them again only when it moved. A resolver may answer
+    // anything at any call: it then moves at every call.
+    static uint64_t GetLosses() {
+        Source& source = GetSource();
+        if (source.useResolver) return ++source.lossBase;
+        return source.lossBase + (source.table != nullptr ? source.table->GetErasures() : 0);
     }
 
 private:
@@ -63,6 +80,12 @@ private:
         const IdTable<T>* table = nullptr;
         Resolver resolver;
         bool useResolver = false;
+        // GetLosses() less the table's own count, so that the count goes on
+        // from where the last source left it, one further.
+        uint64_t lossBase = 0;
+        void Restart(uint64_t losses) {
+            lossBase = losses + 1 - (table != nullptr && !useResolver ? table->GetErasures() : 0);
+        }
     };
     // A function-local static: ready before anything can resolve, whichever
     // translation unit's statics are built first.

@@ -53,15 +53,20 @@ public:
         }
         slots_[hole] = Slot();
         --size_;
+        ++erasures_;
         return true;
     }
 
     void Clear() {
+        if (size_ != 0) ++erasures_;
         slots_.clear();
         mask_ = 0;
         size_ = 0;
     }
     size_t Size() const { return size_; }
+    // Moves whenever an id leaves (an erase, a clear that emptied entries):
+    // while it stays, every id found before is still found.
+    uint64_t GetErasures() const { return erasures_; }
 
 private:
     struct Slot {
@@ -114,6 +119,7 @@ private:
     std::vector<Slot> slots_;
     size_t mask_ = 0;
     size_t size_ = 0;
+    uint64_t erasures_ = 0;
 };
 
 }  // namespace Vantorin

@@ -102,6 +102,53 @@ TEST_F(AIBotTest, NearTheRoutesFirstRegionWithinTheSquareRootOfForty) {
     EXPECT_TRUE(bot->isNear_);
 }
 
+// The regions and route are checked only when some object went since the
+// last check found them alive: whichever planet goes between two asks, the
+// next ask forgets it (and a route through it) as a fresh check would.
+TEST_F(AIBotTest, APlanetGoingBetweenTwoAsksIsForgottenAtTheNext) {
+    enum Which { None, Current, Target, OnTheRoute, Elsewhere };
+    struct Case {
+        const char* what;
+        Which gone;
+        bool keepsRegion, keepsTarget, keepsRoute;
+    };
+    const Case cases[] = {
+        {"nothing goes", None, true, true, true},
+        {"the bot's region", Current, false, true, false},
+        {"the target's", Target, true, false, false},
+        {"one the route only passes", OnTheRoute, true, true, false},
+        {"a planet off the route", Elsewhere, true, true, true},
+    };
+    // Each case far from the others, out of its regions' reach.
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        x += 10000.0f;
+        std::vector<Region*> row;
+        for (int i = 0; i < 3; ++i) row.push_back(PlanetAt(Vector3(x + 300.0f * i, 0, 0)));
+        Region* off = PlanetAt(Vector3(x, 2000, 0));
+        logic_.GetWorld().ComputeRegionDistances();
+        AIBot* bot = Bot(Vector3(x, -400, 0));
+        bot->SetRegion(row[0]);
+        bot->SetTargetRegion(row[2]);
+        ASSERT_TRUE(bot->FindPath()) << c.what;
+        ASSERT_EQ(bot->GetPath().Size(), 2) << c.what;
+        // Everything alive: the next asks may skip the check.
+        EXPECT_EQ(bot->GetRegion(), row[0]) << c.what;
+        EXPECT_EQ(bot->GetTargetRegion(), row[2]) << c.what;
+        const Which gone = c.gone;
+        Region* goes = gone == Current      ? row[0]
+                       : gone == Target     ? row[2]
+                       : gone == OnTheRoute ? row[1]
+                       : gone == Elsewhere  ? off
+                                            : nullptr;
+        if (goes != nullptr) factory_.Destroy(goes->GetOwner());
+        factory_.Update();
+        EXPECT_EQ(bot->GetRegion(), c.keepsRegion ? row[0] : nullptr) << c.what;
+        EXPECT_EQ(bot->GetTargetRegion(), c.keepsTarget ? row[2] : nullptr) << c.what;
+        EXPECT_EQ(bot->GetPath().Empty(), !c.keepsRoute) << c.what;
+    }
+}
+
 // Regions in a row, 300 apart (gaps of 160): the first region's neighbours
 // within reach are the next two.
 TEST_F(AIBotTest, PathFindingPicksATargetSearchesAndHandsBack) {

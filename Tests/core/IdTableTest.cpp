@@ -1,10 +1,12 @@
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/Handle.h"
 #include "core/IdTable.h"
 
 namespace Vantorin {
@@ -66,6 +68,47 @@ TEST(IdTableTest, RefusesIdZeroAndDuplicatesAndForgetsErasedIds) {
     EXPECT_EQ(table.Size(), 0u);
     table.Clear();
     EXPECT_EQ(table.Find(5), nullptr);
+}
+
+// Holders of many handles skip checking them while the count stays, so it
+// must move on every change that can turn a live handle dead, and a change
+// that cannot should leave it (or the skip is worth nothing).
+TEST(IdTableTest, HandleLossesMoveWheneverAFoundIdMayBeLost) {
+    IdTable<double> table, other;
+    double a = 1.0, b = 2.0;
+    Handle<double>::SetTable(&table);
+    enum Expect { Stays, Moves };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Expect expect;
+    };
+    const Step steps[] = {
+        {"an insert", [&] { table.Insert(1, &a); }, Stays},
+        {"a second insert, growing nothing", [&] { table.Insert(2, &b); }, Stays},
+        {"a refused duplicate", [&] { table.Insert(2, &a); }, Stays},
+        {"erasing an absent id", [&] { table.Erase(7); }, Stays},
+        {"a lookup", [&] { EXPECT_NE(Handle<double>(1, nullptr).Get(), nullptr); }, Stays},
+        {"an erase", [&] { table.Erase(1); }, Moves},
+        {"an erase in another table", [&] { other.Insert(3, &a), other.Erase(3); }, Stays},
+        {"another table takes over", [&] { Handle<double>::SetTable(&other); }, Moves},
+        {"the first table comes back", [&] { Handle<double>::SetTable(&table); }, Moves},
+        {"a clear with entries", [&] { table.Clear(); }, Moves},
+        {"a clear of an empty table", [&] { table.Clear(); }, Stays},
+        {"a resolver takes over",
+         [&] { Handle<double>::SetResolver([&a](uint32_t) { return &a; }); }, Moves},
+        {"a resolver, asked again", [] {}, Moves},
+        {"the table takes over again", [] { Handle<double>::SetResolver(nullptr); }, Moves},
+        {"nothing", [] {}, Stays},
+    };
+    uint64_t before = Handle<double>::GetLosses();
+    for (const Step& step : steps) {
+        step.change();
+        const uint64_t after = Handle<double>::GetLosses();
+        EXPECT_EQ(after != before, step.expect == Moves) << step.what;
+        before = after;
+    }
+    Handle<double>::SetTable(nullptr);
 }
 
 }  // namespace
