@@ -2,7 +2,8 @@
 
 namespace Vantorin {
 
-CollisionMessage::CollisionMessage() : NetworkMessage(MessageType::Collision, true, 100) {}
+CollisionMessage::CollisionMessage()
+    : NetworkMessage(Untimed{}, MessageType::Collision, true, 100) {}
 
 void CollisionMessage::InitializeSerialization() {
     if (!BaseInitializeSerialization()) return;
