@@ -14,6 +14,8 @@ namespace Vantorin {
 class CollisionMessage : public NetworkMessage<CollisionMessage> {
 public:
     CollisionMessage();
+    // Takes the handles as they are, without resolving them again.
+    CollisionMessage(const Handle<GameObject>& receiver, const Handle<GameObject>& other);
     void InitializeSerialization() override;
 
     Handle<GameObject> handles_[2];
