@@ -41,6 +41,8 @@ public:
 
 private:
     bool IsIndex(int index) const;
+    // The one place the current index moves; the states' flags move with it.
+    void MakeCurrent(int index);
 
     int current_ = 0;
     std::vector<State*> states_;
