@@ -36,12 +36,13 @@ void StateMachine::PrefetchParts() const {
     Prefetch(currentState_, kCacheLineBytes);
 }
 
-void StateMachine::AddState(State* state) {
+void StateMachine::AddState(State* state, bool hears) {
     if (owner_) state->owner_ = owner_->GetHandle();
     state->SetUp();
     states_.push_back(state);
     state->isCurrent_ = static_cast<int>(states_.size()) - 1 == current_;
     currentState_ = GetState(current_);
+    if (hears) SetListening(true);
 }
 
 void StateMachine::MakeCurrent(int index) {
