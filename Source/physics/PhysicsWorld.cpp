@@ -149,6 +149,13 @@ void PhysicsWorld::AddBody(Body* body) {
     boxes_.push_back(box);
     boxOf_[body] = box;
     body->box_ = box;
+    if (unboxedZonePairs_ != 0) {
+        for (const ZonePair& pair : zonePairs_) {
+            if (pair.first != body) continue;
+            box->zones.push_back(pair.second);
+            --unboxedZonePairs_;
+        }
+    }
     bodies_.PushBack(body);
     if (body->attenuate_) PairBodyWithZones(body);
 }
@@ -198,15 +205,32 @@ void PhysicsWorld::AddGravityZone(GravityZoneGenerator* zone) {
 }
 
 void PhysicsWorld::AddZonePair(Body* body, GravityZoneGenerator* zone) {
-    const ZonePair pair(body, zone);
-    if (zoneIndex_.count(pair)) return;
-    zoneIndex_.emplace(pair, zonePairs_.size());
-    zonePairs_.push_back(pair);
+    AxisAlignedBoundingBox* box = body != nullptr ? body->box_ : nullptr;
+    if (box != nullptr) {
+        if (std::find(box->zones.begin(), box->zones.end(), zone) != box->zones.end()) return;
+    } else if (zoneIndex_.count(ZonePair(body, zone))) {
+        return;
+    }
+    zoneIndex_.emplace(ZonePair(body, zone), zonePairs_.size());
+    zonePairs_.emplace_back(body, zone);
+    if (box != nullptr)
+        box->zones.push_back(zone);
+    else
+        ++unboxedZonePairs_;
 }
 
 void PhysicsWorld::RemoveZonePair(Body* body, GravityZoneGenerator* zone) {
+    AxisAlignedBoundingBox* box = body != nullptr ? body->box_ : nullptr;
+    if (box != nullptr) {
+        std::vector<GravityZoneGenerator*>& zones = box->zones;
+        auto place = std::find(zones.begin(), zones.end(), zone);
+        if (place == zones.end()) return;
+        *place = zones.back();
+        zones.pop_back();
+    }
     auto found = zoneIndex_.find(ZonePair(body, zone));
     if (found == zoneIndex_.end()) return;
+    if (box == nullptr) --unboxedZonePairs_;
     // The order of the pairs means nothing: fill the hole with the last one.
     const size_t index = found->second;
     zoneIndex_.erase(found);
@@ -218,6 +242,10 @@ void PhysicsWorld::RemoveZonePair(Body* body, GravityZoneGenerator* zone) {
 }
 
 void PhysicsWorld::RemoveZonePairsOfBody(Body* body) {
+    if (body != nullptr && body->box_ != nullptr) {
+        while (!body->box_->zones.empty()) RemoveZonePair(body, body->box_->zones.back());
+        return;
+    }
     for (size_t i = zonePairs_.size(); i-- > 0;)
         if (zonePairs_[i].first == body) RemoveZonePair(body, zonePairs_[i].second);
 }

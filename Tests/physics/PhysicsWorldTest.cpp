@@ -274,6 +274,27 @@ TEST_F(ZoneTest, PairsAreAddedAndRemoved) {
     EXPECT_TRUE(scene_.world_.HasZonePair(PhysicsScene::BodyOf(third), Zone(planet)));
 }
 
+TEST_F(ZoneTest, PairsMadeBeforeTheBodyJoinsStayOnce) {
+    GameObject* planet = AddPlanet(Vector3(), 10.0f);
+    GameObject* other = AddPlanet(Vector3(0, 800, 0), 10.0f);
+    Body outside;
+    scene_.world_.AddZonePair(&outside, Zone(planet));
+    scene_.world_.AddZonePair(&outside, Zone(other));
+    // Joining pairs it with every zone again: each pair is still there once.
+    scene_.world_.AddBody(&outside);
+    const auto count = [&](GravityZoneGenerator* zone) {
+        return std::count(scene_.world_.GetZonePairs().begin(), scene_.world_.GetZonePairs().end(),
+                          PhysicsWorld::ZonePair(&outside, zone));
+    };
+    EXPECT_EQ(count(Zone(planet)), 1);
+    EXPECT_EQ(count(Zone(other)), 1);
+    scene_.world_.RemoveZonePair(&outside, Zone(planet));
+    EXPECT_FALSE(scene_.world_.HasZonePair(&outside, Zone(planet)));
+    EXPECT_TRUE(scene_.world_.HasZonePair(&outside, Zone(other)));
+    scene_.world_.RemoveBody(&outside);
+    EXPECT_TRUE(scene_.world_.GetZonePairs().empty());
+}
+
 TEST_F(ZoneTest, ZoneWithoutAPlanetPairsWithNothing) {
     AddAttenuating(Vector3());
     GameObject* moon = scene_.Add(ShapeSphere, new Sphere(5.0f), Vector3(100, 0, 0), {}, false);
