@@ -61,7 +61,7 @@ void PhysicsWorld::Step(float dt) {
         if (body.held_) continue;
         Transform* transform = body.GetTransform();
         body.ReadTransform(transform);
-        body.WriteTransform(transform);
+        body.PlaceTransform(transform);
     }
 
     pairs_.clear();
@@ -73,7 +73,9 @@ void PhysicsWorld::Step(float dt) {
         // The box is made around the position before the move; the margin
         // covers the move.
         const Vector3 before = body.position_;
-        body.Integrate(dt);
+        // Nothing joined or left an object since the loop above found the
+        // transforms.
+        body.Integrate(dt, body.GetOwner() ? body.transform_ : nullptr);
         AxisAlignedBoundingBox* box = body.box_;
         if (body.GetShapeType() == ShapeTriangle && body.GetShape() && !box->reportedTriangle) {
             // Asking a triangle for its size reports that it has none: once per body.
