@@ -131,21 +131,49 @@ void BroadPhase::SweepAcross() {
 // compact have such pairs, and they are few (lines, triangles, planets, fast
 // bodies): each is tested against every general box.
 void BroadPhase::SweepYOnly(const std::vector<AxisAlignedBoundingBox*>& boxes) {
+    // The corners are tested a block at a time, branch-free so that they are
+    // compared several at once; the few boxes that pass are looked at after.
+    constexpr size_t block = 64;
+    const size_t count = general_.size();
+    const float* minX = generalMinX_.data();
+    const float* maxX = generalMaxX_.data();
+    const float* minY = generalMinY_.data();
+    const float* maxY = generalMaxY_.data();
+    int32_t passed[block];
     for (uint32_t loose : loose_) {
         const AxisAlignedBoundingBox& a = *boxes[loose];
-        for (uint32_t index : general_) {
-            if (index == loose) continue;
-            const AxisAlignedBoundingBox& b = *boxes[index];
-            // A pair of loose boxes is found once, from the earlier one.
-            if (!b.compact && index < loose) continue;
-            if (!a.OverlapsY(b) || a.OverlapsX(b)) continue;
-            found_.push_back(PairKey(std::min(loose, index), std::max(loose, index)));
+        const float aMinX = a.min.point.x, aMaxX = a.max.point.x;
+        const float aMinY = a.min.point.y, aMaxY = a.max.point.y;
+        for (size_t begin = 0; begin < count; begin += block) {
+            const size_t size = std::min(block, count - begin);
+            int32_t any = 0;
+            // As !OverlapsX && OverlapsY of `a` with each box.
+            for (size_t k = 0; k < size; ++k) {
+                const size_t i = begin + k;
+                const bool alongX = (maxX[i] >= aMinX) & (minX[i] <= aMaxX);
+                const bool alongY = (maxY[i] >= aMinY) & (minY[i] <= aMaxY);
+                passed[k] = int32_t(alongY & !alongX);
+                any |= passed[k];
+            }
+            if (any == 0) continue;
+            for (size_t k = 0; k < size; ++k) {
+                if (passed[k] == 0) continue;
+                const uint32_t index = general_[begin + k];
+                if (index == loose) continue;
+                // A pair of loose boxes is found once, from the earlier one.
+                if (index < loose && !boxes[index]->compact) continue;
+                found_.push_back(PairKey(std::min(loose, index), std::max(loose, index)));
+            }
         }
     }
 }
 
 void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool tight) {
     general_.clear();
+    generalMinX_.clear();
+    generalMaxX_.clear();
+    generalMinY_.clear();
+    generalMaxY_.clear();
     planes_.clear();
     loose_.clear();
     tight_.clear();
@@ -161,6 +189,10 @@ void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool
         }
         if (!box.collidable) continue;
         general_.push_back(index);
+        generalMinX_.push_back(box.min.point.x);
+        generalMaxX_.push_back(box.max.point.x);
+        generalMinY_.push_back(box.min.point.y);
+        generalMaxY_.push_back(box.max.point.y);
         if (!box.compact) loose_.push_back(index);
         const bool isTight = tight && box.compact && box.tight;
         if (isTight) tight_.push_back(index);

@@ -83,6 +83,12 @@ private:
 
     // Scratch space kept between steps.
     std::vector<uint32_t> general_;
+    // The corners of the general boxes, in the order of general_, one array
+    // an axis end: SweepYOnly tests every loose box against all of them.
+    std::vector<float> generalMinX_;
+    std::vector<float> generalMaxX_;
+    std::vector<float> generalMinY_;
+    std::vector<float> generalMaxY_;
     std::vector<uint32_t> planes_;
     std::vector<uint32_t> loose_;
     std::vector<uint32_t> tight_;
