@@ -116,12 +116,16 @@ void PhysicsWorld::Step(float dt) {
         if (pair.first == nullptr || pair.second == nullptr) continue;
         const AxisAlignedBoundingBox& boxA = *pair.first->box_;
         const AxisAlignedBoundingBox& boxB = *pair.second->box_;
-        // A miss between bodies that are no planets changes nothing: the
-        // many pairs of a crowd whose boxes meet but whose spheres do not
-        // need no exact test.
-        if (boxA.zone == nullptr && boxB.zone == nullptr &&
-            SpheresSurelyApart(*pair.first, *pair.second))
+        // A miss tells no one: the many pairs of a crowd whose boxes meet but
+        // whose spheres do not need no exact test. With a planet it only
+        // ends the other body's pairing with the planet's zone, as
+        // CheckCollision does on a miss; most pairs with a planet are bodies
+        // that share its x or y far from it.
+        if (SpheresSurelyApart(*pair.first, *pair.second)) {
+            if (boxA.zone != nullptr) RemoveZonePair(pair.second, boxA.zone);
+            if (boxB.zone != nullptr) RemoveZonePair(pair.first, boxB.zone);
             continue;
+        }
         const uint32_t first = boxA.order;
         const uint32_t second = boxB.order;
         CheckCollision(pair.first, pair.second, dt, boxA.zone, boxB.zone);

@@ -274,6 +274,20 @@ TEST_F(ZoneTest, PairsAreAddedAndRemoved) {
     EXPECT_TRUE(scene_.world_.HasZonePair(PhysicsScene::BodyOf(third), Zone(planet)));
 }
 
+TEST_F(ZoneTest, AStepKeepsThePairsOfBodiesTouchingAPlanet) {
+    GameObject* planet = AddPlanet(Vector3(), 10.0f);
+    // Both share the planet's x, so both are paired with it for the exact
+    // test; one of them touches it, the other is far along y.
+    GameObject* touching = AddAttenuating(Vector3(0, 10.5f, 0));
+    GameObject* far = AddAttenuating(Vector3(0, 500, 0));
+    GameObject* farBelow = AddAttenuating(Vector3(0, -500, 0));
+    scene_.world_.Step(0.0f);
+    EXPECT_TRUE(scene_.world_.HasZonePair(PhysicsScene::BodyOf(touching), Zone(planet)));
+    EXPECT_FALSE(scene_.world_.HasZonePair(PhysicsScene::BodyOf(far), Zone(planet)));
+    EXPECT_FALSE(scene_.world_.HasZonePair(PhysicsScene::BodyOf(farBelow), Zone(planet)));
+    EXPECT_EQ(scene_.world_.GetZonePairs().size(), 1u);
+}
+
 TEST_F(ZoneTest, PairsMadeBeforeTheBodyJoinsStayOnce) {
     GameObject* planet = AddPlanet(Vector3(), 10.0f);
     GameObject* other = AddPlanet(Vector3(0, 800, 0), 10.0f);
