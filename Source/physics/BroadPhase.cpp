@@ -9,6 +9,10 @@ namespace Vantorin {
 
 namespace {
 
+// Runs up to this long are sorted in place by insertion: most boxes pair with
+// a handful of others.
+constexpr uint32_t shortRun = 24;
+
 uint64_t PairKey(uint32_t first, uint32_t second) {
     return (static_cast<uint64_t>(first) << 32) | second;
 }
@@ -66,7 +70,8 @@ void BroadPhase::SweepTight(const std::vector<AxisAlignedBoundingBox*>& boxes) {
     entries.clear();
     for (uint32_t index : tight_) {
         const AxisAlignedBoundingBox& box = *boxes[index];
-        entries.push_back({box.tightMin.x, box.tightMax.x, box.tightMin.y, box.tightMax.y, index});
+        entries.push_back({box.tightMin.x, box.tightMax.x, box.tightMin.y, box.tightMax.y, index,
+                           box.min.point.x, box.max.point.x, box.min.point.y, box.max.point.y});
     }
     std::sort(entries.begin(), entries.end(), ByLowerX<TightEntry>);
     const size_t count = entries.size();
@@ -76,9 +81,9 @@ void BroadPhase::SweepTight(const std::vector<AxisAlignedBoundingBox*>& boxes) {
             const TightEntry& b = entries[j];
             if (b.minX > a.maxX) break;
             if (b.maxX < a.minX || b.maxY < a.minY || b.minY > a.maxY) continue;
-            const AxisAlignedBoundingBox& boxA = *boxes[a.index];
-            const AxisAlignedBoundingBox& boxB = *boxes[b.index];
-            if (!boxA.OverlapsX(boxB) || !boxA.OverlapsY(boxB)) continue;
+            // As OverlapsX and OverlapsY of the two boxes.
+            if (!(b.wideMaxX >= a.wideMinX && b.wideMinX <= a.wideMaxX)) continue;
+            if (!(b.wideMaxY >= a.wideMinY && b.wideMinY <= a.wideMaxY)) continue;
             found_.push_back(PairKey(std::min(a.index, b.index), std::max(a.index, b.index)));
         }
     }
@@ -180,8 +185,10 @@ void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool
     byMin_.clear();
     tightByMin_.clear();
     found_.clear();
+    bodies_.resize(boxes.size());
     for (uint32_t index = 0; index < boxes.size(); ++index) {
         const AxisAlignedBoundingBox& box = *boxes[index];
+        bodies_[index] = box.body;
         if (box.excluded) continue;
         if (box.plane) {
             planes_.push_back(index);
@@ -235,7 +242,16 @@ void BroadPhase::Order(uint32_t count) {
     uint32_t begin = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t end = bucketStart_[i];
-        if (end - begin > 1) std::sort(ordered_.begin() + begin, ordered_.begin() + end);
+        if (end - begin > shortRun) {
+            std::sort(ordered_.begin() + begin, ordered_.begin() + end);
+        } else {
+            for (uint32_t j = begin + 1; j < end; ++j) {
+                const uint64_t key = ordered_[j];
+                uint32_t k = j;
+                for (; k > begin && ordered_[k - 1] > key; --k) ordered_[k] = ordered_[k - 1];
+                ordered_[k] = key;
+            }
+        }
         begin = end;
     }
 }
@@ -246,7 +262,7 @@ void BroadPhase::FindPairs(std::vector<AxisAlignedBoundingBox*>& boxes,
     Collect(boxes, tight);
     pairs.reserve(pairs.size() + ordered_.size());
     for (uint64_t key : ordered_)
-        pairs.emplace_back(boxes[key >> 32]->body, boxes[key & 0xffffffffu]->body);
+        pairs.emplace_back(bodies_[key >> 32], bodies_[key & 0xffffffffu]);
 }
 
 void BroadPhase::FindWidePairsAfter(const std::vector<AxisAlignedBoundingBox*>& boxes,
@@ -256,8 +272,8 @@ void BroadPhase::FindWidePairsAfter(const std::vector<AxisAlignedBoundingBox*>& 
     const uint64_t last = PairKey(first, second);
     for (uint64_t key : ordered_) {
         if (key <= last) continue;
-        Body* a = boxes[key >> 32]->body;
-        Body* b = boxes[key & 0xffffffffu]->body;
+        Body* a = bodies_[key >> 32];
+        Body* b = bodies_[key & 0xffffffffu];
         if (a != nullptr && b != nullptr) pairs.emplace_back(a, b);
     }
 }

@@ -67,10 +67,11 @@ private:
         uint32_t index;
         bool compact;
     };
-    // A tight box's tight corners.
+    // A tight box's tight corners, and its corners for the wide rule.
     struct TightEntry {
         float minX, maxX, minY, maxY;
         uint32_t index;
+        float wideMinX, wideMaxX, wideMinY, wideMaxY;
     };
 
     // Finds the pairs of the boxes in sweep order into `ordered_`.
@@ -97,6 +98,9 @@ private:
     std::vector<SweepEntry> tightByMin_;
     std::vector<TightEntry> tightEntries_;
     std::vector<uint64_t> found_;
+    // Each box's body by its sweep place: the pairs are made from this
+    // rather than from the boxes themselves.
+    std::vector<Body*> bodies_;
     std::vector<uint64_t> ordered_;
     std::vector<uint32_t> bucketStart_;
 };
