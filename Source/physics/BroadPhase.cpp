@@ -25,15 +25,45 @@ bool ByLowerX(const Entry& a, const Entry& b) {
 }  // namespace
 
 void BroadPhase::SortBoxes(std::vector<AxisAlignedBoundingBox*>& boxes) {
-    std::sort(boxes.begin(), boxes.end(),
-              [](const AxisAlignedBoundingBox* a, const AxisAlignedBoundingBox* b) {
-                  const bool aNumber = !std::isnan(a->key);
-                  const bool bNumber = !std::isnan(b->key);
-                  if (aNumber != bNumber) return aNumber;
-                  if (aNumber && a->key != b->key) return a->key < b->key;
-                  return a->sequence < b->sequence;
-              });
-    for (uint32_t index = 0; index < boxes.size(); ++index) boxes[index]->order = index;
+    struct Entry {
+        float key;
+        uint32_t sequence;
+        AxisAlignedBoundingBox* box;
+    };
+    auto before = [](const Entry& a, const Entry& b) {
+        const bool aNumber = !std::isnan(a.key);
+        const bool bNumber = !std::isnan(b.key);
+        if (aNumber != bNumber) return aNumber;
+        if (aNumber && a.key != b.key) return a.key < b.key;
+        return a.sequence < b.sequence;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(boxes.size());
+    for (AxisAlignedBoundingBox* box : boxes) entries.push_back({box->key, box->sequence, box});
+    // The boxes come in the order of the last step and bodies move little in
+    // a step: sorting by insertion takes about a pass. Past a budget of moves
+    // (the first step, many bodies made at once) a full sort takes over.
+    const size_t count = entries.size();
+    size_t budget = 4 * count + 64;
+    bool sorted = true;
+    for (size_t i = 1; i < count && sorted; ++i) {
+        const Entry entry = entries[i];
+        size_t k = i;
+        for (; k > 0 && before(entry, entries[k - 1]); --k) {
+            entries[k] = entries[k - 1];
+            if (--budget == 0) {
+                sorted = false;
+                --k;
+                break;
+            }
+        }
+        entries[k] = entry;
+    }
+    if (!sorted) std::sort(entries.begin(), entries.end(), before);
+    for (uint32_t index = 0; index < count; ++index) {
+        boxes[index] = entries[index].box;
+        boxes[index]->order = index;
+    }
 }
 
 bool BroadPhase::IsPair(const AxisAlignedBoundingBox& a, const AxisAlignedBoundingBox& b,
