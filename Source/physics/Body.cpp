@@ -219,6 +219,8 @@ Transform* Body::GetTransform() const {
     if (owner_ == nullptr) return nullptr;
     if (transformOwner_ != owner_ || transformRevision_ != owner_->GetRevision()) {
         transform_ = owner_->GetComponent<Transform>();
+        ownerIsPlanet_ = owner_->GetComponent(ComponentName::Planet) != nullptr;
+        ownerZone_ = ownerIsPlanet_ ? owner_->GetComponent<GravityZoneGenerator>() : nullptr;
         transformOwner_ = owner_;
         transformRevision_ = owner_->GetRevision();
     }

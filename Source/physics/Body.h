@@ -136,6 +136,10 @@ private:
     // owner and its revision (which moves whenever a component joins or
     // leaves) stay the same: bodies are placed every frame.
     mutable Transform* transform_ = nullptr;
+    // Found with it, for the physics step: whether the owner is a planet,
+    // and then its gravity zone.
+    mutable GravityZoneGenerator* ownerZone_ = nullptr;
+    mutable bool ownerIsPlanet_ = false;
     mutable const GameObject* transformOwner_ = nullptr;
     mutable uint64_t transformRevision_ = 0;
     // The body's box while it is in the world.

@@ -88,8 +88,9 @@ void PhysicsWorld::Step(float dt) {
         const int type = body.GetShapeType();
         const Vector3 moved = body.position_ - before;
         // Within a little less than the margin, so rounding cannot matter.
-        const bool planet = IsPlanet(&body);
-        box->zone = planet ? FindPlanetZone(&body) : nullptr;
+        // Found with the transform above, as IsPlanet and FindPlanetZone would.
+        const bool planet = body.GetOwner() != nullptr && body.ownerIsPlanet_;
+        box->zone = planet ? body.ownerZone_ : nullptr;
         box->compact = (type == ShapeSphere || type == ShapeCube) &&
                        std::fabs(moved.x) < compactMove && std::fabs(moved.y) < compactMove &&
                        !planet;
