@@ -13,4 +13,10 @@ void Component::SetResting(bool resting) {
         resting_ = resting;
 }
 
+void Component::SetListening(bool listening) {
+    if (listening == listening_) return;
+    listening_ = listening;
+    if (holder_ != nullptr) holder_->HearingChanged();
+}
+
 }  // namespace Vantorin

@@ -47,10 +47,11 @@ public:
     // update. The factory's creators tell the first from the class; a
     // component made any other way counts as having an update.
     bool HasUpdate() const { return hasUpdate_ && !resting_; }
-    // False for a component whose class keeps the empty HandleMessage above:
-    // messages sent to its object pass it by. The factory's creators tell it
-    // from the class; a component made any other way hears every message.
-    bool HearsMessages() const { return hearsMessages_; }
+    // False for a component whose class keeps the empty HandleMessage above,
+    // and while it does not listen (SetListening): messages sent to its
+    // object pass it by. The factory's creators tell the first from the
+    // class; a component made any other way hears every message.
+    bool HearsMessages() const { return hearsMessages_ && listening_; }
     bool IsResting() const { return resting_; }
 
     GameObject* GetOwner() const { return owner_; }
@@ -68,6 +69,11 @@ protected:
     // is stepped in that frame when the walk has not passed it yet, as a
     // walk over every component would have stepped it.
     void SetResting(bool resting);
+    // A component whose handler would do nothing with any message for now
+    // (a state machine none of whose states hears messages) stops listening,
+    // so that its object's messages do not load it; it may listen again at
+    // any time, also while a message is delivered.
+    void SetListening(bool listening);
 
     GameObject* owner_ = nullptr;
     std::string dataFile_;
@@ -79,6 +85,7 @@ private:
     bool hasUpdate_ = true;
     bool hearsMessages_ = true;
     bool resting_ = false;
+    bool listening_ = true;
     // The object whose map holds the component (set from AddComponent to
     // the removal, unlike the owner, which Initialize sets).
     GameObject* holder_ = nullptr;

@@ -65,8 +65,9 @@ public:
     // True while a component has an update of its own or a removal is
     // queued: game logic steps only such objects (Factory::GetUpdatedObjects).
     bool NeedsUpdate() const { return updating_ > 0 || removalsQueued_; }
-    // Moves whenever a component joins, leaves, rests or wakes: components
-    // found by name stay this object's while it has not moved.
+    // Moves whenever a component joins, leaves, rests, wakes or starts or
+    // stops listening: components found by name stay this object's while it
+    // has not moved.
     uint64_t GetRevision() const { return revision_; }
 
     Component* GetComponent(std::string_view name) const;
@@ -114,6 +115,9 @@ private:
     void Count(const Component* component, int change);
     // A held component comes to rest or wakes (Component::SetResting).
     void SetResting(Component* component, bool resting);
+    // A component starts or stops listening (Component::SetListening): the
+    // hearing list is made again before the next message.
+    void HearingChanged() { ++revision_; }
     // After the components or the queued removals changed: the factory lists
     // the object while it needs updates.
     void UpdateNeedChanged();
@@ -135,7 +139,8 @@ private:
     uint32_t id_ = 0;
     // How many components have an update of their own and are not resting.
     int updating_ = 0;
-    // Moves whenever a component joins, leaves, rests or wakes.
+    // Moves whenever a component joins, leaves, rests, wakes or starts or
+    // stops listening.
     uint64_t revision_ = 0;
     uint64_t updatedRevision_ = ~uint64_t(0);
     // The list's first component and length, as updated_ holds them.

@@ -36,11 +36,12 @@ void StateMachine::PrefetchParts() const {
     Prefetch(currentState_, kCacheLineBytes);
 }
 
-void StateMachine::AddState(State* state) {
+void StateMachine::AddState(State* state, bool hears) {
     if (owner_) state->owner_ = owner_->GetHandle();
     state->SetUp();
     states_.push_back(state);
     currentState_ = GetState(current_);
+    if (hears) SetListening(true);
 }
 
 void StateMachine::SetInitialState(int index) {

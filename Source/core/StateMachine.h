@@ -1,19 +1,33 @@
 #pragma once
 
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "core/Component.h"
 
 namespace Vantorin {
 
+class Message;
 class State;
+
+namespace StateDetail {
+// The class that declares the HandleMessage of a state class.
+template <class C>
+C* HandleMessageDeclaredIn(void (C::*)(Message*));
+}  // namespace StateDetail
 
 // A component holding states and the index of the current one. Transitions
 // are the states' edges, events of the events system; only the current
 // state's edges are active. It has no values in data files.
+//
+// It listens to its object's messages only once it holds a state that may
+// hear them: most machines' states keep State's empty HandleMessage, and a
+// crowd's every contact would otherwise load each machine and its state.
 class StateMachine : public Component {
 public:
     static constexpr const char* kTypeName = "StateMachine";
+    StateMachine() { SetListening(false); }
     ~StateMachine() override;
 
     void Serialize(Stream&) override {}
@@ -27,7 +41,14 @@ public:
     void PrefetchParts() const override;
 
     // Takes ownership; gives the state its owner's handle and calls its SetUp.
-    void AddState(State* state);
+    // A state hears messages unless its class, known here exactly, keeps
+    // State's empty HandleMessage.
+    template <class S>
+    void AddState(S* state) {
+        using Declarer = decltype(StateDetail::HandleMessageDeclaredIn(&S::HandleMessage));
+        const bool silent = std::is_same_v<Declarer, State*> && typeid(*state) == typeid(S);
+        AddState(static_cast<State*>(state), !silent);
+    }
     // Makes a state current without leaving another: every other state's
     // edges are disabled, then the state is entered.
     void SetInitialState(int index);
@@ -40,6 +61,7 @@ public:
     int GetStateCount() const { return static_cast<int>(states_.size()); }
 
 private:
+    void AddState(State* state, bool hears);
     bool IsIndex(int index) const;
 
     int current_ = 0;

@@ -17,6 +17,14 @@ NetworkMessageBase::NetworkMessageBase(int32_t type, bool reliable, int ordering
     timestamp_.Start();
 }
 
+NetworkMessageBase::NetworkMessageBase(Untimed, int32_t type, bool reliable, int ordering,
+                                       float lifetime)
+    : Message(type),
+      reliable_(reliable),
+      ordering_(ordering),
+      lifetime_(lifetime),
+      timestamp_(constructionSlot) {}
+
 NetworkMessageBase::NetworkClockScope::NetworkClockScope() : previous_(constructionSlot) {
     constructionSlot = ClockSlot::Network;
 }

@@ -47,10 +47,16 @@ public:
     int recipientCount_ = 0;
     // Which thread frees the message: 1 the main thread, 2 the network thread.
     int owner_ = 0;
-    // Started at construction.
+    // Started at construction, except for a type made untimed.
     Stopwatch timestamp_;
 
 protected:
+    // For a type that never leaves the process (its serializer is never
+    // registered): no queue ages it, so its timestamp stays unstarted and
+    // its makers, which may build thousands a frame, read no clock.
+    struct Untimed {};
+    NetworkMessageBase(Untimed, int32_t type, bool reliable, int ordering, float lifetime = 1.0f);
+
     // While one lives on a thread, messages built there time themselves
     // through the network thread's clock slot (messages made by Create).
     class NetworkClockScope {

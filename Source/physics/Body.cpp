@@ -433,19 +433,21 @@ void Body::SetPlanet(const Handle<GameObject>& planet) {
 }
 
 void SendCollisionMessages(const Contact& contact, Body* other, Body* receiving) {
-    CollisionMessage toReceiving;
-    CollisionMessage toOther;
-    toReceiving.handles_[0] = toOther.handles_[0] = ObjectHandle(contact.first_);
-    if (contact.second_)
-        toReceiving.handles_[1] = toOther.handles_[1] = ObjectHandle(contact.second_);
-    for (CollisionMessage* message : {&toReceiving, &toOther})
-        if (!message->handles_[1].IsValid()) message->handles_[1] = ObjectHandle(other);
-    std::swap(toOther.handles_[0], toOther.handles_[1]);
+    // Assigning resolves a handle; the messages copy the resolved ones, so
+    // each object's id is looked up once until a handler has run.
+    Handle<GameObject> first;
+    first = ObjectHandle(contact.first_);
+    Handle<GameObject> second;
+    if (contact.second_) second = ObjectHandle(contact.second_);
+    if (second.GetCachedPointer() == nullptr) second = ObjectHandle(other);
+    CollisionMessage toReceiving(first, second);
+    CollisionMessage toOther(second, first);
 
-    // Resolved again for each delivery: a handler may have had an object
-    // deleted since the handles were made.
-    if (GameObject* object = ObjectHandle(receiving).Get()) object->SendMessage(&toReceiving);
-    if (GameObject* object = toOther.handles_[0].Get()) object->SendMessage(&toOther);
+    GameObject* receiver =
+        receiving == contact.first_ ? first.GetCachedPointer() : ObjectHandle(receiving).Get();
+    if (receiver) receiver->SendMessage(&toReceiving);
+    // Resolved again: a handler may have had the object deleted since.
+    if (GameObject* object = second.Get()) object->SendMessage(&toOther);
 }
 
 bool CheckCollision(Body* a, Body* b) {

@@ -2,7 +2,12 @@
 
 namespace Vantorin {
 
-CollisionMessage::CollisionMessage() : NetworkMessage(MessageType::Collision, true, 100) {}
+CollisionMessage::CollisionMessage()
+    : NetworkMessage(Untimed{}, MessageType::Collision, true, 100) {}
+
+CollisionMessage::CollisionMessage(const Handle<GameObject>& receiver,
+                                   const Handle<GameObject>& other)
+    : NetworkMessage(Untimed{}, MessageType::Collision, true, 100), handles_{receiver, other} {}
 
 void CollisionMessage::InitializeSerialization() {
     if (!BaseInitializeSerialization()) return;

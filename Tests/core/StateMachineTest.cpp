@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "AssertRecorder.h"
 #include "TestComponents.h"
 #include "core/Edge.h"
@@ -147,6 +149,48 @@ TEST_F(StateMachineTest, UpdatesAndMessagesFollowEveryWayTheCurrentStateChanges)
                                                      : Log{std::string(step.reached) + " msg6",
                                                            std::string("update ") + step.reached};
         EXPECT_EQ(log_, expected) << step.what;
+    }
+}
+
+// A machine that listens to no message is passed over by its object's
+// messages; it must listen whenever one of its states may act on one.
+TEST(StateMachineListeningTest, ListensOnceAStateMayHear) {
+    struct Silent : State {};
+    struct Hearing : State {
+        void HandleMessage(Message*) override {}
+    };
+    struct InheritsAHandler : Hearing {};
+    struct Case {
+        const char* what;
+        std::function<void(StateMachine&)> add;
+        bool hears;
+    };
+    const Case cases[] = {
+        {"no state", [](StateMachine&) {}, false},
+        {"states with the empty handler",
+         [](StateMachine& m) {
+             m.AddState(new Silent);
+             m.AddState(new Silent);
+         },
+         false},
+        {"a state with a handler after a silent one",
+         [](StateMachine& m) {
+             m.AddState(new Silent);
+             m.AddState(new Hearing);
+         },
+         true},
+        {"a handler inherited", [](StateMachine& m) { m.AddState(new InheritsAHandler); }, true},
+        {"a state whose class is not known exactly",
+         [](StateMachine& m) {
+             State* state = new Silent;
+             m.AddState(state);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        StateMachine machine;
+        c.add(machine);
+        EXPECT_EQ(machine.HearsMessages(), c.hears) << c.what;
     }
 }
 

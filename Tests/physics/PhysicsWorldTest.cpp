@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "AssertRecorder.h"
+#include "FakeClock.h"
 #include "PhysicsScene.h"
 #include "core/DataStream.h"
 #include "core/Stream.h"
+#include "network/TestMessage.h"
 #include "physics/CollisionCheck.h"
 #include "physics/GravityZoneGenerator.h"
 
@@ -52,6 +54,18 @@ TEST(CollisionMessageTest, HeaderOfANetworkMessage) {
     EXPECT_EQ(message.lifetime_, 1.0f);
     EXPECT_EQ(message.handles_[0].GetId(), 0u);
     EXPECT_EQ(message.handles_[1].GetId(), 0u);
+}
+
+// A physics step makes two collision messages for every contact; only
+// messages that may wait in a network queue are stamped.
+TEST(CollisionMessageTest, MadeWithoutReadingTheClock) {
+    FakeClock clock;
+    clock.autoAdvance_ = 1;
+    CollisionMessage local;
+    EXPECT_EQ(clock.now_, 1000);
+    EXPECT_EQ(local.timestamp_.GetStart(), 0);
+    TestMessage travelling;
+    EXPECT_EQ(travelling.timestamp_.GetStart(), 1001);
 }
 
 TEST_F(PhysicsWorldTest, EveryComponentOfBothObjectsIsTold) {
