@@ -45,41 +45,42 @@ AlienShipMovement::AlienShipMovement() : swayTarget_(DrawSway()) {}
 void AlienShipMovement::SetUp() {
     StateMachine* machine = MovementMachineOf(owner_);
     GameObject* owner = owner_.Get();
-    AIBot* bot = ComponentOf<AIBot>(owner);
-    AlienShip* ship = ComponentOf<AlienShip>(owner);
-    if (machine == nullptr || bot == nullptr || ship == nullptr) return;
+    edgeBot_ = ComponentOf<AIBot>(owner);
+    edgeShip_ = ComponentOf<AlienShip>(owner);
+    if (machine == nullptr || edgeBot_ == nullptr || edgeShip_ == nullptr) return;
     // Only while this state is the machine's: an edge of a state already
     // left in the same pass of the events would undo that change. Leaving
     // for the transfer drops the route's first leg, so on a route's last
     // leg the edge to state 0 (route empty) would call every crossing off.
-    // The machine adds this state next: its index is the count so far.
-    auto current = [machine, index = machine->GetStateCount()] {
-        return machine->GetCurrentState() == index;
-    };
+    // Each condition holds only the state: the bot and the ship are the
+    // state's, beside its own fields that the conditions read.
     AddEdge(Edge::Create(
         machine,
-        [this, bot, ship, current] {
-            const Transform* logic = bot->transform_;
-            return current() && bot->hasPassedFarSide_ && logic != nullptr &&
+        [this] {
+            const Transform* logic = edgeBot_->transform_;
+            return IsCurrent() && edgeBot_->hasPassedFarSide_ && logic != nullptr &&
                    (logic->position_ - connectionPoint_).LengthSquared() <=
                        kConnectionReachSquared &&
-                   ship->mode_ != AlienShip::Idle;
+                   edgeShip_->mode_ != AlienShip::Idle;
         },
         3));
     AddEdge(Edge::Create(
         machine,
-        [this, bot, current] {
-            return current() && (bot->GetRegion() != fromRegion_ || bot->GetPath().Empty());
+        [this] {
+            return IsCurrent() &&
+                   (edgeBot_->GetRegion() != fromRegion_ || edgeBot_->GetPath().Empty());
         },
         0));
+    // The task first: most ships have none, and then the cargo, a part of
+    // the ship body, is not worth a look.
     AddEdge(Edge::Create(
         machine,
-        [ship, current] {
-            const bool carries = ship->HasCargo();
-            return current() && (((ship->task_ == AlienShip::MineTask ||
-                                   ship->task_ == AlienShip::CarryOffTask) &&
-                                  !carries) ||
-                                 (ship->task_ == AlienShip::DeliverTask && carries));
+        [this] {
+            if (!IsCurrent()) return false;
+            const int task = edgeShip_->task_;
+            if (task == AlienShip::MineTask || task == AlienShip::CarryOffTask)
+                return !edgeShip_->HasCargo();
+            return task == AlienShip::DeliverTask && edgeShip_->HasCargo();
         },
         4));
 }

@@ -56,6 +56,14 @@ public:
     float GetSwayTarget() const { return swayTarget_; }
 
 private:
+    // The bot and the ship as SetUp found them, for the edges' conditions.
+    // First among the fields, next to the state's current flag and to the
+    // place and region the conditions compare with.
+    AIBot* edgeBot_ = nullptr;
+    AlienShip* edgeShip_ = nullptr;
+    Region* fromRegion_ = nullptr;
+    Vector3 connectionPoint_;
+
     void Approach(float dt, Transform* logic);
     void Orbit(float dt, Transform* logic);
     void Circle(float dt, Transform* logic);
@@ -65,14 +73,12 @@ private:
     Transform* Offset() const;
     void DrawSwayTarget();
 
-    Region* fromRegion_ = nullptr;
     Region* toRegion_ = nullptr;
     AIBot* bot_ = nullptr;
     AlienShip* ship_ = nullptr;
     Body* body_ = nullptr;
     Connector* connector_ = nullptr;
     Connector* shipBodyConnector_ = nullptr;
-    Vector3 connectionPoint_;
     Vector3 farPoint_;
     float bobPhase_ = 0.0f;
     float swayTimer_ = 4.0f;

@@ -28,22 +28,32 @@ public:
     bool IsEnabled() const { return GetList() != nullptr; }
     uint32_t GetId() const { return id_; }
 
+    // What the walk reads of every event comes first, right after the list
+    // links, so that an event takes as few cache lines as it can.
     bool actWhileIdle_ = false;
     bool idleValue_ = false;
-    Condition condition_;
-    Action action_;
     bool keep_ = true;
-    uint32_t id_ = 0;
 
 private:
     friend class Events;
     Event() = default;
 
+    // Removed during a walk: no longer registered, deleted once the walk ends.
+    bool removed_ = false;
+    // Where the event came in the last walk that reached it (Events::walked_)
+    // and which walk that was.
+    uint32_t walkIndex_ = 0;
+    uint32_t walkPass_ = 0;
+
+public:
+    uint32_t id_ = 0;
+    Condition condition_;
+    Action action_;
+
+private:
     // Where a walk that holds this event goes on once it was taken off the
     // list during the walk: the event that followed it then.
     IntrusiveList<Event>::Node* walkNext_ = nullptr;
-    // Removed during a walk: no longer registered, deleted once the walk ends.
-    bool removed_ = false;
 };
 
 }  // namespace Vantorin

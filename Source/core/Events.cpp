@@ -26,6 +26,10 @@ void FetchAhead(Event* event, IntrusiveList<Event>::Node* end) {
     Prefetch(static_cast<Event*>(afterNext), sizeof(Event));
 }
 
+// How many events ahead of the walk the last walk's order is followed: far
+// enough for an event from main memory to arrive before its turn.
+constexpr uint32_t kFetchDistance = 8;
+
 }  // namespace
 
 Event* FindEvent(uint32_t id) {
@@ -76,6 +80,17 @@ Handle<Event> Events::Create(Event::Condition condition, Event::Action action, b
     return Handle<Event>(event->id_, event);
 }
 
+// The list is a chain through memory the walk could only follow one event at
+// a time; the last walk's order lets it start loading events well ahead.
+void Events::FollowLastWalk(Event* event) {
+    const uint32_t ahead = event->walkIndex_ + kFetchDistance;
+    if (event->walkPass_ + 1 == passes_ && ahead < walkedBefore_.size())
+        Prefetch(walkedBefore_[ahead], sizeof(Event));
+    event->walkIndex_ = static_cast<uint32_t>(walked_.size());
+    event->walkPass_ = passes_;
+    walked_.push_back(event);
+}
+
 Event* Events::Find(uint32_t id) const {
     return table_.Find(id);
 }
@@ -113,6 +128,8 @@ void Events::Clear() {
     for (EventPair& pair : events_) Discard(pair.second);
     events_.clear();
     table_.Clear();
+    walked_.clear();
+    walkedBefore_.clear();
 }
 
 // The walk, from the front of the active list:
@@ -132,6 +149,9 @@ void Events::Clear() {
 void Events::Update() {
     if (walking_) return;
     walking_ = true;
+    ++passes_;
+    walked_.swap(walkedBefore_);
+    walked_.clear();
     IntrusiveList<Event>::Node* end = active_.End().GetNode();
     IntrusiveList<Event>::Node* node = active_.Begin().GetNode();
     while (node != nullptr && node != end) {
@@ -141,6 +161,7 @@ void Events::Update() {
             continue;
         }
         FetchAhead(event, end);
+        FollowLastWalk(event);
         const bool result = event->condition_();
         if (result == event->idleValue_ || event->keep_) {
             if (result != event->idleValue_ || event->actWhileIdle_) event->action_();

@@ -49,6 +49,7 @@ private:
     friend class Event;
     void Unlink(Event* event);
     void Discard(Event* event);
+    void FollowLastWalk(Event* event);
 
     std::unordered_map<uint32_t, Event*> events_;
     // The same events by id, for handles to resolve through.
@@ -56,6 +57,13 @@ private:
     IntrusiveList<Event> active_;
     uint32_t lastId_ = 0;
     bool walking_ = false;
+    // The events in the order this walk reached them, and the last walk's:
+    // the order changes little from one frame to the next, so the event that
+    // came some steps after this one last time is a good one to start
+    // loading. Only ever prefetched: entries may name events deleted since.
+    std::vector<Event*> walked_;
+    std::vector<Event*> walkedBefore_;
+    uint32_t passes_ = 0;
     // Events removed during a walk: the walk may still hold them, so they are
     // deleted only once it ends.
     std::vector<Event*> removedDuringWalk_;

@@ -18,6 +18,11 @@ inline void Prefetch(const void* address, size_t bytes) {
     const uintptr_t last = reinterpret_cast<uintptr_t>(address) + bytes - 1;
     for (uintptr_t line = first; line <= last; line += kCacheLineBytes)
         __builtin_prefetch(reinterpret_cast<const void*>(line));
+    // The compiler counts a prefetch as no effect at all: a helper that only
+    // prefetches would pass for a pure function, and a call to it whose
+    // (absent) result goes unused would be dropped before it is inlined.
+    // An empty volatile statement is an effect it has to keep.
+    asm volatile("");
 }
 
 }  // namespace Vantorin

@@ -45,6 +45,10 @@ public:
 
     const Handle<GameObject>& GetOwner() const { return owner_; }
     const EdgeSet& GetEdges() const { return edges_; }
+    // True while the machine holding the state has it as its current one:
+    // it moves with the machine's index, so an edge can ask its own state
+    // rather than the machine.
+    bool IsCurrent() const { return isCurrent_; }
 
 protected:
     Handle<GameObject> owner_;
@@ -52,6 +56,8 @@ protected:
 
 private:
     friend class StateMachine;
+    // Last, next to the fields of the derived state that its edges read.
+    bool isCurrent_ = false;
 };
 
 }  // namespace Vantorin

@@ -40,8 +40,16 @@ void StateMachine::AddState(State* state, bool hears) {
     if (owner_) state->owner_ = owner_->GetHandle();
     state->SetUp();
     states_.push_back(state);
+    state->isCurrent_ = static_cast<int>(states_.size()) - 1 == current_;
     currentState_ = GetState(current_);
     if (hears) SetListening(true);
+}
+
+void StateMachine::MakeCurrent(int index) {
+    if (State* old = GetState(current_)) old->isCurrent_ = false;
+    current_ = index;
+    currentState_ = states_[index];
+    currentState_->isCurrent_ = true;
 }
 
 void StateMachine::SetInitialState(int index) {
@@ -49,8 +57,7 @@ void StateMachine::SetInitialState(int index) {
     for (int i = 0; i < static_cast<int>(states_.size()); ++i)
         if (i != index) states_[i]->DisableEdges();
     states_[index]->Enter();
-    current_ = index;
-    currentState_ = states_[index];
+    MakeCurrent(index);
 }
 
 // Only links move: the events pass that runs this keeps walking through the
@@ -69,8 +76,7 @@ void StateMachine::ChangeState(int index) {
     states_[index]->EnableEdges();
     // The machine still reports the old state while the new one is entered.
     states_[index]->Enter();
-    current_ = index;
-    currentState_ = states_[index];
+    MakeCurrent(index);
 }
 
 }  // namespace Vantorin

@@ -63,6 +63,8 @@ public:
 private:
     void AddState(State* state, bool hears);
     bool IsIndex(int index) const;
+    // The one place the current index moves; the states' flags move with it.
+    void MakeCurrent(int index);
 
     int current_ = 0;
     std::vector<State*> states_;

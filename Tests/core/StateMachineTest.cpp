@@ -152,6 +152,56 @@ TEST_F(StateMachineTest, UpdatesAndMessagesFollowEveryWayTheCurrentStateChanges)
     }
 }
 
+// Which states say they are current, one character a state ('1': current).
+std::string CurrentFlags(const StateMachine& machine) {
+    std::string flags;
+    for (int i = 0; i < machine.GetStateCount(); ++i)
+        flags += machine.GetState(i)->IsCurrent() ? '1' : '0';
+    return flags;
+}
+
+TEST_F(StateMachineTest, EachStateKnowsWhetherItIsTheCurrentOne) {
+    Add("A", {{[this] { return yes_; }, 1}});
+    Add("B", {});
+    Add("C", {});
+    // Before any initial state the index is 0, so A counts as current.
+    EXPECT_EQ(CurrentFlags(*machine_), "100");
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        const char* flags;
+    };
+    const Step steps[] = {
+        {"initial state C", [this] { machine_->SetInitialState(2); }, "001"},
+        {"change to A", [this] { machine_->ChangeState(0); }, "100"},
+        {"A's edge fires", [this] { Pass(); }, "010"},
+        {"re-enter B", [this] { machine_->ChangeState(1); }, "010"},
+        {"initial state A", [this] { machine_->SetInitialState(0); }, "100"},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        EXPECT_EQ(CurrentFlags(*machine_), step.flags) << step.what;
+        EXPECT_TRUE(machine_->GetState(machine_->GetCurrentState())->IsCurrent()) << step.what;
+    }
+}
+
+// While a state is entered the machine still reports the old one; so do the flags.
+TEST_F(StateMachineTest, AnEnteredStateIsNotCurrentUntilItsEnterReturns) {
+    class Entered : public State {
+    public:
+        explicit Entered(std::string* seen) : seen_(seen) {}
+        void Enter() override { *seen_ = IsCurrent() ? "current" : "not current"; }
+        std::string* seen_;
+    };
+    std::string seen;
+    Add("A", {});
+    machine_->AddState(new Entered(&seen));
+    machine_->SetInitialState(0);
+    machine_->ChangeState(1);
+    EXPECT_EQ(seen, "not current");
+    EXPECT_EQ(CurrentFlags(*machine_), "01");
+}
+
 // A machine that listens to no message is passed over by its object's
 // messages; it must listen whenever one of its states may act on one.
 TEST(StateMachineListeningTest, ListensOnceAStateMayHear) {
