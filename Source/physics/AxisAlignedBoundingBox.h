@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/Memory.h"
 #include "core/Vector3.h"
@@ -70,6 +71,10 @@ public:
     Vector3 tightMax;
     // The box's place in the sweep order (BroadPhase::SortBoxes).
     uint32_t order = 0;
+    // The gravity zones the body is paired with (PhysicsWorld's zone pairs):
+    // a body passes by far more planets than it touches, and this short list
+    // tells it is not paired with one without a lookup in the world's index.
+    std::vector<GravityZoneGenerator*> zones;
 
     // Sets the tight corners around a sphere of `radius` at `position`; the
     // box stays loose when they would not be finite.

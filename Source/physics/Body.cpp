@@ -1,5 +1,6 @@
 #include "physics/Body.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -218,6 +219,8 @@ Transform* Body::GetTransform() const {
     if (owner_ == nullptr) return nullptr;
     if (transformOwner_ != owner_ || transformRevision_ != owner_->GetRevision()) {
         transform_ = owner_->GetComponent<Transform>();
+        ownerIsPlanet_ = owner_->GetComponent(ComponentName::Planet) != nullptr;
+        ownerZone_ = ownerIsPlanet_ ? owner_->GetComponent<GravityZoneGenerator>() : nullptr;
         transformOwner_ = owner_;
         transformRevision_ = owner_->GetRevision();
     }
@@ -268,11 +271,19 @@ void Body::WriteTransform() {
 }
 
 void Body::WriteTransform(Transform* transform) {
+    PlaceTransform(transform);
+    RebuildWorldInertia(transform);
+}
+
+void Body::PlaceTransform(Transform* transform) {
+    if (transform == nullptr) return;
+    transform->rotation_ = QuaternionNormalize(transform->rotation_);
+    transform->position_ = position_;
+}
+
+void Body::RebuildWorldInertia(const Transform* transform) {
     Matrix rotation;
-    if (transform) {
-        transform->rotation_ = QuaternionNormalize(transform->rotation_);
-        rotation = MatrixRotationQuaternion(transform->rotation_);
-    }
+    if (transform) rotation = MatrixRotationQuaternion(transform->rotation_);
     Matrix inertia = rotation * bodyInverseInertia_ * MatrixTranspose(rotation);
     for (int k = 0; k < 3; ++k) {
         inertia.m[k][3] = 0.0f;
@@ -280,7 +291,6 @@ void Body::WriteTransform(Transform* transform) {
     }
     inertia.m[3][3] = 1.0f;
     worldInverseInertia_ = inertia;
-    if (transform) transform->position_ = position_;
 }
 
 Matrix Body::GetWorldMatrix() const {
@@ -291,7 +301,10 @@ Matrix Body::GetWorldMatrix() const {
 }
 
 void Body::Integrate(float dt) {
-    Transform* transform = GetTransform();
+    Integrate(dt, GetTransform());
+}
+
+void Body::Integrate(float dt, Transform* transform) {
     if (!isRigid_ && !isPassable_) force_ -= velocity_ * friction_;
 
     Line* line = shapeType_ == ShapeLine && shape_ ? static_cast<Line*>(shape_) : nullptr;
@@ -302,7 +315,20 @@ void Body::Integrate(float dt) {
 
     const float mass = mass_ > 0.0f ? mass_ : 1.0f;
     acceleration_ = force_ / mass + extraForce_ / mass + baseAcceleration_;
-    angularAcceleration_ = TransformPoint(torque_, worldInverseInertia_);
+    // No torque turns the body by nothing, whatever its inertia, as long as
+    // that is finite (a finite rotation of a finite body inertia): the two
+    // matrix products of the world inertia are spent only on a torque.
+    // TransformPoint's last term is the inertia's +0, so zero comes out +0.
+    const bool finiteRotation =
+        transform == nullptr ||
+        (std::isfinite(transform->rotation_.x) && std::isfinite(transform->rotation_.y) &&
+         std::isfinite(transform->rotation_.z) && std::isfinite(transform->rotation_.w));
+    if (torque_ == Vector3() && finiteRotation && bodyInverseInertia_ == Matrix()) {
+        angularAcceleration_ = Vector3();
+    } else {
+        RebuildWorldInertia(transform);
+        angularAcceleration_ = TransformPoint(torque_, worldInverseInertia_);
+    }
 
     // Semi-implicit Euler: the position moves by the velocity of the end of
     // the step.
@@ -317,7 +343,7 @@ void Body::Integrate(float dt) {
                               angularVelocity_.z * dt, 0.0f);
         transform->rotation_ = q + QuaternionMultiply(spin, q) * 0.5f;
     }
-    WriteTransform(transform);
+    PlaceTransform(transform);
     ClearForces();
     airborne_ = true;
     if (line && line->IsTravelling()) line->Follow(position_);

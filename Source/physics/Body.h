@@ -112,6 +112,7 @@ public:
     Vector3 extraForce_;
     Vector3 torque_;
     Matrix bodyInverseInertia_;
+    // Rebuilt by WriteTransform, and by a step that turns the body by a torque.
     Matrix worldInverseInertia_;
     Vector3 planetOffset_ = Vector3(100000.0f, 100000.0f, 100000.0f);
     // The gravity source: the planet the body last rested on (empty until then).
@@ -121,6 +122,12 @@ private:
     friend class PhysicsWorld;
     void ReadTransform(const Transform* transform);
     void WriteTransform(Transform* transform);
+    // WriteTransform without the world inertia, which only a torque reads:
+    // the physics step normalizes and places every body twice a step.
+    void PlaceTransform(Transform* transform);
+    void RebuildWorldInertia(const Transform* transform);
+    // Integrate with the transform the step found for the body this step.
+    void Integrate(float dt, Transform* transform);
     void Draw(const Transform* transform) const;
 
     Shape* shape_ = nullptr;
@@ -129,6 +136,10 @@ private:
     // owner and its revision (which moves whenever a component joins or
     // leaves) stay the same: bodies are placed every frame.
     mutable Transform* transform_ = nullptr;
+    // Found with it, for the physics step: whether the owner is a planet,
+    // and then its gravity zone.
+    mutable GravityZoneGenerator* ownerZone_ = nullptr;
+    mutable bool ownerIsPlanet_ = false;
     mutable const GameObject* transformOwner_ = nullptr;
     mutable uint64_t transformRevision_ = 0;
     // The body's box while it is in the world.

@@ -9,6 +9,10 @@ namespace Vantorin {
 
 namespace {
 
+// Runs up to this long are sorted in place by insertion: most boxes pair with
+// a handful of others.
+constexpr uint32_t shortRun = 24;
+
 uint64_t PairKey(uint32_t first, uint32_t second) {
     return (static_cast<uint64_t>(first) << 32) | second;
 }
@@ -21,15 +25,45 @@ bool ByLowerX(const Entry& a, const Entry& b) {
 }  // namespace
 
 void BroadPhase::SortBoxes(std::vector<AxisAlignedBoundingBox*>& boxes) {
-    std::sort(boxes.begin(), boxes.end(),
-              [](const AxisAlignedBoundingBox* a, const AxisAlignedBoundingBox* b) {
-                  const bool aNumber = !std::isnan(a->key);
-                  const bool bNumber = !std::isnan(b->key);
-                  if (aNumber != bNumber) return aNumber;
-                  if (aNumber && a->key != b->key) return a->key < b->key;
-                  return a->sequence < b->sequence;
-              });
-    for (uint32_t index = 0; index < boxes.size(); ++index) boxes[index]->order = index;
+    struct Entry {
+        float key;
+        uint32_t sequence;
+        AxisAlignedBoundingBox* box;
+    };
+    auto before = [](const Entry& a, const Entry& b) {
+        const bool aNumber = !std::isnan(a.key);
+        const bool bNumber = !std::isnan(b.key);
+        if (aNumber != bNumber) return aNumber;
+        if (aNumber && a.key != b.key) return a.key < b.key;
+        return a.sequence < b.sequence;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(boxes.size());
+    for (AxisAlignedBoundingBox* box : boxes) entries.push_back({box->key, box->sequence, box});
+    // The boxes come in the order of the last step and bodies move little in
+    // a step: sorting by insertion takes about a pass. Past a budget of moves
+    // (the first step, many bodies made at once) a full sort takes over.
+    const size_t count = entries.size();
+    size_t budget = 4 * count + 64;
+    bool sorted = true;
+    for (size_t i = 1; i < count && sorted; ++i) {
+        const Entry entry = entries[i];
+        size_t k = i;
+        for (; k > 0 && before(entry, entries[k - 1]); --k) {
+            entries[k] = entries[k - 1];
+            if (--budget == 0) {
+                sorted = false;
+                --k;
+                break;
+            }
+        }
+        entries[k] = entry;
+    }
+    if (!sorted) std::sort(entries.begin(), entries.end(), before);
+    for (uint32_t index = 0; index < count; ++index) {
+        boxes[index] = entries[index].box;
+        boxes[index]->order = index;
+    }
 }
 
 bool BroadPhase::IsPair(const AxisAlignedBoundingBox& a, const AxisAlignedBoundingBox& b,
@@ -66,7 +100,8 @@ void BroadPhase::SweepTight(const std::vector<AxisAlignedBoundingBox*>& boxes) {
     entries.clear();
     for (uint32_t index : tight_) {
         const AxisAlignedBoundingBox& box = *boxes[index];
-        entries.push_back({box.tightMin.x, box.tightMax.x, box.tightMin.y, box.tightMax.y, index});
+        entries.push_back({box.tightMin.x, box.tightMax.x, box.tightMin.y, box.tightMax.y, index,
+                           box.min.point.x, box.max.point.x, box.min.point.y, box.max.point.y});
     }
     std::sort(entries.begin(), entries.end(), ByLowerX<TightEntry>);
     const size_t count = entries.size();
@@ -76,9 +111,9 @@ void BroadPhase::SweepTight(const std::vector<AxisAlignedBoundingBox*>& boxes) {
             const TightEntry& b = entries[j];
             if (b.minX > a.maxX) break;
             if (b.maxX < a.minX || b.maxY < a.minY || b.minY > a.maxY) continue;
-            const AxisAlignedBoundingBox& boxA = *boxes[a.index];
-            const AxisAlignedBoundingBox& boxB = *boxes[b.index];
-            if (!boxA.OverlapsX(boxB) || !boxA.OverlapsY(boxB)) continue;
+            // As OverlapsX and OverlapsY of the two boxes.
+            if (!(b.wideMaxX >= a.wideMinX && b.wideMinX <= a.wideMaxX)) continue;
+            if (!(b.wideMaxY >= a.wideMinY && b.wideMinY <= a.wideMaxY)) continue;
             found_.push_back(PairKey(std::min(a.index, b.index), std::max(a.index, b.index)));
         }
     }
@@ -131,29 +166,59 @@ void BroadPhase::SweepAcross() {
 // compact have such pairs, and they are few (lines, triangles, planets, fast
 // bodies): each is tested against every general box.
 void BroadPhase::SweepYOnly(const std::vector<AxisAlignedBoundingBox*>& boxes) {
+    // The corners are tested a block at a time, branch-free so that they are
+    // compared several at once; the few boxes that pass are looked at after.
+    constexpr size_t block = 64;
+    const size_t count = general_.size();
+    const float* minX = generalMinX_.data();
+    const float* maxX = generalMaxX_.data();
+    const float* minY = generalMinY_.data();
+    const float* maxY = generalMaxY_.data();
+    int32_t passed[block];
     for (uint32_t loose : loose_) {
         const AxisAlignedBoundingBox& a = *boxes[loose];
-        for (uint32_t index : general_) {
-            if (index == loose) continue;
-            const AxisAlignedBoundingBox& b = *boxes[index];
-            // A pair of loose boxes is found once, from the earlier one.
-            if (!b.compact && index < loose) continue;
-            if (!a.OverlapsY(b) || a.OverlapsX(b)) continue;
-            found_.push_back(PairKey(std::min(loose, index), std::max(loose, index)));
+        const float aMinX = a.min.point.x, aMaxX = a.max.point.x;
+        const float aMinY = a.min.point.y, aMaxY = a.max.point.y;
+        for (size_t begin = 0; begin < count; begin += block) {
+            const size_t size = std::min(block, count - begin);
+            int32_t any = 0;
+            // As !OverlapsX && OverlapsY of `a` with each box.
+            for (size_t k = 0; k < size; ++k) {
+                const size_t i = begin + k;
+                const bool alongX = (maxX[i] >= aMinX) & (minX[i] <= aMaxX);
+                const bool alongY = (maxY[i] >= aMinY) & (minY[i] <= aMaxY);
+                passed[k] = int32_t(alongY & !alongX);
+                any |= passed[k];
+            }
+            if (any == 0) continue;
+            for (size_t k = 0; k < size; ++k) {
+                if (passed[k] == 0) continue;
+                const uint32_t index = general_[begin + k];
+                if (index == loose) continue;
+                // A pair of loose boxes is found once, from the earlier one.
+                if (index < loose && !boxes[index]->compact) continue;
+                found_.push_back(PairKey(std::min(loose, index), std::max(loose, index)));
+            }
         }
     }
 }
 
 void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool tight) {
     general_.clear();
+    generalMinX_.clear();
+    generalMaxX_.clear();
+    generalMinY_.clear();
+    generalMaxY_.clear();
     planes_.clear();
     loose_.clear();
     tight_.clear();
     byMin_.clear();
     tightByMin_.clear();
     found_.clear();
+    bodies_.resize(boxes.size());
     for (uint32_t index = 0; index < boxes.size(); ++index) {
         const AxisAlignedBoundingBox& box = *boxes[index];
+        bodies_[index] = box.body;
         if (box.excluded) continue;
         if (box.plane) {
             planes_.push_back(index);
@@ -161,6 +226,10 @@ void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool
         }
         if (!box.collidable) continue;
         general_.push_back(index);
+        generalMinX_.push_back(box.min.point.x);
+        generalMaxX_.push_back(box.max.point.x);
+        generalMinY_.push_back(box.min.point.y);
+        generalMaxY_.push_back(box.max.point.y);
         if (!box.compact) loose_.push_back(index);
         const bool isTight = tight && box.compact && box.tight;
         if (isTight) tight_.push_back(index);
@@ -203,7 +272,16 @@ void BroadPhase::Order(uint32_t count) {
     uint32_t begin = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t end = bucketStart_[i];
-        if (end - begin > 1) std::sort(ordered_.begin() + begin, ordered_.begin() + end);
+        if (end - begin > shortRun) {
+            std::sort(ordered_.begin() + begin, ordered_.begin() + end);
+        } else {
+            for (uint32_t j = begin + 1; j < end; ++j) {
+                const uint64_t key = ordered_[j];
+                uint32_t k = j;
+                for (; k > begin && ordered_[k - 1] > key; --k) ordered_[k] = ordered_[k - 1];
+                ordered_[k] = key;
+            }
+        }
         begin = end;
     }
 }
@@ -214,7 +292,7 @@ void BroadPhase::FindPairs(std::vector<AxisAlignedBoundingBox*>& boxes,
     Collect(boxes, tight);
     pairs.reserve(pairs.size() + ordered_.size());
     for (uint64_t key : ordered_)
-        pairs.emplace_back(boxes[key >> 32]->body, boxes[key & 0xffffffffu]->body);
+        pairs.emplace_back(bodies_[key >> 32], bodies_[key & 0xffffffffu]);
 }
 
 void BroadPhase::FindWidePairsAfter(const std::vector<AxisAlignedBoundingBox*>& boxes,
@@ -224,8 +302,8 @@ void BroadPhase::FindWidePairsAfter(const std::vector<AxisAlignedBoundingBox*>& 
     const uint64_t last = PairKey(first, second);
     for (uint64_t key : ordered_) {
         if (key <= last) continue;
-        Body* a = boxes[key >> 32]->body;
-        Body* b = boxes[key & 0xffffffffu]->body;
+        Body* a = bodies_[key >> 32];
+        Body* b = bodies_[key & 0xffffffffu];
         if (a != nullptr && b != nullptr) pairs.emplace_back(a, b);
     }
 }

@@ -67,10 +67,11 @@ private:
         uint32_t index;
         bool compact;
     };
-    // A tight box's tight corners.
+    // A tight box's tight corners, and its corners for the wide rule.
     struct TightEntry {
         float minX, maxX, minY, maxY;
         uint32_t index;
+        float wideMinX, wideMaxX, wideMinY, wideMaxY;
     };
 
     // Finds the pairs of the boxes in sweep order into `ordered_`.
@@ -83,6 +84,12 @@ private:
 
     // Scratch space kept between steps.
     std::vector<uint32_t> general_;
+    // The corners of the general boxes, in the order of general_, one array
+    // an axis end: SweepYOnly tests every loose box against all of them.
+    std::vector<float> generalMinX_;
+    std::vector<float> generalMaxX_;
+    std::vector<float> generalMinY_;
+    std::vector<float> generalMaxY_;
     std::vector<uint32_t> planes_;
     std::vector<uint32_t> loose_;
     std::vector<uint32_t> tight_;
@@ -91,6 +98,9 @@ private:
     std::vector<SweepEntry> tightByMin_;
     std::vector<TightEntry> tightEntries_;
     std::vector<uint64_t> found_;
+    // Each box's body by its sweep place: the pairs are made from this
+    // rather than from the boxes themselves.
+    std::vector<Body*> bodies_;
     std::vector<uint64_t> ordered_;
     std::vector<uint32_t> bucketStart_;
 };

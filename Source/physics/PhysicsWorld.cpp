@@ -61,7 +61,7 @@ void PhysicsWorld::Step(float dt) {
         if (body.held_) continue;
         Transform* transform = body.GetTransform();
         body.ReadTransform(transform);
-        body.WriteTransform(transform);
+        body.PlaceTransform(transform);
     }
 
     pairs_.clear();
@@ -73,7 +73,9 @@ void PhysicsWorld::Step(float dt) {
         // The box is made around the position before the move; the margin
         // covers the move.
         const Vector3 before = body.position_;
-        body.Integrate(dt);
+        // Nothing joined or left an object since the loop above found the
+        // transforms.
+        body.Integrate(dt, body.GetOwner() ? body.transform_ : nullptr);
         AxisAlignedBoundingBox* box = body.box_;
         if (body.GetShapeType() == ShapeTriangle && body.GetShape() && !box->reportedTriangle) {
             // Asking a triangle for its size reports that it has none: once per body.
@@ -86,8 +88,9 @@ void PhysicsWorld::Step(float dt) {
         const int type = body.GetShapeType();
         const Vector3 moved = body.position_ - before;
         // Within a little less than the margin, so rounding cannot matter.
-        const bool planet = IsPlanet(&body);
-        box->zone = planet ? FindPlanetZone(&body) : nullptr;
+        // Found with the transform above, as IsPlanet and FindPlanetZone would.
+        const bool planet = body.GetOwner() != nullptr && body.ownerIsPlanet_;
+        box->zone = planet ? body.ownerZone_ : nullptr;
         box->compact = (type == ShapeSphere || type == ShapeCube) &&
                        std::fabs(moved.x) < compactMove && std::fabs(moved.y) < compactMove &&
                        !planet;
@@ -114,12 +117,16 @@ void PhysicsWorld::Step(float dt) {
         if (pair.first == nullptr || pair.second == nullptr) continue;
         const AxisAlignedBoundingBox& boxA = *pair.first->box_;
         const AxisAlignedBoundingBox& boxB = *pair.second->box_;
-        // A miss between bodies that are no planets changes nothing: the
-        // many pairs of a crowd whose boxes meet but whose spheres do not
-        // need no exact test.
-        if (boxA.zone == nullptr && boxB.zone == nullptr &&
-            SpheresSurelyApart(*pair.first, *pair.second))
+        // A miss tells no one: the many pairs of a crowd whose boxes meet but
+        // whose spheres do not need no exact test. With a planet it only
+        // ends the other body's pairing with the planet's zone, as
+        // CheckCollision does on a miss; most pairs with a planet are bodies
+        // that share its x or y far from it.
+        if (SpheresSurelyApart(*pair.first, *pair.second)) {
+            if (boxA.zone != nullptr) RemoveZonePair(pair.second, boxA.zone);
+            if (boxB.zone != nullptr) RemoveZonePair(pair.first, boxB.zone);
             continue;
+        }
         const uint32_t first = boxA.order;
         const uint32_t second = boxB.order;
         CheckCollision(pair.first, pair.second, dt, boxA.zone, boxB.zone);
@@ -149,6 +156,13 @@ void PhysicsWorld::AddBody(Body* body) {
     boxes_.push_back(box);
     boxOf_[body] = box;
     body->box_ = box;
+    if (unboxedZonePairs_ != 0) {
+        for (const ZonePair& pair : zonePairs_) {
+            if (pair.first != body) continue;
+            box->zones.push_back(pair.second);
+            --unboxedZonePairs_;
+        }
+    }
     bodies_.PushBack(body);
     if (body->attenuate_) PairBodyWithZones(body);
 }
@@ -198,15 +212,32 @@ void PhysicsWorld::AddGravityZone(GravityZoneGenerator* zone) {
 }
 
 void PhysicsWorld::AddZonePair(Body* body, GravityZoneGenerator* zone) {
-    const ZonePair pair(body, zone);
-    if (zoneIndex_.count(pair)) return;
-    zoneIndex_.emplace(pair, zonePairs_.size());
-    zonePairs_.push_back(pair);
+    AxisAlignedBoundingBox* box = body != nullptr ? body->box_ : nullptr;
+    if (box != nullptr) {
+        if (std::find(box->zones.begin(), box->zones.end(), zone) != box->zones.end()) return;
+    } else if (zoneIndex_.count(ZonePair(body, zone))) {
+        return;
+    }
+    zoneIndex_.emplace(ZonePair(body, zone), zonePairs_.size());
+    zonePairs_.emplace_back(body, zone);
+    if (box != nullptr)
+        box->zones.push_back(zone);
+    else
+        ++unboxedZonePairs_;
 }
 
 void PhysicsWorld::RemoveZonePair(Body* body, GravityZoneGenerator* zone) {
+    AxisAlignedBoundingBox* box = body != nullptr ? body->box_ : nullptr;
+    if (box != nullptr) {
+        std::vector<GravityZoneGenerator*>& zones = box->zones;
+        auto place = std::find(zones.begin(), zones.end(), zone);
+        if (place == zones.end()) return;
+        *place = zones.back();
+        zones.pop_back();
+    }
     auto found = zoneIndex_.find(ZonePair(body, zone));
     if (found == zoneIndex_.end()) return;
+    if (box == nullptr) --unboxedZonePairs_;
     // The order of the pairs means nothing: fill the hole with the last one.
     const size_t index = found->second;
     zoneIndex_.erase(found);
@@ -218,6 +249,10 @@ void PhysicsWorld::RemoveZonePair(Body* body, GravityZoneGenerator* zone) {
 }
 
 void PhysicsWorld::RemoveZonePairsOfBody(Body* body) {
+    if (body != nullptr && body->box_ != nullptr) {
+        while (!body->box_->zones.empty()) RemoveZonePair(body, body->box_->zones.back());
+        return;
+    }
     for (size_t i = zonePairs_.size(); i-- > 0;)
         if (zonePairs_[i].first == body) RemoveZonePair(body, zonePairs_[i].second);
 }

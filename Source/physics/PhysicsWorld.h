@@ -90,6 +90,9 @@ private:
     GravityGenerator gravity_;
     std::vector<ZonePair> zonePairs_;
     std::unordered_map<ZonePair, size_t, ZonePairHash> zoneIndex_;
+    // Zone pairs of bodies that have no box (not in the world): the boxes'
+    // lists hold all the others, and a body that joins takes its own along.
+    size_t unboxedZonePairs_ = 0;
     IntrusiveList<Body> bodies_;
     std::vector<BodyPair> pairs_;
     // Every body's box, in the sweep order of the last step.

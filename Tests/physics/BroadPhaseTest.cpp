@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
@@ -230,6 +231,53 @@ TEST(BroadPhaseTest, SortsByPositionAfterTheMove) {
     const std::vector<BodyPair> pairs = scene.Sweep();
     ASSERT_EQ(pairs.size(), 1u);
     EXPECT_EQ(pairs[0], BodyPair(b, a));
+}
+
+// From any order the boxes come in (the last step's, nearly it, or far from
+// it), the sort gives ascending keys, keys that are not numbers last and
+// ties by order of addition.
+TEST(BroadPhaseTest, SortsBoxesFromAnyOrder) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::mt19937 random(3);
+    std::vector<std::unique_ptr<AxisAlignedBoundingBox>> owned;
+    for (uint32_t i = 0; i < 600; ++i) {
+        owned.push_back(std::make_unique<AxisAlignedBoundingBox>());
+        // Few distinct keys, so that many tie.
+        owned.back()->key = i % 97 == 0 ? nan : float(random() % 200);
+        owned.back()->sequence = i;
+    }
+    auto before = [](const AxisAlignedBoundingBox* a, const AxisAlignedBoundingBox* b) {
+        if (std::isnan(a->key) != std::isnan(b->key)) return !std::isnan(a->key);
+        if (!std::isnan(a->key) && a->key != b->key) return a->key < b->key;
+        return a->sequence < b->sequence;
+    };
+    std::vector<AxisAlignedBoundingBox*> expected;
+    for (const auto& box : owned) expected.push_back(box.get());
+    std::sort(expected.begin(), expected.end(), before);
+
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<AxisAlignedBoundingBox*>&)> arrange;
+    };
+    const Case cases[] = {
+        {"sorted", [](auto&) {}},
+        {"a few out of place",
+         [](auto& boxes) {
+             std::swap(boxes[3], boxes[500]);
+             std::rotate(boxes.begin() + 100, boxes.begin() + 101, boxes.begin() + 300);
+         }},
+        {"reversed", [](auto& boxes) { std::reverse(boxes.begin(), boxes.end()); }},
+        {"shuffled", [&](auto& boxes) { std::shuffle(boxes.begin(), boxes.end(), random); }},
+        {"sorted but the last far out of place",
+         [](auto& boxes) { std::rotate(boxes.begin(), boxes.begin() + 1, boxes.end()); }},
+    };
+    for (const Case& c : cases) {
+        std::vector<AxisAlignedBoundingBox*> boxes = expected;
+        c.arrange(boxes);
+        BroadPhase::SortBoxes(boxes);
+        EXPECT_EQ(boxes, expected) << c.name;
+        for (uint32_t i = 0; i < boxes.size(); ++i) ASSERT_EQ(boxes[i]->order, i) << c.name;
+    }
 }
 
 TEST(BroadPhaseTest, PositionsThatAreNotNumbers) {

@@ -288,6 +288,41 @@ TEST_F(ZoneTest, PairsAreAddedAndRemoved) {
     EXPECT_TRUE(scene_.world_.HasZonePair(PhysicsScene::BodyOf(third), Zone(planet)));
 }
 
+TEST_F(ZoneTest, AStepKeepsThePairsOfBodiesTouchingAPlanet) {
+    GameObject* planet = AddPlanet(Vector3(), 10.0f);
+    // Both share the planet's x, so both are paired with it for the exact
+    // test; one of them touches it, the other is far along y.
+    GameObject* touching = AddAttenuating(Vector3(0, 10.5f, 0));
+    GameObject* far = AddAttenuating(Vector3(0, 500, 0));
+    GameObject* farBelow = AddAttenuating(Vector3(0, -500, 0));
+    scene_.world_.Step(0.0f);
+    EXPECT_TRUE(scene_.world_.HasZonePair(PhysicsScene::BodyOf(touching), Zone(planet)));
+    EXPECT_FALSE(scene_.world_.HasZonePair(PhysicsScene::BodyOf(far), Zone(planet)));
+    EXPECT_FALSE(scene_.world_.HasZonePair(PhysicsScene::BodyOf(farBelow), Zone(planet)));
+    EXPECT_EQ(scene_.world_.GetZonePairs().size(), 1u);
+}
+
+TEST_F(ZoneTest, PairsMadeBeforeTheBodyJoinsStayOnce) {
+    GameObject* planet = AddPlanet(Vector3(), 10.0f);
+    GameObject* other = AddPlanet(Vector3(0, 800, 0), 10.0f);
+    Body outside;
+    scene_.world_.AddZonePair(&outside, Zone(planet));
+    scene_.world_.AddZonePair(&outside, Zone(other));
+    // Joining pairs it with every zone again: each pair is still there once.
+    scene_.world_.AddBody(&outside);
+    const auto count = [&](GravityZoneGenerator* zone) {
+        return std::count(scene_.world_.GetZonePairs().begin(), scene_.world_.GetZonePairs().end(),
+                          PhysicsWorld::ZonePair(&outside, zone));
+    };
+    EXPECT_EQ(count(Zone(planet)), 1);
+    EXPECT_EQ(count(Zone(other)), 1);
+    scene_.world_.RemoveZonePair(&outside, Zone(planet));
+    EXPECT_FALSE(scene_.world_.HasZonePair(&outside, Zone(planet)));
+    EXPECT_TRUE(scene_.world_.HasZonePair(&outside, Zone(other)));
+    scene_.world_.RemoveBody(&outside);
+    EXPECT_TRUE(scene_.world_.GetZonePairs().empty());
+}
+
 TEST_F(ZoneTest, ZoneWithoutAPlanetPairsWithNothing) {
     AddAttenuating(Vector3());
     GameObject* moon = scene_.Add(ShapeSphere, new Sphere(5.0f), Vector3(100, 0, 0), {}, false);
