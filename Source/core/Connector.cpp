@@ -52,6 +52,9 @@ void Connector::Follow(const Connection& connection, GameObject* object) {
 }
 
 void Connector::Update() {
+    // With nothing to carry there is nothing to move until something is
+    // added (which wakes it): the walk passes it by meanwhile.
+    if (attached_.empty() && owned_.empty()) return SetResting(true);
     // Attached objects may be destroyed elsewhere at any time: those are skipped.
     for (const Connection& connection : attached_)
         if (GameObject* object = connection.object_.Get()) Follow(connection, object);
@@ -134,6 +137,7 @@ void Connector::AddOwnedRecord(const Record& record) {
     connection.object_ = factory->CreateObject(kObjectFolder + record.name_, true, false);
     connection.offset_ = record.offset_;
     owned_.push_back(connection);
+    SetResting(false);
 }
 
 // The writer leaves out owned objects destroyed since, so each record goes to
@@ -176,11 +180,13 @@ void Connector::Match(const std::vector<Record>& records) {
 void Connector::AddOwnedObject(Handle<GameObject> object, const Vector3& offsetPosition,
                                const Quaternion& offsetRotation) {
     owned_.push_back(MakeConnection(object, offsetPosition, offsetRotation));
+    SetResting(false);
 }
 
 void Connector::AttachObject(Handle<GameObject> object, const Vector3& offsetPosition,
                              const Quaternion& offsetRotation) {
     attached_.push_back(MakeConnection(object, offsetPosition, offsetRotation));
+    SetResting(false);
 }
 
 void Connector::DetachObject(Handle<GameObject> object) {

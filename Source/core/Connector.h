@@ -47,6 +47,7 @@ public:
     // written mark the stream failed and leave existing entries as they were.
     void Deserialize(Stream& stream) override;
     void Initialize() override;
+    // Moves every entry's object; rests while there is none (adding one wakes it).
     void Update() override;
     // Starts loading the entries and the transforms the update moves.
     void PrefetchParts() const override;

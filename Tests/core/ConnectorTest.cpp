@@ -154,6 +154,54 @@ TEST_F(ConnectorTest, DetachedObjectsStayWhereTheyAreAndLive) {
     EXPECT_TRUE(second.IsValid());
 }
 
+// With nothing to carry the connector rests, and its object leaves the
+// update walk when nothing else in it updates; whatever it is given next
+// wakes it, and from then on follows the owner again.
+TEST_F(ConnectorTest, AnEmptyConnectorRestsUntilItIsGivenSomething) {
+    Write("Components/Connectors/None.kvd", "[NumberOfObjects] 0 \n");
+    Write("Objects/EmptyCarrier.kvd", "Transform Origin.kvd Connector None.kvd");
+    struct Case {
+        const char* what;
+        void (*give)(Connector*, const Handle<GameObject>&);
+        void (*takeBack)(Connector*);
+    };
+    const Case cases[] = {
+        {"attached",
+         [](Connector* c, const Handle<GameObject>& o) {
+             c->AttachObject(o, Vector3(0, 0, 1), Quaternion());
+         },
+         [](Connector* c) { c->DetachAll(); }},
+        {"owned",
+         [](Connector* c, const Handle<GameObject>& o) {
+             c->AddOwnedObject(o, Vector3(0, 0, 1), Quaternion());
+         },
+         [](Connector* c) { c->ReleaseLastOwned(); }},
+    };
+    for (const Case& c : cases) {
+        GameObject* carrier = factory_.CreateObject("Objects/EmptyCarrier.kvd").Get();
+        Connector* connector = carrier->GetComponent<Connector>();
+        carrier->Update();
+        EXPECT_TRUE(connector->IsResting()) << c.what;
+        EXPECT_FALSE(carrier->NeedsUpdate()) << c.what;
+
+        const Handle<GameObject> part = factory_.CreateObject("Objects/Part.kvd")->GetHandle();
+        c.give(connector, part);
+        EXPECT_FALSE(connector->IsResting()) << c.what;
+        EXPECT_TRUE(carrier->NeedsUpdate()) << c.what;
+        TransformOf(carrier)->position_ = Vector3(3, 0, 0);
+        carrier->Update();
+        EXPECT_EQ(TransformOf(part)->position_, Vector3(3, 0, 1)) << c.what;
+
+        // Emptied again: it rests from its next update, and the part stays.
+        c.takeBack(connector);
+        carrier->Update();
+        EXPECT_TRUE(connector->IsResting()) << c.what;
+        TransformOf(carrier)->position_ = Vector3(7, 0, 0);
+        carrier->Update();
+        EXPECT_EQ(TransformOf(part)->position_, Vector3(3, 0, 1)) << c.what;
+    }
+}
+
 TEST_F(ConnectorTest, SavedAndOverriddenThroughALevel) {
     GameObject* carrier = factory_.CreateObject("Objects/Carrier.kvd", true, true).Get();
     Connector* connector = carrier->GetComponent<Connector>();
