@@ -34,7 +34,7 @@ Handle<GameObject> ObjectOf(Region* region) {
 }  // namespace
 
 AIBot::~AIBot() {
-    ClearPath();
+    DeletePathLegs(path_);
 }
 
 void AIBot::Initialize() {
@@ -85,13 +85,13 @@ void AIBot::HandleMessage(Message* message) {
 void AIBot::SetRegion(Region* region) {
     region_ = region;
     regionObject_ = ObjectOf(region);
-    aliveKnown_ = false;
+    aliveAt_ = kAliveUnknown;
 }
 
 void AIBot::SetTargetRegion(Region* region) {
     targetRegion_ = region;
     targetObject_ = ObjectOf(region);
-    aliveKnown_ = false;
+    aliveAt_ = kAliveUnknown;
 }
 
 Region* AIBot::GetRegion() {
@@ -106,7 +106,7 @@ Region* AIBot::GetTargetRegion() {
 
 void AIBot::DropGoneRegions() {
     const uint64_t losses = Handle<GameObject>::GetLosses();
-    if (aliveKnown_ && aliveAt_ == losses) return;
+    if (aliveAt_ == losses) return;
     if (region_ != nullptr && !regionObject_.IsValid()) region_ = nullptr;
     if (targetRegion_ != nullptr && !targetObject_.IsValid()) targetRegion_ = nullptr;
     for (uint32_t id : pathObjects_) {
@@ -115,12 +115,16 @@ void AIBot::DropGoneRegions() {
         break;
     }
     aliveAt_ = losses;
-    aliveKnown_ = true;
 }
 
 void AIBot::ClearPath() {
     DeletePathLegs(path_);
     pathObjects_.clear();
+    NoteFirstLeg();
+}
+
+void AIBot::NoteFirstLeg() {
+    firstLeg_ = path_.Empty() ? nullptr : &*path_.Begin();
 }
 
 void AIBot::DropFirstLeg() {
@@ -131,18 +135,21 @@ void AIBot::DropFirstLeg() {
     // Each leg put its two regions' objects at the front.
     const size_t dropped = pathObjects_.size() < 2 ? pathObjects_.size() : 2;
     pathObjects_.erase(pathObjects_.begin(), pathObjects_.begin() + static_cast<long>(dropped));
+    NoteFirstLeg();
 }
 
 bool AIBot::FindPath() {
     DropGoneRegions();
     if (region_ == nullptr || targetRegion_ == nullptr) return false;
     const bool found = RegionAStar::FindPath(region_, path_, targetRegion_, false);
+    NoteFirstLeg();
+    if (firstLeg_ != nullptr) SetResting(false);
     pathObjects_.clear();
     for (const PathLeg& leg : path_) {
         pathObjects_.push_back(ObjectIdOf(leg.from));
         pathObjects_.push_back(ObjectIdOf(leg.to));
     }
-    aliveKnown_ = false;
+    aliveAt_ = kAliveUnknown;
     return found;
 }
 
@@ -154,14 +161,17 @@ void AIBot::TakeDamage(int amount) {
 
 void AIBot::PrefetchParts() const {
     Prefetch(transform_, sizeof(Transform));
-    if (!path_.Empty()) Prefetch(&*path_.Begin(), sizeof(PathLeg));
+    if (firstLeg_ != nullptr) Prefetch(firstLeg_, sizeof(PathLeg));
     Prefetch(pathObjects_.data(), pathObjects_.size() * sizeof(uint32_t));
 }
 
 void AIBot::Update() {
     DropGoneRegions();
-    if (path_.Empty() || transform_ == nullptr) return;
-    const PathLeg& first = *path_.Begin();
+    // Nothing to step without a route, and only FindPath makes one: the
+    // visible half of a ship never has one.
+    if (firstLeg_ == nullptr) return SetResting(true);
+    if (transform_ == nullptr) return;
+    const PathLeg& first = *firstLeg_;
     isNear_ = (CentreOf(first.from) - transform_->position_).LengthSquared() < kNearDistanceSquared;
 
     const bool* drawing = DebugDraw::GetSwitch();

@@ -49,7 +49,8 @@ public:
     void Initialize() override;
     // A contact with an object that has a Region makes it the current region.
     void HandleMessage(Message* message) override;
-    // While there is a route: isNear_, and the route in debug lines.
+    // While there is a route: isNear_, and the route in debug lines. Without
+    // one it rests until FindPath finds one.
     void Update() override;
     // Starts loading the transform, the route's first leg and the ids of
     // its regions' objects, which the update reads.
@@ -95,6 +96,8 @@ private:
     void HandHealthToPartner();
     // Forgets the regions, and the route, whose objects are gone.
     void DropGoneRegions();
+    // After the route changed: notes its first leg again.
+    void NoteFirstLeg();
 
     Region* region_ = nullptr;
     Handle<GameObject> regionObject_;
@@ -103,13 +106,19 @@ private:
     Health* health_ = nullptr;
     Handle<GameObject> healthOwner_;
     IntrusiveList<PathLeg> path_;
+    // The route's first leg, or null: the list reaches it only through its
+    // sentinel, a block of its own elsewhere in memory, which the update
+    // walk would otherwise wait for at every bot.
+    const PathLeg* firstLeg_ = nullptr;
     // The objects of the route's regions, checked before the route is used.
     std::vector<uint32_t> pathObjects_;
     // Handle<GameObject>::GetLosses() when the regions and the route were
     // last found alive: they are checked again only once it moved (the
-    // movement states ask several times a frame) or they changed.
-    uint64_t aliveAt_ = 0;
-    bool aliveKnown_ = false;
+    // movement states ask several times a frame) or they changed. The
+    // count never reaches kAliveUnknown. Without a flag beside it the bot
+    // keeps to 256 bytes, the size of its arena blocks.
+    static constexpr uint64_t kAliveUnknown = UINT64_MAX;
+    uint64_t aliveAt_ = kAliveUnknown;
 };
 
 }  // namespace Vantorin

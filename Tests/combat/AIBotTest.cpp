@@ -102,6 +102,46 @@ TEST_F(AIBotTest, NearTheRoutesFirstRegionWithinTheSquareRootOfForty) {
     EXPECT_TRUE(bot->isNear_);
 }
 
+// Without a route the update has nothing to step: the bot rests, and the
+// walk steps it again from the frame a route is found.
+TEST_F(AIBotTest, WithoutARouteTheBotRestsUntilOneIsFound) {
+    Region* start = PlanetAt(Vector3(0, 0, 0));
+    Region* goal = PlanetAt(Vector3(400, 0, 0));
+    AIBot* bot = Bot(Vector3(0, 75, 0));
+    Run(1);
+    EXPECT_TRUE(bot->IsResting());
+
+    // A search without a target region finds nothing and leaves it resting.
+    bot->SetRegion(start);
+    EXPECT_FALSE(bot->FindPath());
+    EXPECT_TRUE(bot->IsResting());
+
+    // Standing on the rim, far from the first region's centre: the walk
+    // steps it once the route is there.
+    bot->isNear_ = true;
+    bot->SetTargetRegion(goal);
+    ASSERT_TRUE(bot->FindPath());
+    EXPECT_FALSE(bot->IsResting());
+    Run(1);
+    EXPECT_FALSE(bot->IsResting());
+    EXPECT_FALSE(bot->isNear_);
+
+    struct Case {
+        const char* what;
+        void (*drop)(AIBot*);
+    };
+    const Case cases[] = {{"cleared", [](AIBot* b) { b->ClearPath(); }},
+                          {"last leg travelled", [](AIBot* b) { b->DropFirstLeg(); }}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(bot->FindPath()) << c.what;
+        Run(1);
+        EXPECT_FALSE(bot->IsResting()) << c.what;
+        c.drop(bot);
+        Run(1);
+        EXPECT_TRUE(bot->IsResting()) << c.what;
+    }
+}
+
 // The regions and route are checked only when some object went since the
 // last check found them alive: whichever planet goes between two asks, the
 // next ask forgets it (and a route through it) as a fresh check would.
