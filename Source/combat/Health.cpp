@@ -26,6 +26,7 @@ void Health::Deserialize(Stream& stream) {
     health_ = health;
     // Until it initializes, the component writes back what it read.
     startHealth_ = health_;
+    SetResting(false);
 }
 
 void Health::Initialize() {
@@ -35,6 +36,10 @@ void Health::Initialize() {
 
 void Health::Update() {
     Step(Core::Exists() ? Core::Instance()->GetDt() : 0.0f);
+    // Unhurt and no longer invulnerable, later steps would change nothing
+    // until the next hit, which wakes it: most things with hit points are
+    // not being shot at.
+    if (invulnTimer_ <= 0.0f && health_ > 0) SetResting(true);
 }
 
 void Health::Step(float frameTime) {
@@ -44,6 +49,7 @@ void Health::Step(float frameTime) {
 
 void Health::TakeDamage(int amount) {
     if (invulnTimer_ > 0.0f) return;
+    SetResting(false);
     health_ -= amount;
     invulnTimer_ += invulnTime_;
     // Starting a glow first sets the colour back to the base colour.

@@ -24,7 +24,9 @@ public:
     void Deserialize(Stream& stream) override;
     // Finds the owner's model and takes the current hit points as the start.
     void Initialize() override;
-    // Step with the core's frame time.
+    // Step with the core's frame time. Rests while the hit points are above
+    // 0 and the invulnerability has run out; a hit that lands or reading a
+    // data file wakes it.
     void Update() override;
 
     // One frame of `frameTime` seconds: the invulnerability runs down, and

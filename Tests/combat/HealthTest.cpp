@@ -81,6 +81,39 @@ TEST_F(HealthTest, AnObjectAtOrBelowZeroGoesAtTheNextUpdate) {
     EXPECT_EQ(factory_.Find(id), nullptr);
 }
 
+// Between hits there is nothing to step: the health rests, and its object
+// leaves the update walk when nothing else in it updates. A hit that lands
+// wakes it until the invulnerability has run out; one that empties the hit
+// points keeps it awake, so the object still goes.
+TEST_F(HealthTest, AnUnhurtHealthRestsUntilAHitLands) {
+    GameObject* object = Make("Objects/Bare.kvd");
+    Health* health = object->GetComponent<Health>();
+    const uint32_t id = object->GetId();
+    object->Update();
+    EXPECT_TRUE(health->IsResting());
+    EXPECT_FALSE(object->NeedsUpdate());
+
+    health->TakeDamage(3);
+    EXPECT_FALSE(health->IsResting());
+    EXPECT_TRUE(object->NeedsUpdate());
+    // Without a core the frame time is 0: still invulnerable, still awake.
+    object->Update();
+    EXPECT_FALSE(health->IsResting());
+    health->TakeDamage(3);  // ignored while invulnerable
+    EXPECT_EQ(health->health_, 7);
+    health->Step(0.5f);
+    object->Update();
+    EXPECT_TRUE(health->IsResting());
+
+    health->TakeDamage(7);
+    EXPECT_FALSE(health->IsResting());
+    health->Step(0.5f);
+    object->Update();
+    EXPECT_FALSE(health->IsResting());
+    factory_.Update();
+    EXPECT_EQ(factory_.Find(id), nullptr);
+}
+
 TEST_F(HealthTest, WritesTheStartingHitPoints) {
     Health* health = Make("Objects/Bare.kvd")->GetComponent<Health>();
     EXPECT_EQ(health->startHealth_, 10);
