@@ -119,12 +119,12 @@ void PhysicsWorld::Step(float dt) {
         const AxisAlignedBoundingBox& boxB = *pair.second->box_;
         // A miss tells no one: the many pairs of a crowd whose boxes meet but
         // whose spheres do not need no exact test. With a planet it only
-        // ends the other body's pairing with the planet's zone, as
-        // CheckCollision does on a miss; most pairs with a planet are bodies
+        // ends the other body's pairing with the planet's zone, by the rule
+        // CheckCollision keeps on a miss; most pairs with a planet are bodies
         // that share its x or y far from it.
         if (SpheresSurelyApart(*pair.first, *pair.second)) {
-            if (boxA.zone != nullptr) RemoveZonePair(pair.second, boxA.zone);
-            if (boxB.zone != nullptr) RemoveZonePair(pair.first, boxB.zone);
+            if (boxA.zone != nullptr || boxB.zone != nullptr)
+                KeepZonePairs(pair.first, pair.second, boxA.zone, boxB.zone, false);
             continue;
         }
         const uint32_t first = boxA.order;
@@ -224,6 +224,17 @@ void PhysicsWorld::AddZonePair(Body* body, GravityZoneGenerator* zone) {
         box->zones.push_back(zone);
     else
         ++unboxedZonePairs_;
+}
+
+void PhysicsWorld::KeepZonePairs(Body* a, Body* b, GravityZoneGenerator* zoneA,
+                                 GravityZoneGenerator* zoneB, bool hit) {
+    if (hit) {
+        if (zoneA != nullptr) AddZonePair(b, zoneA);
+        if (zoneB != nullptr) AddZonePair(a, zoneB);
+    } else {
+        if (zoneA != nullptr) RemoveZonePair(b, zoneA);
+        if (zoneB != nullptr) RemoveZonePair(a, zoneB);
+    }
 }
 
 void PhysicsWorld::RemoveZonePair(Body* body, GravityZoneGenerator* zone) {

@@ -56,6 +56,12 @@ public:
     void AddGravityZone(GravityZoneGenerator* zone);
     void PairBodyWithZones(Body* body);
     void AddZonePair(Body* body, GravityZoneGenerator* zone);
+    // After a test between `a` and `b` (whose planets' zones, if any, are
+    // `zoneA` and `zoneB`): a hit with a planet pairs the other body with
+    // its zone, a miss ends that pairing. The physics step's pairs that are
+    // surely apart end it here too, by the same rule.
+    void KeepZonePairs(Body* a, Body* b, GravityZoneGenerator* zoneA, GravityZoneGenerator* zoneB,
+                       bool hit);
     void RemoveZonePair(Body* body, GravityZoneGenerator* zone);
     void RemoveZonePairsOfBody(Body* body);
     void RemoveZonePairsOfZone(GravityZoneGenerator* zone);
