@@ -71,9 +71,10 @@ public:
     Vector3 tightMax;
     // The box's place in the sweep order (BroadPhase::SortBoxes).
     uint32_t order = 0;
-    // The gravity zones the body is paired with (PhysicsWorld's zone pairs):
-    // a body passes by far more planets than it touches, and this short list
-    // tells it is not paired with one without a lookup in the world's index.
+    // The gravity zones the body is paired with, the world's only record of
+    // the body's zone pairs: the step meets the box anyway, and a body passes
+    // by far more planets than it touches, so this short list is where a
+    // miss finds that there is nothing to end.
     std::vector<GravityZoneGenerator*> zones;
 
     // Sets the tight corners around a sphere of `radius` at `position`; the

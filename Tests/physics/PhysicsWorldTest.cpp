@@ -323,6 +323,73 @@ TEST_F(ZoneTest, PairsMadeBeforeTheBodyJoinsStayOnce) {
     EXPECT_TRUE(scene_.world_.GetZonePairs().empty());
 }
 
+// The world's list is made from each body's own record of its pairs:
+// a read after any change sees that change, and every pair once.
+TEST_F(ZoneTest, TheListFollowsEveryChange) {
+    using Pairs = std::set<PhysicsWorld::ZonePair>;
+    GameObject* planet = AddPlanet(Vector3(), 10.0f);
+    GameObject* ship = AddAttenuating(Vector3(0, 500, 0));
+    Body* shipBody = PhysicsScene::BodyOf(ship);
+    Body outside;
+    GameObject* second = nullptr;
+    const auto first = [&](Body* body) { return PhysicsWorld::ZonePair(body, Zone(planet)); };
+    const auto other = [&](Body* body) { return PhysicsWorld::ZonePair(body, Zone(second)); };
+    struct Change {
+        const char* what;
+        std::function<void()> change;
+        std::function<Pairs()> expected;
+    };
+    const Change changes[] = {
+        {"a body joins", [] {}, [&] { return Pairs{first(shipBody)}; }},
+        {"a pair before joining", [&] { scene_.world_.AddZonePair(&outside, Zone(planet)); },
+         [&] {
+             return Pairs{first(shipBody), first(&outside)};
+         }},
+        {"a step's miss", [&] { scene_.world_.Step(0.0f); },
+         [&] { return Pairs{first(&outside)}; }},
+        {"a hit",
+         [&] {
+             shipBody->position_ = Vector3(10.5f, 0, 0);
+             CheckCollision(shipBody, PhysicsScene::BodyOf(planet), 0.0f);
+         },
+         [&] {
+             return Pairs{first(shipBody), first(&outside)};
+         }},
+        {"the paired body joins", [&] { scene_.world_.AddBody(&outside); },
+         [&] {
+             return Pairs{first(shipBody), first(&outside)};
+         }},
+        {"a second planet", [&] { second = AddPlanet(Vector3(0, 800, 0), 10.0f); },
+         [&] {
+             return Pairs{first(shipBody), first(&outside), other(shipBody), other(&outside)};
+         }},
+        {"the second planet goes",
+         [&] {
+             scene_.factory_.Destroy(second);
+             scene_.factory_.Update();
+         },
+         [&] {
+             return Pairs{first(shipBody), first(&outside)};
+         }},
+        {"a body leaves", [&] { scene_.world_.RemoveBody(&outside); },
+         [&] { return Pairs{first(shipBody)}; }},
+        {"a body goes",
+         [&] {
+             scene_.factory_.Destroy(ship);
+             scene_.factory_.Update();
+         },
+         [] { return Pairs{}; }},
+    };
+    for (const Change& c : changes) {
+        c.change();
+        const std::vector<PhysicsWorld::ZonePair>& list = scene_.world_.GetZonePairs();
+        EXPECT_EQ(Pairs(list.begin(), list.end()), c.expected()) << c.what;
+        EXPECT_EQ(list.size(), c.expected().size()) << c.what;
+        for (const PhysicsWorld::ZonePair& pair : c.expected())
+            EXPECT_TRUE(scene_.world_.HasZonePair(pair.first, pair.second)) << c.what;
+    }
+}
+
 TEST_F(ZoneTest, ZoneWithoutAPlanetPairsWithNothing) {
     AddAttenuating(Vector3());
     GameObject* moon = scene_.Add(ShapeSphere, new Sphere(5.0f), Vector3(100, 0, 0), {}, false);
