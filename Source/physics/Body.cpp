@@ -554,13 +554,7 @@ bool CheckCollision(Body* a, Body* b, float dt, GravityZoneGenerator* zoneA,
     if (world && (zoneA || zoneB)) {
         if (world->GetRemovalCount() != removals && (!world->Contains(a) || !world->Contains(b)))
             return result.hit;
-        if (result.hit) {
-            if (zoneA) world->AddZonePair(b, zoneA);
-            if (zoneB) world->AddZonePair(a, zoneB);
-        } else {
-            if (zoneA) world->RemoveZonePair(b, zoneA);
-            if (zoneB) world->RemoveZonePair(a, zoneB);
-        }
+        world->KeepZonePairs(a, b, zoneA, zoneB, result.hit);
     }
     return result.hit;
 }

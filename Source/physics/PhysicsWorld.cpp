@@ -119,12 +119,12 @@ void PhysicsWorld::Step(float dt) {
         const AxisAlignedBoundingBox& boxB = *pair.second->box_;
         // A miss tells no one: the many pairs of a crowd whose boxes meet but
         // whose spheres do not need no exact test. With a planet it only
-        // ends the other body's pairing with the planet's zone, as
-        // CheckCollision does on a miss; most pairs with a planet are bodies
+        // ends the other body's pairing with the planet's zone, by the rule
+        // CheckCollision keeps on a miss; most pairs with a planet are bodies
         // that share its x or y far from it.
         if (SpheresSurelyApart(*pair.first, *pair.second)) {
-            if (boxA.zone != nullptr) RemoveZonePair(pair.second, boxA.zone);
-            if (boxB.zone != nullptr) RemoveZonePair(pair.first, boxB.zone);
+            if (boxA.zone != nullptr || boxB.zone != nullptr)
+                KeepZonePairs(pair.first, pair.second, boxA.zone, boxB.zone, false);
             continue;
         }
         // A hit that no component acts on, with no gravity zone to pair,
@@ -161,11 +161,19 @@ void PhysicsWorld::AddBody(Body* body) {
     boxes_.push_back(box);
     boxOf_[body] = box;
     body->box_ = box;
-    if (unboxedZonePairs_ != 0) {
-        for (const ZonePair& pair : zonePairs_) {
-            if (pair.first != body) continue;
-            box->zones.push_back(pair.second);
-            --unboxedZonePairs_;
+    if (!outsideZonePairs_.empty()) {
+        size_t kept = 0;
+        for (const ZonePair& pair : outsideZonePairs_) {
+            if (pair.first == body) {
+                box->zones.push_back(pair.second);
+                box->zoneBits |= AxisAlignedBoundingBox::ZoneBit(pair.second);
+            } else {
+                outsideZonePairs_[kept++] = pair;
+            }
+        }
+        if (kept != outsideZonePairs_.size()) {
+            outsideZonePairs_.resize(kept);
+            zonePairListStale_ = true;
         }
     }
     bodies_.PushBack(body);
@@ -217,58 +225,97 @@ void PhysicsWorld::AddGravityZone(GravityZoneGenerator* zone) {
 }
 
 void PhysicsWorld::AddZonePair(Body* body, GravityZoneGenerator* zone) {
-    AxisAlignedBoundingBox* box = body != nullptr ? body->box_ : nullptr;
-    if (box != nullptr) {
-        if (std::find(box->zones.begin(), box->zones.end(), zone) != box->zones.end()) return;
-    } else if (zoneIndex_.count(ZonePair(body, zone))) {
-        return;
+    if (body == nullptr) return;
+    if (AxisAlignedBoundingBox* box = body->box_) {
+        std::vector<GravityZoneGenerator*>& zones = box->zones;
+        const uint64_t bit = AxisAlignedBoundingBox::ZoneBit(zone);
+        if ((box->zoneBits & bit) != 0 &&
+            std::find(zones.begin(), zones.end(), zone) != zones.end())
+            return;
+        zones.push_back(zone);
+        box->zoneBits |= bit;
+    } else {
+        const ZonePair pair(body, zone);
+        if (std::find(outsideZonePairs_.begin(), outsideZonePairs_.end(), pair) !=
+            outsideZonePairs_.end())
+            return;
+        outsideZonePairs_.push_back(pair);
     }
-    zoneIndex_.emplace(ZonePair(body, zone), zonePairs_.size());
-    zonePairs_.emplace_back(body, zone);
-    if (box != nullptr)
-        box->zones.push_back(zone);
-    else
-        ++unboxedZonePairs_;
+    zonePairListStale_ = true;
+}
+
+void PhysicsWorld::KeepZonePairs(Body* a, Body* b, GravityZoneGenerator* zoneA,
+                                 GravityZoneGenerator* zoneB, bool hit) {
+    if (hit) {
+        if (zoneA != nullptr) AddZonePair(b, zoneA);
+        if (zoneB != nullptr) AddZonePair(a, zoneB);
+    } else {
+        if (zoneA != nullptr) RemoveZonePair(b, zoneA);
+        if (zoneB != nullptr) RemoveZonePair(a, zoneB);
+    }
 }
 
 void PhysicsWorld::RemoveZonePair(Body* body, GravityZoneGenerator* zone) {
-    AxisAlignedBoundingBox* box = body != nullptr ? body->box_ : nullptr;
-    if (box != nullptr) {
+    if (body == nullptr) return;
+    // The order of a list means nothing: fill the hole with the last one.
+    if (AxisAlignedBoundingBox* box = body->box_) {
+        if ((box->zoneBits & AxisAlignedBoundingBox::ZoneBit(zone)) == 0) return;
         std::vector<GravityZoneGenerator*>& zones = box->zones;
         auto place = std::find(zones.begin(), zones.end(), zone);
         if (place == zones.end()) return;
         *place = zones.back();
         zones.pop_back();
+        box->zoneBits = 0;
+        for (const GravityZoneGenerator* kept : zones)
+            box->zoneBits |= AxisAlignedBoundingBox::ZoneBit(kept);
+    } else {
+        auto place =
+            std::find(outsideZonePairs_.begin(), outsideZonePairs_.end(), ZonePair(body, zone));
+        if (place == outsideZonePairs_.end()) return;
+        *place = outsideZonePairs_.back();
+        outsideZonePairs_.pop_back();
     }
-    auto found = zoneIndex_.find(ZonePair(body, zone));
-    if (found == zoneIndex_.end()) return;
-    if (box == nullptr) --unboxedZonePairs_;
-    // The order of the pairs means nothing: fill the hole with the last one.
-    const size_t index = found->second;
-    zoneIndex_.erase(found);
-    if (index + 1 != zonePairs_.size()) {
-        zonePairs_[index] = zonePairs_.back();
-        zoneIndex_[zonePairs_[index]] = index;
-    }
-    zonePairs_.pop_back();
+    zonePairListStale_ = true;
 }
 
 void PhysicsWorld::RemoveZonePairsOfBody(Body* body) {
-    if (body != nullptr && body->box_ != nullptr) {
-        while (!body->box_->zones.empty()) RemoveZonePair(body, body->box_->zones.back());
+    if (body == nullptr) return;
+    if (AxisAlignedBoundingBox* box = body->box_) {
+        if (box->zones.empty()) return;
+        box->zones.clear();
+        box->zoneBits = 0;
+        zonePairListStale_ = true;
         return;
     }
-    for (size_t i = zonePairs_.size(); i-- > 0;)
-        if (zonePairs_[i].first == body) RemoveZonePair(body, zonePairs_[i].second);
+    for (size_t i = outsideZonePairs_.size(); i-- > 0;)
+        if (outsideZonePairs_[i].first == body) RemoveZonePair(body, outsideZonePairs_[i].second);
 }
 
 void PhysicsWorld::RemoveZonePairsOfZone(GravityZoneGenerator* zone) {
-    for (size_t i = zonePairs_.size(); i-- > 0;)
-        if (zonePairs_[i].second == zone) RemoveZonePair(zonePairs_[i].first, zone);
+    for (Body& body : bodies_) RemoveZonePair(&body, zone);
+    for (size_t i = outsideZonePairs_.size(); i-- > 0;)
+        if (outsideZonePairs_[i].second == zone) RemoveZonePair(outsideZonePairs_[i].first, zone);
 }
 
 bool PhysicsWorld::HasZonePair(Body* body, GravityZoneGenerator* zone) const {
-    return zoneIndex_.count(ZonePair(body, zone)) != 0;
+    if (body == nullptr) return false;
+    if (const AxisAlignedBoundingBox* box = body->box_)
+        return std::find(box->zones.begin(), box->zones.end(), zone) != box->zones.end();
+    return std::find(outsideZonePairs_.begin(), outsideZonePairs_.end(), ZonePair(body, zone)) !=
+           outsideZonePairs_.end();
+}
+
+const std::vector<PhysicsWorld::ZonePair>& PhysicsWorld::GetZonePairs() const {
+    if (zonePairListStale_) {
+        zonePairList_.clear();
+        for (Body& body : bodies_)
+            for (GravityZoneGenerator* zone : body.box_->zones)
+                zonePairList_.emplace_back(&body, zone);
+        zonePairList_.insert(zonePairList_.end(), outsideZonePairs_.begin(),
+                             outsideZonePairs_.end());
+        zonePairListStale_ = false;
+    }
+    return zonePairList_;
 }
 
 }  // namespace Vantorin

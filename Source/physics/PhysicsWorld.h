@@ -56,11 +56,20 @@ public:
     void AddGravityZone(GravityZoneGenerator* zone);
     void PairBodyWithZones(Body* body);
     void AddZonePair(Body* body, GravityZoneGenerator* zone);
+    // After a test between `a` and `b` (whose planets' zones, if any, are
+    // `zoneA` and `zoneB`): a hit with a planet pairs the other body with
+    // its zone, a miss ends that pairing. The physics step's pairs that are
+    // surely apart end it here too, by the same rule.
+    void KeepZonePairs(Body* a, Body* b, GravityZoneGenerator* zoneA, GravityZoneGenerator* zoneB,
+                       bool hit);
     void RemoveZonePair(Body* body, GravityZoneGenerator* zone);
     void RemoveZonePairsOfBody(Body* body);
     void RemoveZonePairsOfZone(GravityZoneGenerator* zone);
     bool HasZonePair(Body* body, GravityZoneGenerator* zone) const;
-    const std::vector<ZonePair>& GetZonePairs() const { return zonePairs_; }
+    // Every pair: the bodies in the order they joined, each with its zones
+    // in the order it was paired with them, then the pairs of bodies not in
+    // the world. Made afresh after a pair came or went.
+    const std::vector<ZonePair>& GetZonePairs() const;
 
     const IntrusiveList<Body>& GetBodies() const { return bodies_; }
     bool Contains(const Body* body) const { return boxOf_.count(const_cast<Body*>(body)) != 0; }
@@ -79,20 +88,14 @@ public:
     void SetTightPairs(bool tight) { tightPairs_ = tight; }
 
 private:
-    struct ZonePairHash {
-        size_t operator()(const ZonePair& pair) const {
-            const auto a = reinterpret_cast<uintptr_t>(pair.first);
-            const auto b = reinterpret_cast<uintptr_t>(pair.second);
-            return static_cast<size_t>(a * 0x9E3779B97F4A7C15ull ^ (b + (a << 6) + (a >> 2)));
-        }
-    };
-
     GravityGenerator gravity_;
-    std::vector<ZonePair> zonePairs_;
-    std::unordered_map<ZonePair, size_t, ZonePairHash> zoneIndex_;
-    // Zone pairs of bodies that have no box (not in the world): the boxes'
-    // lists hold all the others, and a body that joins takes its own along.
-    size_t unboxedZonePairs_ = 0;
+    // A pair is held once: in its body's box (AxisAlignedBoundingBox::zones)
+    // while the body is in the world, here while it is not (a pair given to
+    // a body before it joins), and a body that joins takes its own along.
+    std::vector<ZonePair> outsideZonePairs_;
+    // What GetZonePairs gives, made from the records above when asked.
+    mutable std::vector<ZonePair> zonePairList_;
+    mutable bool zonePairListStale_ = false;
     IntrusiveList<Body> bodies_;
     std::vector<BodyPair> pairs_;
     // Every body's box, in the sweep order of the last step.

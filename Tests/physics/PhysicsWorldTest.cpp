@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <utility>
@@ -358,6 +359,101 @@ TEST_F(ZoneTest, PairsMadeBeforeTheBodyJoinsStayOnce) {
     EXPECT_FALSE(scene_.world_.HasZonePair(&outside, Zone(planet)));
     EXPECT_TRUE(scene_.world_.HasZonePair(&outside, Zone(other)));
     scene_.world_.RemoveBody(&outside);
+    EXPECT_TRUE(scene_.world_.GetZonePairs().empty());
+}
+
+// The world's list is made from each body's own record of its pairs:
+// a read after any change sees that change, and every pair once.
+TEST_F(ZoneTest, TheListFollowsEveryChange) {
+    using Pairs = std::set<PhysicsWorld::ZonePair>;
+    GameObject* planet = AddPlanet(Vector3(), 10.0f);
+    GameObject* ship = AddAttenuating(Vector3(0, 500, 0));
+    Body* shipBody = PhysicsScene::BodyOf(ship);
+    Body outside;
+    GameObject* second = nullptr;
+    const auto first = [&](Body* body) { return PhysicsWorld::ZonePair(body, Zone(planet)); };
+    const auto other = [&](Body* body) { return PhysicsWorld::ZonePair(body, Zone(second)); };
+    struct Change {
+        const char* what;
+        std::function<void()> change;
+        std::function<Pairs()> expected;
+    };
+    const Change changes[] = {
+        {"a body joins", [] {}, [&] { return Pairs{first(shipBody)}; }},
+        {"a pair before joining", [&] { scene_.world_.AddZonePair(&outside, Zone(planet)); },
+         [&] {
+             return Pairs{first(shipBody), first(&outside)};
+         }},
+        {"a step's miss", [&] { scene_.world_.Step(0.0f); },
+         [&] { return Pairs{first(&outside)}; }},
+        {"a hit",
+         [&] {
+             shipBody->position_ = Vector3(10.5f, 0, 0);
+             CheckCollision(shipBody, PhysicsScene::BodyOf(planet), 0.0f);
+         },
+         [&] {
+             return Pairs{first(shipBody), first(&outside)};
+         }},
+        {"the paired body joins", [&] { scene_.world_.AddBody(&outside); },
+         [&] {
+             return Pairs{first(shipBody), first(&outside)};
+         }},
+        {"a second planet", [&] { second = AddPlanet(Vector3(0, 800, 0), 10.0f); },
+         [&] {
+             return Pairs{first(shipBody), first(&outside), other(shipBody), other(&outside)};
+         }},
+        {"the second planet goes",
+         [&] {
+             scene_.factory_.Destroy(second);
+             scene_.factory_.Update();
+         },
+         [&] {
+             return Pairs{first(shipBody), first(&outside)};
+         }},
+        {"a body leaves", [&] { scene_.world_.RemoveBody(&outside); },
+         [&] { return Pairs{first(shipBody)}; }},
+        {"a body goes",
+         [&] {
+             scene_.factory_.Destroy(ship);
+             scene_.factory_.Update();
+         },
+         [] { return Pairs{}; }},
+    };
+    for (const Change& c : changes) {
+        c.change();
+        const std::vector<PhysicsWorld::ZonePair>& list = scene_.world_.GetZonePairs();
+        EXPECT_EQ(Pairs(list.begin(), list.end()), c.expected()) << c.what;
+        EXPECT_EQ(list.size(), c.expected().size()) << c.what;
+        for (const PhysicsWorld::ZonePair& pair : c.expected())
+            EXPECT_TRUE(scene_.world_.HasZonePair(pair.first, pair.second)) << c.what;
+    }
+}
+
+// More zones than a box has bits for its pairs, so that some share one:
+// ending one pair leaves every other pair of the body found.
+TEST_F(ZoneTest, ZonesThatShareABoxBitStayApart) {
+    Body* body = PhysicsScene::BodyOf(AddAttenuating(Vector3()));
+    std::vector<std::unique_ptr<GravityZoneGenerator>> zones;
+    for (int i = 0; i < 80; ++i) {
+        zones.push_back(std::make_unique<GravityZoneGenerator>());
+        scene_.world_.AddZonePair(body, zones.back().get());
+    }
+    // Every other one, then the rest from the back.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < zones.size(); i += 2) order.push_back(i);
+    for (size_t i = zones.size() - 1; i < zones.size(); i -= 2) order.push_back(i);
+    std::vector<bool> paired(zones.size(), true);
+    for (size_t gone : order) {
+        scene_.world_.RemoveZonePair(body, zones[gone].get());
+        paired[gone] = false;
+        for (size_t i = 0; i < zones.size(); ++i)
+            ASSERT_EQ(scene_.world_.HasZonePair(body, zones[i].get()), paired[i])
+                << "zone " << i << " after " << gone;
+        // A miss with a zone's planet ends the pair as RemoveZonePair does.
+        scene_.world_.AddZonePair(body, zones[gone].get());
+        scene_.world_.KeepZonePairs(nullptr, body, zones[gone].get(), nullptr, false);
+        ASSERT_FALSE(scene_.world_.HasZonePair(body, zones[gone].get())) << gone;
+    }
     EXPECT_TRUE(scene_.world_.GetZonePairs().empty());
 }
 
