@@ -61,10 +61,6 @@ public:
     bool compact = false;
     // The gravity zone of a planet's body, looked up once per step.
     GravityZoneGenerator* zone = nullptr;
-    // The ZoneBit of every zone in `zones`: most pairs with a planet are
-    // misses of a body not paired with its zone, and a clear bit tells so
-    // without a look at the list.
-    uint64_t zoneBits = 0;
     // Whether the once-per-body report on a triangle was made.
     bool reportedTriangle = false;
     // For a compact sphere, also the sphere itself after the step's move with
@@ -80,13 +76,6 @@ public:
     // by far more planets than it touches, so this short list is where a
     // miss finds that there is nothing to end.
     std::vector<GravityZoneGenerator*> zones;
-
-    // A zone's place in zoneBits, from its address: zones that share one
-    // only make the list be looked at.
-    static uint64_t ZoneBit(const GravityZoneGenerator* zone) {
-        const uint64_t address = reinterpret_cast<uintptr_t>(zone);
-        return uint64_t(1) << ((address * 0x9E3779B97F4A7C15ull) >> 58);
-    }
 
     // Sets the tight corners around a sphere of `radius` at `position`; the
     // box stays loose when they would not be finite.

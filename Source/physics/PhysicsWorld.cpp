@@ -164,12 +164,10 @@ void PhysicsWorld::AddBody(Body* body) {
     if (!outsideZonePairs_.empty()) {
         size_t kept = 0;
         for (const ZonePair& pair : outsideZonePairs_) {
-            if (pair.first == body) {
+            if (pair.first == body)
                 box->zones.push_back(pair.second);
-                box->zoneBits |= AxisAlignedBoundingBox::ZoneBit(pair.second);
-            } else {
+            else
                 outsideZonePairs_[kept++] = pair;
-            }
         }
         if (kept != outsideZonePairs_.size()) {
             outsideZonePairs_.resize(kept);
@@ -228,12 +226,8 @@ void PhysicsWorld::AddZonePair(Body* body, GravityZoneGenerator* zone) {
     if (body == nullptr) return;
     if (AxisAlignedBoundingBox* box = body->box_) {
         std::vector<GravityZoneGenerator*>& zones = box->zones;
-        const uint64_t bit = AxisAlignedBoundingBox::ZoneBit(zone);
-        if ((box->zoneBits & bit) != 0 &&
-            std::find(zones.begin(), zones.end(), zone) != zones.end())
-            return;
+        if (std::find(zones.begin(), zones.end(), zone) != zones.end()) return;
         zones.push_back(zone);
-        box->zoneBits |= bit;
     } else {
         const ZonePair pair(body, zone);
         if (std::find(outsideZonePairs_.begin(), outsideZonePairs_.end(), pair) !=
@@ -259,15 +253,11 @@ void PhysicsWorld::RemoveZonePair(Body* body, GravityZoneGenerator* zone) {
     if (body == nullptr) return;
     // The order of a list means nothing: fill the hole with the last one.
     if (AxisAlignedBoundingBox* box = body->box_) {
-        if ((box->zoneBits & AxisAlignedBoundingBox::ZoneBit(zone)) == 0) return;
         std::vector<GravityZoneGenerator*>& zones = box->zones;
         auto place = std::find(zones.begin(), zones.end(), zone);
         if (place == zones.end()) return;
         *place = zones.back();
         zones.pop_back();
-        box->zoneBits = 0;
-        for (const GravityZoneGenerator* kept : zones)
-            box->zoneBits |= AxisAlignedBoundingBox::ZoneBit(kept);
     } else {
         auto place =
             std::find(outsideZonePairs_.begin(), outsideZonePairs_.end(), ZonePair(body, zone));
@@ -283,7 +273,6 @@ void PhysicsWorld::RemoveZonePairsOfBody(Body* body) {
     if (AxisAlignedBoundingBox* box = body->box_) {
         if (box->zones.empty()) return;
         box->zones.clear();
-        box->zoneBits = 0;
         zonePairListStale_ = true;
         return;
     }

@@ -5,7 +5,6 @@
 #include <functional>
 #include <limits>
 #include <map>
-#include <memory>
 #include <random>
 #include <set>
 #include <utility>
@@ -427,34 +426,6 @@ TEST_F(ZoneTest, TheListFollowsEveryChange) {
         for (const PhysicsWorld::ZonePair& pair : c.expected())
             EXPECT_TRUE(scene_.world_.HasZonePair(pair.first, pair.second)) << c.what;
     }
-}
-
-// More zones than a box has bits for its pairs, so that some share one:
-// ending one pair leaves every other pair of the body found.
-TEST_F(ZoneTest, ZonesThatShareABoxBitStayApart) {
-    Body* body = PhysicsScene::BodyOf(AddAttenuating(Vector3()));
-    std::vector<std::unique_ptr<GravityZoneGenerator>> zones;
-    for (int i = 0; i < 80; ++i) {
-        zones.push_back(std::make_unique<GravityZoneGenerator>());
-        scene_.world_.AddZonePair(body, zones.back().get());
-    }
-    // Every other one, then the rest from the back.
-    std::vector<size_t> order;
-    for (size_t i = 0; i < zones.size(); i += 2) order.push_back(i);
-    for (size_t i = zones.size() - 1; i < zones.size(); i -= 2) order.push_back(i);
-    std::vector<bool> paired(zones.size(), true);
-    for (size_t gone : order) {
-        scene_.world_.RemoveZonePair(body, zones[gone].get());
-        paired[gone] = false;
-        for (size_t i = 0; i < zones.size(); ++i)
-            ASSERT_EQ(scene_.world_.HasZonePair(body, zones[i].get()), paired[i])
-                << "zone " << i << " after " << gone;
-        // A miss with a zone's planet ends the pair as RemoveZonePair does.
-        scene_.world_.AddZonePair(body, zones[gone].get());
-        scene_.world_.KeepZonePairs(nullptr, body, zones[gone].get(), nullptr, false);
-        ASSERT_FALSE(scene_.world_.HasZonePair(body, zones[gone].get())) << gone;
-    }
-    EXPECT_TRUE(scene_.world_.GetZonePairs().empty());
 }
 
 TEST_F(ZoneTest, ZoneWithoutAPlanetPairsWithNothing) {
