@@ -261,8 +261,12 @@ void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool
 }
 
 // Into the double loop's order: a counting sort by the first box, then each
-// (short) run by the second.
+// run by the second. A pair is found once, so a long run (a planet's, a
+// plane's) is ordered by a bit per box it pairs with: one pass where a sort
+// of hundreds of pairs for each of a few dozen boxes cost more than finding
+// them.
 void BroadPhase::Order(uint32_t count) {
+    seen_.assign((size_t(count) + 63) / 64, 0);
     bucketStart_.assign(count + 1, 0);
     for (uint64_t key : found_) ++bucketStart_[(key >> 32) + 1];
     for (uint32_t i = 0; i < count; ++i) bucketStart_[i + 1] += bucketStart_[i];
@@ -273,7 +277,17 @@ void BroadPhase::Order(uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t end = bucketStart_[i];
         if (end - begin > shortRun) {
-            std::sort(ordered_.begin() + begin, ordered_.begin() + end);
+            for (uint32_t j = begin; j < end; ++j) {
+                const uint32_t second = uint32_t(ordered_[j]);
+                seen_[second / 64] |= uint64_t(1) << (second % 64);
+            }
+            const uint64_t first = uint64_t(i) << 32;
+            uint32_t out = begin;
+            for (size_t word = i / 64; out < end && word < seen_.size(); ++word) {
+                for (uint64_t bits = seen_[word]; bits != 0; bits &= bits - 1)
+                    ordered_[out++] = first | (word * 64 + uint32_t(__builtin_ctzll(bits)));
+                seen_[word] = 0;
+            }
         } else {
             for (uint32_t j = begin + 1; j < end; ++j) {
                 const uint64_t key = ordered_[j];

@@ -103,6 +103,8 @@ private:
     std::vector<Body*> bodies_;
     std::vector<uint64_t> ordered_;
     std::vector<uint32_t> bucketStart_;
+    // A bit per box for ordering a long run; all clear between runs.
+    std::vector<uint64_t> seen_;
 };
 
 }  // namespace Vantorin
