@@ -22,6 +22,30 @@ bool ByLowerX(const Entry& a, const Entry& b) {
     return a.minX < b.minX;
 }
 
+// The entries come in the boxes' sweep order (the bodies' x after the move),
+// which their lower x follows all but locally: sorting by insertion takes
+// about a pass. Past a budget of moves a full sort takes over. Ties may
+// come in any order; the sweeps find the same pairs either way.
+template <class Entry>
+void SortByLowerX(std::vector<Entry>& entries) {
+    const size_t count = entries.size();
+    size_t budget = 4 * count + 64;
+    for (size_t i = 1; i < count; ++i) {
+        if (!(entries[i].minX < entries[i - 1].minX)) continue;
+        const Entry entry = entries[i];
+        size_t k = i;
+        for (; k > 0 && entry.minX < entries[k - 1].minX; --k) {
+            entries[k] = entries[k - 1];
+            if (--budget == 0) {
+                entries[k - 1] = entry;
+                std::sort(entries.begin(), entries.end(), ByLowerX<Entry>);
+                return;
+            }
+        }
+        entries[k] = entry;
+    }
+}
+
 }  // namespace
 
 void BroadPhase::SortBoxes(std::vector<AxisAlignedBoundingBox*>& boxes) {
@@ -103,7 +127,7 @@ void BroadPhase::SweepTight(const std::vector<AxisAlignedBoundingBox*>& boxes) {
         entries.push_back({box.tightMin.x, box.tightMax.x, box.tightMin.y, box.tightMax.y, index,
                            box.min.point.x, box.max.point.x, box.min.point.y, box.max.point.y});
     }
-    std::sort(entries.begin(), entries.end(), ByLowerX<TightEntry>);
+    SortByLowerX(entries);
     const size_t count = entries.size();
     for (size_t i = 0; i < count; ++i) {
         const TightEntry& a = entries[i];
@@ -124,7 +148,7 @@ void BroadPhase::SweepTight(const std::vector<AxisAlignedBoundingBox*>& boxes) {
 // boxes that start before it ends, so the scan from each box stops at the
 // first that starts beyond it.
 void BroadPhase::SweepX(std::vector<SweepEntry>& entries) {
-    std::sort(entries.begin(), entries.end(), ByLowerX<SweepEntry>);
+    SortByLowerX(entries);
     const size_t count = entries.size();
     for (size_t i = 0; i < count; ++i) {
         const SweepEntry& a = entries[i];
@@ -242,7 +266,7 @@ void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool
 
     SweepTight(boxes);
     SweepX(byMin_);
-    std::sort(tightByMin_.begin(), tightByMin_.end(), ByLowerX<SweepEntry>);
+    SortByLowerX(tightByMin_);
     SweepAcross();
     SweepYOnly(boxes);
 
