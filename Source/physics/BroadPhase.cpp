@@ -128,13 +128,24 @@ void BroadPhase::SweepTight(const std::vector<AxisAlignedBoundingBox*>& boxes) {
                            box.min.point.x, box.max.point.x, box.min.point.y, box.max.point.y});
     }
     SortByLowerX(entries);
+    // In a crowd most boxes that start inside a box miss it along y, in no
+    // pattern a branch could guess: each is tested along y without a branch
+    // and its place written out whatever the answer, and only a hit moves
+    // the end on. The few hits are then checked against the wide corners.
     const size_t count = entries.size();
+    if (scratch_.size() < count) scratch_.resize(count);
+    uint32_t* hits = scratch_.data();
     for (size_t i = 0; i < count; ++i) {
-        const TightEntry& a = entries[i];
-        for (size_t j = i + 1; j < count; ++j) {
+        const TightEntry a = entries[i];
+        size_t found = 0;
+        // The tight corners are numbers.
+        for (size_t j = i + 1; j < count && entries[j].minX <= a.maxX; ++j) {
             const TightEntry& b = entries[j];
-            if (b.minX > a.maxX) break;
-            if (b.maxX < a.minX || b.maxY < a.minY || b.minY > a.maxY) continue;
+            hits[found] = uint32_t(j);
+            found += (b.maxX >= a.minX) & (b.maxY >= a.minY) & (b.minY <= a.maxY);
+        }
+        for (size_t k = 0; k < found; ++k) {
+            const TightEntry& b = entries[hits[k]];
             // As OverlapsX and OverlapsY of the two boxes.
             if (!(b.wideMaxX >= a.wideMinX && b.wideMinX <= a.wideMaxX)) continue;
             if (!(b.wideMaxY >= a.wideMinY && b.wideMinY <= a.wideMaxY)) continue;

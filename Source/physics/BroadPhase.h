@@ -98,6 +98,8 @@ private:
     std::vector<SweepEntry> tightByMin_;
     std::vector<TightEntry> tightEntries_;
     std::vector<uint64_t> found_;
+    // Room for a sweep to write candidates without a test per write.
+    std::vector<uint32_t> scratch_;
     // Each box's body by its sweep place: the pairs are made from this
     // rather than from the boxes themselves.
     std::vector<Body*> bodies_;
