@@ -202,14 +202,17 @@ void BroadPhase::SweepAcross() {
 // bodies): each is tested against every general box.
 void BroadPhase::SweepYOnly(const std::vector<AxisAlignedBoundingBox*>& boxes) {
     // The corners are tested a block at a time, branch-free so that they are
-    // compared several at once; the few boxes that pass are looked at after.
+    // compared several at once; the few boxes that pass are listed without a
+    // branch (which of them pass follows no pattern) and looked at after.
     constexpr size_t block = 64;
     const size_t count = general_.size();
     const float* minX = generalMinX_.data();
     const float* maxX = generalMaxX_.data();
     const float* minY = generalMinY_.data();
     const float* maxY = generalMaxY_.data();
+    const uint8_t* isLoose = generalLoose_.data();
     int32_t passed[block];
+    uint32_t hits[block];
     for (uint32_t loose : loose_) {
         const AxisAlignedBoundingBox& a = *boxes[loose];
         const float aMinX = a.min.point.x, aMaxX = a.max.point.x;
@@ -226,12 +229,17 @@ void BroadPhase::SweepYOnly(const std::vector<AxisAlignedBoundingBox*>& boxes) {
                 any |= passed[k];
             }
             if (any == 0) continue;
+            size_t found = 0;
             for (size_t k = 0; k < size; ++k) {
-                if (passed[k] == 0) continue;
-                const uint32_t index = general_[begin + k];
+                hits[found] = uint32_t(k);
+                found += size_t(passed[k]);
+            }
+            for (size_t h = 0; h < found; ++h) {
+                const size_t i = begin + hits[h];
+                const uint32_t index = general_[i];
                 if (index == loose) continue;
                 // A pair of loose boxes is found once, from the earlier one.
-                if (index < loose && !boxes[index]->compact) continue;
+                if (index < loose && isLoose[i] != 0) continue;
                 found_.push_back(PairKey(std::min(loose, index), std::max(loose, index)));
             }
         }
@@ -240,6 +248,7 @@ void BroadPhase::SweepYOnly(const std::vector<AxisAlignedBoundingBox*>& boxes) {
 
 void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool tight) {
     general_.clear();
+    generalLoose_.clear();
     generalMinX_.clear();
     generalMaxX_.clear();
     generalMinY_.clear();
@@ -261,6 +270,7 @@ void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool
         }
         if (!box.collidable) continue;
         general_.push_back(index);
+        generalLoose_.push_back(box.compact ? 0 : 1);
         generalMinX_.push_back(box.min.point.x);
         generalMaxX_.push_back(box.max.point.x);
         generalMinY_.push_back(box.min.point.y);

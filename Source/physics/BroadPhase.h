@@ -84,6 +84,8 @@ private:
 
     // Scratch space kept between steps.
     std::vector<uint32_t> general_;
+    // Whether each general box is loose (not compact), in the same order.
+    std::vector<uint8_t> generalLoose_;
     // The corners of the general boxes, in the order of general_, one array
     // an axis end: SweepYOnly tests every loose box against all of them.
     std::vector<float> generalMinX_;
