@@ -71,6 +71,13 @@ public:
     Vector3 tightMax;
     // The box's place in the sweep order (BroadPhase::SortBoxes).
     uint32_t order = 0;
+    // The body's sphere after the step's move, for the pair loop's quick
+    // test (SpheresSurelyApart): whether the body is a sphere, and if so
+    // its centre and radius; whether it meets others in their plane.
+    bool sphere = false;
+    bool inPlane = false;
+    float radius = 0.0f;
+    Vector3 centre;
     // The gravity zones the body is paired with (PhysicsWorld's zone pairs):
     // a body passes by far more planets than it touches, and this short list
     // tells it is not paired with one without a lookup in the world's index.

@@ -260,9 +260,11 @@ void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool
     tightByMin_.clear();
     found_.clear();
     bodies_.resize(boxes.size());
+    spheres_.resize(boxes.size());
     for (uint32_t index = 0; index < boxes.size(); ++index) {
         const AxisAlignedBoundingBox& box = *boxes[index];
         bodies_[index] = box.body;
+        spheres_[index] = {box.centre, box.radius, box.sphere, box.inPlane};
         if (box.excluded) continue;
         if (box.plane) {
             planes_.push_back(index);

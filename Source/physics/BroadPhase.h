@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/Vector3.h"
+#include "physics/Body.h"
+
 namespace Vantorin {
 
 class AxisAlignedBoundingBox;
@@ -56,11 +59,30 @@ public:
     // addition. Sets each box's `order`.
     static void SortBoxes(std::vector<AxisAlignedBoundingBox*>& boxes);
 
+    // SpheresSurelyApart for the bodies of the boxes in sweep places `first`
+    // and `second`, from the copies the last search of pairs took of their
+    // boxes' spheres (AxisAlignedBoundingBox::sphere): the pair loop reads no
+    // body for it. Only sound while no body has moved or changed shape since.
+    bool SurelyApart(uint32_t first, uint32_t second) const {
+        const QuickSphere& a = spheres_[first];
+        const QuickSphere& b = spheres_[second];
+        return a.sphere && b.sphere &&
+               SpheresSurelyApart(a.centre, a.radius, a.inPlane, b.centre, b.radius, b.inPlane);
+    }
+
     // The rule above for a pair of boxes that are both part of the sweep.
     static bool IsPair(const AxisAlignedBoundingBox& a, const AxisAlignedBoundingBox& b,
                        bool tight = true);
 
 private:
+    // A box's sphere, by sweep place: the pair loop tests crowds of pairs
+    // that miss, and a packed copy keeps their bodies out of the cache.
+    struct QuickSphere {
+        Vector3 centre;
+        float radius;
+        bool sphere;
+        bool inPlane;
+    };
     // The x sweep reads only corners and flags: a packed copy keeps it in cache.
     struct SweepEntry {
         float minX, maxX, minY, maxY;
@@ -105,6 +127,7 @@ private:
     // Each box's body by its sweep place: the pairs are made from this
     // rather than from the boxes themselves.
     std::vector<Body*> bodies_;
+    std::vector<QuickSphere> spheres_;
     std::vector<uint64_t> ordered_;
     std::vector<uint32_t> bucketStart_;
     // A bit per box for ordering a long run; all clear between runs.
