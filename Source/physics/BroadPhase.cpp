@@ -119,14 +119,8 @@ void BroadPhase::FindPairsBruteForce(std::vector<AxisAlignedBoundingBox*>& boxes
 // Finds the pairs of tight boxes: sorted by their tight lower x, a box can
 // only overlap the boxes that start before it ends. The wide rule is asked
 // as well, so that the pairs stay a part of its pairs whatever the corners.
-void BroadPhase::SweepTight(const std::vector<AxisAlignedBoundingBox*>& boxes) {
+void BroadPhase::SweepTight() {
     std::vector<TightEntry>& entries = tightEntries_;
-    entries.clear();
-    for (uint32_t index : tight_) {
-        const AxisAlignedBoundingBox& box = *boxes[index];
-        entries.push_back({box.tightMin.x, box.tightMax.x, box.tightMin.y, box.tightMax.y, index,
-                           box.min.point.x, box.max.point.x, box.min.point.y, box.max.point.y});
-    }
     SortByLowerX(entries);
     // In a crowd most boxes that start inside a box miss it along y, in no
     // pattern a branch could guess: each is tested along y without a branch
@@ -255,7 +249,7 @@ void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool
     generalMaxY_.clear();
     planes_.clear();
     loose_.clear();
-    tight_.clear();
+    tightEntries_.clear();
     byMin_.clear();
     tightByMin_.clear();
     found_.clear();
@@ -279,7 +273,11 @@ void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool
         generalMaxY_.push_back(box.max.point.y);
         if (!box.compact) loose_.push_back(index);
         const bool isTight = tight && box.compact && box.tight;
-        if (isTight) tight_.push_back(index);
+        // Taken while the box is at hand: the boxes lie all over memory.
+        if (isTight)
+            tightEntries_.push_back({box.tightMin.x, box.tightMax.x, box.tightMin.y, box.tightMax.y,
+                                     index, box.min.point.x, box.max.point.x, box.min.point.y,
+                                     box.max.point.y});
         // A coordinate that is not a number overlaps nothing along its axis.
         if (std::isnan(box.min.point.x) || std::isnan(box.max.point.x)) continue;
         (isTight ? tightByMin_ : byMin_)
@@ -287,7 +285,7 @@ void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool
                         box.compact});
     }
 
-    SweepTight(boxes);
+    SweepTight();
     SweepX(byMin_);
     SortByLowerX(tightByMin_);
     SweepAcross();

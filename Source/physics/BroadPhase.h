@@ -98,7 +98,7 @@ private:
 
     // Finds the pairs of the boxes in sweep order into `ordered_`.
     void Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool tight);
-    void SweepTight(const std::vector<AxisAlignedBoundingBox*>& boxes);
+    void SweepTight();
     void SweepX(std::vector<SweepEntry>& entries);
     void SweepAcross();
     void SweepYOnly(const std::vector<AxisAlignedBoundingBox*>& boxes);
@@ -116,10 +116,10 @@ private:
     std::vector<float> generalMaxY_;
     std::vector<uint32_t> planes_;
     std::vector<uint32_t> loose_;
-    std::vector<uint32_t> tight_;
     // Boxes that are not tight, and tight ones, by their lower x.
     std::vector<SweepEntry> byMin_;
     std::vector<SweepEntry> tightByMin_;
+    // The tight boxes' entries, by their tight lower x once sorted.
     std::vector<TightEntry> tightEntries_;
     std::vector<uint64_t> found_;
     // Room for a sweep to write candidates without a test per write.
