@@ -258,7 +258,7 @@ void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool
     for (uint32_t index = 0; index < boxes.size(); ++index) {
         const AxisAlignedBoundingBox& box = *boxes[index];
         bodies_[index] = box.body;
-        spheres_[index] = {box.centre, box.radius, box.sphere, box.inPlane};
+        spheres_[index] = {box.centre, box.radius, box.inPlane};
         if (box.excluded) continue;
         if (box.plane) {
             planes_.push_back(index);

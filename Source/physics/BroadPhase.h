@@ -61,13 +61,12 @@ public:
 
     // SpheresSurelyApart for the bodies of the boxes in sweep places `first`
     // and `second`, from the copies the last search of pairs took of their
-    // boxes' spheres (AxisAlignedBoundingBox::sphere): the pair loop reads no
+    // boxes' spheres (AxisAlignedBoundingBox::radius): the pair loop reads no
     // body for it. Only sound while no body has moved or changed shape since.
     bool SurelyApart(uint32_t first, uint32_t second) const {
         const QuickSphere& a = spheres_[first];
         const QuickSphere& b = spheres_[second];
-        return a.sphere && b.sphere &&
-               SpheresSurelyApart(a.centre, a.radius, a.inPlane, b.centre, b.radius, b.inPlane);
+        return SpheresSurelyApart(a.centre, a.radius, a.inPlane, b.centre, b.radius, b.inPlane);
     }
 
     // The rule above for a pair of boxes that are both part of the sweep.
@@ -80,7 +79,6 @@ private:
     struct QuickSphere {
         Vector3 centre;
         float radius;
-        bool sphere;
         bool inPlane;
     };
     // The x sweep reads only corners and flags: a packed copy keeps it in cache.

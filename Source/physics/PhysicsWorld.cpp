@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/ComponentCreator.h"
@@ -94,11 +95,12 @@ void PhysicsWorld::Step(float dt) {
         box->compact = (type == ShapeSphere || type == ShapeCube) &&
                        std::fabs(moved.x) < compactMove && std::fabs(moved.y) < compactMove &&
                        !planet;
-        box->sphere = type == ShapeSphere && !box->excluded;
-        box->radius = box->sphere ? body.GetShape()->GetSize(0) : 0.0f;
+        const bool sphere = type == ShapeSphere && !box->excluded;
+        box->radius =
+            sphere ? body.GetShape()->GetSize(0) : std::numeric_limits<float>::quiet_NaN();
         box->centre = body.position_;
         box->inPlane = body.contactsInPlane_;
-        if (box->compact && box->sphere)
+        if (box->compact && sphere)
             box->Tighten(body.position_, box->radius);
         else
             box->tight = false;
