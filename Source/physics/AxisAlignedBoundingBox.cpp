@@ -48,8 +48,8 @@ void AxisAlignedBoundingBox::Refresh(const Vector3& p, int shapeType, const Shap
 void AxisAlignedBoundingBox::Tighten(const Vector3& p, float radius) {
     const float reach = std::fabs(radius) * (1.0f + tightRadiusRoom) +
                         (std::fabs(p.x) + std::fabs(p.y)) * tightPlaceRoom;
-    tightMin = Vector3(p.x - reach, p.y - reach, p.z);
-    tightMax = Vector3(p.x + reach, p.y + reach, p.z);
+    tightMin = Vector2(p.x - reach, p.y - reach);
+    tightMax = Vector2(p.x + reach, p.y + reach);
     tight = std::isfinite(tightMin.x) && std::isfinite(tightMin.y) && std::isfinite(tightMax.x) &&
             std::isfinite(tightMax.y);
 }

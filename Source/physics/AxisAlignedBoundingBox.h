@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "core/Memory.h"
+#include "core/Vector2.h"
 #include "core/Vector3.h"
 
 namespace Vantorin {
@@ -59,6 +61,8 @@ public:
     // that moved less than the margin and is no planet (whose misses matter).
     // Two compact boxes apart on either axis cannot touch.
     bool compact = false;
+    // Whether the body meets others in their plane (Body::contactsInPlane_).
+    bool inPlane = false;
     // The gravity zone of a planet's body, looked up once per step.
     GravityZoneGenerator* zone = nullptr;
     // Whether the once-per-body report on a triangle was made.
@@ -67,10 +71,15 @@ public:
     // a little room for rounding (Tighten): two such boxes apart on either
     // axis hold spheres that the exact test cannot find touching.
     bool tight = false;
-    Vector3 tightMin;
-    Vector3 tightMax;
+    Vector2 tightMin;
+    Vector2 tightMax;
     // The box's place in the sweep order (BroadPhase::SortBoxes).
     uint32_t order = 0;
+    // The body's sphere after the step's move, for the pair loop's quick
+    // test (SpheresSurelyApart); the radius is not a number for a body that
+    // is no sphere, which the test never finds apart.
+    float radius = std::numeric_limits<float>::quiet_NaN();
+    Vector3 centre;
     // The gravity zones the body is paired with, the world's only record of
     // the body's zone pairs: the step meets the box anyway, and a body passes
     // by far more planets than it touches, so this short list is where a
@@ -86,5 +95,9 @@ public:
                other.tightMax.y >= tightMin.y && other.tightMin.y <= tightMax.y;
     }
 };
+
+// The engine's pools hold blocks of powers of two: a box that outgrew 128
+// bytes would take twice the room, and the sweep reads every box each step.
+static_assert(sizeof(AxisAlignedBoundingBox) <= 128, "a box fits a pool block of 128 bytes");
 
 }  // namespace Vantorin

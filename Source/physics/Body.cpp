@@ -493,12 +493,18 @@ void PlaceObject(GameObject* object, const Vector3& position) {
 bool SpheresSurelyApart(const Body& a, const Body& b) {
     if (a.GetShapeType() != ShapeSphere || b.GetShapeType() != ShapeSphere) return false;
     if (a.GetShape() == nullptr || b.GetShape() == nullptr) return false;
-    const float reach = a.GetShape()->GetSize(0) + b.GetShape()->GetSize(0);
+    return SpheresSurelyApart(a.position_, a.GetShape()->GetSize(0), a.contactsInPlane_,
+                              b.position_, b.GetShape()->GetSize(0), b.contactsInPlane_);
+}
+
+bool SpheresSurelyApart(const Vector3& centreA, float radiusA, bool inPlaneA,
+                        const Vector3& centreB, float radiusB, bool inPlaneB) {
+    const float reach = radiusA + radiusB;
     // Squares of tiny or huge reaches lose the precision the margin below needs.
     if (!(reach >= minimumApartReach && reach <= maximumApartReach)) return false;
-    Vector3 between = b.position_ - a.position_;
+    Vector3 between = centreB - centreA;
     // As the exact test places a body that meets others in their plane.
-    if (a.contactsInPlane_ || b.contactsInPlane_) between.z = 0.0f;
+    if (inPlaneA || inPlaneB) between.z = 0.0f;
     // The exact test compares the root of this same sum with the reach; a
     // square beyond the reach's by a relative 1e-4 keeps that root above it.
     return between.LengthSquared() > reach * reach * apartMargin;

@@ -165,6 +165,10 @@ void PlaceObject(GameObject* object, const Vector3& position);
 // whenever that is not certain. A crowd's boxes overlap far more often than
 // its shapes: this answers most of those pairs cheaply.
 bool SpheresSurelyApart(const Body& a, const Body& b);
+// The same for two spheres given by centre and radius, and whether each
+// meets others in their plane (Body::contactsInPlane_).
+bool SpheresSurelyApart(const Vector3& centreA, float radiusA, bool inPlaneA,
+                        const Vector3& centreB, float radiusB, bool inPlaneB);
 // Whether a hit of the two bodies could matter to a component of either
 // object (GameObject::HearsCollisionWith): false when CheckCollision's
 // messages would surely change nothing. True whenever that is not certain.

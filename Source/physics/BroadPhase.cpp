@@ -22,6 +22,30 @@ bool ByLowerX(const Entry& a, const Entry& b) {
     return a.minX < b.minX;
 }
 
+// The entries come in the boxes' sweep order (the bodies' x after the move),
+// which their lower x follows all but locally: sorting by insertion takes
+// about a pass. Past a budget of moves a full sort takes over. Ties may
+// come in any order; the sweeps find the same pairs either way.
+template <class Entry>
+void SortByLowerX(std::vector<Entry>& entries) {
+    const size_t count = entries.size();
+    size_t budget = 4 * count + 64;
+    for (size_t i = 1; i < count; ++i) {
+        if (!(entries[i].minX < entries[i - 1].minX)) continue;
+        const Entry entry = entries[i];
+        size_t k = i;
+        for (; k > 0 && entry.minX < entries[k - 1].minX; --k) {
+            entries[k] = entries[k - 1];
+            if (--budget == 0) {
+                entries[k - 1] = entry;
+                std::sort(entries.begin(), entries.end(), ByLowerX<Entry>);
+                return;
+            }
+        }
+        entries[k] = entry;
+    }
+}
+
 }  // namespace
 
 void BroadPhase::SortBoxes(std::vector<AxisAlignedBoundingBox*>& boxes) {
@@ -95,22 +119,27 @@ void BroadPhase::FindPairsBruteForce(std::vector<AxisAlignedBoundingBox*>& boxes
 // Finds the pairs of tight boxes: sorted by their tight lower x, a box can
 // only overlap the boxes that start before it ends. The wide rule is asked
 // as well, so that the pairs stay a part of its pairs whatever the corners.
-void BroadPhase::SweepTight(const std::vector<AxisAlignedBoundingBox*>& boxes) {
+void BroadPhase::SweepTight() {
     std::vector<TightEntry>& entries = tightEntries_;
-    entries.clear();
-    for (uint32_t index : tight_) {
-        const AxisAlignedBoundingBox& box = *boxes[index];
-        entries.push_back({box.tightMin.x, box.tightMax.x, box.tightMin.y, box.tightMax.y, index,
-                           box.min.point.x, box.max.point.x, box.min.point.y, box.max.point.y});
-    }
-    std::sort(entries.begin(), entries.end(), ByLowerX<TightEntry>);
+    SortByLowerX(entries);
+    // In a crowd most boxes that start inside a box miss it along y, in no
+    // pattern a branch could guess: each is tested along y without a branch
+    // and its place written out whatever the answer, and only a hit moves
+    // the end on. The few hits are then checked against the wide corners.
     const size_t count = entries.size();
+    if (scratch_.size() < count) scratch_.resize(count);
+    uint32_t* hits = scratch_.data();
     for (size_t i = 0; i < count; ++i) {
-        const TightEntry& a = entries[i];
-        for (size_t j = i + 1; j < count; ++j) {
+        const TightEntry a = entries[i];
+        size_t found = 0;
+        // The tight corners are numbers.
+        for (size_t j = i + 1; j < count && entries[j].minX <= a.maxX; ++j) {
             const TightEntry& b = entries[j];
-            if (b.minX > a.maxX) break;
-            if (b.maxX < a.minX || b.maxY < a.minY || b.minY > a.maxY) continue;
+            hits[found] = uint32_t(j);
+            found += (b.maxX >= a.minX) & (b.maxY >= a.minY) & (b.minY <= a.maxY);
+        }
+        for (size_t k = 0; k < found; ++k) {
+            const TightEntry& b = entries[hits[k]];
             // As OverlapsX and OverlapsY of the two boxes.
             if (!(b.wideMaxX >= a.wideMinX && b.wideMinX <= a.wideMaxX)) continue;
             if (!(b.wideMaxY >= a.wideMinY && b.wideMinY <= a.wideMaxY)) continue;
@@ -124,7 +153,7 @@ void BroadPhase::SweepTight(const std::vector<AxisAlignedBoundingBox*>& boxes) {
 // boxes that start before it ends, so the scan from each box stops at the
 // first that starts beyond it.
 void BroadPhase::SweepX(std::vector<SweepEntry>& entries) {
-    std::sort(entries.begin(), entries.end(), ByLowerX<SweepEntry>);
+    SortByLowerX(entries);
     const size_t count = entries.size();
     for (size_t i = 0; i < count; ++i) {
         const SweepEntry& a = entries[i];
@@ -167,14 +196,17 @@ void BroadPhase::SweepAcross() {
 // bodies): each is tested against every general box.
 void BroadPhase::SweepYOnly(const std::vector<AxisAlignedBoundingBox*>& boxes) {
     // The corners are tested a block at a time, branch-free so that they are
-    // compared several at once; the few boxes that pass are looked at after.
+    // compared several at once; the few boxes that pass are listed without a
+    // branch (which of them pass follows no pattern) and looked at after.
     constexpr size_t block = 64;
     const size_t count = general_.size();
     const float* minX = generalMinX_.data();
     const float* maxX = generalMaxX_.data();
     const float* minY = generalMinY_.data();
     const float* maxY = generalMaxY_.data();
+    const uint8_t* isLoose = generalLoose_.data();
     int32_t passed[block];
+    uint32_t hits[block];
     for (uint32_t loose : loose_) {
         const AxisAlignedBoundingBox& a = *boxes[loose];
         const float aMinX = a.min.point.x, aMaxX = a.max.point.x;
@@ -191,12 +223,17 @@ void BroadPhase::SweepYOnly(const std::vector<AxisAlignedBoundingBox*>& boxes) {
                 any |= passed[k];
             }
             if (any == 0) continue;
+            size_t found = 0;
             for (size_t k = 0; k < size; ++k) {
-                if (passed[k] == 0) continue;
-                const uint32_t index = general_[begin + k];
+                hits[found] = uint32_t(k);
+                found += size_t(passed[k]);
+            }
+            for (size_t h = 0; h < found; ++h) {
+                const size_t i = begin + hits[h];
+                const uint32_t index = general_[i];
                 if (index == loose) continue;
                 // A pair of loose boxes is found once, from the earlier one.
-                if (index < loose && !boxes[index]->compact) continue;
+                if (index < loose && isLoose[i] != 0) continue;
                 found_.push_back(PairKey(std::min(loose, index), std::max(loose, index)));
             }
         }
@@ -205,20 +242,23 @@ void BroadPhase::SweepYOnly(const std::vector<AxisAlignedBoundingBox*>& boxes) {
 
 void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool tight) {
     general_.clear();
+    generalLoose_.clear();
     generalMinX_.clear();
     generalMaxX_.clear();
     generalMinY_.clear();
     generalMaxY_.clear();
     planes_.clear();
     loose_.clear();
-    tight_.clear();
+    tightEntries_.clear();
     byMin_.clear();
     tightByMin_.clear();
     found_.clear();
     bodies_.resize(boxes.size());
+    spheres_.resize(boxes.size());
     for (uint32_t index = 0; index < boxes.size(); ++index) {
         const AxisAlignedBoundingBox& box = *boxes[index];
         bodies_[index] = box.body;
+        spheres_[index] = {box.centre, box.radius, box.inPlane};
         if (box.excluded) continue;
         if (box.plane) {
             planes_.push_back(index);
@@ -226,13 +266,18 @@ void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool
         }
         if (!box.collidable) continue;
         general_.push_back(index);
+        generalLoose_.push_back(box.compact ? 0 : 1);
         generalMinX_.push_back(box.min.point.x);
         generalMaxX_.push_back(box.max.point.x);
         generalMinY_.push_back(box.min.point.y);
         generalMaxY_.push_back(box.max.point.y);
         if (!box.compact) loose_.push_back(index);
         const bool isTight = tight && box.compact && box.tight;
-        if (isTight) tight_.push_back(index);
+        // Taken while the box is at hand: the boxes lie all over memory.
+        if (isTight)
+            tightEntries_.push_back({box.tightMin.x, box.tightMax.x, box.tightMin.y, box.tightMax.y,
+                                     index, box.min.point.x, box.max.point.x, box.min.point.y,
+                                     box.max.point.y});
         // A coordinate that is not a number overlaps nothing along its axis.
         if (std::isnan(box.min.point.x) || std::isnan(box.max.point.x)) continue;
         (isTight ? tightByMin_ : byMin_)
@@ -240,9 +285,9 @@ void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool
                         box.compact});
     }
 
-    SweepTight(boxes);
+    SweepTight();
     SweepX(byMin_);
-    std::sort(tightByMin_.begin(), tightByMin_.end(), ByLowerX<SweepEntry>);
+    SortByLowerX(tightByMin_);
     SweepAcross();
     SweepYOnly(boxes);
 
@@ -261,8 +306,12 @@ void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool
 }
 
 // Into the double loop's order: a counting sort by the first box, then each
-// (short) run by the second.
+// run by the second. A pair is found once, so a long run (a planet's, a
+// plane's) is ordered by a bit per box it pairs with: one pass where a sort
+// of hundreds of pairs for each of a few dozen boxes cost more than finding
+// them.
 void BroadPhase::Order(uint32_t count) {
+    seen_.assign((size_t(count) + 63) / 64, 0);
     bucketStart_.assign(count + 1, 0);
     for (uint64_t key : found_) ++bucketStart_[(key >> 32) + 1];
     for (uint32_t i = 0; i < count; ++i) bucketStart_[i + 1] += bucketStart_[i];
@@ -273,7 +322,17 @@ void BroadPhase::Order(uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t end = bucketStart_[i];
         if (end - begin > shortRun) {
-            std::sort(ordered_.begin() + begin, ordered_.begin() + end);
+            for (uint32_t j = begin; j < end; ++j) {
+                const uint32_t second = uint32_t(ordered_[j]);
+                seen_[second / 64] |= uint64_t(1) << (second % 64);
+            }
+            const uint64_t first = uint64_t(i) << 32;
+            uint32_t out = begin;
+            for (size_t word = i / 64; out < end && word < seen_.size(); ++word) {
+                for (uint64_t bits = seen_[word]; bits != 0; bits &= bits - 1)
+                    ordered_[out++] = first | (word * 64 + uint32_t(__builtin_ctzll(bits)));
+                seen_[word] = 0;
+            }
         } else {
             for (uint32_t j = begin + 1; j < end; ++j) {
                 const uint64_t key = ordered_[j];

@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/Vector3.h"
+#include "physics/Body.h"
+
 namespace Vantorin {
 
 class AxisAlignedBoundingBox;
@@ -56,11 +59,28 @@ public:
     // addition. Sets each box's `order`.
     static void SortBoxes(std::vector<AxisAlignedBoundingBox*>& boxes);
 
+    // SpheresSurelyApart for the bodies of the boxes in sweep places `first`
+    // and `second`, from the copies the last search of pairs took of their
+    // boxes' spheres (AxisAlignedBoundingBox::radius): the pair loop reads no
+    // body for it. Only sound while no body has moved or changed shape since.
+    bool SurelyApart(uint32_t first, uint32_t second) const {
+        const QuickSphere& a = spheres_[first];
+        const QuickSphere& b = spheres_[second];
+        return SpheresSurelyApart(a.centre, a.radius, a.inPlane, b.centre, b.radius, b.inPlane);
+    }
+
     // The rule above for a pair of boxes that are both part of the sweep.
     static bool IsPair(const AxisAlignedBoundingBox& a, const AxisAlignedBoundingBox& b,
                        bool tight = true);
 
 private:
+    // A box's sphere, by sweep place: the pair loop tests crowds of pairs
+    // that miss, and a packed copy keeps their bodies out of the cache.
+    struct QuickSphere {
+        Vector3 centre;
+        float radius;
+        bool inPlane;
+    };
     // The x sweep reads only corners and flags: a packed copy keeps it in cache.
     struct SweepEntry {
         float minX, maxX, minY, maxY;
@@ -76,7 +96,7 @@ private:
 
     // Finds the pairs of the boxes in sweep order into `ordered_`.
     void Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool tight);
-    void SweepTight(const std::vector<AxisAlignedBoundingBox*>& boxes);
+    void SweepTight();
     void SweepX(std::vector<SweepEntry>& entries);
     void SweepAcross();
     void SweepYOnly(const std::vector<AxisAlignedBoundingBox*>& boxes);
@@ -84,6 +104,8 @@ private:
 
     // Scratch space kept between steps.
     std::vector<uint32_t> general_;
+    // Whether each general box is loose (not compact), in the same order.
+    std::vector<uint8_t> generalLoose_;
     // The corners of the general boxes, in the order of general_, one array
     // an axis end: SweepYOnly tests every loose box against all of them.
     std::vector<float> generalMinX_;
@@ -92,17 +114,22 @@ private:
     std::vector<float> generalMaxY_;
     std::vector<uint32_t> planes_;
     std::vector<uint32_t> loose_;
-    std::vector<uint32_t> tight_;
     // Boxes that are not tight, and tight ones, by their lower x.
     std::vector<SweepEntry> byMin_;
     std::vector<SweepEntry> tightByMin_;
+    // The tight boxes' entries, by their tight lower x once sorted.
     std::vector<TightEntry> tightEntries_;
     std::vector<uint64_t> found_;
+    // Room for a sweep to write candidates without a test per write.
+    std::vector<uint32_t> scratch_;
     // Each box's body by its sweep place: the pairs are made from this
     // rather than from the boxes themselves.
     std::vector<Body*> bodies_;
+    std::vector<QuickSphere> spheres_;
     std::vector<uint64_t> ordered_;
     std::vector<uint32_t> bucketStart_;
+    // A bit per box for ordering a long run; all clear between runs.
+    std::vector<uint64_t> seen_;
 };
 
 }  // namespace Vantorin

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/ComponentCreator.h"
@@ -94,8 +95,13 @@ void PhysicsWorld::Step(float dt) {
         box->compact = (type == ShapeSphere || type == ShapeCube) &&
                        std::fabs(moved.x) < compactMove && std::fabs(moved.y) < compactMove &&
                        !planet;
-        if (box->compact && type == ShapeSphere && !box->excluded)
-            box->Tighten(body.position_, body.GetShape()->GetSize(0));
+        const bool sphere = type == ShapeSphere && !box->excluded;
+        box->radius =
+            sphere ? body.GetShape()->GetSize(0) : std::numeric_limits<float>::quiet_NaN();
+        box->centre = body.position_;
+        box->inPlane = body.contactsInPlane_;
+        if (box->compact && sphere)
+            box->Tighten(body.position_, box->radius);
         else
             box->tight = false;
     }
@@ -112,6 +118,9 @@ void PhysicsWorld::Step(float dt) {
     stepping_ = true;
     const uint64_t changes = ShapeChangeCount();
     bool wide = !tightPairs_;
+    // The sweep's copies of the spheres hold while nothing has moved or
+    // changed shape since the boxes were made: only a handler can.
+    bool copiesHold = !bruteForce_;
     for (size_t i = 0; i < pairs_.size(); ++i) {
         const BodyPair pair = pairs_[i];
         if (pair.first == nullptr || pair.second == nullptr) continue;
@@ -122,7 +131,8 @@ void PhysicsWorld::Step(float dt) {
         // ends the other body's pairing with the planet's zone, by the rule
         // CheckCollision keeps on a miss; most pairs with a planet are bodies
         // that share its x or y far from it.
-        if (SpheresSurelyApart(*pair.first, *pair.second)) {
+        if (copiesHold ? broadPhase_.SurelyApart(boxA.order, boxB.order)
+                       : SpheresSurelyApart(*pair.first, *pair.second)) {
             if (boxA.zone != nullptr || boxB.zone != nullptr)
                 KeepZonePairs(pair.first, pair.second, boxA.zone, boxB.zone, false);
             continue;
@@ -135,7 +145,9 @@ void PhysicsWorld::Step(float dt) {
         const uint32_t first = boxA.order;
         const uint32_t second = boxB.order;
         CheckCollision(pair.first, pair.second, dt, boxA.zone, boxB.zone);
-        if (!wide && ShapeChangeCount() != changes) {
+        if (ShapeChangeCount() == changes) continue;
+        copiesHold = false;
+        if (!wide) {
             wide = true;
             broadPhase_.FindWidePairsAfter(boxes_, std::min(first, second), std::max(first, second),
                                            pairs_);

@@ -267,6 +267,35 @@ TEST_F(PhysicsWorldTest, SpheresSurelyApartOnlyWhenTheExactTestMisses) {
     EXPECT_FALSE(SpheresSurelyApart(*a, *PhysicsScene::BodyOf(cube)));
 }
 
+// A body that meets others in their plane (the cursor) touches what lies
+// under it at any depth, in the step as in the exact test.
+TEST(PhysicsStepTest, BodiesMeetingInThePlaneTouchAtAnyDepth) {
+    struct Case {
+        const char* what;
+        Vector3 b;
+        bool inPlane;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"in the plane, over it", {1, 0, 0}, true, true},
+        {"at another depth", {1, 0, 0}, false, false},
+        {"in the plane, beside it", {2.5f, 0, 0}, true, false},
+    };
+    for (bool tight : {true, false}) {
+        for (const Case& c : cases) {
+            PhysicsScene scene;
+            scene.world_.SetTightPairs(tight);
+            GameObject* a = scene.AddSphere({0, 0, 0}, 1.0f);
+            GameObject* b = scene.AddSphere(c.b, 1.0f);
+            PhysicsScene::BodyOf(b)->fixedZ_ = 50.0f;
+            PhysicsScene::BodyOf(b)->contactsInPlane_ = c.inPlane;
+            scene.world_.Step(0.0f);
+            EXPECT_EQ(!PhysicsScene::Received(a).empty(), c.heard) << c.what;
+            EXPECT_EQ(!PhysicsScene::Received(b).empty(), c.heard) << c.what;
+        }
+    }
+}
+
 class ZoneTest : public PhysicsWorldTest {
 protected:
     GameObject* AddPlanet(const Vector3& p, float radius, bool initialize = true) {
