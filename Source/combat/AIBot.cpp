@@ -82,6 +82,10 @@ void AIBot::HandleMessage(Message* message) {
     if (Region* region = object->GetComponent<Region>()) SetRegion(region);
 }
 
+uint64_t AIBot::CollisionPartnerBits() const {
+    return GameObject::NameBitOf(Region::kTypeName);
+}
+
 void AIBot::SetRegion(Region* region) {
     region_ = region;
     regionObject_ = ObjectOf(region);

@@ -49,6 +49,7 @@ public:
     void Initialize() override;
     // A contact with an object that has a Region makes it the current region.
     void HandleMessage(Message* message) override;
+    uint64_t CollisionPartnerBits() const override;
     // While there is a route: isNear_, and the route in debug lines.
     void Update() override;
     // Starts loading the transform, the route's first leg and the ids of

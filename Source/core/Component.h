@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/Memory.h"
@@ -34,6 +35,14 @@ public:
     // A message sent to the object (GameObject::SendMessage). A class that
     // hears none leaves this out: its object then passes over it.
     virtual void HandleMessage(Message*) {}
+    // The bits (GameObject::NameBitOf) of the component names of which the
+    // other object of a collision must hold one at least for HandleMessage
+    // to act on the collision's message: a handler that only looks for the
+    // other object's planet, say, gives the planet's bit. Collisions with
+    // objects that hold none of them may pass the component by. Fixed for
+    // the component's life; every bit (the default): any collision may
+    // matter.
+    virtual uint64_t CollisionPartnerBits() const { return ~uint64_t(0); }
     // The per-frame step; the frame time comes from the core.
     virtual void Update() {}
     // A hint given by a walk over many objects shortly before this

@@ -137,10 +137,28 @@ void GameObject::QueueComponentRemoval(const std::string& name) {
 
 void GameObject::ListHearingComponents() {
     hearing_.clear();
-    for (const ComponentPair& pair : components_)
-        if (pair.second->HearsMessages())
-            hearing_.push_back(UpdatedComponent{pair.first, pair.second});
+    collisionPartnerBits_ = 0;
+    for (const ComponentPair& pair : components_) {
+        if (!pair.second->HearsMessages()) continue;
+        hearing_.push_back(UpdatedComponent{pair.first, pair.second});
+        collisionPartnerBits_ |= pair.second->CollisionPartnerBits();
+    }
     hearingRevision_ = revision_;
+}
+
+bool GameObject::HearsCollisionWith(const GameObject& other) {
+    if (hearingRevision_ != revision_) {
+        // While a message is delivered the list is made again only after it.
+        if (sending_ > 0) return true;
+        ListHearingComponents();
+    }
+    // Every bit: a component may act on any collision, also with an object
+    // that holds no component.
+    return collisionPartnerBits_ == ~uint64_t(0) || (collisionPartnerBits_ & other.nameBits_) != 0;
+}
+
+uint64_t GameObject::NameBitOf(std::string_view name) {
+    return NameBit(name);
 }
 
 void GameObject::ListUpdatedComponents() {

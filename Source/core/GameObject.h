@@ -53,6 +53,14 @@ public:
     // Hands the message to every component that hears messages
     // (Component::HearsMessages), in name order.
     void SendMessage(Message* message);
+    // False when no component that hears messages would act on a collision
+    // with `other` (Component::CollisionPartnerBits): none hears, or each
+    // acts only on objects holding a component `other` surely lacks. The
+    // collision then need not be sent at all.
+    bool HearsCollisionWith(const GameObject& other);
+    // The bit that stands for a component name in an object's set of names
+    // (several names share a bit).
+    static uint64_t NameBitOf(std::string_view name);
     // Deletes the components queued for removal, then updates the rest.
     void Update();
     // Has the factory delete this object at its next update.
@@ -156,6 +164,8 @@ private:
     // picks it): a name whose bit is clear is surely absent, so most lookups
     // of a name the object lacks end here. The bits of names that left stay.
     uint64_t nameBits_ = 0;
+    // The union of CollisionPartnerBits over the components in hearing_.
+    uint64_t collisionPartnerBits_ = 0;
     std::set<std::string, std::less<std::string>, MemoryAllocator<std::string>> componentsToRemove_;
     std::string archetypeFile_;
     // The components with an update of their own, in name order: what each

@@ -54,6 +54,14 @@ Handle<GameObject> ObjectHandle(const Body* body) {
     return owner ? owner->GetHandle() : Handle<GameObject>();
 }
 
+// Whether the message's receiver has a component that may act on it. The
+// other object is resolved again, as a handler before may have deleted it; a
+// message whose other object is gone goes to every hearing component.
+bool Heard(GameObject* receiver, const CollisionMessage& message) {
+    const GameObject* other = message.handles_[1].Get();
+    return other == nullptr || receiver->HearsCollisionWith(*other);
+}
+
 }  // namespace
 
 Body::~Body() {
@@ -202,6 +210,10 @@ void Body::HandleMessage(Message* message) {
     // another one is touched.
     airborne_ = false;
     planet_ = other->GetHandle();
+}
+
+uint64_t Body::CollisionPartnerBits() const {
+    return GameObject::NameBitOf(ComponentName::Planet);
 }
 
 void Body::AddForce(const Vector3& force) {
@@ -443,9 +455,19 @@ void SendCollisionMessages(const Contact& contact, Body* other, Body* receiving)
 
     GameObject* receiver =
         receiving == contact.first_ ? first.GetCachedPointer() : ObjectHandle(receiving).Get();
-    if (receiver) receiver->SendMessage(&toReceiving);
+    if (receiver && Heard(receiver, toReceiving)) receiver->SendMessage(&toReceiving);
     // Resolved again: a handler may have had the object deleted since.
-    if (GameObject* object = second.Get()) object->SendMessage(&toOther);
+    if (GameObject* object = second.Get())
+        if (Heard(object, toOther)) object->SendMessage(&toOther);
+}
+
+bool CollisionHeard(const Body& a, const Body& b) {
+    GameObject* first = a.GetOwner();
+    GameObject* second = b.GetOwner();
+    // Without shapes the exact test has a report to make.
+    if (first == nullptr || second == nullptr || a.GetShape() == nullptr || b.GetShape() == nullptr)
+        return true;
+    return first->HearsCollisionWith(*second) || second->HearsCollisionWith(*first);
 }
 
 bool CheckCollision(Body* a, Body* b) {

@@ -37,6 +37,8 @@ public:
     void Deserialize(Stream& stream) override;
     void Initialize() override;
     void HandleMessage(Message* message) override;
+    // Only a contact with a planet sets the body's planet.
+    uint64_t CollisionPartnerBits() const override;
 
     // Unless rigid, adds to the force of this step. Neither adds nor clears
     // while the body is held (PhysicsWorld::HoldObjectsUpTo): the force
@@ -162,6 +164,10 @@ void PlaceObject(GameObject* object, const Vector3& position);
 // whenever that is not certain. A crowd's boxes overlap far more often than
 // its shapes: this answers most of those pairs cheaply.
 bool SpheresSurelyApart(const Body& a, const Body& b);
+// Whether a hit of the two bodies could matter to a component of either
+// object (GameObject::HearsCollisionWith): false when CheckCollision's
+// messages would surely change nothing. True whenever that is not certain.
+bool CollisionHeard(const Body& a, const Body& b);
 // The gravity zone of a planet's body; null for a body that is no planet.
 GravityZoneGenerator* FindPlanetZone(const Body* body);
 // The same with the frame time given (the physics step passes its own).

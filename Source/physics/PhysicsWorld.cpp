@@ -127,6 +127,11 @@ void PhysicsWorld::Step(float dt) {
             if (boxB.zone != nullptr) RemoveZonePair(pair.first, boxB.zone);
             continue;
         }
+        // A hit that no component acts on, with no gravity zone to pair,
+        // would change nothing.
+        if (boxA.zone == nullptr && boxB.zone == nullptr &&
+            !CollisionHeard(*pair.first, *pair.second))
+            continue;
         const uint32_t first = boxA.order;
         const uint32_t second = boxB.order;
         CheckCollision(pair.first, pair.second, dt, boxA.zone, boxB.zone);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "AssertRecorder.h"
@@ -406,6 +407,78 @@ TEST_F(GameObjectTest, MessagesReachTheHearingComponentsAsTheyChange) {
         for (Component* component : removed) delete component;
         removed.clear();
     }
+}
+
+// An object hears a collision when one of its components that hear messages
+// may act on it: one that acts on any collision, or one for which the other
+// object holds a partner. Components that hear nothing do not count.
+TEST_F(GameObjectTest, ACollisionIsHeardWhereAComponentMayActOnIt) {
+    const uint64_t planet = GameObject::NameBitOf("Planet");
+    const uint64_t region = GameObject::NameBitOf("Region");
+    const uint64_t any = ~uint64_t(0);
+    ASSERT_NE(planet, region);
+    struct Listener {
+        const char* name;
+        uint64_t partners;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Listener> listeners;
+        const char* otherHolds;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"no listener", {}, "Planet", false},
+        {"its partner held", {{"A", planet}}, "Planet", true},
+        {"its partner not held", {{"A", planet}}, "Region", false},
+        {"one of two partners held", {{"A", planet}, {"C", region}}, "Region", true},
+        {"a listener to any collision beside", {{"A", planet}, {"C", any}}, "Region", true},
+        {"a listener to no collision", {{"A", 0}}, "Planet", false},
+        {"a listener to any collision, nothing held", {{"A", any}}, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        auto object = std::make_unique<GameObject>();
+        auto other = std::make_unique<GameObject>();
+        object->AddComponent("Q", Created<Quiet>());
+        for (const Listener& listener : c.listeners) {
+            auto* probe = new Probe;
+            probe->partners_ = listener.partners;
+            object->AddComponent(listener.name, probe);
+        }
+        if (c.otherHolds) other->AddComponent(c.otherHolds, Created<Quiet>());
+        EXPECT_EQ(object->HearsCollisionWith(*other), c.heard) << c.what;
+    }
+}
+
+// The answer follows the components of both objects as they join and leave;
+// while a message is delivered, a change leaves it at yes until the delivery
+// ends.
+TEST_F(GameObjectTest, WhetherACollisionIsHeardFollowsTheComponents) {
+    auto object = std::make_unique<GameObject>();
+    auto other = std::make_unique<GameObject>();
+    auto* planetsOnly = new Probe;
+    planetsOnly->partners_ = GameObject::NameBitOf("Planet");
+    object->AddComponent("A", planetsOnly);
+    EXPECT_FALSE(object->HearsCollisionWith(*other));
+
+    object->AddComponent("C", new Probe);
+    EXPECT_TRUE(object->HearsCollisionWith(*other));
+    delete object->RemoveComponent("C");
+    EXPECT_FALSE(object->HearsCollisionWith(*other));
+
+    bool heardMeanwhile = false;
+    planetsOnly->onMessage_ = [&](Probe*) {
+        object->AddComponent("Q", Created<Quiet>());
+        heardMeanwhile = object->HearsCollisionWith(*other);
+        delete object->RemoveComponent("Q");
+    };
+    Message message(MessageType::Collision);
+    object->SendMessage(&message);
+    EXPECT_TRUE(heardMeanwhile);
+    EXPECT_FALSE(object->HearsCollisionWith(*other));
+
+    other->AddComponent("Planet", Created<Quiet>());
+    EXPECT_TRUE(object->HearsCollisionWith(*other));
 }
 
 // Lookups by name find exactly the components present, with few names or

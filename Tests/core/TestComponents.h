@@ -48,6 +48,7 @@ public:
         ComponentLog().push_back(tag_ + ":update");
         if (onUpdate_) onUpdate_(this);
     }
+    uint64_t CollisionPartnerBits() const override { return partners_; }
     using Component::SetResting;
 
     int count_ = 0;
@@ -55,6 +56,8 @@ public:
     std::string label_ = "none";
     std::string tag_ = "Probe";
     bool initializedWithOwner_ = false;
+    // What CollisionPartnerBits gives: any collision by default.
+    uint64_t partners_ = ~uint64_t(0);
     std::function<void(Probe*)> onUpdate_;
     std::function<void(Probe*)> onMessage_;
     std::function<void()> onDelete_;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/ComponentCreator.h"
 #include "core/DataManager.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
@@ -45,7 +46,10 @@ public:
         received_.emplace_back(collision->handles_[0].GetId(), collision->handles_[1].GetId());
         if (onMessage_) onMessage_(*collision);
     }
+    uint64_t CollisionPartnerBits() const override { return partners_; }
     std::vector<Received> received_;
+    // What CollisionPartnerBits gives: any collision by default.
+    uint64_t partners_ = ~uint64_t(0);
     std::function<void(const CollisionMessage&)> onMessage_;
 };
 
@@ -60,7 +64,8 @@ public:
     GameObject* Add(int type, Shape* shape, const Vector3& position,
                     const std::vector<std::string>& extras = {}, bool initialize = true) {
         GameObject* object = factory_.CreateObject(emptyObject_, false).Get();
-        auto* transform = new Transform();
+        // As the factory makes it: it hears no messages.
+        auto* transform = static_cast<Transform*>(ComponentTypeCreator<Transform>().Create());
         transform->position_ = position;
         object->AddComponent(transform);
         auto* body = new Body();

@@ -13,6 +13,7 @@
 #include "AssertRecorder.h"
 #include "FakeClock.h"
 #include "PhysicsScene.h"
+#include "core/ComponentNames.h"
 #include "core/DataStream.h"
 #include "core/Stream.h"
 #include "network/TestMessage.h"
@@ -164,6 +165,43 @@ TEST_F(PhysicsWorldTest, TouchingAPlanetGroundsTheBody) {
     EXPECT_FALSE(PhysicsScene::BodyOf(walker)->airborne_);
     EXPECT_TRUE(PhysicsScene::BodyOf(flyer)->airborne_);
     EXPECT_TRUE(PhysicsScene::BodyOf(planet)->airborne_);
+}
+
+// A contact reaches an object only when one of its components may act on it
+// (the body itself acts only on planets): an object whose components all
+// want a partner the other lacks is passed over, while the other one is
+// still told; a contact neither object may act on tells no one. Whatever may
+// act is told as before.
+TEST_F(PhysicsWorldTest, ContactsReachOnlyObjectsThatMayActOnThem) {
+    const uint64_t planets = GameObject::NameBitOf(ComponentName::Planet);
+    const uint64_t any = ~uint64_t(0);
+    struct Case {
+        const char* what;
+        uint64_t partnersA;
+        uint64_t partnersB;
+        std::vector<std::string> extrasB;
+        bool toldA;
+        bool toldB;
+    };
+    const Case cases[] = {
+        {"both act on any contact", any, any, {}, true, true},
+        {"a acts only on planets", planets, any, {}, false, true},
+        {"both act only on planets", planets, planets, {}, false, false},
+        {"a acts only on planets, b is one", planets, planets, {"Planet"}, true, true},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        GameObject* a = scene_.AddSphere(Vector3(x, 0, 0), 1.0f);
+        GameObject* b = scene_.AddSphere(Vector3(x + 1.5f, 0, 0), 1.0f, c.extrasB);
+        x += 100.0f;
+        PhysicsScene::RecorderOf(a)->partners_ = c.partnersA;
+        PhysicsScene::RecorderOf(b)->partners_ = c.partnersB;
+        scene_.world_.Step(0.0f);
+        EXPECT_EQ(PhysicsScene::Received(a).size(), c.toldA ? 1u : 0u) << c.what;
+        EXPECT_EQ(PhysicsScene::Received(b).size(), c.toldB ? 1u : 0u) << c.what;
+        // Only a planet grounds the body.
+        EXPECT_EQ(PhysicsScene::BodyOf(a)->airborne_, c.extrasB.empty()) << c.what;
+    }
 }
 
 // The quick answer for crowded pairs never calls off a contact the exact test
