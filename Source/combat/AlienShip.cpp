@@ -133,12 +133,7 @@ Connector* AlienShip::GetShipBodyConnector() const {
 Transform* AlienShip::GetShipBodyTransform() {
     GameObject* body = shipBody_.Get();
     if (body == nullptr) return nullptr;
-    if (shipBodyTransformOf_ != body->GetId() || shipBodyRevision_ != body->GetRevision()) {
-        shipBodyTransform_ = body->GetComponent<Transform>();
-        shipBodyTransformOf_ = body->GetId();
-        shipBodyRevision_ = body->GetRevision();
-    }
-    return shipBodyTransform_;
+    return shipBodyTransform_.Of(*body);
 }
 
 void AlienShip::PrefetchParts() const {
@@ -146,7 +141,7 @@ void AlienShip::PrefetchParts() const {
     // memory that is not read.
     Prefetch(ownTransform_, sizeof(Transform));
     Prefetch(ownBody_, sizeof(Body));
-    Prefetch(shipBodyTransform_, sizeof(Transform));
+    Prefetch(shipBodyTransform_.Kept(), sizeof(Transform));
     Prefetch(shipBodyBody_, sizeof(Body));
     Prefetch(shipBodyConnector_, sizeof(Connector));
 }
@@ -164,11 +159,9 @@ void AlienShip::Step(float dt) {
     modeTimer_ += dt;
     spinAngle_ += kSpinRate * dt;
 
-    if (owner_ != nullptr && (ownObject_ != owner_ || ownRevision_ != owner_->GetRevision())) {
+    if (owner_ != nullptr && ownKey_.Renew(*owner_)) {
         ownTransform_ = owner_->GetComponent<Transform>();
         ownBody_ = owner_->GetComponent<Body>();
-        ownObject_ = owner_;
-        ownRevision_ = owner_->GetRevision();
     }
     GameObject* body = shipBody_.Get();
     const Transform* logic = owner_ != nullptr ? ownTransform_ : nullptr;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/CachedComponent.h"
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/Handle.h"
@@ -113,15 +114,12 @@ private:
     void GiveBackHealth();
 
     // The logic object's Transform and Body, looked up again only when its
-    // components changed (its revision moved): every frame reads them.
+    // components changed (ownKey_): every frame reads them.
     Transform* ownTransform_ = nullptr;
     Body* ownBody_ = nullptr;
-    const GameObject* ownObject_ = nullptr;
-    uint64_t ownRevision_ = 0;
-    // The ship body's Transform, kept as above (by the ship body's id).
-    Transform* shipBodyTransform_ = nullptr;
-    uint32_t shipBodyTransformOf_ = 0;
-    uint64_t shipBodyRevision_ = 0;
+    RevisionKey ownKey_;
+    // The ship body's Transform, kept the same way.
+    CachedComponent<Transform> shipBodyTransform_;
 
 protected:
     RegistryLink<AlienMind> mind_;

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "core/Component.h"
+#include "core/DeclaringClass.h"
 #include "core/Memory.h"
 
 namespace Vantorin {
@@ -17,25 +18,15 @@ public:
     virtual Component* Create() = 0;
 };
 
-namespace ComponentDetail {
-// The class that declares the Update() of an overload set (a class may
-// also have an Update with arguments of another base's).
-template <class C>
-C* UpdateDeclaredIn(void (C::*)());
-template <class C>
-C* HandleMessageDeclaredIn(void (C::*)(Message*));
-}  // namespace ComponentDetail
-
 // Whether T, or a class between it and Component, overrides Update.
 template <class T>
 inline constexpr bool kOverridesUpdate =
-    !std::is_same_v<decltype(ComponentDetail::UpdateDeclaredIn(&T::Update)), Component*>;
+    !std::is_same_v<decltype(DeclaringClassOf<void()>(&T::Update)), Component*>;
 
 // Whether T, or a class between it and Component, overrides HandleMessage.
 template <class T>
 inline constexpr bool kOverridesHandleMessage =
-    !std::is_same_v<decltype(ComponentDetail::HandleMessageDeclaredIn(&T::HandleMessage)),
-                    Component*>;
+    !std::is_same_v<decltype(DeclaringClassOf<void(Message*)>(&T::HandleMessage)), Component*>;
 
 template <class T>
 class ComponentTypeCreator : public ComponentCreator {

@@ -36,13 +36,7 @@ void Connector::Initialize() {
 }
 
 void Connector::Follow(const Connection& connection, GameObject* object) {
-    if (connection.followedId_ != object->GetId() ||
-        connection.followedRevision_ != object->GetRevision()) {
-        connection.followed_ = object->GetComponent<Transform>();
-        connection.followedId_ = object->GetId();
-        connection.followedRevision_ = object->GetRevision();
-    }
-    Transform* target = connection.followed_;
+    Transform* target = connection.followed_.Of(*object);
     if (target == nullptr || transform_ == nullptr) return;
     const Quaternion rotation =
         QuaternionMultiply(transform_->rotation_, connection.offset_.rotation_);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CachedComponent.h"
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/Handle.h"
@@ -27,12 +28,9 @@ public:
         Handle<GameObject> object_;
         // The offset's position and rotation (w is 1 unless set otherwise).
         Transform offset_;
-        // The object's Transform as the update last found it, with the
-        // object's id and revision then: found by name again only when
-        // either moved.
-        mutable Transform* followed_ = nullptr;
-        mutable uint32_t followedId_ = 0;
-        mutable uint64_t followedRevision_ = 0;
+        // The object's Transform, found by name again only when the object
+        // changed.
+        mutable CachedComponent<Transform> followed_;
     };
 
     ~Connector() override;

@@ -15,10 +15,9 @@ IntrusiveList<Event>::Node* NextNode(IntrusiveList<Event>::Node* node) {
 
 // Events lie scattered over memory in the list's order: while one is
 // evaluated, the one after the next starts loading (the next one's link to
-// it came in the same way a step earlier), so the walk does not wait on
-// each in turn. Only the links of events on the list are read, before any
-// action runs; nothing changes.
-void FetchAhead(Event* event, IntrusiveList<Event>::Node* end) {
+// it came in the same way a step earlier). Only the links of events on the
+// list are read, before any action runs; nothing changes.
+void FetchByLinks(Event* event, IntrusiveList<Event>::Node* end) {
     IntrusiveList<Event>::Node* next = NextNode(event);
     if (next == nullptr || next == end) return;
     IntrusiveList<Event>::Node* afterNext = NextNode(next);
@@ -82,10 +81,17 @@ Handle<Event> Events::Create(Event::Condition condition, Event::Action action, b
 
 // The list is a chain through memory the walk could only follow one event at
 // a time; the last walk's order lets it start loading events well ahead.
-void Events::FollowLastWalk(Event* event) {
+// That order reaches, some events earlier, the event after the next of
+// every event it holds but those near its ends; the links fetch ahead for
+// those and for the events new since (enabled ones wait at the front of
+// the list, created ones at its back).
+void Events::FetchAhead(Event* event, IntrusiveList<Event>::Node* end) {
+    const bool walkedLast = event->walkPass_ + 1 == passes_;
     const uint32_t ahead = event->walkIndex_ + kFetchDistance;
-    if (event->walkPass_ + 1 == passes_ && ahead < walkedBefore_.size())
-        Prefetch(walkedBefore_[ahead], sizeof(Event));
+    if (walkedLast && ahead < walkedBefore_.size()) Prefetch(walkedBefore_[ahead], sizeof(Event));
+    const uint32_t afterNext = event->walkIndex_ + 2;
+    if (!walkedLast || afterNext < kFetchDistance || afterNext >= walkedBefore_.size())
+        FetchByLinks(event, end);
     event->walkIndex_ = static_cast<uint32_t>(walked_.size());
     event->walkPass_ = passes_;
     walked_.push_back(event);
@@ -161,7 +167,6 @@ void Events::Update() {
             continue;
         }
         FetchAhead(event, end);
-        FollowLastWalk(event);
         const bool result = event->condition_();
         if (result == event->idleValue_ || event->keep_) {
             if (result != event->idleValue_ || event->actWhileIdle_) event->action_();

@@ -49,7 +49,9 @@ private:
     friend class Event;
     void Unlink(Event* event);
     void Discard(Event* event);
-    void FollowLastWalk(Event* event);
+    // Starts loading the events the walk reaches a few steps after `event`,
+    // and notes where the walk reached it.
+    void FetchAhead(Event* event, IntrusiveList<Event>::Node* end);
 
     std::unordered_map<uint32_t, Event*> events_;
     // The same events by id, for handles to resolve through.

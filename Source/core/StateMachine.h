@@ -5,17 +5,12 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/DeclaringClass.h"
 
 namespace Vantorin {
 
 class Message;
 class State;
-
-namespace StateDetail {
-// The class that declares the HandleMessage of a state class.
-template <class C>
-C* HandleMessageDeclaredIn(void (C::*)(Message*));
-}  // namespace StateDetail
 
 // A component holding states and the index of the current one. Transitions
 // are the states' edges, events of the events system; only the current
@@ -45,7 +40,7 @@ public:
     // State's empty HandleMessage.
     template <class S>
     void AddState(S* state) {
-        using Declarer = decltype(StateDetail::HandleMessageDeclaredIn(&S::HandleMessage));
+        using Declarer = decltype(DeclaringClassOf<void(Message*)>(&S::HandleMessage));
         const bool silent = std::is_same_v<Declarer, State*> && typeid(*state) == typeid(S);
         AddState(static_cast<State*>(state), !silent);
     }

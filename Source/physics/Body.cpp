@@ -229,12 +229,10 @@ void Body::ClearForces() {
 
 Transform* Body::GetTransform() const {
     if (owner_ == nullptr) return nullptr;
-    if (transformOwner_ != owner_ || transformRevision_ != owner_->GetRevision()) {
+    if (ownerKey_.Renew(*owner_)) {
         transform_ = owner_->GetComponent<Transform>();
         ownerIsPlanet_ = owner_->GetComponent(ComponentName::Planet) != nullptr;
         ownerZone_ = ownerIsPlanet_ ? owner_->GetComponent<GravityZoneGenerator>() : nullptr;
-        transformOwner_ = owner_;
-        transformRevision_ = owner_->GetRevision();
     }
     return transform_;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/CachedComponent.h"
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/Handle.h"
@@ -135,15 +136,13 @@ private:
     Shape* shape_ = nullptr;
     int32_t shapeType_ = 0;
     // The owner's Transform as GetTransform last found it, kept while the
-    // owner and its revision (which moves whenever a component joins or
-    // leaves) stay the same: bodies are placed every frame.
+    // owner has not changed (ownerKey_): bodies are placed every frame.
     mutable Transform* transform_ = nullptr;
     // Found with it, for the physics step: whether the owner is a planet,
     // and then its gravity zone.
     mutable GravityZoneGenerator* ownerZone_ = nullptr;
     mutable bool ownerIsPlanet_ = false;
-    mutable const GameObject* transformOwner_ = nullptr;
-    mutable uint64_t transformRevision_ = 0;
+    mutable RevisionKey ownerKey_;
     // The body's box while it is in the world.
     AxisAlignedBoundingBox* box_ = nullptr;
     bool held_ = false;

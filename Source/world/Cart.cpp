@@ -178,13 +178,10 @@ void Cart::MoveAlongPath(const PathInfo& entry, float& distance) {
 
 void Cart::SetSparkle(bool on) {
     if (owner_ == nullptr) return;
-    if (connectorRevision_ != owner_->GetRevision()) {
-        connector_ = owner_->GetComponent<Connector>();
-        connectorRevision_ = owner_->GetRevision();
-    }
-    if (connector_ == nullptr || connector_->GetOwned().size() < 2) return;
+    const Connector* connector = connector_.Of(*owner_);
+    if (connector == nullptr || connector->GetOwned().size() < 2) return;
     // Only the cart lights its sparkle: one written stays as written.
-    const Handle<GameObject>& second = connector_->GetOwned()[1].object_;
+    const Handle<GameObject>& second = connector->GetOwned()[1].object_;
     if (sparkleId_ == second.GetId() && sparkleOn_ == on) return;
     GameObject* object = second.Get();
     if (Sparkle* sparkle = object != nullptr ? object->GetComponent<Sparkle>() : nullptr) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 
+#include "core/CachedComponent.h"
 #include "core/Component.h"
 #include "core/Handle.h"
 #include "core/IntrusiveList.h"
@@ -127,10 +128,9 @@ protected:
     bool reportedNoPath_ = false;
     // The planets' and the train's components, found once (see ObjectPartsCache).
     mutable ObjectPartsCache parts_;
-    // The owner's Connector as of the owner's revision, and the sparkle
-    // object SetSparkle wrote last and what.
-    const Connector* connector_ = nullptr;
-    uint64_t connectorRevision_ = ~uint64_t(0);
+    // The owner's Connector, and the sparkle object SetSparkle wrote last
+    // and what.
+    CachedComponent<Connector> connector_;
     uint32_t sparkleId_ = 0;
     bool sparkleOn_ = false;
 };

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/GameObject.h"
+
+namespace Vantorin {
+
+// Which object, as of which revision, its holder last found things on. The
+// revision moves whenever a component joins, leaves, rests, wakes or starts
+// or stops listening, so what was found by name stays the object's while
+// neither moved. The object is known by its place and its id together: a
+// new object made where a deleted one lay has another id, and objects made
+// outside the factory (id 0) differ by their places.
+class RevisionKey {
+public:
+    // False while `object` is the one of the last call and has not changed
+    // since; otherwise true, and the key is now the object's: the holder
+    // finds what it keeps again.
+    bool Renew(const GameObject& object) {
+        if (object_ == &object && id_ == object.GetId() && revision_ == object.GetRevision())
+            return false;
+        object_ = &object;
+        id_ = object.GetId();
+        revision_ = object.GetRevision();
+        return true;
+    }
+
+private:
+    const GameObject* object_ = nullptr;
+    uint64_t revision_ = 0;
+    uint32_t id_ = 0;
+};
+
+// T's component of an object, looked up by name only when the object is
+// another or its components changed: for what reads one every frame.
+template <class T>
+class CachedComponent {
+public:
+    // T's component of `object`; null when it has none.
+    T* Of(const GameObject& object) {
+        if (key_.Renew(object)) component_ = object.GetComponent<T>();
+        return component_;
+    }
+    // What the last call gave, which may have gone since: only to be
+    // prefetched, or read where the caller knows nothing changed since.
+    T* Kept() const { return component_; }
+
+private:
+    T* component_ = nullptr;
+    RevisionKey key_;
+};
+
+}  // namespace Vantorin

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "TestComponents.h"
+#include "core/CachedComponent.h"
+
+namespace Vantorin {
+namespace {
+
+class CachedComponentTest : public ::testing::Test, public FactoryFixture {
+protected:
+    CachedComponentTest() {
+        Write("Components/Transforms/Origin.kvd", "[Position] 0 , 0 , 0 \n[Rotation] 0 , 0 , 0 \n");
+        Write("Components/Probes/P.kvd", "[Count] 1 [Speed] 2 [Label] p");
+        Write("Objects/Part.kvd", "Transform Origin.kvd\n");
+        Write("Objects/Other.kvd", "Probe P.kvd\n");
+    }
+    GameObject* Make(const char* file = "Objects/Part.kvd") {
+        return factory_.CreateObject(file, true).Get();
+    }
+    // An object outside the factory (id 0) holding a Transform.
+    GameObject* Loose() {
+        loose_.push_back(std::make_unique<GameObject>());
+        loose_.back()->AddComponent(new Transform);
+        return loose_.back().get();
+    }
+
+    std::vector<std::unique_ptr<GameObject>> loose_;
+};
+
+// After a first lookup, each case changes the object or hands over another;
+// the cache must then give what a lookup by name gives. The objects of a
+// file all have the same revision, and one made right after another was
+// deleted most likely lies where that one lay.
+TEST_F(CachedComponentTest, GivesWhatALookupByNameGivesAfterEachChange) {
+    struct Case {
+        const char* what;
+        bool loose;
+        std::function<GameObject*(GameObject*)> change;
+    };
+    const Case cases[] = {
+        {"nothing changed", false, [](GameObject* object) { return object; }},
+        {"the Transform gone", false,
+         [](GameObject* object) {
+             delete object->RemoveComponent(Transform::kTypeName);
+             return object;
+         }},
+        {"another class under the Transform's name", false,
+         [](GameObject* object) {
+             delete object->RemoveComponent(Transform::kTypeName);
+             object->AddComponent(Transform::kTypeName, new Probe);
+             return object;
+         }},
+        {"another object of the same file", false, [this](GameObject*) { return Make(); }},
+        {"an object made once the first was deleted", false,
+         [this](GameObject* object) {
+             object->Destroy();
+             factory_.Update();
+             return Make("Objects/Other.kvd");
+         }},
+        {"another object outside the factory", true, [this](GameObject*) { return Loose(); }},
+    };
+    for (const Case& c : cases) {
+        GameObject* first = c.loose ? Loose() : Make();
+        ASSERT_NE(first, nullptr) << c.what;
+        CachedComponent<Transform> cache;
+        ASSERT_EQ(cache.Of(*first), first->GetComponent<Transform>()) << c.what;
+        GameObject* now = c.change(first);
+        ASSERT_NE(now, nullptr) << c.what;
+        EXPECT_EQ(cache.Of(*now), now->GetComponent<Transform>()) << c.what;
+        EXPECT_EQ(cache.Kept(), now->GetComponent<Transform>()) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace Vantorin
