@@ -17,33 +17,35 @@ uint64_t PairKey(uint32_t first, uint32_t second) {
     return (static_cast<uint64_t>(first) << 32) | second;
 }
 
-template <class Entry>
-bool ByLowerX(const Entry& a, const Entry& b) {
-    return a.minX < b.minX;
-}
-
-// The entries come in the boxes' sweep order (the bodies' x after the move),
-// which their lower x follows all but locally: sorting by insertion takes
-// about a pass. Past a budget of moves a full sort takes over. Ties may
-// come in any order; the sweeps find the same pairs either way.
-template <class Entry>
-void SortByLowerX(std::vector<Entry>& entries) {
+// Sorts entries that are nearly in order already by insertion, which then
+// takes about a pass; past a budget of moves (the first step, many bodies
+// made or moved at once) a full sort takes over.
+template <class Entry, class Before>
+void SortByInsertion(std::vector<Entry>& entries, Before before) {
     const size_t count = entries.size();
     size_t budget = 4 * count + 64;
     for (size_t i = 1; i < count; ++i) {
-        if (!(entries[i].minX < entries[i - 1].minX)) continue;
+        if (!before(entries[i], entries[i - 1])) continue;
         const Entry entry = entries[i];
         size_t k = i;
-        for (; k > 0 && entry.minX < entries[k - 1].minX; --k) {
+        for (; k > 0 && before(entry, entries[k - 1]); --k) {
             entries[k] = entries[k - 1];
             if (--budget == 0) {
                 entries[k - 1] = entry;
-                std::sort(entries.begin(), entries.end(), ByLowerX<Entry>);
+                std::sort(entries.begin(), entries.end(), before);
                 return;
             }
         }
         entries[k] = entry;
     }
+}
+
+// The entries come in the boxes' sweep order (the bodies' x after the move),
+// which their lower x follows all but locally. Ties may come in any order;
+// the sweeps find the same pairs either way.
+template <class Entry>
+void SortByLowerX(std::vector<Entry>& entries) {
+    SortByInsertion(entries, [](const Entry& a, const Entry& b) { return a.minX < b.minX; });
 }
 
 }  // namespace
@@ -65,25 +67,9 @@ void BroadPhase::SortBoxes(std::vector<AxisAlignedBoundingBox*>& boxes) {
     entries.reserve(boxes.size());
     for (AxisAlignedBoundingBox* box : boxes) entries.push_back({box->key, box->sequence, box});
     // The boxes come in the order of the last step and bodies move little in
-    // a step: sorting by insertion takes about a pass. Past a budget of moves
-    // (the first step, many bodies made at once) a full sort takes over.
-    const size_t count = entries.size();
-    size_t budget = 4 * count + 64;
-    bool sorted = true;
-    for (size_t i = 1; i < count && sorted; ++i) {
-        const Entry entry = entries[i];
-        size_t k = i;
-        for (; k > 0 && before(entry, entries[k - 1]); --k) {
-            entries[k] = entries[k - 1];
-            if (--budget == 0) {
-                sorted = false;
-                --k;
-                break;
-            }
-        }
-        entries[k] = entry;
-    }
-    if (!sorted) std::sort(entries.begin(), entries.end(), before);
+    // a step.
+    SortByInsertion(entries, before);
+    const auto count = uint32_t(entries.size());
     for (uint32_t index = 0; index < count; ++index) {
         boxes[index] = entries[index].box;
         boxes[index]->order = index;
