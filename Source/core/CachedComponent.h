@@ -10,8 +10,10 @@ namespace Vantorin {
 // revision moves whenever a component joins, leaves, rests, wakes or starts
 // or stops listening, so what was found by name stays the object's while
 // neither moved. The object is known by its place and its id together: a
-// new object made where a deleted one lay has another id, and objects made
-// outside the factory (id 0) differ by their places.
+// new object made where a deleted one lay has another id. Objects made
+// outside the factory all have id 0: one made where a deleted one lay, at
+// the same revision, passes for it, so such objects must outlive the
+// holders that keep them.
 class RevisionKey {
 public:
     // False while `object` is the one of the last call and has not changed
