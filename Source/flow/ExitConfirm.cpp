@@ -61,7 +61,9 @@ void ExitConfirm::Answer(int choice) {
     PauseMenu* menu = Menu();
     if (menu != nullptr && menu->restartRequested_ && GameLogic::Exists()) {
         GameLogic& logic = *GameLogic::Instance();
-        logic.RequestPopState();
+        // The menu and whatever it was opened over (the level editor) go
+        // first, so the level starts again as the one state on the stack.
+        logic.RequestPopToBottomState();
         logic.RequestChangeState(&logic.GetMainLevel1());
         return;
     }

@@ -17,7 +17,8 @@ namespace PauseMenuState {
 // 80) beside the camera where the box shows its answers. It opens on No with
 // the pointer there. The select control on No plays "pop" and goes back to
 // the pause screen; on Yes it restarts the main level when the pause menu
-// asked for Restart (the menu's pop, then the level's change to itself),
+// asked for Restart (every state over the level popped, the menu first,
+// then the level's change to itself),
 // otherwise it ends the program (a quit message, type 7).
 class ExitConfirm : public Screen {
 public:

@@ -81,6 +81,12 @@ public:
     void RequestPushState(GameState* state) { states_.RequestPush(state); }
     void RequestPopState() { states_.RequestPop(); }
     void RequestChangeState(GameState* state) { states_.RequestChange(state); }
+    // Queued: pops `state` only when it is on top then (see StateStack).
+    void RequestPopStateOf(GameState* state) { states_.RequestPopOf(state); }
+    // Queued: pops every state over the bottom one, top first.
+    void RequestPopToBottomState() { states_.RequestPopToBottom(); }
+    // Whether the state is on the stack with another state over it.
+    bool IsBuried(const GameState* state) const { return states_.IsBuried(state); }
 
     // The first state, which the entry point pushes right after making game
     // logic (so a test that makes game logic loads no assets); made on first

@@ -257,9 +257,14 @@ void LevelEditor::Unload() {
 void LevelEditor::Toggle() {
     if (!GameLogic::Exists()) return;
     GameLogic* logic = GameLogic::Instance();
+    // Not over the pause menu, nor from under it: the menu's Escape pops
+    // only the menu, so an editor over it could not be closed by it, and
+    // one under it cannot be popped without taking the menu off first.
+    if (logic->IsPaused()) return;
     if (isOpen_) {
+        if (logic->IsBuried(this)) return;
         levelFile_ = kNoLevelFile;
-        logic->RequestPopState();
+        logic->RequestPopStateOf(this);
     } else {
         const GameState* top = logic->GetTopState();
         VANTORIN_FAIL_RETURN(top == nullptr, "The level editor has no state to open over.");

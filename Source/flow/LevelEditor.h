@@ -83,7 +83,8 @@ public:
     // Deletes both bars; the editor counts as closed from here.
     void Unload() override;
 
-    // L: opens the editor over the state on top of the stack, or closes it.
+    // L: opens the editor over the state on top of the stack, or closes it
+    // when it is on top. Nothing while the pause menu is open.
     void Toggle();
     // ] and [: the next or previous entry of the list, wrapping; seen by the
     // next Update. Nothing while closed, with no object, or before the list

@@ -39,10 +39,13 @@ MainLevel1* Level() {
 void PauseMenu::TogglePause() {
     if (!GameLogic::Exists()) return;
     GameLogic& logic = *GameLogic::Instance();
-    if (isOpen_)
-        logic.RequestPopState();
-    else
+    if (isOpen_) {
+        // Closed only from the top: popping would take off the state over it.
+        if (logic.IsBuried(this)) return;
+        logic.RequestPopStateOf(this);
+    } else {
         logic.RequestPushState(this);
+    }
     isOpen_ = !isOpen_;
     logic.SetPaused(isOpen_);
 }

@@ -41,7 +41,9 @@ public:
     PauseMenu() : GameState("PauseMenuGameStateName") {}
 
     // Requests the pop when open, otherwise the push of this state, then
-    // flips isOpen_ (and the combat registry's pause flag with it).
+    // flips isOpen_ (and the combat registry's pause flag with it). An open
+    // menu with another state over it stays open: only its own state is
+    // ever popped.
     void TogglePause();
 
     void Load() override {}

@@ -1,5 +1,6 @@
 #include "flow/StateStack.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/Assert.h"
@@ -45,6 +46,25 @@ void StateStack::RequestPop() {
 
 void StateStack::RequestChange(GameState* state) {
     commands_.push_back([this, state] { Change(state); });
+}
+
+void StateStack::RequestPopOf(GameState* state) {
+    commands_.push_back([this, state] {
+        VANTORIN_FAIL_RETURN(state == nullptr || GetTop() != state,
+                             "Cannot pop a state that is not on top of the state stack.");
+        Pop();
+    });
+}
+
+void StateStack::RequestPopToBottom() {
+    commands_.push_back([this] {
+        while (states_.size() > 1) Pop();
+    });
+}
+
+bool StateStack::IsBuried(const GameState* state) const {
+    const auto at = std::find(states_.begin(), states_.end(), state);
+    return at != states_.end() && at + 1 != states_.end();
 }
 
 void StateStack::UpdateTop() {

@@ -32,6 +32,13 @@ public:
     void RequestPush(GameState* state);
     void RequestPop();
     void RequestChange(GameState* state);
+    // Queued: takes `state` off when it is on top then; a state that is not
+    // on top is left where it is, with a report, so no caller ever pops a
+    // state that is not its own.
+    void RequestPopOf(GameState* state);
+    // Queued: takes every state over the bottom one off, top first, so each
+    // gives back what it changed in the order it changed it.
+    void RequestPopToBottom();
 
     // Updates the top state, if any.
     void UpdateTop();
@@ -42,6 +49,8 @@ public:
     // The state on top of the stack, or null when the stack is empty.
     GameState* GetTop() const { return states_.empty() ? nullptr : states_.back(); }
     const std::vector<GameState*>& GetStates() const { return states_; }
+    // Whether the state is on the stack with another state over it.
+    bool IsBuried(const GameState* state) const;
 
 private:
     std::vector<GameState*> states_;

@@ -32,7 +32,8 @@ namespace Vantorin {
 // through the last frame drawn), physics, game logic, events, graphics (a
 // small hidden window) and the factory, driven in step mode one default frame
 // (1/60 s) a frame. Run advances until a condition holds (each run has a core
-// of its own, as a core does not start again once it was told to quit); the
+// of its own, as a core does not start again once it was told to quit, and
+// hands its step mode on to the next, as the game's one core keeps it); the
 // keys and the mouse reach the input system as the window would hand them on.
 class FrontScreenFixture : public ::testing::Test {
 protected:
@@ -79,7 +80,7 @@ protected:
     bool Run(int limit, const std::function<bool()>& done,
              const std::function<void(int frame)>& each = nullptr) {
         Core core;
-        core.SetStepMode(true);
+        core.SetStepMode(stepMode_);
         for (System* system :
              {static_cast<System*>(input_.get()), static_cast<System*>(physics_.get()),
               static_cast<System*>(logic_.get()), static_cast<System*>(events_.get()),
@@ -99,6 +100,7 @@ protected:
             }
         });
         core.RemoveAllSystems();
+        stepMode_ = core.GetStepMode();
         return held;
     }
     // Runs `frames` frames.
@@ -124,6 +126,9 @@ protected:
         return {(clip.x + 1.0f) * 0.5f * float(kWidth), (1.0f - clip.y) * 0.5f * float(kHeight)};
     }
 
+    // The core's step mode between runs. Off, a frame lasts what the clock
+    // says: a test that turns it off sets a FakeClock.
+    bool stepMode_ = true;
     std::filesystem::path previous_;
     TempFolder home_;
     DataManager cache_;

@@ -58,6 +58,29 @@ TEST(StateStackTest, RequestsWaitForTheTopStatesUpdateAndRunInOrder) {
                         "Game.Unload"}));
 }
 
+// A state pops only itself, and only from the top; everything over the
+// bottom goes top first.
+TEST(StateStackTest, APopOfAStateTakesOnlyThatStateFromTheTop) {
+    AssertRecorder recorder;
+    Log log;
+    Recorded level("Level", log), editor("Editor", log), pause("Pause", log);
+    StateStack stack;
+    for (Recorded* state : {&level, &editor, &pause}) stack.Push(state);
+    EXPECT_TRUE(stack.IsBuried(&editor));
+    EXPECT_FALSE(stack.IsBuried(&pause));
+    log.clear();
+    stack.RequestPopOf(&editor);
+    stack.RunRequests();
+    EXPECT_EQ(stack.GetStates(), (std::vector<GameState*>{&level, &editor, &pause}));
+    EXPECT_TRUE(log.empty());
+    if (VANTORIN_DEVELOPMENT) EXPECT_TRUE(recorder.Saw("not on top"));
+
+    stack.RequestPopToBottom();
+    stack.RunRequests();
+    EXPECT_EQ(stack.GetStates(), (std::vector<GameState*>{&level}));
+    EXPECT_EQ(log, (Log{"Pause.Free", "Pause.Unload", "Editor.Free", "Editor.Unload"}));
+}
+
 TEST(StateStackTest, MissingStatesAreReportedAndChangeNothing) {
     AssertRecorder recorder;
     Log log;

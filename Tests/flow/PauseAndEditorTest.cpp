@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FakeClock.h"
+#include "PauseMenuFixture.h"
+#include "flow/ExitConfirm.h"
+#include "flow/LevelEditor.h"
+
+namespace Vantorin {
+namespace {
+
+using PauseMenuState::ExitConfirm;
+
+// The pause menu (Escape) and the level editor (L) over the main level, as
+// a player presses the keys, with the core's step mode off as in the game.
+class PauseAndEditorTest : public PauseMenuFixture {
+protected:
+    PauseAndEditorTest() { stepMode_ = false; }
+
+    // The stack from the bottom: M the main level, P the pause menu, E the
+    // level editor, ? anything else.
+    std::string Stack() const {
+        std::string stack;
+        for (const GameState* state : logic_->GetStates())
+            stack += state == &logic_->GetMainLevel1()    ? 'M'
+                     : state == &logic_->GetPauseMenu()   ? 'P'
+                     : state == &logic_->GetLevelEditor() ? 'E'
+                                                          : '?';
+        return stack;
+    }
+    // Restart, then Yes in the question, clicked on the pause screen.
+    void RestartYes() {
+        Choose(4);
+        ASSERT_EQ(Screen(), PauseMenu::kConfirm);
+        auto& confirm = ScreenState<ExitConfirm>(PauseMenu::kConfirm);
+        ClickAt(PositionOf(confirm.yesButton_));
+    }
+
+    // Frames take no time while the step mode is off.
+    FakeClock clock_;
+};
+
+// Each key opens its own state or closes it when it is on top; L does
+// nothing while the pause menu is open, so neither is ever left under the
+// other; Restart takes off every state over the level and starts it
+// again. After every step the flags say what the stack holds, there is one
+// main level, and with nothing over it the step mode is off again.
+TEST_F(PauseAndEditorTest, EscapeAndLNeverLeaveAStateTheOtherCannotTakeOff) {
+    enum Action { Escape, L, Restart };
+    struct Step {
+        Action action;
+        const char* stack;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"Escape, L, Escape, Escape, Escape",
+         {{Escape, "MP"}, {L, "MP"}, {Escape, "M"}, {Escape, "MP"}, {Escape, "M"}}},
+        {"L, Escape, Restart, L, L",
+         {{L, "ME"}, {Escape, "MEP"}, {Restart, "M"}, {L, "ME"}, {L, "M"}}},
+        {"Escape, L, L, Escape", {{Escape, "MP"}, {L, "MP"}, {L, "MP"}, {Escape, "M"}}},
+        {"Escape, L, Restart", {{Escape, "MP"}, {L, "MP"}, {Restart, "M"}}},
+        {"L, Escape, Escape, L", {{L, "ME"}, {Escape, "MEP"}, {Escape, "ME"}, {L, "M"}}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Stack(), "M") << c.name;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            if (step.action == Escape) Open();
+            if (step.action == L) Tap(KeyCode::Letter('L'));
+            if (step.action == Restart) RestartYes();
+            const std::string at = std::string(c.name) + ", step " + std::to_string(i + 1);
+            const std::string stack = Stack();
+            EXPECT_EQ(stack, step.stack) << at;
+            EXPECT_EQ(Menu().IsOpen(), stack.find('P') != std::string::npos) << at;
+            EXPECT_EQ(logic_->GetLevelEditor().IsOpen(), stack.find('E') != std::string::npos)
+                << at;
+            EXPECT_LE(std::count(stack.begin(), stack.end(), 'M'), 1) << at;
+            if (stack == "M") {
+                EXPECT_FALSE(stepMode_) << at;
+            }
+            if (stack.back() == 'P') {
+                EXPECT_EQ(Screen(), PauseMenu::kPauseScreen) << at;
+                EXPECT_EQ(CameraZ(), PauseMenu::kCameraZ) << at;
+            }
+        }
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+}  // namespace
+}  // namespace Vantorin
