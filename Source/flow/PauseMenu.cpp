@@ -84,9 +84,29 @@ void PauseMenu::SetLevelPointerCollidable(bool collidable) const {
     MainLevel1* level = Level();
     if (Body* body = level != nullptr ? ComponentOf<Body>(level->mouseSelector_.Get()) : nullptr)
         body->collidable_ = collidable;
-    // The tooltip hides while the pointer cannot touch what it names.
+    // The tooltip hides while the pointer cannot touch what it names, its
+    // backdrop with it (which the level shows again with the next tooltip).
     if (Text* tooltip = level != nullptr ? ComponentOf<Text>(level->mouseText_.Get()) : nullptr)
         tooltip->color_.w = collidable ? 1.0f : 0.0f;
+    Sprite* backdrop =
+        level != nullptr ? ComponentOf<Sprite>(level->mouseTextBackground_.Get()) : nullptr;
+    if (backdrop != nullptr && !collidable) backdrop->color_.w = 0.0f;
+}
+
+void PauseMenu::HoldCamera() {
+    Camera* camera = Graphics::Exists() ? Graphics::Instance()->GetActiveCamera() : nullptr;
+    const Transform* at = camera != nullptr ? camera->GetTransform() : nullptr;
+    if (at == nullptr) return;
+    // The camera glides on real frame time, and the level that aims it is
+    // not updated while the menu is open: it stops where it is, so the
+    // menu's items laid out beside it stay there. A zoom under way (a
+    // speech bubble's, towards its speaker) would pull it in from -1200
+    // and show the menu magnified: it waits until the menu closes.
+    camera->target_.x = at->position_.x;
+    camera->target_.y = at->position_.y;
+    savedAutoZoom_ = camera->autoZoom_;
+    camera->autoZoom_ = false;
+    camera->zoomVelocity_ = 0.0f;
 }
 
 void PauseMenu::Initialize() {
@@ -103,14 +123,7 @@ void PauseMenu::Initialize() {
     savedCameraZ_ = eye != nullptr ? eye->position_.z : 0.0f;
     ApplyVolumes(savedEffectsVolume_ * kVolumeShare, savedMusicVolume_ * kVolumeShare);
     SetCameraZ(kCameraZ);
-    // The camera glides on real frame time, and the level that aims it is
-    // not updated while the menu is open: it stops where it is, so the
-    // menu's items laid out beside it stay there.
-    if (Camera* camera = Graphics::Exists() ? Graphics::Instance()->GetActiveCamera() : nullptr)
-        if (const Transform* at = camera->GetTransform()) {
-            camera->target_.x = at->position_.x;
-            camera->target_.y = at->position_.y;
-        }
+    HoldCamera();
 
     if (Factory::Exists()) menuObject_ = Factory::Instance()->CreateObject(kMenuFile);
     if (StateMachine* machine = ComponentOf<StateMachine>(menuObject_.Get())) {
@@ -172,6 +185,8 @@ void PauseMenu::Free() {
     if (Core::Exists()) Core::Instance()->SetStepMode(savedStepMode_);
     ApplyVolumes(savedEffectsVolume_, savedMusicVolume_);
     SetCameraZ(savedCameraZ_);
+    if (Camera* camera = Graphics::Exists() ? Graphics::Instance()->GetActiveCamera() : nullptr)
+        camera->autoZoom_ = savedAutoZoom_;
     if (GameObject* menu = menuObject_.Get()) menu->Destroy();
     menuObject_ = Handle<GameObject>();
     SetLevelPointerCollidable(true);

@@ -82,7 +82,11 @@ private:
     void ApplyVolumes(float effects, float music) const;
     void SetCameraZ(float z) const;
     void SetLevelPointerCollidable(bool collidable) const;
+    // Stops the camera's glide and zoom where it stands (see the .cpp).
+    void HoldCamera();
 
+    // The camera's zoom towards its target depth, held while the menu is open.
+    bool savedAutoZoom_ = false;
     // The menu's own cursor, made only when the level shows none.
     Handle<GameObject> cursor_;
     std::vector<std::string> playedSounds_;

@@ -1,5 +1,6 @@
 #include "flow/PauseScreen.h"
 
+#include "core/Connector.h"
 #include "core/Edge.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
@@ -11,6 +12,7 @@
 #include "physics/CollisionMessage.h"
 #include "rendering/Camera.h"
 #include "rendering/Graphics.h"
+#include "rendering/Sprite.h"
 #include "rendering/Text.h"
 
 namespace Vantorin::PauseMenuState {
@@ -25,9 +27,26 @@ Vector3 Screen::CameraPosition() {
     return eye != nullptr ? eye->position_ : Vector3();
 }
 
+namespace {
+
+// The object's sprite and text onto the menu's layer, and those of the
+// objects it owns (a page's text).
+void OntoMenuLayer(GameObject* object) {
+    if (object == nullptr) return;
+    if (Sprite* sprite = object->GetComponent<Sprite>()) sprite->layer_ = Screen::kMenuLayer;
+    if (Text* text = object->GetComponent<Text>()) text->layer_ = Screen::kMenuLayer;
+    if (const Connector* connector = object->GetComponent<Connector>())
+        for (const Connector::Connection& owned : connector->GetOwned())
+            OntoMenuLayer(owned.object_.Get());
+}
+
+}  // namespace
+
 Handle<GameObject> Screen::Create(const char* file, bool initialize) {
-    return Factory::Exists() ? Factory::Instance()->CreateObject(file, initialize, false)
-                             : Handle<GameObject>();
+    if (!Factory::Exists()) return Handle<GameObject>();
+    Handle<GameObject> object = Factory::Instance()->CreateObject(file, initialize, false);
+    OntoMenuLayer(object.Get());
+    return object;
 }
 
 void Screen::Move(const Handle<GameObject>& object, const Vector3& by) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "core/Handle.h"
@@ -21,14 +22,21 @@ namespace PauseMenuState {
 // A screen is a state of the menu object's machine; the menu object's body
 // is the pointer, so a collision message's other object is what the pointer
 // touches. Screens make their objects uninitialized or initialized, not as
-// level objects, and destroy them again on leaving.
+// level objects, and destroy them again on leaving. Their pictures and
+// texts are drawn over every picture and text of the level, screen-space
+// ones (the title logo, the fade-in's black cover) included.
 class Screen : public State {
+public:
+    // The layer of the screens' sprites and texts (Sprite::layer_).
+    static constexpr int32_t kMenuLayer = 1;
+
 protected:
     // The pause menu, or null.
     static PauseMenu* Menu();
     // The active camera's position, or the origin without one.
     static Vector3 CameraPosition();
-    // Makes the object file, placed where its file puts it.
+    // Makes the object file, placed where its file puts it, its sprite and
+    // text on the menu's layer.
     static Handle<GameObject> Create(const char* file, bool initialize = true);
     // Moves the object by `by`.
     static void Move(const Handle<GameObject>& object, const Vector3& by);

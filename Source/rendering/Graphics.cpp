@@ -231,8 +231,7 @@ void Graphics::Update() {
         if (activeCamera_->map_ == Camera::Color) {
             device_->SetRenderState(RenderState::DepthEnable, 0);
             DrawParticles();
-            DrawSprites();
-            DrawText();
+            DrawPictures();
             device_->SetRenderTarget(0, backBuffer);
             FlushDebugLines();
             DrawTweakBars();
@@ -370,12 +369,72 @@ void Graphics::SortSprites() {
         sortScratch_, sortBuffer_);
 }
 
-void Graphics::DrawSprites() {
+const std::vector<Sprite*>& Graphics::OrderSprites() {
     SortSprites();
-    for (Sprite& sprite : sprites_)
-        if (!sprite.screenSpace_) sprite.Draw();
-    for (Sprite& sprite : sprites_)
-        if (sprite.screenSpace_) sprite.Draw();
+    drawOrder_.clear();
+    if (sprites_.Empty()) return drawOrder_;
+    // Nearly always one layer: two passes a layer over the sorted list (the
+    // world sprites, then the screen ones, noting the next layer up) rather
+    // than a second sort.
+    int32_t layer = sprites_.Begin()->layer_;
+    for (const Sprite& sprite : sprites_) layer = std::min(layer, sprite.layer_);
+    for (;;) {
+        bool higher = false;
+        int32_t next = layer;
+        for (Sprite& sprite : sprites_)
+            if (sprite.layer_ == layer && !sprite.screenSpace_) drawOrder_.push_back(&sprite);
+        for (Sprite& sprite : sprites_) {
+            if (sprite.layer_ == layer && sprite.screenSpace_) drawOrder_.push_back(&sprite);
+            if (sprite.layer_ > layer && (!higher || sprite.layer_ < next)) {
+                next = sprite.layer_;
+                higher = true;
+            }
+        }
+        if (!higher) return drawOrder_;
+        layer = next;
+    }
+}
+
+void Graphics::DrawSprites() {
+    for (Sprite* sprite : OrderSprites()) sprite->Draw();
+    spriteCount_ = uint32_t(sprites_.Size());
+}
+
+namespace {
+
+Graphics::DrawnPicture PictureDrawn(Renderable& picture, bool text) {
+    GameObject* owner = picture.GetOwner();
+    return {&picture, owner != nullptr ? owner->GetHandle() : Handle<GameObject>(), text};
+}
+
+}  // namespace
+
+void Graphics::DrawPictures() {
+    const std::vector<Sprite*>& sprites = OrderSprites();
+    TextManager& texts = TextManager::Instance();
+    const bool letters = texts.Fill();
+    layers_.clear();
+    for (const Sprite* sprite : sprites)
+        if (layers_.empty() || layers_.back() != sprite->layer_) layers_.push_back(sprite->layer_);
+    if (letters)
+        for (const TextManager::BatchEntry& entry : texts.GetBatches())
+            layers_.push_back(entry.text->layer_);
+    std::sort(layers_.begin(), layers_.end());
+    layers_.erase(std::unique(layers_.begin(), layers_.end()), layers_.end());
+
+    pictureOrder_.clear();
+    size_t next = 0;
+    for (const int32_t layer : layers_) {
+        for (; next < sprites.size() && sprites[next]->layer_ == layer; ++next) {
+            sprites[next]->Draw();
+            pictureOrder_.push_back(PictureDrawn(*sprites[next], false));
+        }
+        if (!letters) continue;
+        texts.DrawLayer(layer);
+        for (const TextManager::BatchEntry& entry : texts.GetBatches())
+            if (entry.text->layer_ == layer)
+                pictureOrder_.push_back(PictureDrawn(*entry.text, true));
+    }
     spriteCount_ = uint32_t(sprites_.Size());
 }
 

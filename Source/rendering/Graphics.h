@@ -172,9 +172,26 @@ public:
     // Orders the sprite list by the z of each sprite's Transform, ascending;
     // sprites of equal z keep their order.
     void SortSprites();
-    // Sorts, then draws the world sprites and after them the screen sprites,
-    // each in list order.
+    // Sorts, then lists the sprites in the order DrawSprites draws them:
+    // layer by layer upwards, in each the world sprites and after them the
+    // screen sprites, each in list order.
+    const std::vector<Sprite*>& OrderSprites();
+    // Draws the sprites in the order OrderSprites gives.
     void DrawSprites();
+    // The frame's sprites and texts, layer by layer upwards: the layer's
+    // sprites in the order OrderSprites gives, then its texts.
+    void DrawPictures();
+    // One sprite or text the last DrawPictures went through. The pointer
+    // only tells pictures apart: the factory may have deleted it since (at
+    // the end of the frame); the owner's handle says whether it lives.
+    struct DrawnPicture {
+        const Renderable* picture = nullptr;
+        Handle<GameObject> owner;
+        bool text = false;
+    };
+    // The sprites and texts the last DrawPictures went through, in its order
+    // (those it found transparent or out of view included).
+    const std::vector<DrawnPicture>& GetPictureOrder() const { return pictureOrder_; }
     // The overlay object's sprite, drawn last in a frame.
     void DrawOverlay();
 
@@ -319,6 +336,9 @@ private:
     IntrusiveList<Sprite> sprites_;
     std::vector<Sprite*> sortScratch_;
     std::vector<Sprite*> sortBuffer_;
+    std::vector<Sprite*> drawOrder_;
+    std::vector<int32_t> layers_;
+    std::vector<DrawnPicture> pictureOrder_;
 };
 
 }  // namespace Vantorin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/IntrusiveList.h"
@@ -16,7 +17,12 @@ class Transform;
 // through the camera (billboards, markers) or on the screen in clip-space
 // units (menus, the heads-up display, the loading picture). Graphics keeps
 // every initialized sprite in its sprite list, sorts it by the Transform's z
-// and draws the world sprites, then the screen sprites.
+// and draws the world sprites, then the screen sprites, then the texts,
+// layer by layer: a picture of a higher layer is drawn over every picture of
+// a lower one, world or screen, sprite or text (a menu over a running level,
+// whose screen-space pictures and texts would otherwise cover the menu's
+// world-space frame). The layer is not a data value: whoever makes the
+// sprite sets it.
 //
 // The rectangle shows the texture rectangle (left u, right u, top v,
 // bottom v; swapping the u pair mirrors the picture), or, when the owner has
@@ -59,6 +65,8 @@ public:
     std::string effectName_ = "Sprite";
     Vector4 color_{1.0f, 1.0f, 1.0f, 1.0f};
     bool screenSpace_ = false;
+    // 0 for the world and everything over it; see above.
+    int32_t layer_ = 0;
     bool inView_ = false;
 
 private:

@@ -21,6 +21,9 @@ class Transform;
 // r , g , b , a. The text colour multiplies the letters' colours: unmarked
 // letters show it as it is, and its alpha fades the whole text. The text
 // and the font name are free texts (Stream::WriteText).
+//
+// Texts are drawn after the sprites of their layer and before those of the
+// next layer up (see Sprite); the layer is not a data value.
 class Text : public Renderable {
 public:
     static constexpr const char* kTypeName = "Text";
@@ -55,6 +58,8 @@ public:
     float size_ = 0.0f;
     bool worldSpace_ = false;
     bool visible_ = true;
+    // 0 for the world and everything over it; see above.
+    int32_t layer_ = 0;
     float spacing_ = 1.0f;
     float width_ = 0.0f;
     float height_ = 0.0f;

@@ -72,23 +72,39 @@ void TextManager::FillBatches(void* target) {
     for (const BatchEntry& entry : batches_) entry.text->FillVertices(write, entry.vertexCount);
 }
 
-void TextManager::DrawAll() {
-    if (texts_.empty() || device_ == nullptr || buffer_ == nullptr) return;
+bool TextManager::Fill() {
+    filled_ = false;
+    if (texts_.empty() || device_ == nullptr || buffer_ == nullptr) return false;
     const uint32_t total = BuildBatches();
-    if (total == 0) return;
+    if (total == 0) return false;
     if (total > GetBufferVertices()) {
         // A frame with more letters than ever before: the buffer grows to the
         // next power of two, so growth happens only a few times in a run.
         uint32_t vertices = GetBufferVertices();
         while (vertices < total) vertices *= 2;
-        if (!GrowBuffer(vertices)) return;
+        if (!GrowBuffer(vertices)) return false;
     }
     void* target = buffer_->Lock(0, total * kVertexSize, LockDiscard);
     ++lockCount_;
-    if (target == nullptr) return;
+    if (target == nullptr) return false;
     FillBatches(target);
     buffer_->Unlock();
+    filled_ = true;
+    return true;
+}
 
+void TextManager::DrawLayer(int32_t layer) {
+    if (!filled_) return;
+    // Sprites drawn since the fill set streams of their own.
+    device_->SetStreamSource(0, buffer_.get(), 0, kVertexSize);
+    device_->SetVertexLayout(layout_.get());
+    for (const BatchEntry& entry : batches_)
+        if (entry.text->visible_ && entry.text->layer_ == layer)
+            entry.text->Render(entry.firstVertex, entry.vertexCount);
+}
+
+void TextManager::DrawAll() {
+    if (!Fill()) return;
     device_->SetStreamSource(0, buffer_.get(), 0, kVertexSize);
     device_->SetVertexLayout(layout_.get());
     for (const BatchEntry& entry : batches_)

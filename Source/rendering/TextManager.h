@@ -43,8 +43,13 @@ public:
     void Remove(Text* text);
     const std::vector<Text*>& GetTexts() const { return texts_; }
 
-    // The frame's text pass.
+    // Every text at once: Fill, then each visible text's range.
     void DrawAll();
+    // The frame's text pass in two halves, for drawing texts layer by layer
+    // between the sprites: the letters of every text into the buffer (false
+    // when there is nothing to draw), then the visible texts of one layer.
+    bool Fill();
+    void DrawLayer(int32_t layer);
 
     // What the last DrawAll did, for the frame counters and tests.
     const std::vector<BatchEntry>& GetBatches() const { return batches_; }
@@ -70,6 +75,8 @@ private:
     std::unique_ptr<VertexBuffer> buffer_;
     std::unique_ptr<VertexLayout> layout_;
     uint32_t lockCount_ = 0;
+    // The buffer holds this frame's letters.
+    bool filled_ = false;
 };
 
 }  // namespace Vantorin

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "PauseMenuFixture.h"
 #include "combat/CombatRegistry.h"
 #include "combat/Player.h"
@@ -11,7 +14,9 @@
 #include "physics/Body.h"
 #include "physics/Shape.h"
 #include "rendering/Animation2D.h"
+#include "rendering/Sprite.h"
 #include "rendering/Text.h"
+#include "world/AnnouncerList.h"
 
 namespace Vantorin {
 namespace {
@@ -102,6 +107,72 @@ TEST_F(PauseMenuTest, TwoTogglesInOneFrameOpenAndCloseTheMenu) {
     // The menu was made (ids moved on) and is gone.
     EXPECT_GT(factory_->GetLastId(), lastId);
     EXPECT_FALSE(Menu().menuObject_.IsValid());
+}
+
+// In the level's first seconds its black cover fades out and its title
+// logo fades in, both on the screen, and the announcer speaks: every screen
+// of the menu draws over them and over every other picture and text of the
+// level.
+TEST_F(PauseMenuTest, EveryScreenDrawsOverEveryPictureAndTextOfTheLevel) {
+    AnnouncerList::Announce(MainLevel1::kWelcomeText);
+    // The player has come; the cover and the logo both show.
+    RunFrames(10);
+    const MainLevel1& level = logic_->GetMainLevel1();
+    ASSERT_TRUE(level.blackScreen_ != nullptr && level.gameLogo_ != nullptr);
+    EXPECT_GT(level.blackScreen_->color_.w, 0.5f);
+    EXPECT_GT(level.gameLogo_->color_.w, 0.0f);
+    const uint32_t levelObjects = factory_->GetLastId();
+    Open();
+    for (int screen : {PauseMenu::kPauseScreen, PauseMenu::kHowToPlay, PauseMenu::kOptions,
+                       PauseMenu::kCredits, PauseMenu::kConfirm}) {
+        if (Screen() != screen) {
+            Machine()->ChangeState(screen);
+            RunFrames(1);
+        }
+        ASSERT_EQ(Screen(), screen);
+        int menuPictures = 0, levelTexts = 0;
+        // The level's pictures drawn after one of the menu's.
+        std::vector<std::string> over;
+        for (const Graphics::DrawnPicture& drawn : graphics_->GetPictureOrder()) {
+            const bool ofLevel = drawn.owner.GetId() <= levelObjects;
+            if (!ofLevel)
+                ++menuPictures;
+            else if (menuPictures > 0)
+                over.push_back(drawn.owner.IsValid() ? drawn.owner->GetArchetypeFile() : "gone");
+            if (ofLevel && drawn.text) ++levelTexts;
+        }
+        EXPECT_GT(menuPictures, 0) << screen;
+        EXPECT_GT(levelTexts, 0) << screen;
+        EXPECT_EQ(over, std::vector<std::string>()) << screen;
+    }
+    Shot("pause-first-seconds");
+}
+
+// A speech bubble zooms the camera in on its speaker while the cursor shows
+// a building's name: Escape opens the menu at its depth, which it keeps
+// (the zoom waits), with the tooltip and its backdrop hidden; closing gives
+// the depth back and the zoom goes on.
+TEST_F(PauseMenuTest, AfterABubblesZoomTheMenuKeepsItsDepthAndHidesTheTooltip) {
+    MainLevel1& level = logic_->GetMainLevel1();
+    level.ShowSpeechBubble(logic_->GetFirstPlayer()->GetOwner()->GetHandle(), 50.0f, 35.0f,
+                           "Housing");
+    ASSERT_TRUE(Run(
+        300, [&] { return CameraZ() > -800.0f; }, [&](int) { level.ShowTooltip("Housing"); }))
+        << "the bubble zooms in";
+    const float zoomed = CameraZ();
+    Open();
+    const Text* tooltip = ComponentOf<Text>(level.mouseText_.Get());
+    const Sprite* backdrop = ComponentOf<Sprite>(level.mouseTextBackground_.Get());
+    ASSERT_TRUE(tooltip != nullptr && backdrop != nullptr);
+    // What each frame drew with.
+    RunFrames(60, [&](int frame) {
+        EXPECT_EQ(CameraZ(), PauseMenu::kCameraZ) << frame;
+        EXPECT_EQ(tooltip->color_.w, 0.0f) << frame;
+        EXPECT_EQ(backdrop->color_.w, 0.0f) << frame;
+    });
+    Shot("pause-after-bubble");
+    Tap(KeyCode::Escape);
+    EXPECT_GE(CameraZ(), zoomed);
 }
 
 // The pointer is the menu object's body: with no item under it for a frame,

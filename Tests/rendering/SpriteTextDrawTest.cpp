@@ -137,6 +137,29 @@ TEST_F(SpriteTextDrawTest, WorldSpritesDrawByDepthThenScreenSprites) {
     EXPECT_TRUE(screen->inView_ && far->inView_ && near->inView_ && alsoFar->inView_);
 }
 
+// Layer by layer: its world sprites, its screen sprites, its texts; each
+// layer over everything of the layers below, whatever the depths.
+TEST_F(SpriteTextDrawTest, AHigherLayerDrawsOverEveryPictureOfTheLowerOnes) {
+    Sprite* menuFrame = MakeSprite({0, 0, -9}, "sheet", {1, 1}, false);
+    Sprite* cover = MakeSprite({0, 0, 9}, "sheet", {1, 1}, true);
+    Text* menuItem = MakeText({0, 0, 0}, "Resume", 10.0f);
+    Sprite* planet = MakeSprite({0, 0, 5}, "sheet", {1, 1}, false);
+    Text* announcement = MakeText({0, 0, 0}, "Welcome", 10.0f);
+    Sprite* page = MakeSprite({0, 0, 0}, "sheet", {1, 1}, true);
+    Sprite* tooltip = MakeSprite({0, 0, 0}, "sheet", {1, 1}, true);
+    menuFrame->layer_ = page->layer_ = menuItem->layer_ = 1;
+    tooltip->layer_ = 2;
+    BeginFrame();
+    graphics_->DrawPictures();
+    EndFrame();
+    std::vector<const Renderable*> order;
+    for (const Graphics::DrawnPicture& drawn : graphics_->GetPictureOrder())
+        order.push_back(drawn.picture);
+    EXPECT_EQ(order, (std::vector<const Renderable*>{planet, cover, announcement, menuFrame, page,
+                                                     menuItem, tooltip}));
+    EXPECT_EQ(graphics_->spriteCount_, 5u);
+}
+
 TEST_F(SpriteTextDrawTest, ScreenSpritesDrawOverWorldSpritesAndMirror) {
     // A world sprite covering everything (no camera: identity view), then a
     // screen sprite over the left half; the screen one is drawn last.
