@@ -37,6 +37,11 @@ std::string OnBubble(const std::string& text) {
     return "|0.0,0.0,0.0,1.0|" + text;
 }
 
+// A text's lines: a line feed starts the next one.
+int LineCountOf(const std::string& text) {
+    return 1 + int(std::count(text.begin(), text.end(), '\n'));
+}
+
 void AddAlpha(Sprite* sprite, float change) {
     if (sprite != nullptr) sprite->color_.w = std::clamp(sprite->color_.w + change, 0.0f, 1.0f);
 }
@@ -85,6 +90,7 @@ void AnnouncerList::Initialize() {
         lineTexts_[i] = ComponentOf<Text>(lines_[i].Get());
         Place(lines_[i], Vector3(-0.5f, -0.76f + 0.04f * float(i + 1), 0.0f));
         if (Text* text = Live(lines_[i], lineTexts_[i])) {
+            wholeLetterLimit_ = text->letterLimit_;
             text->size_ = 9.0f;
             text->spacing_ = -0.5f;
             text->worldSpace_ = false;
@@ -124,18 +130,32 @@ void AnnouncerList::Step(float dt) {
         AddAlpha(Live(figure_, figureSprite_), -0.15f);
     }
 
+    // Each message takes as many lines as it has, from the lowest up. A
+    // text's line feed goes down, so a message of n lines is written on the
+    // line n - 1 above the last one the messages before it took. One that
+    // does not fit any more waits unseen; the front one is always written.
+    int frontLine = 0;
+    int taken = 0;
     for (size_t i = 0; i < queue_.size(); ++i) {
         queue_[i].age += dt;
-        if (i < size_t(kLineCount)) said[i] = OnBubble(queue_[i].text);
+        const int lines = LineCountOf(queue_[i].text);
+        int line = taken + lines - 1;
+        taken += lines;
+        if (i == 0) frontLine = line = std::min(line, kLineCount - 1);
+        if (line < kLineCount) said[line] = OnBubble(queue_[i].text);
     }
     for (int i = 0; i < kLineCount; ++i)
-        if (Text* text = Live(lines_[i], lineTexts_[i])) text->SetText(said[i], true);
+        if (Text* text = Live(lines_[i], lineTexts_[i])) {
+            text->SetText(said[i], true);
+            // Only the front message is written out letter by letter.
+            if (i != frontLine) text->letterLimit_ = wholeLetterLimit_;
+        }
 
     if (!queue_.empty()) {
         AddAlpha(Live(bubble_, bubbleSprite_), 0.1f);
         AddAlpha(Live(figure_, figureSprite_), 0.1f);
         if (revealTimer_ > 1.0f) ++revealedLetters_;
-        if (Text* front = Live(lines_[0], lineTexts_[0])) {
+        if (Text* front = Live(lines_[frontLine], lineTexts_[frontLine])) {
             const int32_t letters = int32_t(front->GetLetters().size());
             if (letters < revealedLetters_) revealedLetters_ = letters;
             front->letterLimit_ = uint32_t(std::max(revealedLetters_, 0));

@@ -15,8 +15,10 @@ class Text;
 
 // The announcer at the bottom left of the screen: a speech bubble and a
 // figure that fade in while messages wait, the front message written out
-// letter by letter on the lowest of five lines and the next one shown whole
-// on the line above. Game code anywhere says something with the static
+// letter by letter at the bottom of five lines and the next one shown whole
+// above it. A message takes as many lines as it has (its text's line
+// feeds), so a two-line front message starts on the second line and the
+// next one above that. Game code anywhere says something with the static
 // Announce; the text may carry the Text colour markup.
 //
 // The announcer Announce speaks through is the one initialized last; its
@@ -78,6 +80,8 @@ private:
     Text* lineTexts_[kLineCount] = {};
     Sprite* bubbleSprite_ = nullptr;
     Sprite* figureSprite_ = nullptr;
+    // A line's letter limit while it shows a waiting message: all of it.
+    uint32_t wholeLetterLimit_ = 0;
 
     static AnnouncerList* instance_;
 };

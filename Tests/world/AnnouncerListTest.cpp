@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "AssertRecorder.h"
 #include "combat/CombatFixture.h"
 #include "core/Transform.h"
+#include "rendering/Letter.h"
+#include "rendering/Text.h"
 #include "world/AnnouncerList.h"
 
 namespace Vantorin {
@@ -91,6 +95,63 @@ TEST_F(AnnouncerListTest, AThirdMessageDropsTheOldestAndTheNextWaitsOnTheLineAbo
     for (int i = 0; i < 20; ++i) list->Step(0.1f);
     EXPECT_EQ(Lines(*list), (std::vector<std::string>{"|0,0,0,1|three", "", "", "", ""}));
     EXPECT_EQ(AnnouncerList::revealTimer_, 0.0f);
+}
+
+// A message of n lines takes n lines of the bubble, never one another's:
+// the front message at the bottom, the next one above it. A row is where a
+// line of letters shows: 0 the lowest of the five, each 0.04 above the one
+// before.
+TEST_F(AnnouncerListTest, AMessageOfSeveralLinesTakesAsManyLines) {
+    const std::string aliens =
+        "|0.0,0.0,0.0,1.0|It seems that |1.0,0.0,0.0,1.0|aliens|0.0,0.0,0.0,1.0| have\n"
+        "expanded their network!";
+    const std::string trains = "|1.0,0.0,0.0,1.0|Trains|0.0,0.0,0.0,1.0| take workers!";
+    const std::string sleep =
+        "|0.0,0.0,0.0,1.0|After work, everyone goes home for some well\n"
+        "earned sleep.";
+    struct Case {
+        std::vector<std::string> said;
+        std::vector<std::vector<int>> rows;
+    };
+    const Case cases[] = {
+        {{trains, aliens}, {{0}, {1, 2}}},
+        {{aliens, trains}, {{0, 1}, {2}}},
+        {{aliens, sleep}, {{0, 1}, {2, 3}}},
+        {{trains, trains + "!"}, {{0}, {1}}},
+    };
+    AnnouncerList* list = Announcer();
+    // A screen text's unit of height for each point of its size.
+    constexpr float kScreenUnit = 0.005f;
+    for (const Case& c : cases) {
+        list->GetQueue().clear();
+        for (const std::string& text : c.said) AnnouncerList::Announce(text);
+        list->Step(0.1f);
+        std::vector<std::vector<int>> rows;
+        for (const AnnouncerList::Entry& entry : list->GetQueue()) {
+            std::set<int> taken;
+            for (int i = 0; i < AnnouncerList::kLineCount; ++i) {
+                const Text* text = Line(*list, i);
+                if (text->GetText() != entry.text) continue;
+                const float y = list->GetLine(i)->GetComponent<Transform>()->position_.y;
+                for (const Letter* letter : text->GetLetters()) {
+                    const float line =
+                        std::round(0.5f * (letter->corners_[0].y + letter->corners_[2].y));
+                    const float at = y + line * text->size_ * kScreenUnit;
+                    taken.insert(int(std::lround((at + 0.72f) / 0.04f)));
+                }
+            }
+            rows.emplace_back(taken.begin(), taken.end());
+        }
+        EXPECT_EQ(rows, c.rows) << c.said[0] << " / " << c.said[1];
+        // The front message is written out letter by letter, the next one whole.
+        for (int i = 0; i < AnnouncerList::kLineCount; ++i) {
+            const Text* text = Line(*list, i);
+            const size_t whole = text->GetText() == c.said[1] ? text->GetLetters().size() : 0u;
+            if (text->GetText() == c.said[0] || text->GetText() == c.said[1]) {
+                EXPECT_EQ(text->DrawnLetterCount(), whole) << text->GetText();
+            }
+        }
+    }
 }
 
 TEST_F(AnnouncerListTest, WithDisplayTimeZeroAMessageLeavesAtTheUpdateAfterItAppeared) {
