@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "WeaponScene.h"
@@ -72,6 +73,21 @@ protected:
         ASSERT_NE(hero_->GetComponent<RocketLauncher>(), nullptr);
         Tap(KeyCode::Letter(Player::kSecondaryKey));
         Run(1);
+    }
+    // Down and up again in frames held by the pause, as the pause menu holds
+    // them: the match paused and no game time passing.
+    void TapPaused(uint8_t key) {
+        logic_.SetPaused(true);
+        Key(key, true);
+        for (int frame = 0; frame < 2; ++frame) core_.RunFrame();
+        Key(key, false);
+        for (int frame = 0; frame < 2; ++frame) core_.RunFrame();
+        logic_.SetPaused(false);
+    }
+    // The ridden rocket's Connector holds the player.
+    bool OnTheRocket() const {
+        const Connector* connector = ComponentOf<Connector>(competitor_->rocket_.Get());
+        return connector != nullptr && !connector->GetAttached().empty();
     }
     template <class S>
     S* StateOf(int index) const {
@@ -460,6 +476,44 @@ TEST_F(PlayerStatesTest, EscapeTogglesThePauseOnceAPress) {
     Tap(KeyCode::Tab);
     EXPECT_TRUE(player_->following_);
 }
+
+// With the pause set as the pause menu sets it, a key that would act does
+// nothing; once the pause ends the same key acts.
+class PausedPlayerTest : public PlayerStatesTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PausedPlayerTest, NothingThePlayerControlsActsWhilePaused) {
+    struct Case {
+        const char* what;
+        std::function<void()> ready;
+        uint8_t key;
+        std::function<bool()> acted;
+    };
+    const Case cases[] = {
+        {"pistol", [this] { Spawn(); }, KeyCode::Letter(Player::kPrimaryKey),
+         [this] { return Count(ThrusterWeapon::kShotFile) > 0; }},
+        {"shotgun",
+         [this] {
+             Tap(KeyCode::Digit(4));
+             Spawn();
+         },
+         KeyCode::Letter(Player::kPrimaryKey), [this] { return Count(Burrower::kPelletFile) > 0; }},
+        {"boost off a rocket", [this] { Ride(); }, KeyCode::Space,
+         [this] { return !OnTheRocket(); }},
+        {"weapon chosen while dead", [] {}, KeyCode::Space,
+         [this] { return hero_->GetComponent<RocketLauncher>() != nullptr; }},
+    };
+    ASSERT_LT(GetParam(), static_cast<int>(std::size(cases)));
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.what);
+    c.ready();
+    ASSERT_FALSE(c.acted());
+    TapPaused(c.key);
+    EXPECT_FALSE(c.acted());
+    Tap(c.key);
+    EXPECT_TRUE(c.acted());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PausedPlayerTest, ::testing::Range(0, 4));
 
 }  // namespace
 }  // namespace Vantorin
