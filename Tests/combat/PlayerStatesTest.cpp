@@ -14,6 +14,7 @@
 #include "combat/PlayerDeadState.h"
 #include "combat/PlayerNormalState.h"
 #include "combat/PlayerRocketRidingState.h"
+#include "combat/Rocket.h"
 #include "combat/RocketLauncher.h"
 #include "combat/ThrusterWeapon.h"
 #include "core/Connector.h"
@@ -475,6 +476,33 @@ TEST_F(PlayerStatesTest, EscapeTogglesThePauseOnceAPress) {
     combat.SetPaused(false);
     Tap(KeyCode::Tab);
     EXPECT_TRUE(player_->following_);
+}
+
+// E while riding fires a rocket nobody rides: the ride goes on steering the
+// rocket it rides, and boosting off lets the player go from that rocket.
+TEST_F(PlayerStatesTest, FiringWhileRidingKeepsTheRideOnItsRocket) {
+    Ride();
+    ASSERT_EQ(State(), Player::kRocketRiding);
+    const Handle<GameObject> ridden = competitor_->rocket_;
+    hero_->GetComponent<RocketLauncher>()->cooldownTimer_ = 0.0f;
+    Tap(KeyCode::Letter(Player::kPrimaryKey));
+    EXPECT_EQ(Count(Rocket::kObjectFile), 2);
+    EXPECT_EQ(competitor_->rocket_, ridden);
+
+    const Vector3 from = ridden->GetComponent<Body>()->position_;
+    Key(KeyCode::Letter('W'), true);
+    Run(20);
+    Key(KeyCode::Letter('W'), false);
+    Run(1);
+    EXPECT_GT((ridden->GetComponent<Body>()->position_ - from).Length(), 1.0f);
+
+    Key(KeyCode::Space, true);
+    for (int frames = 0; competitor_->riding_ && frames < 60; ++frames) Run(1);
+    Key(KeyCode::Space, false);
+    Run(1);
+    EXPECT_EQ(State(), Player::kNormal);
+    ASSERT_TRUE(ridden.IsValid());
+    EXPECT_TRUE(ridden->GetComponent<Connector>()->GetAttached().empty());
 }
 
 // With the pause set as the pause menu sets it, a key that would act does
