@@ -85,6 +85,13 @@ void Burrower::OnSecondaryReleased() {
     surfacing_ = true;
 }
 
+void Burrower::OnOwnerDied() {
+    burrowed_ = false;
+    surfacing_ = false;
+    dashArmed_ = false;
+    digTimer_ = 0.0f;
+}
+
 void Burrower::FreeBody() {
     body_->isPassable_ = false;
     body_->isRigid_ = false;
@@ -101,6 +108,8 @@ void Burrower::SlideTowards(float x, float y) {
 void Burrower::Update() {
     Weapon::Update();
     if (body_ == nullptr || transform_ == nullptr) return;
+    // Freeing the body would make the dead solid.
+    if (competitor_ != nullptr && competitor_->dead_) return;
     const Transform* planet = ComponentOf<Transform>(planet_.Get());
     if (burrowed_ && planet == nullptr) {
         // The planet went while the body was under its surface.

@@ -4,6 +4,7 @@
 
 #include "combat/AIBot.h"
 #include "combat/CombatRegistry.h"
+#include "combat/Weapon.h"
 #include "core/Connector.h"
 #include "core/Core.h"
 #include "core/Events.h"
@@ -142,6 +143,7 @@ void Competitor::Die(const Handle<GameObject>& killer) {
     if (weaponEvents_[0].IsValid())
         for (const Handle<Event>& event : weaponEvents_)
             if (Event* resolved = event.Get()) resolved->Disable();
+    if (Weapon* weapon = Weapon::Of(owner_)) weapon->OnOwnerDied();
     if (owner_ != nullptr && owner_->GetComponent<AIBot>() != nullptr && Events::Exists()) {
         Cancel(respawnCall_);
         const CombatRegistry* registry = Registry();

@@ -79,8 +79,9 @@ public:
     // killed by the source.
     void TakeDamage(const Handle<GameObject>& source);
     // Credits the kill (to another object's Competitor), counts the death,
-    // begins death, disables the weapon events, has a bot respawn after the
-    // registry's respawn delay and announces it.
+    // begins death, disables the weapon events and ends what its weapon's
+    // held controls keep going (Weapon::OnOwnerDied), has a bot respawn
+    // after the registry's respawn delay and announces it.
     void Die(const Handle<GameObject>& killer);
     // Picks a spawn point of its team (sparkling it), stops and freezes the
     // body, and becomes protected.

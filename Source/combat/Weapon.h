@@ -65,6 +65,10 @@ public:
     virtual void OnPrimaryReleased() {}
     virtual void OnSecondaryHeld() {}
     virtual void OnSecondaryReleased() {}
+    // The owner died: what a held control keeps going ends now, since death
+    // disables the control events and no release would come. Firing
+    // nothing; the body is death's (rigid and passable).
+    virtual void OnOwnerDied() {}
 
     // The firing gate: true, with the cooldown restarted, when the weapon is
     // ready; false, changing nothing, while it cools down.

@@ -16,6 +16,7 @@
 #include "combat/PlayerRocketRidingState.h"
 #include "combat/Rocket.h"
 #include "combat/RocketLauncher.h"
+#include "combat/Thrust.h"
 #include "combat/ThrusterWeapon.h"
 #include "core/Connector.h"
 #include "core/KeyCodes.h"
@@ -503,6 +504,24 @@ TEST_F(PlayerStatesTest, FiringWhileRidingKeepsTheRideOnItsRocket) {
     EXPECT_EQ(State(), Player::kNormal);
     ASSERT_TRUE(ridden.IsValid());
     EXPECT_TRUE(ridden->GetComponent<Connector>()->GetAttached().empty());
+}
+
+// A player who dies with the jet pack burning comes back with it out: death
+// ends the thrust, its flame and its sound.
+TEST_F(PlayerStatesTest, DeathPutsTheJetPackOut) {
+    Spawn();
+    Key(KeyCode::Letter(Player::kSecondaryKey), true);
+    Run(2);
+    Thrust& pack = hero_->GetComponent<ThrusterWeapon>()->GetThrust();
+    ASSERT_TRUE(pack.GetFireSparkle()->emitting_);
+    ASSERT_TRUE(sound_.IsPlaying(Thrust::kSound));
+    competitor_->Die(Handle<GameObject>());
+    Run(1);
+    Key(KeyCode::Letter(Player::kSecondaryKey), false);
+    Run(10);
+    ASSERT_EQ(State(), Player::kNormal);
+    EXPECT_FALSE(pack.GetFireSparkle()->emitting_);
+    EXPECT_FALSE(sound_.IsPlaying(Thrust::kSound));
 }
 
 // With the pause set as the pause menu sets it, a key that would act does
