@@ -27,7 +27,9 @@ void Burrower::Initialize() {
     transform_ = ComponentOf<Transform>(owner_);
     body_ = ComponentOf<Body>(owner_);
     competitor_ = OwnerCompetitor();
-    const char* name = owner_ != nullptr ? owner_->GetArchetypeFile().c_str() : "no object";
+    // Only the development build reports.
+    [[maybe_unused]] const char* name =
+        owner_ != nullptr ? owner_->GetArchetypeFile().c_str() : "no object";
     VANTORIN_ASSERT(AssertWarning, transform_ == nullptr || body_ == nullptr,
                     "A burrower's owner (%s) has no Transform or no Body: it cannot dig.", name);
     VANTORIN_ASSERT(AssertWarning, competitor_ == nullptr,
