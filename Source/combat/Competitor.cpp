@@ -159,6 +159,9 @@ void Competitor::Die(const Handle<GameObject>& killer) {
 }
 
 void Competitor::BeginDeath() {
+    // A player's death picks twice (the death, then its dead state): the
+    // point of the first pick must not sparkle on for nobody.
+    LeaveSpawnPoint();
     spawnPoint_ = RandomSpawnPoint(team_);
     if (body_ != nullptr) {
         body_->ClearForces();
@@ -189,6 +192,10 @@ void Competitor::Respawn() {
 
 void Competitor::EndProtection() {
     protected_ = false;
+    LeaveSpawnPoint();
+}
+
+void Competitor::LeaveSpawnPoint() const {
     Sparkle* sparkle = ComponentOf<Sparkle>(spawnPoint_.Get());
     if (sparkle == nullptr) return;
     // The point sparkles while someone waits at it or is still protected there.

@@ -21,9 +21,11 @@
 #include "core/Connector.h"
 #include "core/KeyCodes.h"
 #include "core/Math.h"
+#include "core/Random.h"
 #include "core/StateMachine.h"
 #include "core/WindowMessages.h"
 #include "rendering/Camera.h"
+#include "rendering/Sparkle.h"
 #include "world/Train.h"
 
 namespace Vantorin {
@@ -522,6 +524,33 @@ TEST_F(PlayerStatesTest, DeathPutsTheJetPackOut) {
     ASSERT_EQ(State(), Player::kNormal);
     EXPECT_FALSE(pack.GetFireSparkle()->emitting_);
     EXPECT_FALSE(sound_.IsPlaying(Thrust::kSound));
+}
+
+// A death picks a spawn point, and the dead state, entered next, picks
+// again: with two points it may pick the other. Only the point the player
+// waits at sparkles, and none once the player is back and unprotected.
+TEST_F(PlayerStatesTest, ADeathLeavesNoSpawnPointSparkling) {
+    const Sparkle* sparkles[] = {
+        spawnPoint_->GetComponent<Sparkle>(),
+        Make("Objects/SpawnPoint.kvd", -kSpawnAt)->GetComponent<Sparkle>()};
+    auto lit = [&sparkles] {
+        return static_cast<int>(sparkles[0]->emitting_) + static_cast<int>(sparkles[1]->emitting_);
+    };
+    Spawn();
+    RunSeconds(logic_.GetCombat().immunityDelay_ + 0.1f);
+    ASSERT_EQ(lit(), 0);
+    int draw = 0;
+    const RandomSource previous = SetRandomSource([&draw] { return draw; });
+    competitor_->Die(Handle<GameObject>());
+    draw = 1;
+    Run(1);
+    SetRandomSource(previous);
+    ASSERT_EQ(State(), Player::kDead);
+    EXPECT_EQ(lit(), 1);
+    Run(9);
+    ASSERT_EQ(State(), Player::kNormal);
+    RunSeconds(logic_.GetCombat().immunityDelay_ + 0.1f);
+    EXPECT_EQ(lit(), 0);
 }
 
 // With the pause set as the pause menu sets it, a key that would act does
