@@ -244,6 +244,10 @@ bool Resource::PickUp() {
     }
     if (model_ != nullptr) model_->size_ = model_->size_ * 2.0f;
     savedSize_ = ShapeSize(body_);
+    if (transform_ != nullptr)
+        waitingAt_ = transform_->position_;
+    else if (body_ != nullptr)
+        waitingAt_ = body_->position_;
     held_ = true;
     if (economy != nullptr) {
         economy->CountOnMouse(+1);
@@ -267,13 +271,14 @@ void Resource::Release() {
     if (!held_) return;
     EconomyRegistry* economy = economy_.Get();
     if (economy != nullptr && owner_ != nullptr) economy->AddToHud(owner_->GetHandle());
-    if (GameObject* linked = link_.Get()) {
-        const Vector3 at = PositionOf(*linked);
-        if (body_ != nullptr)
-            body_->SetPosition(at);
-        else if (transform_ != nullptr)
-            transform_->position_ = at;
-    }
+    // Not left where the cursor let go of it: there it would hang under the
+    // cursor beside whatever the cursor takes next.
+    GameObject* linked = link_.Get();
+    const Vector3 at = linked != nullptr ? PositionOf(*linked) : waitingAt_;
+    if (body_ != nullptr)
+        body_->SetPosition(at);
+    else if (transform_ != nullptr)
+        transform_->position_ = at;
     held_ = false;
     if (economy != nullptr) economy->CountOnMouse(-1);
     SetShapeSize(savedSize_);

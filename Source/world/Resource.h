@@ -113,7 +113,8 @@ public:
     // this one is placed.
     bool PickUp();
     // Applying a ReleaseResourceMessage: back into the HUD queue and to the
-    // linked object. Only a held resource is released.
+    // linked object (a product to its industry), or, with none, to where it
+    // waited before it was picked up. Only a held resource is released.
     void Release();
     // Applying a PlaceResourceMessage: puts a held resource on the planet at
     // the angle (or nearby, or onto a building it merges with); with no room
@@ -196,6 +197,8 @@ private:
     float angle_ = -5.0f;
     Planet* planet_ = nullptr;
     float savedSize_ = 0.0f;
+    // Where the resource lay when it was picked up.
+    Vector3 waitingAt_;
     Vector3 modelSize_;
     RegistryLink<EconomyRegistry> economy_;
     mutable bool reportedNoId_ = false;
