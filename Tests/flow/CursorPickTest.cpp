@@ -12,6 +12,8 @@
 #include "core/Transform.h"
 #include "core/WindowMessages.h"
 #include "flow/EconomyScreen.h"
+#include "rendering/Text.h"
+#include "rendering/TextLayout.h"
 #include "world/BaseResource.h"
 #include "world/EconomyRegistry.h"
 #include "world/Resource.h"
@@ -174,6 +176,56 @@ TEST_F(CursorPickTest, TheTooltipNamesNoOtherItemWhileTheCursorCarriesOne) {
     RunFrames(3);
     ASSERT_EQ(Held().size(), 1u);
     EXPECT_EQ(tooltips, std::vector<std::string>{});
+}
+
+// The screen draws the pointer over everything where the mouse is, and a
+// click with it on any waiting building lifts that building.
+TEST_F(CursorPickTest, ThePointerIsDrawnAndEachWaitingBuildingAnswersAClick) {
+    RunFrames(3);
+    ASSERT_NE(graphics_->overlay_, nullptr);
+    GameObject* pointer = graphics_->overlay_->Get();
+    ASSERT_NE(pointer, nullptr);
+    MoveMouse(kWidth / 2.0f, kHeight / 4.0f);
+    RunFrames(2);
+    EXPECT_NEAR(PositionOf(pointer).x, 0.0f, 1e-5f);
+    MoveMouse(kWidth / 4.0f, kHeight / 4.0f);
+    RunFrames(2);
+    EXPECT_NEAR(PositionOf(pointer).x, -0.5f, 1e-5f);
+
+    const std::vector<Handle<GameObject>> items(Hud().GetItems().begin(), Hud().GetItems().end());
+    for (const Handle<GameObject>& item : items) {
+        GameObject* building = item.Get();
+        SCOPED_TRACE(building->GetArchetypeFile());
+        // The pointer's body, which touches what a click lifts, follows 7
+        // right of and 12 below the mouse point.
+        PointAt(PositionOf(building) + Vector3(-7.0f, 12.0f, 0.0f));
+        Click();
+        EXPECT_EQ(Held(), std::vector<GameObject*>{building});
+        Click(MouseButton::Right);
+        EXPECT_TRUE(Held().empty());
+    }
+}
+
+// A tutorial bubble on the screen: game time stands still under it, and a
+// name without colour markup of its own is written in black on the white
+// bubble.
+TEST_F(CursorPickTest, TheBubbleStopsTimeAndWritesAPlainNameInBlack) {
+    RunFrames(3);
+    const Handle<GameObject> speaker = Hud().GetItems().front();
+    float multiplier = -1.0f;
+    RunFrames(4, [&](int frame) {
+        if (frame == 0) logic_->GetEconomy().ShowBubble(speaker, 50.0f, 35.0f, "Housing");
+        if (frame == 3) multiplier = Core::Instance()->GetFrameTimeMultiplier();
+    });
+    EXPECT_EQ(multiplier, 0.0f);
+    const Text* words = nullptr;
+    for (const Factory::ObjectPair& pair : factory_->GetObjects())
+        if (pair.second->GetArchetypeFile() == "Objects/SpeechBubbleText.kvd")
+            words = pair.second->GetComponent<Text>();
+    ASSERT_NE(words, nullptr);
+    ASSERT_EQ(words->GetLetters().size(), 7u);
+    const PackedColor black = TextLayout::PackColour({0.0f, 0.0f, 0.0f, 1.0f});
+    for (const Letter* letter : words->GetLetters()) EXPECT_EQ(letter->corners_[0].color, black);
 }
 
 }  // namespace
