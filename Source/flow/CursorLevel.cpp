@@ -149,10 +149,11 @@ void CursorLevel::TakeEconomyCalls(EconomyRegistry& economy) {
 void CursorLevel::StepGhosts(EconomyRegistry& economy) {
     const bool nothingHeld = economy.GetResourcesOnMouse() == 0;
     for (int slot = 1; slot < EconomyRegistry::kLevelObjectCount; ++slot) {
+        const bool previewed = economy.TakePreviewed(slot - 1);
         const std::vector<Model*> models = GhostModels(economy.levelObjects_[slot].Get());
         if (models.empty()) continue;
         Model* model = models.front();
-        if (nothingHeld) model->visible_ = false;
+        if (nothingHeld || !previewed) model->visible_ = false;
         Oscillate(&model->colour_[1], 0.75f, 2.0f, 1.5f, 0.0f, 0.0f);
         model->ColourWritten();
         // Its parts (a turret's gun) show, hide and pulse with it.

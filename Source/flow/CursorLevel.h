@@ -26,7 +26,9 @@ class GameObject;
 //   A text without colour markup of its own is written in black, to be read
 //   on the white bubble.
 // - The economy's ghosts (Industry, Housing, Turret), out of sight and
-//   pulsing green, hidden while nothing is on the mouse.
+//   pulsing green; each shows only in a frame in which a carried resource
+//   previewed its place on a planet, so none stays behind once the cursor
+//   has left the planet or the resource is placed.
 //
 // The fields keep the main level's names: the pause menu and the developer
 // tools reach them there.
@@ -77,7 +79,9 @@ protected:
     // The economy's tooltip and bubble calls come here.
     void TakeEconomyCalls(EconomyRegistry& economy);
 
-    // Once a frame: the ghosts pulse; hidden while nothing is on the mouse.
+    // Once a frame: the ghosts pulse; each is hidden unless a carried
+    // resource previewed its kind since the last step (the collisions that
+    // preview come before the level's step in a frame).
     static void StepGhosts(EconomyRegistry& economy);
     // Once a frame: the pointer follows a mouse that moved, the tooltip
     // fades, the cursor's colours turn.

@@ -196,6 +196,10 @@ void EconomyScreen::FollowWithCamera(Camera* camera) {
 
 void EconomyScreen::PlayScript() {
     constexpr int kSteps = sizeof(kScript) / sizeof(kScript[0]);
+    // The held building set beside the joined planet shows its ghost every
+    // frame until it is placed, as a building the cursor holds there would.
+    if (Resource* held = ResourceOf(previewing_.Get()); held != nullptr && joined_.IsValid())
+        held->PreviewPlacement(joined_->GetComponent<Planet>());
     if (scriptStep_ >= kSteps || time_ < kScript[scriptStep_].time || !Network::Exists()) return;
     const ScriptStep& step = kScript[scriptStep_];
     if (step.action == ClickComet || step.action == SelectCart || step.action == CoupleCart) {
@@ -276,9 +280,11 @@ void EconomyScreen::PlayScript() {
                 transform->position_ = PositionOf(joined_) + Vector3(-120.0f, 0.0f, 0.0f);
             if (planet != nullptr) resource->PreviewPlacement(planet);
             resource->SetSelectable(false);
+            previewing_ = building;
             break;
         }
         case PlaceOnJoined:
+            previewing_ = Handle<GameObject>();
             resource->SetSelectable(true);
             place(joined_, step.degrees * kDegrees);
             break;
@@ -349,7 +355,7 @@ bool EconomyScreen::PlayCartStep(int action) {
 void EconomyScreen::Free() {
     EndLevel();
     LeaveCursor(GameLogic::Exists() ? &GameLogic::Instance()->GetEconomy() : nullptr);
-    starter_ = joined_ = lone_ = train_ = Handle<GameObject>();
+    starter_ = joined_ = lone_ = train_ = previewing_ = Handle<GameObject>();
 }
 
 }  // namespace Vantorin

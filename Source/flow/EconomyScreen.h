@@ -74,6 +74,8 @@ private:
     Handle<GameObject> joined_;
     Handle<GameObject> lone_;
     Handle<GameObject> train_;
+    // The building the script holds beside the joined planet.
+    Handle<GameObject> previewing_;
     float time_ = 0.0f;
     bool scripted_ = false;
     int scriptStep_ = 0;

@@ -165,7 +165,11 @@ void Resource::HandleSelection(Message* message, Planet* planet) {
                 place->angle_ = AngleAround(PositionOf(*owner_), PositionOf(*planet->GetOwner()));
                 Route(place);
             }
-        } else {
+        } else if (held_) {
+            // Only the resource on the mouse shows where it would stand: the
+            // ghost touching the planet it stands on, or a free resource
+            // lying against one, would keep showing it after the cursor has
+            // gone.
             PreviewPlacement(planet);
         }
     } else if (pressed && held_) {
@@ -212,6 +216,7 @@ void Resource::PreviewPlacement(Planet* planet) {
     // The ghost stands on no planet: it keeps none.
     ghostResource->planet_ = nullptr;
     if (Model* model = ghostResource->model_) model->visible_ = result != NoRoom;
+    economy->MarkPreviewed(kind_);
 }
 
 void Resource::MarkTypeObject() {

@@ -69,7 +69,8 @@ public:
     // The collision handling of a free or held resource: hovering shows the
     // tooltip, a click on a free one sends its selection, a click over an
     // explored planet while held sends its placement, touching an explored
-    // planet previews the ghost, a click over an unexplored one announces it.
+    // planet while held previews the ghost, a click over an unexplored one
+    // announces it.
     // `planet` is the planet touched (or null).
     virtual void HandleSelection(Message* message, Planet* planet);
     // May this resource merge into `other`, a resource standing on `planet`?

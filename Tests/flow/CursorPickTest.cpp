@@ -12,6 +12,7 @@
 #include "core/Transform.h"
 #include "core/WindowMessages.h"
 #include "flow/EconomyScreen.h"
+#include "rendering/Model.h"
 #include "rendering/Text.h"
 #include "rendering/TextLayout.h"
 #include "world/BaseResource.h"
@@ -84,6 +85,8 @@ protected:
         };
         return tooltips_;
     }
+    GameObject* Ghost(int kind) { return logic_->GetEconomy().GetGhost(kind).Get(); }
+    bool GhostShown(int kind) { return Ghost(kind)->GetComponent<Model>()->visible_; }
 
     OfflineNetwork offline_;
     EconomyScreen screen_;
@@ -176,6 +179,30 @@ TEST_F(CursorPickTest, TheTooltipNamesNoOtherItemWhileTheCursorCarriesOne) {
     RunFrames(3);
     ASSERT_EQ(Held().size(), 1u);
     EXPECT_EQ(tooltips, std::vector<std::string>{});
+}
+
+// The ghost shows only while the carried house touches an explored planet:
+// not once the pointer has left it, nor once the house is placed.
+TEST_F(CursorPickTest, NoGhostRemainsOnceThePointerLeavesThePlanetOrTheHouseIsPlaced) {
+    RunFrames(3);
+    ASSERT_EQ(ResourceOf(Hud().GetItems().front().Get())->GetKind(), ResourceKind::Housing);
+    Space();
+    ASSERT_EQ(Held().size(), 1u);
+    GameObject* house = Held().front();
+    const Vector3 centre = PositionOf(screen_.GetStarterPlanet().Get());
+    const Vector3 rim = centre + Vector3(80.0f, 12.0f, 0.0f);
+    const Vector3 away = centre + Vector3(190.0f, -60.0f, 0.0f);
+    PointAt(rim);
+    EXPECT_TRUE(GhostShown(ResourceKind::Housing)) << "over the planet";
+    PointAt(away);
+    EXPECT_FALSE(GhostShown(ResourceKind::Housing)) << "the pointer left the planet";
+    PointAt(rim);
+    EXPECT_TRUE(GhostShown(ResourceKind::Housing)) << "over the planet again";
+    Click();
+    ASSERT_TRUE(ResourceOf(house)->IsPlaced());
+    EXPECT_FALSE(GhostShown(ResourceKind::Housing)) << "placed";
+    PointAt(away);
+    EXPECT_FALSE(GhostShown(ResourceKind::Housing));
 }
 
 // The screen draws the pointer over everything where the mouse is, and a
