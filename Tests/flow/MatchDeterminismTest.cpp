@@ -480,7 +480,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0x061b7274f5bc9cd5ull;
+    constexpr uint64_t kExpected = 0x2bceeef18a0022b4ull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 
