@@ -12,6 +12,7 @@
 #include "combat/AlienMind.h"
 #include "combat/Player.h"
 #include "core/Assert.h"
+#include "core/Console.h"
 #include "core/Core.h"
 #include "core/CoreTweakEntries.h"
 #include "core/DataManager.h"
@@ -255,6 +256,7 @@ int RunEngine(int argc, char** argv, const EngineHooks& hooks) {
     if (!KnownOpening(openingName)) return 2;
     float quitAtSeconds = -1.0f;
     if (!ReadQuitAt(quitAtSeconds) || !KnownAssertPolicy()) return 2;
+    SetServerConsole(start.server);
     // Before anything is made or written, and before any window opens.
     if (!DataFoldersPresent()) return 1;
     // Assertion reports ask through the platform's message box.
