@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 
 #include "AssertRecorder.h"
@@ -253,7 +254,10 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         EXPECT_EQ(ReadSettings(), kDefaultFile);
         EXPECT_TRUE(recorder.Saw(report));
-        EXPECT_FALSE(fs::exists(SettingsFile().string() + ".saving"));
+        // Nothing is left beside it.
+        EXPECT_EQ(std::distance(fs::directory_iterator(SettingsFile().parent_path()),
+                                fs::directory_iterator()),
+                  1);
     }
 };
 
