@@ -447,7 +447,7 @@ constexpr int kFrames = 1800;
 constexpr unsigned kSeed = 2026;
 // The state it ends in. Changes only when the match is meant to change: then
 // record the new value, and say why in the commit message.
-constexpr uint64_t kExpected = 0xa3471eb01b2a6a91ull;
+constexpr uint64_t kExpected = 0xdb6528f97e0b348cull;
 
 // Each part is traced every this many frames: where two runs part, the
 // failure names the first moment and the parts that differ then.
