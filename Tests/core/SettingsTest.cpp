@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <sstream>
 
 #include "AssertRecorder.h"
@@ -254,10 +253,8 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         EXPECT_EQ(ReadSettings(), kDefaultFile);
         EXPECT_TRUE(recorder.Saw(report));
-        // Nothing is left beside it.
-        EXPECT_EQ(std::distance(fs::directory_iterator(SettingsFile().parent_path()),
-                                fs::directory_iterator()),
-                  1);
+        for (const auto& entry : fs::directory_iterator(SettingsFile().parent_path()))
+            EXPECT_EQ(entry.path(), SettingsFile());
     }
 };
 
