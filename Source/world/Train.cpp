@@ -106,7 +106,10 @@ void Train::Whistle() {
 }
 
 void Train::HandleMessage(Message* message) {
-    if (message == nullptr || message->type_ != MessageType::UpdateTrain) return;
+    // The server applies its own actions as it sends them: the update this
+    // train is sending names its own progress, and the train it describes
+    // has nobody to catch up with.
+    if (message == nullptr || message->type_ != MessageType::UpdateTrain || sendingUpdate_) return;
     const auto* update = static_cast<const UpdateTrainMessage*>(message);
     if (update->planet_.GetId() != next_.GetId() || !next_.IsValid()) return;
     float behind = update->progress_ - place_.progress;
@@ -130,7 +133,9 @@ void Train::SendUpdate() {
     message->planetId_ = planetId;
     message->progress_ = place_.progress;
     ++updatesSent_;
+    sendingUpdate_ = true;
     Resource::Route(message);
+    sendingUpdate_ = false;
 }
 
 void Train::OnArrive() {

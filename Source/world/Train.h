@@ -50,7 +50,8 @@ public:
     void Initialize() override;
     // Only an UpdateTrainMessage for the planet the train heads for: it
     // speeds up (10 over the speed for its carts) when behind the sender's
-    // progress, slows down by 10 when ahead.
+    // progress, slows down by 10 when ahead. Its own update, which the
+    // server applies as it sends it, leaves it as it is.
     void HandleMessage(Message* message) override;
     // The cart's move, then (server mode only) the position update.
     void Update() override;
@@ -100,6 +101,8 @@ private:
     const char* engineSound_ = "TrainEngine";
     const char* whistleSound_ = "TrainWhistle";
     int updatesSent_ = 0;
+    // While the train's own position update is being routed.
+    bool sendingUpdate_ = false;
     RegistryLink<TransportRegistry> transport_;
 };
 

@@ -177,10 +177,12 @@ TEST_F(TrainTest, OnlyTheServerSendsUpdatesAtMostEveryHalfSecond) {
     const int sent = twoSeconds(train);
     EXPECT_GE(sent, 3);
     EXPECT_LE(sent, 4);
-    // Applied on the server too: the train finds itself level with the
-    // sender, so the speed moves by 10.
+    // Applied on the server too, as every action the server sends is; but
+    // the train is the one the update describes, not one following it: it
+    // keeps its speed (it once took its own update for a sender level with
+    // it and slowed to 90).
     EXPECT_EQ(offline_.GetNetwork().GetCounters().applied - appliedBefore, sent);
-    EXPECT_NEAR(std::fabs(train->GetCurrentSpeed() - speed), 10.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(train->GetCurrentSpeed(), speed);
 }
 
 TEST_F(TrainTest, TheFirstWhistleAfterFifteenSecondsThenEightToThirty) {
