@@ -149,6 +149,9 @@ public:
     Transportable* GetTransportable() const { return transportable_; }
     // Sets both sides: the transportable's holder is not touched.
     void SetTransportable(Transportable* transportable) { transportable_ = transportable; }
+    // The transportable this resource holds is being destroyed: it is
+    // forgotten (a cart shows itself empty again).
+    virtual void TransportableGone() { transportable_ = nullptr; }
     bool IsSelectable() const { return selectable_; }
     void SetSelectable(bool selectable) { selectable_ = selectable; }
     // The owner Model's size when the resource was initialized; effects that
