@@ -99,7 +99,8 @@ public:
     // other object's cart (a train or a coupled cart): the trains stop
     // glowing, the cart leaves the mouse (the count drops by one), "pop"
     // sounds, the train couples it and it is placed. Nothing for a cart that
-    // is not held or is coupled already, or a train side without a train.
+    // is not held or is coupled already, or a train side without a train; a
+    // cart the train refuses stays on the mouse.
     static void AddCartToTrain(GameObject& cart, GameObject* other);
     // The body reads its values again from "Components/Bodys/CartBody.kvd".
     void ReloadCartBody();

@@ -112,6 +112,34 @@ TEST_F(TrainTest, OnlyAFreeCartCouples) {
     EXPECT_EQ(train->GetCarts().Size(), 1);
 }
 
+// A carried cart dropped on a train is coupled and leaves the mouse; one the
+// train refuses (here: still on another list) stays carried, not lost
+// between the mouse, the train and the HUD.
+TEST_F(TrainTest, ACarriedCartTheTrainRefusesStaysOnTheMouse) {
+    const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
+    Train* train = MakeTrain(planets[0], planets[1]);
+    GameObject* cart = MakeCart();
+    Resource::PickUpCart(*cart, cursor_);
+    ASSERT_TRUE(ResourceIn(cart)->IsHeld());
+    IntrusiveList<Cart> elsewhere;
+    elsewhere.PushBack(Cart::Of(cart));
+    {
+        AssertRecorder quiet;
+        Resource::AddCartToTrain(*cart, train->GetOwner());
+    }
+    EXPECT_TRUE(ResourceIn(cart)->IsHeld());
+    EXPECT_FALSE(ResourceIn(cart)->IsPlaced());
+    EXPECT_EQ(Economy().GetResourcesOnMouse(), 1);
+    EXPECT_EQ(train->GetCarts().Size(), 0);
+    elsewhere.Remove(Cart::Of(cart));
+
+    Resource::AddCartToTrain(*cart, train->GetOwner());
+    EXPECT_FALSE(ResourceIn(cart)->IsHeld());
+    EXPECT_TRUE(ResourceIn(cart)->IsPlaced());
+    EXPECT_EQ(Economy().GetResourcesOnMouse(), 0);
+    EXPECT_EQ(train->GetCarts().Size(), 1);
+}
+
 TEST_F(TrainTest, TrainsJoinTheTransportRegistryAndLeaveIt) {
     const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
     Train* train = MakeTrain(planets[0], planets[1]);
