@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/Handle.h"
 #include "core/IntrusiveList.h"
@@ -73,6 +74,14 @@ public:
     bool AddCart(uint32_t cartId);
     // Appends the planet to the train's route and every coupled cart's.
     void AddDestination(Handle<GameObject> planet);
+    // Sends the train on `planets` (the first a neighbour of the planet it
+    // heads for) in place of what it had queued after that planet; each
+    // coupled cart keeps the planets it has still to reach behind the train
+    // and takes the same route after them. A cart circling with the train
+    // towards the new departure owes a turn if it would otherwise leave
+    // before its leader. False, changing nothing, for an empty route or one
+    // longer than a cart's route can hold.
+    bool ReplaceRoute(const std::vector<Handle<GameObject>>& planets);
     // A coupled cart that goes: out of the list, the speed and the last
     // cart's collisions follow.
     void DropCart(Cart* cart);
