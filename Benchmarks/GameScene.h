@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "OfflineNetwork.h"
 #include "FrameTiming.h"
+#include "OfflineNetwork.h"
 #include "TestPaths.h"
 #include "core/Events.h"
 #include "flow/GameLogic.h"

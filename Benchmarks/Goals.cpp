@@ -44,13 +44,13 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
             const std::string name = NameOf(run);
-            const bool median =
-                run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type != Run::RT_Iteration && !median) continue;
             figures_.repetitions_[name] = int(run.repetitions);
             auto& into = median ? figures_.medians_ : figures_.samples_;
-            into.push_back({name, "time", run.GetAdjustedRealTime() /
-                                              benchmark::GetTimeUnitMultiplier(run.time_unit)});
+            into.push_back(
+                {name, "time",
+                 run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit)});
             for (const auto& [counter, value] : run.counters)
                 into.push_back({name, counter, double(value)});
         }
