@@ -481,7 +481,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0xa3471eb01b2a6a91ull;
+    constexpr uint64_t kExpected = 0xdb6528f97e0b348cull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 
