@@ -118,9 +118,11 @@ TEST_F(PauseMenuTest, EveryScreenDrawsOverEveryPictureAndTextOfTheLevel) {
     // The player has come; the cover and the logo both show.
     RunFrames(10);
     const MainLevel1& level = logic_->GetMainLevel1();
-    ASSERT_TRUE(level.blackScreen_ != nullptr && level.gameLogo_ != nullptr);
-    EXPECT_GT(level.blackScreen_->color_.w, 0.5f);
-    EXPECT_GT(level.gameLogo_->color_.w, 0.0f);
+    const Sprite* cover = level.blackScreen_.Get();
+    const Sprite* logo = level.gameLogo_.Get();
+    ASSERT_TRUE(cover != nullptr && logo != nullptr);
+    EXPECT_GT(cover->color_.w, 0.5f);
+    EXPECT_GT(logo->color_.w, 0.0f);
     const uint32_t levelObjects = factory_->GetLastId();
     Open();
     for (int screen : {PauseMenu::kPauseScreen, PauseMenu::kHowToPlay, PauseMenu::kOptions,
