@@ -73,7 +73,9 @@ TEST(StateStackTest, APopOfAStateTakesOnlyThatStateFromTheTop) {
     stack.RunRequests();
     EXPECT_EQ(stack.GetStates(), (std::vector<GameState*>{&level, &editor, &pause}));
     EXPECT_TRUE(log.empty());
-    if (VANTORIN_DEVELOPMENT) EXPECT_TRUE(recorder.Saw("not on top"));
+    if (VANTORIN_DEVELOPMENT) {
+        EXPECT_TRUE(recorder.Saw("not on top"));
+    }
 
     stack.RequestPopToBottom();
     stack.RunRequests();
