@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "FrameTiming.h"
+#include "Goals.h"
 #include "combat/Rocket.h"
 #include "combat/VectorBullet.h"
 #include "core/Core.h"
@@ -26,7 +28,9 @@ namespace {
 
 // Room per body: the scene grows with the count, so the density stays the same.
 constexpr float kSpacing = 150.0f;
-// Frames before the scene is laid out again (the shots would leave it).
+// The frames each iteration times: a fresh layout's whole flight, from the
+// launch until the scene would be laid out again (the shots would leave it).
+// Every run times these same frames, whatever the number of iterations.
 constexpr int kFramesPerLayout = 300;
 // One bot for this many shots.
 constexpr int kShotsPerBot = 10;
@@ -76,25 +80,35 @@ public:
         // cannot be, so they are made anew.
         if (shots_ == Shots::Rockets) MakeShots();
         for (int i = 0; i < bots; ++i) botBodies_.push_back(MakeBody(ShotBody{12.0f, 0.0f, false}));
-        Layout();
     }
     ~ShotScene() {
         factory_.DestroyAll();
         core_.RemoveAllSystems();
     }
 
+    // Each iteration lays the scene out (untimed) and times its frames 0 to
+    // kFramesPerLayout - 1 in this thread's processor time. `frame_us` is the
+    // mean frame of those windows.
     void Run(benchmark::State& state) {
+        double seconds = 0.0;
+        int windows = 0;
         for (auto _ : state) {
-            if (++frames_ == kFramesPerLayout) {
-                state.PauseTiming();
-                Layout();
-                state.ResumeTiming();
+            Layout();
+            const double start = Bench::ThreadSeconds();
+            for (int frame = 0; frame < kFramesPerLayout; ++frame) {
+                core_.StepFrame();
+                core_.RunFrame();
             }
-            core_.StepFrame();
-            core_.RunFrame();
+            const double took = Bench::ThreadSeconds() - start;
+            state.SetIterationTime(took);
+            seconds += took;
+            ++windows;
         }
         state.counters["bodies"] = static_cast<double>(shotBodies_.size() + botBodies_.size());
-        // Bullets that met a bot before the scene was laid out again.
+        state.counters["frames"] = static_cast<double>(kFramesPerLayout);
+        state.counters["windows"] = static_cast<double>(windows);
+        state.counters["frame_us"] = seconds / windows / kFramesPerLayout * 1e6;
+        // Bullets that met a bot within the last window.
         if (!bullets_.empty())
             state.counters["exploded"] = static_cast<double>(
                 std::count_if(bullets_.begin(), bullets_.end(),
@@ -172,7 +186,6 @@ private:
             else if (shots_ == Shots::Bullets)
                 shotBodies_[i]->velocity_ = aim * kBulletSpeed;
         }
-        frames_ = 0;
     }
 
     DataManager data_;
@@ -186,7 +199,6 @@ private:
     Shots shots_;
     bool armed_;
     uint32_t shooter_ = 0;
-    int frames_ = 0;
     std::vector<Rocket*> rockets_;
     std::vector<VectorBullet*> bullets_;
     std::vector<Body*> shotBodies_;
@@ -218,10 +230,31 @@ void BM_BareBodies(benchmark::State& state) {
     scene.Run(state);
 }
 
-BENCHMARK(BM_Rockets)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RocketBodiesBare)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_VectorBullets)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareBodies)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Rockets)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_RocketBodiesBare)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_VectorBullets)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_BareBodies)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Shots cost at most twice the frame of their bodies alone.
+Bench::Goal OverBare(const char* shots, const char* bare, int count) {
+    const std::string n = "/" + std::to_string(count);
+    return {std::string(shots + 3) + n + " over bare",
+            std::string("frame of ") + shots + n + " over " + bare + n, 2.0,
+            [over = shots + n, under = bare + n](const Bench::Figures& f) {
+                return Bench::Ratio(f, over, under, "frame_us");
+            },
+            shots + n};
+}
+const bool kGoals = Bench::AddGoals({
+    OverBare("BM_VectorBullets", "BM_BareBodies", 1000),
+    OverBare("BM_VectorBullets", "BM_BareBodies", 4000),
+    OverBare("BM_Rockets", "BM_RocketBodiesBare", 1000),
+    OverBare("BM_Rockets", "BM_RocketBodiesBare", 4000),
+});
 
 }  // namespace
 }  // namespace Vantorin

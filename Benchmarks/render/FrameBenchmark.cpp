@@ -76,6 +76,9 @@ public:
     Engine(int modelCount, int lightCount, int spotCount) : GraphicsHarness(width, height) {
         graphics_->presentParams_.interval = PresentInterval::Immediate;
         graphics_->LoadAssets();
+        // The game lets the loading picture go with the first level.
+        if (GameObject* loading = graphics_->loadingObject_.Get()) loading->Destroy();
+        factory_->Update();
         MakeObject(Vector3(0, 0, -1500))->AddComponent("Camera", new Camera);
         for (int i = 0; i < modelCount; ++i) {
             GameObject* object = MakeObject(
@@ -210,6 +213,29 @@ BareMesh Upload(const Mesh& mesh) {
     return bare;
 }
 
+// The picture in the bound read framebuffer, RGBA rows as the window shows
+// them from the top.
+std::vector<uint8_t> ReadPicture() {
+    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// The share of pixels of two pictures whose channels differ by at most a few
+// steps (rounding between the two ways of drawing).
+double SameShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size() || a.empty()) return 0.0;
+    size_t same = 0;
+    for (size_t i = 0; i < a.size(); i += 4) {
+        bool close = true;
+        for (size_t c = 0; c < 3; ++c)
+            close = close && std::abs(int(a[i + c]) - int(b[i + c])) <= 4;
+        same += close;
+    }
+    return double(same) / double(a.size() / 4);
+}
+
 void SetMatrix(GLint location, const Matrix& matrix) {
     glUniformMatrix4fv(location, 1, GL_FALSE, &matrix.m[0][0]);
 }
@@ -222,6 +248,10 @@ void BM_BareFrame(benchmark::State& state) {
     // loop below talks to OpenGL only.
     Engine engine(models, pointLights, 3);
     Graphics& graphics = *engine.graphics_;
+    // The engine's picture of the scene: the presented back buffer is left
+    // bound for reading.
+    graphics.Update();
+    const std::vector<uint8_t> enginePicture = ReadPicture();
     graphics.GetDevice()->InvalidateDriverState();
     glBindVertexArray(0);
 
@@ -434,6 +464,9 @@ void BM_BareFrame(benchmark::State& state) {
         SetMatrix(directional.Uniform("Projection"), projection);
         SetMatrix(directional.Uniform("InvertViewProjection"), inverse);
         glUniform3f(directional.Uniform("LightDirection"), 0, 0, 1);
+        glUniform3f(directional.Uniform("Color"), 1, 1, 1);
+        glUniform1f(directional.Uniform("Intensity"), 1);
+        glUniform3f(directional.Uniform("CameraPosition"), eye.x, eye.y, eye.z);
         drawQuad();
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
@@ -495,6 +528,9 @@ void BM_BareFrame(benchmark::State& state) {
             break;
         }
     }
+    // Whether the twin drew the engine's picture, so that it did the same work.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureTarget);
+    state.counters["same_picture"] = SameShare(enginePicture, ReadPicture());
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glUseProgram(0);

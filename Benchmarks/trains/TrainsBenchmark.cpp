@@ -1,29 +1,21 @@
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "OfflineNetwork.h"
-#include "TestPaths.h"
+#include "FrameTiming.h"
+#include "GameScene.h"
+#include "Goals.h"
 #include "core/Core.h"
-#include "core/DataManager.h"
-#include "core/Events.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/Random.h"
 #include "core/System.h"
 #include "core/Transform.h"
-#include "flow/GameLogic.h"
 #include "physics/Body.h"
-#include "physics/PhysicsWorld.h"
 #include "physics/Shape.h"
 #include "rendering/Model.h"
-#include "rendering/Sparkle.h"
-#include "rendering/Sprite.h"
-#include "sound/Audio.h"
 #include "world/BaseResource.h"
 #include "world/Cart.h"
 #include "world/Planet.h"
@@ -54,16 +46,12 @@ public:
 
 // The shipped trains and houses on 32 planets in a grid joined to their
 // neighbours, 16 houses each, and trains of eight carts (a locomotive and
-// seven passenger carts) spread over the planets, without a renderer.
-class TrainWorld {
+// seven passenger carts) spread over the planets, made with the systems the
+// game has (graphics, sound), so each object gets every component it has in
+// the game; nothing is drawn.
+class TrainWorld : Bench::GameScene {
 public:
-    explicit TrainWorld(int carts) : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(TestPaths::kSourceFolder);
-        factory_.AddCreator<Model>();
-        factory_.AddCreator<Sprite>();
-        factory_.AddCreator<Sparkle>();
-        factory_.AddCreator<Audio>();
-        logic_ = std::make_unique<GameLogic>();
+    explicit TrainWorld(int carts) {
         RandomSeed(7);
         // Stepped frames of the default frame time.
         core_.SetStepMode(true);
@@ -115,10 +103,7 @@ public:
     ~TrainWorld() {
         core_.RemoveAllSystems();
         carts_.clear();
-        factory_.DestroyAll();
-        logic_.reset();
-        offline_.Stop();
-        std::filesystem::current_path(previous_);
+        factory_->DestroyAll();
     }
 
     // One frame of every cart, as game logic steps them.
@@ -134,25 +119,20 @@ public:
         core_.RunFrame();
     }
 
-    // The carts a further step moves (all of them, unless something stops
-    // the trains).
-    int CountMoving() {
-        std::vector<Vector3> before;
+    // Where every cart's body is now.
+    std::vector<Vector3> Positions() const {
+        std::vector<Vector3> positions;
         for (Cart* cart : carts_)
-            before.push_back(cart->GetBody() != nullptr ? cart->GetBody()->position_ : Vector3());
-        Step();
-        int moving = 0;
-        for (size_t i = 0; i < carts_.size(); ++i)
-            if (const Body* body = carts_[i]->GetBody())
-                moving += body->position_.x != before[i].x || body->position_.y != before[i].y;
-        return moving;
+            positions.push_back(cart->GetBody() != nullptr ? cart->GetBody()->position_
+                                                           : Vector3());
+        return positions;
     }
 
     std::vector<Cart*> carts_;
 
 private:
     GameObject* Make(const std::string& file, const Vector3& at) {
-        GameObject* object = factory_.CreateObject(file, false).Get();
+        GameObject* object = factory_->CreateObject(file, false).Get();
         if (Transform* transform = object->GetComponent<Transform>()) transform->position_ = at;
         object->Initialize();
         return object;
@@ -171,17 +151,42 @@ private:
         return object->GetComponent<Transform>()->position_;
     }
 
-    std::filesystem::path previous_;
-    DataManager cache_;
-    Factory factory_;
-    PhysicsWorld physics_;
-    Events events_;
     Core core_;
     FrameWork frameWork_;
-    OfflineNetwork offline_;
-    std::unique_ptr<GameLogic> logic_;
     std::vector<GameObject*> planets_;
 };
+
+// Frames into the routes' steady state before the timed ones.
+constexpr int kSettleFrames = 120;
+// The frames timed at every size: the same stretch of the same routes, so
+// that each size times moving trains alike (about ten seconds of game time).
+constexpr int kTimedFrames = 600;
+
+// Times kTimedFrames frames of `frame` after kSettleFrames of `settle`, each
+// in this thread's processor time; `ns_per_cart` is the median frame over
+// the carts. `moving` is the share of carts that moved in the mean timed
+// frame (1 when every cart moved in every frame).
+void TimeFrames(benchmark::State& state, TrainWorld& world, const std::function<void()>& frame,
+                size_t carts) {
+    for (int k = 0; k < kSettleFrames; ++k) world.Step();
+    std::vector<double> frames;
+    double moved = 0.0;
+    for (auto _ : state) {
+        const std::vector<Vector3> before = world.Positions();
+        const double start = Bench::ThreadSeconds();
+        world.RunFrame(frame);
+        const double took = Bench::ThreadSeconds() - start;
+        state.SetIterationTime(took);
+        frames.push_back(took);
+        const std::vector<Vector3> after = world.Positions();
+        for (size_t i = 0; i < after.size(); ++i)
+            moved += after[i].x != before[i].x || after[i].y != before[i].y;
+    }
+    state.counters["carts"] = static_cast<double>(carts);
+    state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["ns_per_cart"] = Bench::Median(frames) * 1e9 / static_cast<double>(carts);
+    state.counters["moving"] = moved / static_cast<double>(frames.size() * world.carts_.size());
+}
 
 // Every cart of every train moved one frame along its route, past the
 // buildings, and placed. Per cart, the cost should not grow with the number
@@ -189,42 +194,63 @@ private:
 // writing the poses (BM_BareCartPositions).
 void BM_TrainsUpdate(benchmark::State& state) {
     TrainWorld world(static_cast<int>(state.range(0)));
-    // Into the routes' steady state first.
-    for (int k = 0; k < 120; ++k) world.Step();
-    for (auto _ : state) world.Step();
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(world.carts_.size()));
-    state.counters["moving"] = static_cast<double>(world.CountMoving());
-    state.counters["ns_per_cart"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * world.carts_.size()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    TimeFrames(
+        state, world,
+        [&world] {
+            for (Cart* cart : world.carts_) cart->Update();
+        },
+        world.carts_.size());
 }
-BENCHMARK(BM_TrainsUpdate)->Arg(64)->Arg(512)->Arg(4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrainsUpdate)
+    ->Arg(64)
+    ->Arg(512)
+    ->Arg(4096)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kTimedFrames)
+    ->UseManualTime();
 
 // The same poses written to the same bodies, with no motion: the floor.
 void BM_BareCartPositions(benchmark::State& state) {
     TrainWorld world(static_cast<int>(state.range(0)));
-    for (int k = 0; k < 120; ++k) world.Step();
     struct Pose {
         Body* body;
         Vector3 position;
         float heading;
     };
     std::vector<Pose> poses;
+    for (int k = 0; k < kSettleFrames; ++k) world.Step();
     for (Cart* cart : world.carts_)
         if (Body* body = cart->GetBody()) poses.push_back({body, body->position_, body->angles_.z});
-    const auto writePoses = [&poses] {
-        for (const Pose& pose : poses) {
-            pose.body->SetPosition(pose.position);
-            pose.body->SetAxisRotation(Vector3(0.0f, 0.0f, 1.0f), pose.heading);
-        }
-    };
-    for (auto _ : state) world.RunFrame(writePoses);
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(poses.size()));
-    state.counters["ns_per_cart"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * poses.size()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    TimeFrames(
+        state, world,
+        [&poses] {
+            for (const Pose& pose : poses) {
+                pose.body->SetPosition(pose.position);
+                pose.body->SetAxisRotation(Vector3(0.0f, 0.0f, 1.0f), pose.heading);
+            }
+        },
+        poses.size());
 }
-BENCHMARK(BM_BareCartPositions)->Arg(64)->Arg(512)->Arg(4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareCartPositions)
+    ->Arg(64)
+    ->Arg(512)
+    ->Arg(4096)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kTimedFrames)
+    ->UseManualTime();
+
+const bool kGoals = Bench::AddGoals({
+    {"per cart 4096 over 64", "time per cart at 4,096 carts over that at 64", 1.5,
+     [](const Bench::Figures& f) {
+         return Bench::Ratio(f, "BM_TrainsUpdate/4096", "BM_TrainsUpdate/64", "ns_per_cart");
+     },
+     "BM_TrainsUpdate/4096"},
+    {"4096 over bare", "time per cart at 4,096 over only writing the poses", 5.0,
+     [](const Bench::Figures& f) {
+         return Bench::Ratio(f, "BM_TrainsUpdate/4096", "BM_BareCartPositions/4096", "ns_per_cart");
+     },
+     "BM_TrainsUpdate/4096"},
+});
 
 }  // namespace
 }  // namespace Vantorin

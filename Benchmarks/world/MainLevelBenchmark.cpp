@@ -1,29 +1,19 @@
-#include <stdlib.h>
-
 #include <algorithm>
-#include <ctime>
-#include <filesystem>
 #include <functional>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "OfflineNetwork.h"
-#include "TestPaths.h"
+#include "GameScene.h"
+#include "Goals.h"
 #include "combat/Player.h"
 #include "core/Core.h"
-#include "core/Events.h"
 #include "core/GameObject.h"
 #include "core/Message.h"
 #include "core/Random.h"
 #include "core/System.h"
 #include "core/Transform.h"
-#include "flow/GameLogic.h"
 #include "flow/MainLevel1.h"
-#include "input/Input.h"
-#include "physics/PhysicsWorld.h"
-#include "rendering/GraphicsHarness.h"
-#include "sound/Sound.h"
 
 namespace Vantorin {
 namespace {
@@ -45,21 +35,6 @@ public:
     std::function<bool()> onFrame_;
 };
 
-// Off screen and silent unless the caller chose drivers (set before the
-// window opens and the sound device starts), in the source folder (the
-// shaders, assets and data files) while it lives.
-class HeadlessInSourceFolder {
-protected:
-    HeadlessInSourceFolder() : previous_(std::filesystem::current_path()) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        std::filesystem::current_path(TestPaths::kSourceFolder);
-    }
-    ~HeadlessInSourceFolder() { std::filesystem::current_path(previous_); }
-
-    std::filesystem::path previous_;
-};
-
 // The shipped main level with the systems the program makes before it (a
 // small hidden window, graphics with the engine's assets, sound, input,
 // events, physics, the network offline without a thread), so its objects
@@ -67,21 +42,15 @@ protected:
 // program does outside drawing, sound and physics: game logic (every
 // object, the level's step and its grid), events and the factory's
 // deletions.
-class ShippedMainLevel : HeadlessInSourceFolder, GraphicsHarness {
+class ShippedMainLevel : Bench::GameScene {
 public:
-    ShippedMainLevel() : GraphicsHarness(320, 240) {
-        // What the introduction loads before the level.
-        graphics_->LoadAssets();
-        sound_.LoadAll();
+    ShippedMainLevel() {
         RandomSeed(1);
         logic_.PushState(&logic_.GetMainLevel1());
         if (const Player* player = logic_.GetFirstPlayer())
             explorer_ = player->GetOwner()->GetComponent<Transform>();
     }
-    ~ShippedMainLevel() {
-        logic_.PopState();
-        factory_->DestroyAll();
-    }
+    ~ShippedMainLevel() { logic_.PopState(); }
 
     // Frames of a straight flight along x (onwards at first, back after
     // TurnAround) at `speed` units a frame, each
@@ -111,25 +80,9 @@ public:
     int Objects() const { return int(factory_->GetObjects().size()); }
     bool Ready() const { return explorer_ != nullptr; }
 
-    Events events_;
-    PhysicsWorld physics_;
-    Sound sound_{1.0f, 1.0f, AudioOutput::None};
-    Input input_;
-    GameLogic logic_;
-    OfflineNetwork network_;
     Transform* explorer_ = nullptr;
     float direction_ = 1.0f;
 };
-
-// The processor time this thread has used, in seconds: a frame's cost
-// without the time the thread waits while others run on a shared machine
-// (a frame longer than the scheduler's slice is often cut, and its wall
-// time then says more about the machine's load than about the frame).
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 // The explorer's speed in the game (its left stick held), a frame at 60 Hz.
 constexpr float kFlightSpeed = 420.0f / 60.0f;
@@ -175,7 +128,7 @@ void BM_MainLevelFrame(benchmark::State& state) {
     double last = -1.0;
     int flown = 0;
     level.Fly(kFlightSpeed, [&] {
-        const double now = ThreadSeconds();
+        const double now = Bench::ThreadSeconds();
         // The first call comes before any timed frame.
         if (last >= 0.0) frames.push_back((now - last) * 1e9 / double(level.Objects()));
         // Back first, then forth to where the exploration ended, and again.
@@ -184,16 +137,25 @@ void BM_MainLevelFrame(benchmark::State& state) {
         last = now;
         return state.KeepRunning();
     });
-    std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
     state.counters["objects"] = double(objects);
     state.counters["planets"] = double(planets);
-    state.counters["ns_per_object"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
+    state.counters["frames"] = double(frames.size());
+    state.counters["ns_per_object"] = Bench::Median(frames);
 }
 BENCHMARK(BM_MainLevelFrame)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(FramesTimed(200));
 BENCHMARK(BM_MainLevelFrame)
     ->Arg(1500)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(FramesTimed(1500));
+
+const bool kGoals = Bench::AddGoals({
+    {"per object 1500 over 200",
+     "frame time per object at about 1,500 planets over that at about 200", 1.5,
+     [](const Bench::Figures& f) {
+         return Bench::Ratio(f, "BM_MainLevelFrame/1500", "BM_MainLevelFrame/200", "ns_per_object");
+     },
+     "BM_MainLevelFrame/1500"},
+});
 
 }  // namespace
 }  // namespace Vantorin

@@ -48,14 +48,10 @@ void AIBot::Initialize() {
 }
 
 void AIBot::HandHealthToPartner() {
+    // Without a Connector it is a bot of one object, as every ordinary bot
+    // is: it keeps its own Health.
     const Connector* connector = owner_->GetComponent<Connector>();
-    if (connector == nullptr) {
-        VANTORIN_ASSERT(AssertWarning, connector == nullptr,
-                        "Bot \"%s\" has no Connector to share its Health with a partner; "
-                        "it keeps its own.",
-                        owner_->GetArchetypeFile().c_str());
-        return;
-    }
+    if (connector == nullptr) return;
     GameObject* half =
         connector->GetOwned().empty() ? nullptr : connector->GetOwned()[0].object_.Get();
     VANTORIN_FAIL_RETURN(half == nullptr,

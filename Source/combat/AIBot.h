@@ -23,11 +23,12 @@ class Transform;
 // partner object and the object it chose to shoot at. The movement states
 // steer by it; PathFindingState fills the route.
 //
-// A bot object with both a Health and a "StateMachine" is the controlling
-// half of a two-object bot: the first object its Connector owns is the
-// visible half, whose AIBot takes this Health and this object as partner,
-// so damage to either half lands on one Health. A missing Connector, owned
-// object or partner AIBot is reported, and the bot keeps its own Health.
+// A bot object with a Health, a "StateMachine" and a Connector is the
+// controlling half of a two-object bot: the first object its Connector owns
+// is the visible half, whose AIBot takes this Health and this object as
+// partner, so damage to either half lands on one Health. A missing owned
+// object or partner AIBot is reported, and the bot keeps its own Health;
+// without a Connector it is a bot of one object and keeps it silently.
 //
 // The regions are other objects' components: when a region's object is
 // destroyed, the bot forgets it (and a route through it) before its next use.

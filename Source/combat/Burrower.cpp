@@ -27,7 +27,9 @@ void Burrower::Initialize() {
     transform_ = ComponentOf<Transform>(owner_);
     body_ = ComponentOf<Body>(owner_);
     competitor_ = OwnerCompetitor();
-    const char* name = owner_ != nullptr ? owner_->GetArchetypeFile().c_str() : "no object";
+    // Only the development build reports.
+    [[maybe_unused]] const char* name =
+        owner_ != nullptr ? owner_->GetArchetypeFile().c_str() : "no object";
     VANTORIN_ASSERT(AssertWarning, transform_ == nullptr || body_ == nullptr,
                     "A burrower's owner (%s) has no Transform or no Body: it cannot dig.", name);
     VANTORIN_ASSERT(AssertWarning, competitor_ == nullptr,
@@ -85,6 +87,13 @@ void Burrower::OnSecondaryReleased() {
     surfacing_ = true;
 }
 
+void Burrower::OnOwnerDied() {
+    burrowed_ = false;
+    surfacing_ = false;
+    dashArmed_ = false;
+    digTimer_ = 0.0f;
+}
+
 void Burrower::FreeBody() {
     body_->isPassable_ = false;
     body_->isRigid_ = false;
@@ -101,6 +110,8 @@ void Burrower::SlideTowards(float x, float y) {
 void Burrower::Update() {
     Weapon::Update();
     if (body_ == nullptr || transform_ == nullptr) return;
+    // Freeing the body would make the dead solid.
+    if (competitor_ != nullptr && competitor_->dead_) return;
     const Transform* planet = ComponentOf<Transform>(planet_.Get());
     if (burrowed_ && planet == nullptr) {
         // The planet went while the body was under its surface.

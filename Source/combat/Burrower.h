@@ -49,7 +49,8 @@ public:
     void Initialize() override;
     // The dash hit.
     void HandleMessage(Message* message) override;
-    // The cooldown, then the digging steps.
+    // The cooldown, then the digging steps; while the owner is dead only the
+    // cooldown, the body left to death.
     void Update() override;
 
     void OnPrimaryReleased() override;
@@ -57,6 +58,8 @@ public:
     void OnSecondaryHeld() override;
     // Disarms the dash; a burrowed body starts surfacing.
     void OnSecondaryReleased() override;
+    // No dig, dash or surfacing outlives the owner: it comes back on foot.
+    void OnOwnerDied() override;
 
     // The burst, past the gate: its sound and kPellets pellets.
     void FireBurst();

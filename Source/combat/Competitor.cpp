@@ -4,6 +4,7 @@
 
 #include "combat/AIBot.h"
 #include "combat/CombatRegistry.h"
+#include "combat/Weapon.h"
 #include "core/Connector.h"
 #include "core/Core.h"
 #include "core/Events.h"
@@ -142,6 +143,7 @@ void Competitor::Die(const Handle<GameObject>& killer) {
     if (weaponEvents_[0].IsValid())
         for (const Handle<Event>& event : weaponEvents_)
             if (Event* resolved = event.Get()) resolved->Disable();
+    if (Weapon* weapon = Weapon::Of(owner_)) weapon->OnOwnerDied();
     if (owner_ != nullptr && owner_->GetComponent<AIBot>() != nullptr && Events::Exists()) {
         Cancel(respawnCall_);
         const CombatRegistry* registry = Registry();
@@ -157,6 +159,9 @@ void Competitor::Die(const Handle<GameObject>& killer) {
 }
 
 void Competitor::BeginDeath() {
+    // A player's death picks twice (the death, then its dead state): the
+    // point of the first pick must not sparkle on for nobody.
+    LeaveSpawnPoint();
     spawnPoint_ = RandomSpawnPoint(team_);
     if (body_ != nullptr) {
         body_->ClearForces();
@@ -187,6 +192,10 @@ void Competitor::Respawn() {
 
 void Competitor::EndProtection() {
     protected_ = false;
+    LeaveSpawnPoint();
+}
+
+void Competitor::LeaveSpawnPoint() const {
     Sparkle* sparkle = ComponentOf<Sparkle>(spawnPoint_.Get());
     if (sparkle == nullptr) return;
     // The point sparkles while someone waits at it or is still protected there.

@@ -79,11 +79,13 @@ public:
     // killed by the source.
     void TakeDamage(const Handle<GameObject>& source);
     // Credits the kill (to another object's Competitor), counts the death,
-    // begins death, disables the weapon events, has a bot respawn after the
-    // registry's respawn delay and announces it.
+    // begins death, disables the weapon events and ends what its weapon's
+    // held controls keep going (Weapon::OnOwnerDied), has a bot respawn
+    // after the registry's respawn delay and announces it.
     void Die(const Handle<GameObject>& killer);
-    // Picks a spawn point of its team (sparkling it), stops and freezes the
-    // body, and becomes protected.
+    // Picks a spawn point of its team (sparkling it, and putting out the one
+    // it held before unless another competitor waits there), stops and
+    // freezes the body, and becomes protected.
     void BeginDeath();
     // Full health, the body free again, alive, weapon events enabled; the
     // protection ends (and the spawn point stops sparkling, unless another
@@ -137,6 +139,9 @@ private:
     // The registry joined, or null.
     CombatRegistry* Registry() const;
     void EndProtection();
+    // The spawn point stops sparkling, unless another competitor waits
+    // there or is still protected there.
+    void LeaveSpawnPoint() const;
     static void Cancel(Handle<Event>& call);
 
     Handle<Event> respawnCall_;

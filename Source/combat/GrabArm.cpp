@@ -132,8 +132,12 @@ void GrabArm::Retract() {
 void GrabArm::LetGo() {
     // The catch is kept apart from the Connector, which may go first when
     // the whole arm goes.
-    if (Body* body = ComponentOf<Body>(caught_.Get())) {
-        body->isPassable_ = false;
+    GameObject* caught = caught_.Get();
+    if (Body* body = ComponentOf<Body>(caught)) {
+        // A catch killed on the arm is dropped as the dead are: passable
+        // until its respawn frees the body.
+        const Competitor* competitor = ComponentOf<Competitor>(caught);
+        body->isPassable_ = competitor != nullptr && competitor->dead_;
         body->ClearForces();
         body->velocity_ = Vector3();
     }

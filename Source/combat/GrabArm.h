@@ -21,9 +21,9 @@ class Transform;
 // competitor touched: carried on the arm's Connector, passable). Returning,
 // it is pulled towards the medic. It retracts when, returning, it touches
 // the medic, when lifetime_ seconds are up, or at once when the medic is
-// gone: the catch is dropped where the arm is (solid again, still), the link
-// and the arm go, and the weapon is told once. Flying out, it passes its own
-// medic.
+// gone: the catch is dropped where the arm is (still, and solid again
+// unless it died on the arm), the link and the arm go, and the weapon is
+// told once. Flying out, it passes its own medic.
 //
 // Data file, by order: "[Damage] " int (carried only), "[ForcePerFrame] ",
 // "[Knockback] " (seconds to retract by itself), "[GrabLength] " floats.

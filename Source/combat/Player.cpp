@@ -102,6 +102,11 @@ StateMachine* Player::StateParts(const Handle<GameObject>& owner, const char* st
     return machine;
 }
 
+bool Player::ControlsAct() {
+    const CombatRegistry* combat = CombatRegistry::Current();
+    return combat == nullptr || !combat->IsPaused();
+}
+
 void Player::Update() {
     if (controller_ == nullptr || !controller_->IsTriggered(Controller::Start)) return;
     if (CombatRegistry* registry = combat_.Get()) registry->TogglePause();

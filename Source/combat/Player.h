@@ -55,6 +55,12 @@ public:
     // The Start control (9) triggered toggles the pause menu.
     void Update() override;
 
+    // False while the pause menu holds the match (the current combat registry
+    // is paused): the player's states and its weapon's control events ask
+    // it, so nothing a player controls acts in a paused frame. The pause
+    // control itself (Update) still acts.
+    static bool ControlsAct();
+
     // What a player's state works with on its object: its Player and
     // Competitor (into `player` and `competitor`) and its StateMachine
     // (returned); null, after a report naming the state, when one is missing.

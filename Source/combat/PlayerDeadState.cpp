@@ -52,7 +52,7 @@ void Dead::Enter() {
     if (competitor_->weaponKind_ != ThrusterWeapon::kWeaponKind) Arm(kThrusterChoice);
 }
 
-void Dead::Update() {
+void Dead::Act() {
     Step(CoreFrameTime());
 }
 

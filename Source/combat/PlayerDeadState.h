@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/State.h"
+#include "combat/PlayerStateBase.h"
 
 namespace Vantorin {
 
@@ -25,7 +25,7 @@ namespace PlayerState {
 // at once, the old one out before the new one is made, so exactly one
 // weapon with one set of control events remains whatever was pressed. Then
 // the countdown falls by the frame time.
-class Dead : public State {
+class Dead : public Base {
 public:
     static constexpr float kCountdown = 0.1f;
 
@@ -33,8 +33,6 @@ public:
     // has no Player or Competitor.
     void SetUp() override;
     void Enter() override;
-    // Step with the core's frame time.
-    void Update() override;
     void Exit() override;
 
     void Step(float frameTime);
@@ -43,6 +41,8 @@ public:
     bool IsWeaponChosen() const { return weaponChosen_; }
 
 private:
+    // Step with the core's frame time.
+    void Act() override;
     // Swaps in the weapon of that kind (1 to 4).
     void Arm(int kind);
 

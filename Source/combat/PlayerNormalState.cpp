@@ -1,6 +1,5 @@
 #include "combat/PlayerNormalState.h"
 
-#include "combat/CombatRegistry.h"
 #include "combat/Competitor.h"
 #include "combat/Player.h"
 #include "core/Edge.h"
@@ -33,11 +32,7 @@ void Normal::SetUp() {
         machine, [competitor] { return competitor->dead_; }, Player::kDead));
 }
 
-void Normal::Update() {
-    // While the pause menu is open the player stands still with the world
-    // (its keys must not zoom the menu's camera nor start following).
-    const CombatRegistry* combat = CombatRegistry::Current();
-    if (combat != nullptr && combat->IsPaused()) return;
+void Normal::Act() {
     Step(Graphics::Exists() ? Graphics::Instance()->GetActiveCamera() : nullptr);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "combat/PlayerStateBase.h"
 #include "core/GameObject.h"
 #include "core/Handle.h"
-#include "core/State.h"
 
 namespace Vantorin {
 
@@ -29,14 +29,11 @@ namespace PlayerState {
 // 5. control 2 triggered follows the train after the one followed last in
 //    the transport registry's list (the first when that one is no longer
 //    listed, or none was followed, or it was the last); no trains, nothing.
-class Normal : public State {
+class Normal : public Base {
 public:
     // The two edges on the owner's machine; none, with a report, when the
     // owner has no Player or Competitor.
     void SetUp() override;
-    // Step with the active camera; nothing while the pause menu is open.
-    void Update() override;
-
     // One frame with this camera (null: none).
     void Step(Camera* camera);
 
@@ -47,6 +44,8 @@ public:
     const Handle<GameObject>& GetLastTrain() const { return lastTrain_; }
 
 private:
+    // Step with the active camera.
+    void Act() override;
     void Follow();
     void FollowNextTrain();
 

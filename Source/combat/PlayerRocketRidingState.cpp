@@ -30,7 +30,7 @@ void RocketRiding::Enter() {
     if (competitor_ != nullptr) competitor_->rideTime_ = competitor_->maxJumpTime_ / 3.0f;
 }
 
-void RocketRiding::Update() {
+void RocketRiding::Act() {
     Step(CoreFrameTime());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/State.h"
+#include "combat/PlayerStateBase.h"
 
 namespace Vantorin {
 
@@ -26,7 +26,7 @@ namespace PlayerState {
 //    go of everything it holds, the competitor's body is pushed along its
 //    local y by JumpForce x (MaxJumpTime - ride time), and the ride time
 //    grows by the frame time.
-class RocketRiding : public State {
+class RocketRiding : public Base {
 public:
     static constexpr float kSteeringPush = 4000.0f;
     static constexpr float kTurningBrake = 1000.0f;
@@ -35,8 +35,6 @@ public:
     // has no Player or Competitor.
     void SetUp() override;
     void Enter() override;
-    // Step with the core's frame time.
-    void Update() override;
 
     void Step(float frameTime);
 
@@ -45,6 +43,9 @@ public:
     static void LetGo(Competitor& competitor);
 
 private:
+    // Step with the core's frame time.
+    void Act() override;
+
     Player* player_ = nullptr;
     Competitor* competitor_ = nullptr;
 };

@@ -105,9 +105,11 @@ void RocketLauncher::Fire(Handle<GameObject>& out) {
     if (Body* body = rocket->GetComponent<Body>())
         body->SetAxisRotation(Vector3(0, 0, 1), std::atan2(weaponSpeed_ * fireDirection_.y,
                                                            weaponSpeed_ * fireDirection_.x));
-    if (competitor_ != nullptr)
-        competitor_->rocket_ = out;
-    else
+    // The competitor's rocket is the one its ride steers: a rocket fired
+    // while riding flies on its own and leaves the ride on its rocket.
+    if (competitor_ != nullptr) {
+        if (!competitor_->riding_) competitor_->rocket_ = out;
+    } else
         LogError("The rocket launcher of \"%s\" has no Competitor to aim and ride with.",
                  Competitor::NameOf(owner_).c_str());
 }

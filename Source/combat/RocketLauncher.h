@@ -17,7 +17,10 @@ class Transform;
 // second of charge. Releasing the primary control fires a rocket nobody
 // rides; releasing the secondary one fires a rocket and puts the owner on
 // it (attached to the rocket's Connector above it, the rocket passable), and
-// releasing it again while riding lets go, firing nothing.
+// releasing it again while riding lets go, firing nothing. Releasing the
+// primary control while riding fires a rocket nobody rides, as on foot: the
+// competitor's rocket stays the ridden one, which the ride steers and a
+// boost leaves.
 //
 // A fired rocket starts at the muzzle (the first object the owner's
 // Connector owns), else at the owner, turned towards the competitor's
@@ -57,7 +60,8 @@ public:
     void OnSecondaryHeld() override { Charge(); }
     void OnSecondaryReleased() override;
 
-    // Makes one rocket and hands out its handle in `out`.
+    // Makes one rocket and hands out its handle in `out`; it becomes the
+    // competitor's rocket unless the competitor rides one.
     void Fire(Handle<GameObject>& out);
 
     bool IsRiding() const { return riding_; }

@@ -47,4 +47,8 @@ void ThrusterWeapon::OnSecondaryReleased() {
     thrust_.OnReleased();
 }
 
+void ThrusterWeapon::OnOwnerDied() {
+    thrust_.OnReleased();
+}
+
 }  // namespace Vantorin

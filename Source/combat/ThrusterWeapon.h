@@ -36,6 +36,8 @@ public:
     void OnPrimaryReleased() override;
     void OnSecondaryHeld() override;
     void OnSecondaryReleased() override;
+    // The jet pack goes out: no thrust, flame or sound after a death.
+    void OnOwnerDied() override;
 
     // The pistol shot, past the gate: its sound, the bullet, its flight.
     void FirePistol();

@@ -2,6 +2,7 @@
 
 #include "combat/AIBot.h"
 #include "combat/Competitor.h"
+#include "combat/Player.h"
 #include "core/Assert.h"
 #include "core/Connector.h"
 #include "core/Events.h"
@@ -57,12 +58,19 @@ void Weapon::MakeEvents() {
 
     Events* events = Events::Instance();
     // The controller is a sibling: it lives as long as the object, and the
-    // events go with this weapon, before the object's components do.
+    // events go with this weapon, before the object's components do. A
+    // paused match takes no weapon control: keys pressed in the pause menu
+    // fire, charge and dig nothing, and a release in the pause is not
+    // remembered.
     const auto held = [controller](int control) {
-        return [controller, control] { return controller->IsPressed(control); };
+        return [controller, control] {
+            return Player::ControlsAct() && controller->IsPressed(control);
+        };
     };
     const auto released = [controller](int control) {
-        return [controller, control] { return controller->IsReleased(control); };
+        return [controller, control] {
+            return Player::ControlsAct() && controller->IsReleased(control);
+        };
     };
     events_[PrimaryHeld] = events->Create(
         held(kPrimaryControl), [this] { OnPrimaryHeld(); }, false, false, false);

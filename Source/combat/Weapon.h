@@ -28,7 +28,8 @@ class Transform;
 // event (every frame the control is down) and a released event. Events the
 // competitor still held (weaponEvents_) are destroyed first, the new ones are
 // kept there, and they start disabled when the competitor is dead (death
-// disables them, a respawn enables them). A weapon destroys only the events
+// disables them, a respawn enables them). None fires while the match is
+// paused (Player::ControlsAct). A weapon destroys only the events
 // it made, in its destructor: after a swap the new weapon's events stay.
 //
 // Data file, by order: "[WeaponCooldown] ", "[PlayerCooldown] ",
@@ -64,6 +65,10 @@ public:
     virtual void OnPrimaryReleased() {}
     virtual void OnSecondaryHeld() {}
     virtual void OnSecondaryReleased() {}
+    // The owner died: what a held control keeps going ends now, since death
+    // disables the control events and no release would come. Firing
+    // nothing; the body is death's (rigid and passable).
+    virtual void OnOwnerDied() {}
 
     // The firing gate: true, with the cooldown restarted, when the weapon is
     // ready; false, changing nothing, while it cools down.

@@ -9,6 +9,7 @@
 #include "core/DataManager.h"
 #include "core/DataStream.h"
 #include "core/FilePath.h"
+#include "core/FileReplacement.h"
 #include "core/GameObject.h"
 #include "core/TextStream.h"
 
@@ -338,11 +339,9 @@ bool Factory::DiffersFromArchetype(Component* component) {
 }
 
 bool Factory::SaveLevel(const std::string& path) {
-    // Written beside the level and put in its place only once complete, so
-    // a save that fails half-way (a full disk) leaves the old level whole.
-    const std::string partial = path + ".saving";
+    FileReplacement replacement(path);
     TextStream stream;
-    if (!stream.Open(Stream::WRITE, partial)) return false;
+    if (!stream.Open(Stream::WRITE, replacement.GetPartialPath())) return false;
     for (uint32_t id : levelObjects_) {
         GameObject* object = Find(id);
         if (object == nullptr) continue;
@@ -356,9 +355,8 @@ bool Factory::SaveLevel(const std::string& path) {
         }
         stream.Write("[Overwrite] 0").Write("\n").Write("\n");
     }
-    if (!stream.Close() || std::rename(partial.c_str(), path.c_str()) != 0) {
+    if (!stream.Close() || !replacement.Commit()) {
         LogError("The level \"%s\" could not be written.", path.c_str());
-        std::remove(partial.c_str());
         return false;
     }
     return true;

@@ -3,12 +3,17 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "core/Assert.h"
+#include "core/FileReplacement.h"
 
 namespace Vantorin {
 
@@ -43,6 +48,10 @@ std::string GameFolder(const char* variable, const char* belowHome, const std::s
     std::error_code error;
     std::filesystem::create_directories(folder, error);  // an existing folder is fine
     return folder;
+}
+
+bool ValidWindowSide(int pixels) {
+    return pixels >= 1 && pixels <= Settings::kMaxWindowSide;
 }
 
 // Keeps a volume within 0.0 to 1.0; NaN becomes the default.
@@ -106,6 +115,23 @@ void Settings::Load() {
     SetDefaults();
     if (read > 0) windowWidth_ = width;
     if (read > 1) windowHeight_ = height;
+    // A size the window cannot take would leave the game without a window
+    // (and without anything drawn) at every start: both sides go back to
+    // the default, together, so the window keeps the default's shape.
+    if (read > 1 && !(ValidWindowSide(width) && ValidWindowSide(height))) {
+        windowWidth_ = kDefaultWidth;
+        windowHeight_ = kDefaultHeight;
+        LogError(
+            "Settings file \"%s\": a window of %d x %d is not possible (1 to %d a side); "
+            "%d x %d is used.",
+            path.c_str(), width, height, kMaxWindowSide, windowWidth_, windowHeight_);
+    } else if (read == 1 && !ValidWindowSide(width)) {
+        windowWidth_ = kDefaultWidth;
+        LogError(
+            "Settings file \"%s\": a window width of %d is not possible (1 to %d); %d is "
+            "used.",
+            path.c_str(), width, kMaxWindowSide, windowWidth_);
+    }
     if (read > 2) fullScreen_ = fullScreen;
     if (read > 3) musicVolume_ = ClampVolume(musicVolume);
     if (read > 4) effectsVolume_ = ClampVolume(effectsVolume);
@@ -128,9 +154,10 @@ void Settings::Load() {
 }
 
 void Settings::Save() {
-    std::ofstream file(GetSettingsFile(), std::ios::out | std::ios::trunc);
-    VANTORIN_FAIL_RETURN(!file.is_open(), "Settings failed to open for write.");
-    file << "~~ " << gameTitle_ << " Settings ~~" << '\n'
+    // Formatted first, so the file is written in one go and a failure at any
+    // point is seen.
+    std::ostringstream text;
+    text << "~~ " << gameTitle_ << " Settings ~~" << '\n'
          << '\n'
          << "Window Width   = " << windowWidth_ << '\n'
          << "Window Height  = " << windowHeight_ << '\n'
@@ -143,6 +170,31 @@ void Settings::Save() {
          << "\t(Port that server/peer instances with bind to and client/peer instances will "
             "broadcast to)"
          << '\n';
+    const std::string contents = text.str();
+
+    FileReplacement replacement(GetSettingsFile());
+    std::FILE* file = std::fopen(replacement.GetPartialPath().c_str(), "wb");
+    if (file == nullptr) {
+        LogError(
+            "Settings failed to open for write. \"%s\": %s; the settings file keeps its "
+            "old values.",
+            replacement.GetPartialPath().c_str(), std::strerror(errno));
+        return;
+    }
+    bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+    int error = written ? 0 : errno;
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && !replacement.Commit()) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        LogError("Settings could not be written to \"%s\": %s; it keeps its old values.",
+                 replacement.GetPath().c_str(), std::strerror(error));
+    }
 }
 
 }  // namespace Vantorin

@@ -17,6 +17,8 @@ public:
     Settings();
 
     void Load();
+    // Writes the file beside the old one and puts it in place once whole; a
+    // save that fails is reported and leaves the old file as it was.
     void Save();
 
     int GetWindowWidth() const { return windowWidth_; }
@@ -48,6 +50,8 @@ public:
     static const bool kDefaultFullScreen = true;
     static constexpr float kDefaultVolume = 1.0f;
     static const uint16_t kDefaultBroadcastPort = 8000;
+    // The largest window side SDL makes ("Window is too large" past it).
+    static const int kMaxWindowSide = 16384;
 
 private:
     void SetDefaults();

@@ -293,9 +293,11 @@ TEST_F(SharedHealthTest, AMissingPartIsReportedAndTheBotKeepsItsHealth) {
     folder_.Write("Objects/Logic2.kvd",
                   "Transform T.kvd\nAIBot A.kvd\nHealth H.kvd\n"
                   "StateMachine S.kvd\n");
+    // Without a Connector it is a bot of one object, as every ordinary bot
+    // is: nothing to report.
     recorder.Clear();
     GameObject* plain = Make("Objects/Logic2.kvd");
-    EXPECT_TRUE(recorder.Saw("no Connector"));
+    EXPECT_EQ(recorder.Count(), 0u);
     EXPECT_EQ(plain->GetComponent<AIBot>()->GetHealth(), plain->GetComponent<Health>());
     EXPECT_EQ(Make("Objects/Lone.kvd")->GetComponent<AIBot>()->partner_.GetId(), 0u);
 }

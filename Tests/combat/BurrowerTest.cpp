@@ -110,6 +110,31 @@ TEST_F(BurrowerTest, APlanetGoneWhileBurrowedLetsTheBodyOutAtOnce) {
     EXPECT_FALSE(body_->isRigid_);
 }
 
+// An owner that dies under the surface comes back above it: death ends the
+// dig, and the dead body stays passable and rigid until the respawn frees it.
+TEST_F(BurrowerTest, DeathUnderTheSurfaceEndsTheDig) {
+    Make("Objects/RegularPlanet.kvd");
+    Make("Objects/SpawnPoint.kvd", Vector3(0, 300, 0));
+    Burrower* burrower = Digger(Vector3(0, 80, 0));
+    Hold(Weapon::kSecondaryControl, true);
+    Run(6);
+    ASSERT_TRUE(burrower->IsBurrowed());
+    Competitor* competitor = fighter_->GetComponent<Competitor>();
+    competitor->Die(Handle<GameObject>());
+    Hold(Weapon::kSecondaryControl, false);
+    Run(4);
+    EXPECT_FALSE(burrower->IsBurrowed());
+    EXPECT_FALSE(burrower->IsSurfacing());
+    EXPECT_TRUE(body_->isPassable_);
+    EXPECT_TRUE(body_->isRigid_);
+    competitor->Respawn();
+    Run(2);
+    EXPECT_FALSE(burrower->IsBurrowed());
+    EXPECT_FALSE(body_->isPassable_);
+    EXPECT_FALSE(body_->isRigid_);
+    EXPECT_GT(body_->position_.Length(), 200.0f);
+}
+
 // Held in the air the dash arms and drives the body towards its feet; each
 // frame of contact hurts a competitor of another team, or of team 0, with
 // the kill credited to the digger; a team-mate is spared.

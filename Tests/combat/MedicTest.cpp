@@ -127,6 +127,30 @@ TEST_F(MedicTest, AnArmCatchesABotAndPullsItToTheMedic) {
     EXPECT_LT(DistanceToMedic(bot), 40.0f);
 }
 
+// A competitor killed while an arm carries it is dropped as the dead are:
+// passable until it comes back.
+TEST_F(MedicTest, ACatchKilledOnTheArmStaysPassableWhileDead) {
+    GameObject* bot = Make("Objects/Bot.kvd", Vector3(0, 110, 0));
+    Run(1);
+    suction_->OnSecondaryReleased();
+    const Handle<GameObject> arm = suction_->GetLastArm();
+    int frames = 0;
+    while (arm->GetComponent<GrabArm>()->GetState() != GrabArm::ReturningWithCatch &&
+           frames++ < 120)
+        Run(1);
+    ASSERT_EQ(arm->GetComponent<GrabArm>()->GetState(), GrabArm::ReturningWithCatch);
+    Competitor* caught = bot->GetComponent<Competitor>();
+    caught->Die(medic_->GetHandle());
+    frames = 0;
+    while (arm.IsValid() && frames++ < 170) Run(1);
+    ASSERT_FALSE(arm.IsValid());
+    ASSERT_TRUE(caught->dead_);
+    EXPECT_TRUE(bot->GetComponent<Body>()->isPassable_);
+    RunSeconds(logic_.GetCombat().respawnDelay_);
+    ASSERT_FALSE(caught->dead_);
+    EXPECT_FALSE(bot->GetComponent<Body>()->isPassable_);
+}
+
 // At most three arms are out, throws pass the gate (one per cooldown), an
 // arm that retracts twice counts once, and an arm out of reach turns back
 // and retracts by its timer.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "WeaponScene.h"
@@ -13,14 +14,18 @@
 #include "combat/PlayerDeadState.h"
 #include "combat/PlayerNormalState.h"
 #include "combat/PlayerRocketRidingState.h"
+#include "combat/Rocket.h"
 #include "combat/RocketLauncher.h"
+#include "combat/Thrust.h"
 #include "combat/ThrusterWeapon.h"
 #include "core/Connector.h"
 #include "core/KeyCodes.h"
 #include "core/Math.h"
+#include "core/Random.h"
 #include "core/StateMachine.h"
 #include "core/WindowMessages.h"
 #include "rendering/Camera.h"
+#include "rendering/Sparkle.h"
 #include "world/Train.h"
 
 namespace Vantorin {
@@ -72,6 +77,21 @@ protected:
         ASSERT_NE(hero_->GetComponent<RocketLauncher>(), nullptr);
         Tap(KeyCode::Letter(Player::kSecondaryKey));
         Run(1);
+    }
+    // Down and up again in frames held by the pause, as the pause menu holds
+    // them: the match paused and no game time passing.
+    void TapPaused(uint8_t key) {
+        logic_.SetPaused(true);
+        Key(key, true);
+        for (int frame = 0; frame < 2; ++frame) core_.RunFrame();
+        Key(key, false);
+        for (int frame = 0; frame < 2; ++frame) core_.RunFrame();
+        logic_.SetPaused(false);
+    }
+    // The ridden rocket's Connector holds the player.
+    bool OnTheRocket() const {
+        const Connector* connector = ComponentOf<Connector>(competitor_->rocket_.Get());
+        return connector != nullptr && !connector->GetAttached().empty();
     }
     template <class S>
     S* StateOf(int index) const {
@@ -460,6 +480,116 @@ TEST_F(PlayerStatesTest, EscapeTogglesThePauseOnceAPress) {
     Tap(KeyCode::Tab);
     EXPECT_TRUE(player_->following_);
 }
+
+// E while riding fires a rocket nobody rides: the ride goes on steering the
+// rocket it rides, and boosting off lets the player go from that rocket.
+TEST_F(PlayerStatesTest, FiringWhileRidingKeepsTheRideOnItsRocket) {
+    Ride();
+    ASSERT_EQ(State(), Player::kRocketRiding);
+    const Handle<GameObject> ridden = competitor_->rocket_;
+    hero_->GetComponent<RocketLauncher>()->cooldownTimer_ = 0.0f;
+    Tap(KeyCode::Letter(Player::kPrimaryKey));
+    EXPECT_EQ(Count(Rocket::kObjectFile), 2);
+    EXPECT_EQ(competitor_->rocket_, ridden);
+
+    const Vector3 from = ridden->GetComponent<Body>()->position_;
+    Key(KeyCode::Letter('W'), true);
+    Run(20);
+    Key(KeyCode::Letter('W'), false);
+    Run(1);
+    EXPECT_GT((ridden->GetComponent<Body>()->position_ - from).Length(), 1.0f);
+
+    Key(KeyCode::Space, true);
+    for (int frames = 0; competitor_->riding_ && frames < 60; ++frames) Run(1);
+    Key(KeyCode::Space, false);
+    Run(1);
+    EXPECT_EQ(State(), Player::kNormal);
+    ASSERT_TRUE(ridden.IsValid());
+    EXPECT_TRUE(ridden->GetComponent<Connector>()->GetAttached().empty());
+}
+
+// A player who dies with the jet pack burning comes back with it out: death
+// ends the thrust, its flame and its sound.
+TEST_F(PlayerStatesTest, DeathPutsTheJetPackOut) {
+    Spawn();
+    Key(KeyCode::Letter(Player::kSecondaryKey), true);
+    Run(2);
+    Thrust& pack = hero_->GetComponent<ThrusterWeapon>()->GetThrust();
+    ASSERT_TRUE(pack.GetFireSparkle()->emitting_);
+    ASSERT_TRUE(sound_.IsPlaying(Thrust::kSound));
+    competitor_->Die(Handle<GameObject>());
+    Run(1);
+    Key(KeyCode::Letter(Player::kSecondaryKey), false);
+    Run(10);
+    ASSERT_EQ(State(), Player::kNormal);
+    EXPECT_FALSE(pack.GetFireSparkle()->emitting_);
+    EXPECT_FALSE(sound_.IsPlaying(Thrust::kSound));
+}
+
+// A death picks a spawn point, and the dead state, entered next, picks
+// again: with two points it may pick the other. Only the point the player
+// waits at sparkles, and none once the player is back and unprotected.
+TEST_F(PlayerStatesTest, ADeathLeavesNoSpawnPointSparkling) {
+    const Sparkle* sparkles[] = {
+        spawnPoint_->GetComponent<Sparkle>(),
+        Make("Objects/SpawnPoint.kvd", -kSpawnAt)->GetComponent<Sparkle>()};
+    auto lit = [&sparkles] {
+        return static_cast<int>(sparkles[0]->emitting_) + static_cast<int>(sparkles[1]->emitting_);
+    };
+    Spawn();
+    RunSeconds(logic_.GetCombat().immunityDelay_ + 0.1f);
+    ASSERT_EQ(lit(), 0);
+    int draw = 0;
+    const RandomSource previous = SetRandomSource([&draw] { return draw; });
+    competitor_->Die(Handle<GameObject>());
+    draw = 1;
+    Run(1);
+    SetRandomSource(previous);
+    ASSERT_EQ(State(), Player::kDead);
+    EXPECT_EQ(lit(), 1);
+    Run(9);
+    ASSERT_EQ(State(), Player::kNormal);
+    RunSeconds(logic_.GetCombat().immunityDelay_ + 0.1f);
+    EXPECT_EQ(lit(), 0);
+}
+
+// With the pause set as the pause menu sets it, a key that would act does
+// nothing; once the pause ends the same key acts.
+class PausedPlayerTest : public PlayerStatesTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PausedPlayerTest, NothingThePlayerControlsActsWhilePaused) {
+    struct Case {
+        const char* what;
+        std::function<void()> ready;
+        uint8_t key;
+        std::function<bool()> acted;
+    };
+    const Case cases[] = {
+        {"pistol", [this] { Spawn(); }, KeyCode::Letter(Player::kPrimaryKey),
+         [this] { return Count(ThrusterWeapon::kShotFile) > 0; }},
+        {"shotgun",
+         [this] {
+             Tap(KeyCode::Digit(4));
+             Spawn();
+         },
+         KeyCode::Letter(Player::kPrimaryKey), [this] { return Count(Burrower::kPelletFile) > 0; }},
+        {"boost off a rocket", [this] { Ride(); }, KeyCode::Space,
+         [this] { return !OnTheRocket(); }},
+        {"weapon chosen while dead", [] {}, KeyCode::Space,
+         [this] { return hero_->GetComponent<RocketLauncher>() != nullptr; }},
+    };
+    ASSERT_LT(GetParam(), static_cast<int>(std::size(cases)));
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.what);
+    c.ready();
+    ASSERT_FALSE(c.acted());
+    TapPaused(c.key);
+    EXPECT_FALSE(c.acted());
+    Tap(c.key);
+    EXPECT_TRUE(c.acted());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PausedPlayerTest, ::testing::Range(0, 4));
 
 }  // namespace
 }  // namespace Vantorin

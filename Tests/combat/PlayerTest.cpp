@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "AssertRecorder.h"
 #include "CombatFixture.h"
+#include "TestPaths.h"
 #include "VirtualPad.h"
 #include "combat/Competitor.h"
 #include "combat/Player.h"
 #include "combat/PlayerHud.h"
+#include "combat/Weapon.h"
 #include "core/KeyCodes.h"
+#include "core/TextStream.h"
 #include "input/Controller.h"
 #include "input/Gamepad.h"
 #include "platform/GamepadPorts.h"
@@ -112,6 +119,136 @@ TEST_F(PlayerTest, PlayersBindToThePadOnTheirOwnPortWhateverTheRecordOrder) {
     EXPECT_GT(fourth->GetValue(Controller::Extra4), 0.0f);
     EXPECT_GT(fourth->GetValue(Controller::Extra5), 0.0f);
     EXPECT_EQ(fourth->GetValue(Controller::PadA), 0.0f);
+}
+
+// Every line of the shipped "How To Play" page, "<keyboard and mouse> or
+// <pad>: <action>", names inputs that the first player's keyboard and mouse
+// and the second player's pad really bind to a control doing that action.
+TEST_F(PlayerTest, HowToPlayNamesTheInputsThatDoEachAction) {
+    ASSERT_TRUE(GamepadPorts::Open(""));
+    VirtualPad pad;
+    GamepadPorts::Update();
+    input_.reset();
+    input_ = MakeQuietInput();
+    GamepadPorts::Close();
+    ASSERT_EQ(input_->GetGamepads().size(), 1u);
+    const Controller* keyboard = Make("Objects/Hero.kvd")->GetComponent<Player>()->GetController();
+    ASSERT_EQ(Make("Objects/Hero.kvd")->GetComponent<Player>()->GetController()->gamepadIndex_, 0);
+    const Gamepad* gamepad = input_->GetGamepads()[0];
+
+    struct Action {
+        const char* text;
+        std::set<int> controls;
+    };
+    const Action actions[] = {
+        {"move",
+         {Controller::LeftStickUp, Controller::LeftStickDown, Controller::LeftStickLeft,
+          Controller::LeftStickRight}},
+        {"zoom", {Controller::RightStickUp, Controller::RightStickDown}},
+        {"select, place", {Controller::RightTrigger}},
+        {"put back, release", {Controller::LeftTrigger}},
+        {"take a waiting building", {PlayerHud::kTakeControl}},
+        {"follow the train under the cursor", {Controller::PadX}},
+        {"follow the next train", {Controller::PadB}},
+        {"fire", {Weapon::kPrimaryControl}},
+        {"jet pack, ride a rocket, dig", {Weapon::kSecondaryControl}},
+        {"pause", {Controller::Start}},
+    };
+    const auto keyControl = [&](uint8_t key) {
+        const auto found = keyboard->keyBindings_.find(key);
+        return found != keyboard->keyBindings_.end() ? found->second : int(Controller::None);
+    };
+    const auto padControl = [&](bool axis, int input) {
+        for (const Gamepad::BindingPair& binding :
+             axis ? gamepad->axisBindings_ : gamepad->buttonBindings_)
+            if (binding.second == input) return binding.first;
+        return int(Controller::None);
+    };
+    // The control each named input drives (a stick, by its push up).
+    const auto control = [&](const std::string& name, bool onPad) -> int {
+        if (onPad) {
+            const struct {
+                const char* name;
+                bool axis;
+                int input;
+            } pads[] = {
+                {"left stick", true, Controller::AxisLeftStickUp},
+                {"right stick", true, Controller::AxisRightStickUp},
+                {"left trigger", true, Controller::AxisLeftTrigger},
+                {"right trigger", true, Controller::AxisRightTrigger},
+                {"left shoulder", false, GamepadButton::LeftShoulder},
+                {"right shoulder", false, GamepadButton::RightShoulder},
+                {"A", false, GamepadButton::A},
+                {"B", false, GamepadButton::B},
+                {"X", false, GamepadButton::X},
+                {"Y", false, GamepadButton::Y},
+                {"Start", false, GamepadButton::Start},
+            };
+            for (const auto& p : pads)
+                if (name == p.name) return padControl(p.axis, p.input);
+            return -1;
+        }
+        if (name == "Left button") return keyboard->mouseButtonControls_[0];
+        if (name == "Right button") return keyboard->mouseButtonControls_[1];
+        if (name == "Mouse wheel") return keyboard->wheelUpControl_;
+        const struct {
+            const char* name;
+            uint8_t key;
+        } keys[] = {{"Space", KeyCode::Space},
+                    {"Tab", KeyCode::Tab},
+                    {"Escape", KeyCode::Escape},
+                    {"Up", KeyCode::Up},
+                    {"Down", KeyCode::Down}};
+        for (const auto& k : keys)
+            if (name == k.name) return keyControl(k.key);
+        if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
+            return keyControl(KeyCode::Letter(name[0]));
+        if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+            return keyControl(KeyCode::Digit(name[0] - '0'));
+        return -1;
+    };
+
+    TextStream file;
+    ASSERT_TRUE(file.Open(
+        Stream::READ, std::string(TestPaths::kSourceFolder) + "/Components/Texts/HowToText.kvd"));
+    std::string page;
+    file.ReadText(page);
+    std::istringstream lines(page);
+    std::string line;
+    int checked = 0;
+    while (std::getline(lines, line)) {
+        const size_t colon = line.find(": ");
+        if (colon == std::string::npos) continue;
+        const std::string inputs = line.substr(0, colon);
+        const std::string action = line.substr(colon + 2);
+        const Action* known = nullptr;
+        for (const Action& a : actions)
+            if (action == a.text) known = &a;
+        const size_t padStart = inputs.rfind(" or ");
+        if (known == nullptr || padStart == std::string::npos) {
+            ADD_FAILURE() << "not an action of the game, or no pad named: " << line;
+            continue;
+        }
+        std::vector<std::pair<std::string, bool>> names;
+        // Keyboard and mouse names are parted by ", " ("W A S D" by blanks).
+        std::istringstream keys(inputs.substr(0, padStart));
+        for (std::string name; std::getline(keys, name, ',');) {
+            name.erase(0, name.find_first_not_of(' '));
+            if (control(name, false) >= 0) {
+                names.push_back({name, false});
+                continue;
+            }
+            std::istringstream words(name);
+            for (std::string word; words >> word;) names.push_back({word, false});
+        }
+        names.push_back({inputs.substr(padStart + 4), true});
+        for (const auto& [name, onPad] : names)
+            EXPECT_EQ(known->controls.count(control(name, onPad)), 1u)
+                << (onPad ? "pad " : "") << "\"" << name << "\" does not " << action << ": "
+                << line;
+        ++checked;
+    }
+    EXPECT_EQ(checked, int(std::size(actions)));
 }
 
 TEST_F(PlayerTest, ADestroyedPlayerLeavesTheListAndTheOthersKeepTheirOrder) {

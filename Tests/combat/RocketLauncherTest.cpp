@@ -173,7 +173,11 @@ TEST_F(RocketLauncherTest, RideJumpOffExplodeUnderTheRiderAndGoWhileRiding) {
     const Handle<Event> fuse = ridden->GetComponent<Rocket>()->GetFuse();
     launcher_->cooldownTimer_ = 0.0f;
     launcher_->OnPrimaryReleased();
-    const Handle<GameObject> loose = competitor_->rocket_;
+    // Fired while riding: the ride stays on its rocket.
+    EXPECT_EQ(competitor_->rocket_, ridden);
+    Handle<GameObject> loose;
+    for (const auto& pair : factory_.GetObjects())
+        if (pair.second->GetComponent<Rocket>() != nullptr) loose = pair.second->GetHandle();
     ASSERT_NE(loose, ridden);
     rocketeer_->QueueComponentRemoval(RocketLauncher::kTypeName);
     Run(2);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "AssertRecorder.h"
@@ -193,9 +197,111 @@ TEST_F(SettingsTest, UnwritableFolderKeepsValuesInMemory) {
     Settings settings;
     EXPECT_TRUE(settings.GetFirstRun());
     ExpectDefaults(settings);
-    if (VANTORIN_DEVELOPMENT) {
-        EXPECT_TRUE(recorder.Saw("Settings failed to open for write."));
+    EXPECT_TRUE(recorder.Saw("Settings failed to open for write."));
+}
+
+// A size no window can take (SDL makes sides of 1 to 16384) would leave the
+// game without a window at every start: the default size is used, with a
+// report, and the file is left for the player to mend. The values after the
+// size are still read.
+TEST_F(SettingsTest, WindowSizesNoWindowCanTakeFallBackToTheDefault) {
+    struct Case {
+        const char* width;
+        const char* height;
+        int expectedWidth;
+        int expectedHeight;
+    };
+    const Case cases[] = {
+        {"-640", "0", 1024, 768},  {"100000", "100000", 1024, 768},  {"0", "768", 1024, 768},
+        {"1280", "-1", 1024, 768}, {"16385", "720", 1024, 768},      {"1280", "16385", 1024, 768},
+        {"1", "1", 1, 1},          {"16384", "16384", 16384, 16384},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("w = ") + c.width + "\nh = " + c.height +
+                                 "\nf = 0\nm = 0.5\ne = 0.5\np = 7000\n";
+        WriteSettings(text);
+        AssertRecorder recorder;
+        {
+            Settings settings;
+            EXPECT_EQ(settings.GetWindowWidth(), c.expectedWidth) << text;
+            EXPECT_EQ(settings.GetWindowHeight(), c.expectedHeight) << text;
+            EXPECT_FALSE(settings.GetFullScreen()) << text;
+            EXPECT_EQ(settings.GetBroadcastPort(), 7000) << text;
+        }
+        const bool fallsBack = c.expectedWidth == 1024;
+        EXPECT_EQ(recorder.Saw(std::string("a window of ") + c.width + " x " + c.height +
+                               " is not possible"),
+                  fallsBack)
+            << text;
+        EXPECT_EQ(recorder.Count(), fallsBack ? 1u : 0u) << text;
+        EXPECT_EQ(ReadSettings(), text);
     }
+}
+
+// The defaults written, then a save of a changed value made to fail: it is
+// reported and the old file stays whole, with nothing left beside it.
+class SettingsSaveTest : public SettingsTest {
+protected:
+    void ExpectRefusedSave(const std::function<void(Settings&)>& saveAgainstObstacle,
+                           const char* report) {
+        { Settings first; }
+        ASSERT_EQ(ReadSettings(), kDefaultFile);
+        Settings settings;
+        settings.SetWindowWidth(1280);
+        AssertRecorder recorder;
+        saveAgainstObstacle(settings);
+        if (HasFatalFailure() || IsSkipped()) return;
+        EXPECT_EQ(ReadSettings(), kDefaultFile);
+        EXPECT_TRUE(recorder.Saw(report));
+        EXPECT_FALSE(fs::exists(SettingsFile().string() + ".saving"));
+    }
+};
+
+// A file-size limit of 0 refuses every byte written, as a full disk does,
+// and holds for root too.
+TEST_F(SettingsSaveTest, ASaveOnAFullDiskIsReportedAndKeepsTheOldFile) {
+    ExpectRefusedSave(
+        [](Settings& settings) {
+            rlimit previous;
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+            rlimit none = previous;
+            none.rlim_cur = 0;
+            const sighandler_t previousHandler = signal(SIGXFSZ, SIG_IGN);
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+            settings.Save();
+            setrlimit(RLIMIT_FSIZE, &previous);
+            signal(SIGXFSZ, previousHandler);
+        },
+        "Settings could not be written to");
+}
+
+// Only the folder is read-only; the file itself stays writable. Root writes
+// through permissions, so as root the save runs as the user "nobody", to
+// whom the file is handed.
+TEST_F(SettingsSaveTest, ASaveIntoAReadOnlyFolderIsReportedAndKeepsTheOldFile) {
+    ExpectRefusedSave(
+        [this](Settings& settings) {
+            const uid_t nobody = 65534;
+            const bool root = geteuid() == 0;
+            const fs::path folder = SettingsFile().parent_path();
+            if (root) {
+                fs::permissions(root_, fs::perms::group_exec | fs::perms::others_exec,
+                                fs::perm_options::add);
+                ASSERT_EQ(chown(SettingsFile().c_str(), nobody, nobody), 0);
+            }
+            fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
+            if (root && seteuid(nobody) != 0) {
+                fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+                GTEST_SKIP() << "running as root without the right to act as another user: "
+                                "permissions cannot stop a write";
+            }
+            settings.Save();
+            if (root) {
+                ASSERT_EQ(seteuid(0), 0);
+            }
+            fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+        },
+        "Settings failed to open for write.");
 }
 
 }  // namespace

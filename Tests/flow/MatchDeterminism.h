@@ -37,6 +37,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "OfflineNetwork.h"
@@ -50,6 +51,7 @@
 #include "core/GameObject.h"
 #include "core/Message.h"
 #include "core/Random.h"
+#include "core/System.h"
 #include "core/Vector3.h"
 #include "core/WindowMessages.h"
 #include "flow/GameLogic.h"
@@ -117,6 +119,25 @@ private:
 
 class Match;
 
+// Hands on the key and wheel messages queued for it where the window system
+// does: after input has stepped its controllers, before anything reacts to
+// them, so a key's release is seen in the frame it comes (a weapon fires on
+// it) and its press is triggered in the next.
+class MatchWindow : public System {
+public:
+    const char* GetName() const override { return "Window"; }
+    void HandleMessage(Message*) override {}
+    void Update() override {
+        std::vector<std::function<void()>> due;
+        due.swap(queued_);
+        for (const auto& step : due) step();
+    }
+    void Queue(std::function<void()> step) { queued_.push_back(std::move(step)); }
+
+private:
+    std::vector<std::function<void()>> queued_;
+};
+
 // Each part's own hash at points of a match's game time: two runs of one
 // seed traced alike show the first moment and the part where they part.
 struct MatchTrace {
@@ -153,10 +174,10 @@ public:
         logic_ = std::make_unique<GameLogic>();
         offline_ = std::make_unique<OfflineNetwork>();
         core_.SetStepMode(true);
-        for (System* system :
-             {static_cast<System*>(input_.get()), static_cast<System*>(&physics_),
-              static_cast<System*>(logic_.get()), static_cast<System*>(&events_),
-              static_cast<System*>(&factory_), static_cast<System*>(&offline_->GetNetwork())})
+        for (System* system : {static_cast<System*>(input_.get()), static_cast<System*>(&window_),
+                               static_cast<System*>(&physics_), static_cast<System*>(logic_.get()),
+                               static_cast<System*>(&events_), static_cast<System*>(&factory_),
+                               static_cast<System*>(&offline_->GetNetwork())})
             core_.AddSystem(system);
         core_.AddSystem(&driver_);
     }
@@ -208,17 +229,20 @@ public:
     void AtHeld(int frame, std::function<void()> step) {
         heldSteps_.emplace(frame, std::move(step));
     }
-    // A key goes down or up at the end of frame `frame` (or held frame), as
-    // the window would report it.
+    // A key goes down or up as the window reports it: queued at the end of
+    // frame `frame` (or held frame), handed on in the next one (MatchWindow).
     void Press(int frame, uint8_t key) { At(frame, KeyStep(key, true)); }
     void Release(int frame, uint8_t key) { At(frame, KeyStep(key, false)); }
     void PressHeld(int frame, uint8_t key) { AtHeld(frame, KeyStep(key, true)); }
     void ReleaseHeld(int frame, uint8_t key) { AtHeld(frame, KeyStep(key, false)); }
-    // The mouse wheel turns by `delta` (120 a notch; 0 stops it) at the end of frame `frame`.
+    // The mouse wheel turns by `delta` (120 a notch; 0 stops it), handed on
+    // as a key is.
     void Wheel(int frame, int32_t delta) {
         At(frame, [this, delta] {
-            MouseWheel message(delta);
-            core_.Broadcast(&message);
+            window_.Queue([this, delta] {
+                MouseWheel message(delta);
+                core_.Broadcast(&message);
+            });
         });
     }
 
@@ -263,8 +287,10 @@ private:
     }
     std::function<void()> KeyStep(uint8_t key, bool down) {
         return [this, key, down] {
-            VirtualKey message(key, down);
-            core_.Broadcast(&message);
+            window_.Queue([this, key, down] {
+                VirtualKey message(key, down);
+                core_.Broadcast(&message);
+            });
         };
     }
 
@@ -277,6 +303,7 @@ private:
     std::unique_ptr<Input> input_ = MakeQuietInput();
     std::unique_ptr<GameLogic> logic_;
     std::unique_ptr<OfflineNetwork> offline_;
+    MatchWindow window_;
     SteppedFrameDriver driver_;
     Steps steps_;
     Steps heldSteps_;

@@ -456,7 +456,8 @@ uint64_t PlayMatch(unsigned seed, MatchTrace* trace = nullptr, float* levelTime 
 
 // The main level, seeded, from its real set-up, over 20 s of level time: a
 // player who is pushed, turns and stops, zooms, fires, follows a train, dies
-// and comes back with another weapon, and two bots who search routes between
+// and comes back with the rocket launcher, rides a rocket, dies again and
+// comes back with the burrower, digs in and fires a burst, and two bots who search routes between
 // the revealed planets, one killing the other, which comes back at a spawn
 // point, a house whose worker works a shift, the start buildings waiting in
 // the first player's HUD (the oldest taken with the space bar), comets flying in (one for a new
@@ -480,7 +481,7 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_NE(first, PlayMatch(kSeed + 1));
     // Changes only when the match is meant to change: then record the new
     // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0x061b7274f5bc9cd5ull;
+    constexpr uint64_t kExpected = 0xa3471eb01b2a6a91ull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
 }
 
@@ -490,17 +491,34 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
 // counted (the parts' steps come at the same frames of game time). The
 // menu's own objects and events take ids, which the hash leaves out
 // (MatchHash::AddId). Each moment is a frame of game time the pause comes
-// at: early, with the HUD's take and the rockets under way; later, with a
-// ship waiting on its mine (700) and a ship's cargo carried to its factory
-// (800), whose bodies must not take a step in the pause. None falls in a
-// tutorial bubble: any key going down ends a bubble, Escape too.
+// at: early, with the HUD's take and the rockets under way and the player
+// firing; with the player riding a rocket (600); with a ship waiting on its
+// mine (700); with a ship's cargo carried to its factory and the player dug
+// into a planet (800); bodies must not take a step in the pause. In each the
+// player's keys go down and up, and nothing they control acts: a key the
+// script holds then is left alone (the pause would take its release). None
+// falls in a tutorial bubble: any key going down ends a bubble, Escape too.
 TEST(MatchDeterminismTest, APauseMidMatchLeavesTheMatchAsItWould) {
-    constexpr int kPauses[] = {240, 600, 700, 800};
+    constexpr uint8_t kPrimary = KeyCode::Letter(Player::kPrimaryKey);
+    constexpr uint8_t kSecondary = KeyCode::Letter(Player::kSecondaryKey);
+    constexpr uint8_t kUp = KeyCode::Letter('W');
+    struct Moment {
+        int frame;
+        std::vector<uint8_t> keys;
+    };
+    const Moment moments[] = {
+        {240, {kSecondary, KeyCode::Space, kUp}},            // E held: firing
+        {600, {kPrimary, kSecondary, KeyCode::Space}},       // W held: steering the ride
+        {700, {kPrimary, kSecondary, KeyCode::Space, kUp}},  // back with the burrower
+        {800, {kPrimary, KeyCode::Space, kUp}},              // R held: dug in
+    };
+    constexpr int kKeysAt = 10;    // held frames into the pause
     constexpr int kResumeAt = 30;  // held frames into the pause
     // One match at a time: each makes the engine's singletons.
     MatchTrace unpausedTrace;
     const uint64_t unpaused = PlayMatch(kSeed, &unpausedTrace);
-    for (const int pauseAt : kPauses) {
+    for (const Moment& moment : moments) {
+        const int pauseAt = moment.frame;
         SCOPED_TRACE("paused at frame " + std::to_string(pauseAt));
         MatchTrace pausedTrace;
         Match paused(kSeed);
@@ -513,6 +531,10 @@ TEST(MatchDeterminismTest, APauseMidMatchLeavesTheMatchAsItWould) {
         paused.Release(pauseAt + 1, KeyCode::Escape);
         bool wasPaused = false;
         paused.AtHeld(5, [&] { wasPaused = logic.IsPaused(); });
+        for (uint8_t key : moment.keys) {
+            paused.PressHeld(kKeysAt, key);
+            paused.ReleaseHeld(kKeysAt + 5, key);
+        }
         paused.PressHeld(kResumeAt, KeyCode::Escape);
         paused.ReleaseHeld(kResumeAt + 1, KeyCode::Escape);
         const uint64_t hash = paused.Play(kFrames, MatchParts());

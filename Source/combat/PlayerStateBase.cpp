@@ -1,0 +1,11 @@
+#include "combat/PlayerStateBase.h"
+
+#include "combat/Player.h"
+
+namespace Vantorin::PlayerState {
+
+void Base::Update() {
+    if (Player::ControlsAct()) Act();
+}
+
+}  // namespace Vantorin::PlayerState
