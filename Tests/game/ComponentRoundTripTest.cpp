@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "AssertRecorder.h"
-#include "flow/FrontScreenFixture.h"
+#include "OfflineNetwork.h"
 #include "core/Component.h"
 #include "core/DataStream.h"
 #include "core/TempFolder.h"
 #include "core/TextStream.h"
-#include "OfflineNetwork.h"
+#include "flow/FrontScreenFixture.h"
 #include "network/NetworkIdComponent.h"
 #include "sound/Sound.h"
 
