@@ -22,6 +22,9 @@ public:
     // Puts the partial file in the destination's place. False when it
     // cannot, with errno as the rename left it.
     bool Commit();
+    // The same, but a destination that already holds the partial file's
+    // bytes is left untouched (neither written nor renamed over).
+    bool CommitIfChanged();
 
 private:
     std::string path_;

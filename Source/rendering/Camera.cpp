@@ -7,6 +7,7 @@
 #include "core/Assert.h"
 #include "core/Core.h"
 #include "core/DataManager.h"
+#include "core/FileReplacement.h"
 #include "core/GameObject.h"
 #include "core/Settings.h"
 #include "core/TextStream.h"
@@ -78,11 +79,14 @@ void Camera::Serialize(Stream& stream) {
     stream.Write("[MaxZSpeed]").Write(maxZSpeed_).Write("\n");
     stream.Write("[MinZ]").Write(minZ_).Write("\n");
     stream.Write("[MaxZ]").Write(maxZ_).Write("\n");
-    // Nothing reads the resistance back, so it goes only into the camera's
-    // own file, where reading stops before it. Written into a level or a
-    // copy it would be taken for the value that follows the camera's.
-    if (stream.GetName() == dataFile_)
-        stream.Write("[ZoomResistance]").Write(zoomResistance_).Write("\n");
+    if (stream.GetName() == dataFile_) WriteOwnFileTail(stream);
+}
+
+// Nothing reads the resistance back, so it goes only into the camera's own
+// file, where reading stops before it. Written into a level or a copy it
+// would be taken for the value that follows the camera's.
+void Camera::WriteOwnFileTail(Stream& stream) {
+    stream.Write("[ZoomResistance]").Write(zoomResistance_).Write("\n");
 }
 
 void Camera::Deserialize(Stream& stream) {
@@ -152,8 +156,18 @@ void Camera::Initialize() {
     // author can see and mend it.
     if (!dataFile_.empty() && readFrom_ == dataFile_) {
         if (readComplete_) {
+            // Written beside and put in place only when it changed: a file
+            // already up to date is left alone, and a reader never meets a
+            // file half written.
+            FileReplacement replacement(dataFile_);
             TextStream stream;
-            if (stream.Open(Stream::WRITE, dataFile_)) Serialize(stream);
+            if (stream.Open(Stream::WRITE, replacement.GetPartialPath())) {
+                Serialize(stream);
+                WriteOwnFileTail(stream);
+                if (stream.Close() && !replacement.CommitIfChanged())
+                    LogError("Camera data file \"%s\" could not be brought up to date.",
+                             dataFile_.c_str());
+            }
         } else {
             LogError("Camera data file \"%s\" lacks values; it is not rewritten.",
                      dataFile_.c_str());

@@ -101,6 +101,7 @@ public:
     PlaneEquation planes_[6];
 
 private:
+    void WriteOwnFileTail(Stream& stream);
     void Glide(float dt);
     void Zoom(float dt);
     void FreeLook();

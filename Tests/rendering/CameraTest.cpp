@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -390,6 +391,26 @@ TEST_F(CameraTest, TheMainCameraLoadsThroughTheFactoryAndKeepsItsFile) {
     EXPECT_EQ(second->maxZ_, camera->maxZ_);
     EXPECT_EQ(graphics_->GetActiveCamera(), camera);
     EXPECT_EQ(folder.Read(files[2]), ReadText((source / files[2]).string()));
+}
+
+// A camera brings its file up to date when it is made: a file already up to
+// date is not written at all (many programs and tests make the shipped
+// camera at once, and one must never read the file half rewritten by
+// another).
+TEST_F(CameraTest, AFileAlreadyUpToDateIsLeftUntouched) {
+    const std::filesystem::path source(TestPaths::kSourceFolder);
+    TempFolder& folder = DataFolder();
+    const char* files[] = {"Objects/MainCamera.kvd", "Components/Transforms/MainCamera.kvd",
+                           "Components/Cameras/MainCamera.kvd"};
+    for (const char* file : files) folder.Write(file, ReadText((source / file).string()));
+    const std::filesystem::path data = folder.Path(files[2]);
+    const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(data, long_ago);
+
+    ASSERT_NE(LoadCamera("Objects/MainCamera.kvd"), nullptr);
+    EXPECT_EQ(std::filesystem::last_write_time(data), long_ago);
+    for (const auto& entry : std::filesystem::directory_iterator(data.parent_path()))
+        EXPECT_EQ(entry.path().filename(), "MainCamera.kvd") << "left behind: " << entry.path();
 }
 
 TEST_F(CameraTest, AHandWrittenFileGainsEveryLabelAndReadsBackTheSame) {
