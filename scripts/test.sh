@@ -111,6 +111,16 @@ for preset in dev final tsan; do
     if [ -n "$retried" ]; then
         echo "$preset: failed once and ran again:"
         echo "$retried" | sed 's/^/    /'
+        # The whole match must end alike at any load: a test of the label
+        # "determinism" that needed its second run has failed.
+        held=$(ctest --preset "$preset" -N -L determinism |
+            sed -nE 's/^ *Test +#[0-9]+: ([^ ]+)$/\1/p' || true)
+        while IFS= read -r name; do
+            if [ -n "$name" ] && grep -qxF -- "$name" <<<"$held"; then
+                failed_names+=("$preset: $name (failed its first run)")
+                status=1
+            fi
+        done <<<"$retried"
     fi
     summary=$(grep -E "tests passed, [0-9]+ tests? failed out of [0-9]+" "build/ctest-$preset.log" | tail -1)
     if [ -z "$summary" ]; then

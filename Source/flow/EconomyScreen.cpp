@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "combat/Player.h"
-#include "combat/Selector.h"
 #include "core/Assert.h"
 #include "core/Core.h"
 #include "core/Factory.h"
@@ -28,9 +27,6 @@
 #include "physics/Body.h"
 #include "rendering/Camera.h"
 #include "rendering/Graphics.h"
-#include "rendering/Model.h"
-#include "rendering/Sprite.h"
-#include "rendering/Text.h"
 #include "world/BaseResource.h"
 #include "world/Bridge.h"
 #include "world/Cart.h"
@@ -46,20 +42,7 @@ namespace Vantorin {
 
 namespace {
 
-// The ghosts stand out of sight until a preview moves them.
-constexpr float kGhostOffset = 1000.0f;
-constexpr float kBubbleSeconds = 3.0f;
-// The tooltip fades by this much a frame unless a hovered resource shows it
-// again.
-constexpr float kTooltipFade = 0.1f;
 constexpr float kDegrees = 0.017453292f;
-
-struct GhostSlot {
-    int kind;
-    const char* file;
-};
-const GhostSlot kGhosts[] = {{ResourceKind::Industry, "Objects/Industry.kvd"},
-                             {ResourceKind::Housing, "Objects/Housing.kvd"}};
 
 // The script of VANTORIN_ECONOMY_SCRIPT: at `time` seconds, `action` on the
 // n-th loose building of `kind` (counted in the level's order).
@@ -136,15 +119,10 @@ Vector3 PositionOf(const Handle<GameObject>& handle) {
     return transform != nullptr ? transform->position_ : Vector3();
 }
 
-Handle<GameObject> Make(const char* file) {
-    return Factory::Exists() ? Factory::Instance()->CreateObject(file) : Handle<GameObject>();
-}
-
 }  // namespace
 
 void EconomyScreen::Initialize() {
     time_ = 0.0f;
-    bubbleTime_ = 0.0f;
     scriptStep_ = 0;
     if (const char* script = std::getenv("VANTORIN_ECONOMY_SCRIPT"))
         scripted_ = script[0] != '\0' && script[0] != '0';
@@ -160,7 +138,6 @@ void EconomyScreen::Initialize() {
     for (const Factory::ObjectPair& pair : factory->GetObjects()) {
         GameObject* object = pair.second;
         const std::string& file = object->GetArchetypeFile();
-        if (object->GetComponent<Selector>() != nullptr) cursor_ = object->GetHandle();
         if (object->GetComponent<Planet>() != nullptr) {
             if (file.find("StarterPlanet") != std::string::npos)
                 starter_ = object->GetHandle();
@@ -179,43 +156,14 @@ void EconomyScreen::Initialize() {
 
     EconomyRegistry& economy = logic->GetEconomy();
     economy.StarterPlanet() = starter_;
-    MakeGhosts();
-    EconomyRegistry::Calls& calls = economy.GetCalls();
-    calls.showTooltip = [this](const std::string& text) { ShowTooltip(text); };
-    calls.showBubble = [this](Handle<GameObject> speaker, float width, float height,
-                              const std::string& text) {
-        ShowSpeechBubble(speaker, width, height, text);
-    };
-
-    tooltip_ = Make("Objects/Tooltip.kvd");
-    bubble_ = Make("Objects/SpeechBubble.kvd");
-    bubbleText_ = Make("Objects/SpeechBubbleText.kvd");
-    for (const Handle<GameObject>& label : {tooltip_, bubbleText_})
-        if (GameObject* object = label.Get())
-            if (Text* text = object->GetComponent<Text>()) text->worldSpace_ = true;
+    MakeGhosts(economy);
+    MakeSpeechBubble();
+    MakeMouseSelector();
+    MakePointer();
+    TakeEconomyCalls(economy);
     // The loose buildings and carts wait in the player's queue, at half size.
     for (const Handle<GameObject>& building : loose) logic->AddToPlayerHud(building);
     train_ = MainLevel1::MakeHeroTrain(starter);
-}
-
-void EconomyScreen::MakeGhosts() {
-    GameLogic* logic = GameLogic::Instance();
-    for (const GhostSlot& slot : kGhosts) {
-        Handle<GameObject>& ghost = logic->levelObjects_[slot.kind + 1];
-        if (ghost.IsValid()) continue;
-        ghost = Factory::Instance()->CreateObject(slot.file, false);
-        GameObject* object = ghost.Get();
-        if (object == nullptr) continue;
-        if (Transform* transform = object->GetComponent<Transform>())
-            transform->position_.x += kGhostOffset + 100.0f * static_cast<float>(slot.kind);
-        object->Initialize();
-        if (Model* model = object->GetComponent<Model>()) {
-            model->textureName_ = "greentex";
-            model->visible_ = false;
-        }
-        // A ghost cannot be hurt.
-        delete object->RemoveComponent("Health");
-    }
 }
 
 void EconomyScreen::Update() {
@@ -224,9 +172,9 @@ void EconomyScreen::Update() {
 
 void EconomyScreen::Step(float frameTime) {
     time_ += frameTime;
-    UpdateGhosts();
-    UpdateTooltip();
-    UpdateBubble(frameTime);
+    if (GameLogic::Exists()) StepGhosts(GameLogic::Instance()->GetEconomy());
+    StepCursor();
+    UpdateSpeechBubble();
     FollowWithCamera(Graphics::Exists() ? Graphics::Instance()->GetActiveCamera() : nullptr);
     if (scripted_) PlayScript();
     // A picture of a chosen moment of the script: the program ends after
@@ -236,68 +184,6 @@ void EconomyScreen::Step(float frameTime) {
         Message quit(MessageType::Quit);
         Core::Instance()->Broadcast(&quit);
     }
-}
-
-void EconomyScreen::UpdateGhosts() {
-    GameLogic* logic = GameLogic::Instance();
-    if (logic == nullptr) return;
-    const bool nothingHeld = logic->GetEconomy().GetResourcesOnMouse() == 0;
-    for (int slot = 1; slot < EconomyRegistry::kLevelObjectCount; ++slot) {
-        GameObject* ghost = logic->levelObjects_[slot].Get();
-        Model* model = ghost != nullptr ? ghost->GetComponent<Model>() : nullptr;
-        if (model == nullptr) continue;
-        if (nothingHeld) model->visible_ = false;
-        Oscillate(&model->colour_[1], 0.75f, 2.0f, 1.5f, 0.0f, 0.0f);
-        model->ColourWritten();
-    }
-}
-
-void EconomyScreen::ShowTooltip(const std::string& text) {
-    GameObject* tooltip = tooltip_.Get();
-    Text* label = tooltip != nullptr ? tooltip->GetComponent<Text>() : nullptr;
-    if (label == nullptr) return;
-    if (label->GetText() != text) label->SetText(text, true);
-    label->color_.w = 1.0f;
-}
-
-void EconomyScreen::UpdateTooltip() {
-    GameObject* tooltip = tooltip_.Get();
-    Text* label = tooltip != nullptr ? tooltip->GetComponent<Text>() : nullptr;
-    if (label == nullptr) return;
-    label->color_.w -= kTooltipFade;
-    if (label->color_.w < 0.0f) label->color_.w = 0.0f;
-    if (Transform* transform = tooltip->GetComponent<Transform>())
-        if (Input::Exists())
-            transform->position_ =
-                Input::Instance()->GetMousePoint() + Vector3(8.0f, -14.0f, -30.0f);
-}
-
-void EconomyScreen::ShowSpeechBubble(Handle<GameObject> speaker, float width, float height,
-                                     const std::string& text) {
-    speaker_ = speaker;
-    bubbleTime_ = kBubbleSeconds;
-    if (GameObject* bubble = bubble_.Get())
-        if (Sprite* sprite = bubble->GetComponent<Sprite>()) sprite->size_ = Vector2(width, height);
-    if (GameObject* label = bubbleText_.Get())
-        if (Text* words = label->GetComponent<Text>()) words->SetText(text);
-}
-
-void EconomyScreen::UpdateBubble(float frameTime) {
-    GameObject* bubble = bubble_.Get();
-    GameObject* label = bubbleText_.Get();
-    Sprite* sprite = bubble != nullptr ? bubble->GetComponent<Sprite>() : nullptr;
-    Text* words = label != nullptr ? label->GetComponent<Text>() : nullptr;
-    if (sprite == nullptr || words == nullptr) return;
-    const bool shown = speaker_.IsValid() && bubbleTime_ > 0.0f;
-    const float alpha = shown ? 1.0f : 0.0f;
-    sprite->color_.w = alpha;
-    words->color_.w = alpha;
-    if (!shown) return;
-    bubbleTime_ -= frameTime;
-    const Vector3 at = PositionOf(speaker_) + Vector3(25.0f, 25.0f, -25.0f);
-    if (Transform* transform = bubble->GetComponent<Transform>()) transform->position_ = at;
-    if (Transform* transform = label->GetComponent<Transform>())
-        transform->position_ = at + Vector3(0.0f, 3.0f, -1.0f);
 }
 
 void EconomyScreen::FollowWithCamera(Camera* camera) {
@@ -310,6 +196,10 @@ void EconomyScreen::FollowWithCamera(Camera* camera) {
 
 void EconomyScreen::PlayScript() {
     constexpr int kSteps = sizeof(kScript) / sizeof(kScript[0]);
+    // The held building set beside the joined planet shows its ghost every
+    // frame until it is placed, as a building the cursor holds there would.
+    if (Resource* held = ResourceOf(previewing_.Get()); held != nullptr && joined_.IsValid())
+        held->PreviewPlacement(joined_->GetComponent<Planet>());
     if (scriptStep_ >= kSteps || time_ < kScript[scriptStep_].time || !Network::Exists()) return;
     const ScriptStep& step = kScript[scriptStep_];
     if (step.action == ClickComet || step.action == SelectCart || step.action == CoupleCart) {
@@ -363,7 +253,7 @@ void EconomyScreen::PlayScript() {
         case Select:
             if (auto* message = network->CreateMessage<SelectResourceMessage>()) {
                 message->resourceId_ = NetworkIdOf(building);
-                message->selectorId_ = NetworkIdOf(cursor_);
+                message->selectorId_ = NetworkIdOf(mouseSelector_);
                 message->playerId_ = network->GetPlayerId();
                 Resource::Route(message);
             }
@@ -390,9 +280,11 @@ void EconomyScreen::PlayScript() {
                 transform->position_ = PositionOf(joined_) + Vector3(-120.0f, 0.0f, 0.0f);
             if (planet != nullptr) resource->PreviewPlacement(planet);
             resource->SetSelectable(false);
+            previewing_ = building;
             break;
         }
         case PlaceOnJoined:
+            previewing_ = Handle<GameObject>();
             resource->SetSelectable(true);
             place(joined_, step.degrees * kDegrees);
             break;
@@ -446,7 +338,7 @@ bool EconomyScreen::PlayCartStep(int action) {
     if (action == SelectCart) {
         if (auto* message = network->CreateMessage<SelectCartMessage>()) {
             message->cartId_ = NetworkIdOf(freeCart);
-            message->selectorId_ = NetworkIdOf(cursor_);
+            message->selectorId_ = NetworkIdOf(mouseSelector_);
             message->playerId_ = network->GetPlayerId();
             Resource::Route(message);
         }
@@ -462,13 +354,8 @@ bool EconomyScreen::PlayCartStep(int action) {
 
 void EconomyScreen::Free() {
     EndLevel();
-    if (GameLogic::Exists()) {
-        EconomyRegistry::Calls& calls = GameLogic::Instance()->GetEconomy().GetCalls();
-        calls.showTooltip = nullptr;
-        calls.showBubble = nullptr;
-    }
-    starter_ = joined_ = lone_ = train_ = cursor_ = Handle<GameObject>();
-    tooltip_ = bubble_ = bubbleText_ = speaker_ = Handle<GameObject>();
+    LeaveCursor(GameLogic::Exists() ? &GameLogic::Instance()->GetEconomy() : nullptr);
+    starter_ = joined_ = lone_ = train_ = previewing_ = Handle<GameObject>();
 }
 
 }  // namespace Vantorin

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/Handle.h"
-#include "flow/LevelState.h"
+#include "flow/CursorLevel.h"
 
 namespace Vantorin {
 
@@ -16,7 +16,10 @@ class GameObject;
 // regular planet joined by a path, a lone planet no path reaches, and loose
 // houses and industries and a bridge waiting in the player's HUD queue, and
 // a stop light. The mouse player runs the player's states: Tab follows a
-// train, and the camera glides after it while it does.
+// train, and the camera glides after it while it does. The pointer, its
+// tooltip, the speech bubble (game time stands still under it) and the
+// ghosts are the main level's (CursorLevel); the camera stays where it is
+// under a bubble.
 //
 // A left click lifts a building onto the cursor; its ghost shows where it
 // would stand on a planet it touches; a left click there places it ("pop"),
@@ -28,9 +31,7 @@ class GameObject;
 // on a click. The hero train with two passenger carts circles the starter
 // planet; a booster cart waits in the queue. The carts take the workers from
 // the houses they pass to the industries they pass, which then work, pulse
-// and 5 s later make a new building that waits in the HUD queue. The screen
-// fills the economy's ghosts of kinds 0 and 1 (hidden while nothing is on
-// the mouse, their green pulsing), its tooltip and speech bubble.
+// and 5 s later make a new building that waits in the HUD queue.
 //
 // With VANTORIN_ECONOMY_SCRIPT set the screen plays the clicks itself
 // (routed actions, as clicks make them), so a run without a mouse shows
@@ -39,25 +40,21 @@ class GameObject;
 // that moment.
 //
 // Level file "Levels/Economy/GameObjects.kvd".
-class EconomyScreen : public LevelState {
+class EconomyScreen : public CursorLevel {
 public:
-    EconomyScreen() : LevelState("Economy") {}
+    EconomyScreen() : CursorLevel("Economy") {}
 
     void Initialize() override;
-    // The ghosts, the tooltip and the bubble, then the script's next step
-    // when it plays.
+    // The ghosts, the pointer and tooltip, the bubble, then the script's
+    // next step when it plays.
     void Update() override;
-    // Ends the level and takes back the tooltip and bubble calls.
+    // Ends the level and takes back the tooltip and bubble calls and the
+    // overlay.
     void Free() override;
 
     // One frame of `frameTime` seconds.
     void Step(float frameTime);
     void SetScripted(bool scripted) { scripted_ = scripted; }
-
-    // The tooltip under the cursor and the bubble over a speaker.
-    void ShowTooltip(const std::string& text);
-    void ShowSpeechBubble(Handle<GameObject> speaker, float width, float height,
-                          const std::string& text);
 
     Handle<GameObject> GetStarterPlanet() const { return starter_; }
     Handle<GameObject> GetJoinedPlanet() const { return joined_; }
@@ -68,10 +65,6 @@ public:
     void FollowWithCamera(Camera* camera);
 
 private:
-    void MakeGhosts();
-    void UpdateGhosts();
-    void UpdateTooltip();
-    void UpdateBubble(float frameTime);
     void PlayScript();
     // The comet's and the carts' steps: false while there is nothing to act
     // on yet (the step is tried again the next frame).
@@ -81,12 +74,8 @@ private:
     Handle<GameObject> joined_;
     Handle<GameObject> lone_;
     Handle<GameObject> train_;
-    Handle<GameObject> cursor_;
-    Handle<GameObject> tooltip_;
-    Handle<GameObject> bubble_;
-    Handle<GameObject> bubbleText_;
-    Handle<GameObject> speaker_;
-    float bubbleTime_ = 0.0f;
+    // The building the script holds beside the joined planet.
+    Handle<GameObject> previewing_;
     float time_ = 0.0f;
     bool scripted_ = false;
     int scriptStep_ = 0;

@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <limits>
 #include <utility>
 
 #include "combat/Player.h"
 #include "core/Assert.h"
-#include "core/Connector.h"
 #include "core/Core.h"
 #include "core/Events.h"
 #include "core/Factory.h"
@@ -18,15 +15,12 @@
 #include "core/Transform.h"
 #include "flow/DebugHotKeys.h"
 #include "flow/GameLogic.h"
-#include "flow/MainMenu.h"
-#include "input/Input.h"
 #include "physics/Body.h"
 #include "rendering/Camera.h"
 #include "rendering/Graphics.h"
 #include "rendering/Light.h"
 #include "rendering/Model.h"
 #include "rendering/Sprite.h"
-#include "rendering/Text.h"
 #include "sound/Sound.h"
 #include "world/AnnouncerList.h"
 #include "world/BaseResource.h"
@@ -44,7 +38,7 @@ namespace {
 
 }  // namespace
 
-MainLevel1::MainLevel1() : LevelState("MainLevel1"), worldGrid_(MakeHooks()) {}
+MainLevel1::MainLevel1() : CursorLevel("MainLevel1"), worldGrid_(MakeHooks()) {}
 
 int MainLevel1::NextPathNumber() {
     TransportRegistry* transport = TransportRegistry::Current();
@@ -106,36 +100,7 @@ Camera* LevelCamera() {
     return Graphics::Exists() ? Graphics::Instance()->GetActiveCamera() : nullptr;
 }
 
-// The economy's ghosts: (slot, file, x offset). A kind whose file the game
-// does not have yet has no ghost.
-struct TypeObject {
-    int slot;
-    const char* file;
-    float offset;
-};
-const TypeObject kTypeObjects[] = {{1, "Objects/Industry.kvd", 1000.0f},
-                                   {2, "Objects/Housing.kvd", 1100.0f},
-                                   {4, "Objects/Turret.kvd", 1200.0f}};
-
-// A ghost's look: its own model first, then those of the objects its
-// Connector owns (a turret's gun), which are seen with it. Empty when the
-// ghost has no model.
-std::vector<Model*> GhostModels(GameObject* ghost) {
-    std::vector<Model*> models;
-    Model* own = ghost != nullptr ? ghost->GetComponent<Model>() : nullptr;
-    if (own == nullptr) return models;
-    models.push_back(own);
-    if (const Connector* connector = ghost->GetComponent<Connector>())
-        for (const Connector::Connection& part : connector->GetOwned())
-            if (Model* model = LevelComponent<Model>(part.object_)) models.push_back(model);
-    return models;
-}
-
 constexpr float kDegrees = 0.017453292f;
-constexpr float kBubbleSeconds = 3.0f;
-// The bubble counts down by a fixed step a frame: game time stands still.
-constexpr float kBubbleStep = 0.016f;
-constexpr float kTooltipFade = 0.1f;
 
 // A start building goes onto the planet as a placement by the player would
 // put it, whatever the player holds: the count on the mouse is set aside for
@@ -203,15 +168,7 @@ void MainLevel1::Initialize() {
     EconomyRegistry& economy = logic.GetEconomy();
 
     // 2-4. The bubble and its text, clear; the text in the world.
-    speechBubble_ = LevelObject("Objects/SpeechBubble.kvd");
-    if (Transform* transform = LevelComponent<Transform>(speechBubble_))
-        transform->position_.z = -100.0f;
-    speechBubbleText_ = LevelObject("Objects/SpeechBubbleText.kvd");
-    if (Sprite* sprite = LevelComponent<Sprite>(speechBubble_)) sprite->color_.w = 0.0f;
-    if (Text* text = LevelComponent<Text>(speechBubbleText_)) {
-        text->color_.w = 0.0f;
-        text->worldSpace_ = true;
-    }
+    MakeSpeechBubble();
     // 6. The black cover, opaque, in front of everything.
     const Handle<GameObject> cover = LevelObject("Objects/BlackSprite.kvd");
     blackScreen_ = LevelComponent<Sprite>(cover);
@@ -242,12 +199,7 @@ void MainLevel1::Initialize() {
     }
 
     // 16. The pointer resources look for.
-    mouseSelector_ = LevelObject("Objects/PauseMenuMouseSelector.kvd");
-    // No point yet: the first step places the pointer wherever the mouse is
-    // (a mouse at the origin left it there, 7 and 12 off its place, until
-    // the mouse moved).
-    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
-    lastMouseWorld_ = Vector3(kNone, kNone, kNone);
+    MakeMouseSelector();
     // 17. The level's light.
     testLight_ = LevelObject("Objects/TestLight.kvd");
     if (Light* light = LevelComponent<Light>(testLight_)) {
@@ -255,40 +207,11 @@ void MainLevel1::Initialize() {
         light->colour_ = Vector3(1.0f, 0.964706f, 0.286275f);
         light->intensity_ = 0.1f;
     }
-    // 18. The cursor, drawn last, over everything, and only there.
-    mouseCursor_ = LevelObject("Objects/Mouse.kvd");
-    if (Graphics::Exists()) {
-        Graphics& graphics = *Graphics::Instance();
-        graphics.overlay_ = &mouseCursor_;
-        if (Sprite* sprite = LevelComponent<Sprite>(mouseCursor_)) graphics.RemoveSprite(sprite);
-    }
-    // 19-22. The tooltip and its backdrop, empty and clear.
-    mouseText_ = LevelObject("Objects/MouseText.kvd");
-    mouseTextBackground_ = LevelObject("Objects/WhiteBackground.kvd");
-    if (Text* text = LevelComponent<Text>(mouseText_)) {
-        text->spacing_ = -0.4f;
-        text->SetText("", false);
-    }
-    if (Sprite* sprite = LevelComponent<Sprite>(mouseTextBackground_)) {
-        sprite->color_.w = 0.0f;
-        sprite->textureName_ = "blacktex";
-    }
-    // 23. The ghosts missing, out of sight; a ghost cannot be hurt.
-    for (const TypeObject& type : kTypeObjects) {
-        Handle<GameObject>& slot = logic.levelObjects_[type.slot];
-        if (slot.IsValid() || !std::filesystem::exists(type.file)) continue;
-        slot = LevelObject(type.file, false);
-        GameObject* object = slot.Get();
-        if (object == nullptr) continue;
-        if (Transform* transform = object->GetComponent<Transform>())
-            transform->position_.x += type.offset;
-        object->Initialize();
-        for (Model* model : GhostModels(object)) {
-            model->textureName_ = "greentex";
-            model->visible_ = false;
-        }
-        delete object->RemoveComponent("Health");
-    }
+    // 18-22. The cursor, drawn last, over everything, and only there; the
+    // tooltip and its backdrop.
+    MakePointer();
+    // 23. The ghosts missing, out of sight.
+    MakeGhosts(economy);
     // 24. The camera looks from 1000 units.
     if (Camera* camera = LevelCamera()) camera->target_.z = -1000.0f;
     // 25-27. The start buildings wait in the first player's queue.
@@ -307,12 +230,7 @@ void MainLevel1::Initialize() {
     logic.AddToPlayerHud(startHousing_);
 
     // The economy reaches the tooltip and the bubble through its calls.
-    EconomyRegistry::Calls& calls = economy.GetCalls();
-    calls.showTooltip = [this](const std::string& text) { ShowTooltip(text); };
-    calls.showBubble = [this](Handle<GameObject> speaker, float width, float height,
-                              const std::string& text) {
-        ShowSpeechBubble(speaker, width, height, text);
-    };
+    TakeEconomyCalls(economy);
 
     // 28. In game time, not while idle; Free takes back those still waiting.
     if (Events::Exists()) {
@@ -389,25 +307,8 @@ void MainLevel1::Update() {
     }
     // 6. The developer cell-circle test.
     if (!cellCirclesOff_) StepCellCircles();
-    // 7. The ghosts pulse; hidden while nothing is on the mouse.
-    if (GameLogic::Exists()) {
-        GameLogic& logic = *GameLogic::Instance();
-        const bool nothingHeld = logic.GetEconomy().GetResourcesOnMouse() == 0;
-        for (int slot = 1; slot < EconomyRegistry::kLevelObjectCount; ++slot) {
-            const std::vector<Model*> models = GhostModels(logic.levelObjects_[slot].Get());
-            if (models.empty()) continue;
-            Model* model = models.front();
-            if (nothingHeld) model->visible_ = false;
-            Oscillate(&model->colour_[1], 0.75f, 2.0f, 1.5f, 0.0f, 0.0f);
-            model->ColourWritten();
-            // Its parts (a turret's gun) show, hide and pulse with it.
-            for (size_t part = 1; part < models.size(); ++part) {
-                models[part]->visible_ = model->visible_;
-                std::copy(model->colour_, model->colour_ + 4, models[part]->colour_);
-                models[part]->ColourWritten();
-            }
-        }
-    }
+    // 7. The ghosts pulse.
+    if (GameLogic::Exists()) StepGhosts(GameLogic::Instance()->GetEconomy());
     // 8-10. The pointer, the cursor and the tooltip.
     StepCursor();
     // 11. The aliens' plans.
@@ -451,121 +352,15 @@ void MainLevel1::StepCellCircles() {
         }
 }
 
-void MainLevel1::StepCursor() {
-    Text* text = LevelComponent<Text>(mouseText_);
-    Sprite* backdrop = LevelComponent<Sprite>(mouseTextBackground_);
-    if (Input::Exists()) {
-        const Input& input = *Input::Instance();
-        const Vector3 point = input.GetMousePoint();
-        if (point.x != lastMouseWorld_.x || point.y != lastMouseWorld_.y ||
-            point.z != lastMouseWorld_.z) {
-            if (Body* body = LevelComponent<Body>(mouseSelector_))
-                body->SetPosition(Vector3(point.x + 7.0f, point.y - 12.0f, point.z));
-            lastMouseWorld_ = point;
-            if (Graphics::Exists()) {
-                const PresentParameters& buffer = Graphics::Instance()->presentParams_;
-                const Vector3 at = MainMenu::CursorPosition(input.GetMouseX(), input.GetMouseY(),
-                                                            float(buffer.backBufferWidth),
-                                                            float(buffer.backBufferHeight));
-                if (Transform* transform = LevelComponent<Transform>(mouseCursor_))
-                    transform->position_ = at;
-                const Vector3 beside(at.x + 0.06f, at.y - 0.07f, 0.0f);
-                if (Transform* transform = LevelComponent<Transform>(mouseText_))
-                    transform->position_ = beside;
-                if (Transform* transform = LevelComponent<Transform>(mouseTextBackground_))
-                    transform->position_ = beside;
-            }
-            if (text != nullptr) text->worldSpace_ = false;
-            if (backdrop != nullptr) {
-                backdrop->screenSpace_ = true;
-                if (text != nullptr)
-                    backdrop->size_.x = float(text->GetLetters().size()) * 0.022222222f + 0.01f;
-            }
-        }
+void MainLevel1::FaceSpeaker(const Vector3& at) {
+    const Player* player = GameLogic::Exists() ? GameLogic::Instance()->GetFirstPlayer() : nullptr;
+    GameObject* owner = player != nullptr ? player->GetOwner() : nullptr;
+    if (Body* body = owner != nullptr ? owner->GetComponent<Body>() : nullptr)
+        body->SetPosition(at);
+    if (Camera* camera = LevelCamera()) {
+        camera->target_.z = -400.0f;
+        camera->autoZoom_ = true;
     }
-    // 9. The tooltip fades unless the resource under the mouse shows it
-    // again; it stops at clear.
-    if (text != nullptr) text->color_.w = std::max(0.0f, text->color_.w - kTooltipFade);
-    if (backdrop != nullptr) backdrop->color_.w = std::max(0.0f, backdrop->color_.w - kTooltipFade);
-    // 10. The cursor's colour and the tooltip's green.
-    if (Sprite* sprite = LevelComponent<Sprite>(mouseCursor_)) {
-        Oscillate(&sprite->color_.x, 0.5f, 0.75f, 1.0f, 0.0f, 0.0f);
-        Oscillate(&sprite->color_.y, 0.0f, 0.5f, 1.0f, 0.0f, 0.0f);
-        Oscillate(&sprite->color_.z, 0.75f, 0.0f, 1.0f, 0.0f, 0.0f);
-    }
-    if (text != nullptr) Oscillate(&text->color_.y, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f);
-}
-
-void MainLevel1::ShowTooltip(const std::string& words) {
-    if (Text* text = LevelComponent<Text>(mouseText_)) {
-        text->SetText(words, false);
-        text->color_.w = 1.0f;
-    }
-    if (Sprite* backdrop = LevelComponent<Sprite>(mouseTextBackground_)) backdrop->color_.w = 1.0f;
-}
-
-void MainLevel1::ShowSpeechBubble(Handle<GameObject> speaker, float width, float height,
-                                  const std::string& words) {
-    speaker_ = speaker;
-    if (Text* text = LevelComponent<Text>(speechBubbleText_)) {
-        text->SetText(words, false);
-        text->size_ = 7.0f;
-    }
-    bubbleTime_ = kBubbleSeconds;
-    // While a bubble holds the multiplier at 0, the one to give back is
-    // the one from before it.
-    if (!bubbleHoldsTime_ && Core::Exists())
-        savedTimeMultiplier_ = Core::Instance()->GetFrameTimeMultiplier();
-    if (Sprite* sprite = LevelComponent<Sprite>(speechBubble_)) {
-        sprite->size_ = Vector2(width, height);
-        sprite->color_.w = 0.0f;
-    }
-    if (Text* text = LevelComponent<Text>(speechBubbleText_)) text->color_.w = 0.0f;
-}
-
-void MainLevel1::UpdateSpeechBubble() {
-    Sprite* sprite = LevelComponent<Sprite>(speechBubble_);
-    Text* text = LevelComponent<Text>(speechBubbleText_);
-    Core* core = Core::Exists() ? Core::Instance() : nullptr;
-    GameObject* speaker = speaker_.Get();
-    if (speaker != nullptr && bubbleTime_ > 0.0f) {
-        // A key or button going down ends it, and what the announcer still
-        // had to say.
-        if (Input::Exists() && Input::Instance()->GetAnyPress() > 0.0f) {
-            bubbleTime_ = 0.0f;
-            if (AnnouncerList* announcer = AnnouncerList::GetInstance())
-                announcer->GetQueue().clear();
-        }
-        const Vector3 at = LevelPosition(speaker_);
-        const Player* player =
-            GameLogic::Exists() ? GameLogic::Instance()->GetFirstPlayer() : nullptr;
-        GameObject* owner = player != nullptr ? player->GetOwner() : nullptr;
-        if (Body* body = owner != nullptr ? owner->GetComponent<Body>() : nullptr)
-            body->SetPosition(at);
-        if (Camera* camera = LevelCamera()) {
-            camera->target_.z = -400.0f;
-            camera->autoZoom_ = true;
-        }
-        if (sprite != nullptr) sprite->color_.w = std::clamp(sprite->color_.w + 0.1f, 0.0f, 1.0f);
-        if (text != nullptr) text->color_.w = std::clamp(text->color_.w + 0.1f, 0.0f, 1.0f);
-        if (core != nullptr) {
-            core->SetFrameTimeMultiplier(0.0f);
-            bubbleHoldsTime_ = true;
-        }
-        bubbleTime_ -= kBubbleStep;
-        const Vector3 bubble(at.x + 25.0f, at.y + 25.0f, 25.0f);
-        if (Transform* transform = LevelComponent<Transform>(speechBubble_))
-            transform->position_ = bubble;
-        if (Transform* transform = LevelComponent<Transform>(speechBubbleText_))
-            transform->position_ = Vector3(bubble.x, bubble.y + 3.0f, bubble.z);
-        return;
-    }
-    if (sprite != nullptr) DecreaseTowards(&sprite->color_.w, 0.0f, 1.0f);
-    if (text != nullptr) DecreaseTowards(&text->color_.w, 0.0f, 1.0f);
-    speaker_ = Handle<GameObject>();
-    if (core != nullptr && core->GetFrameTimeMultiplier() == 0.0f)
-        core->SetFrameTimeMultiplier(savedTimeMultiplier_);
-    bubbleHoldsTime_ = false;
 }
 
 void MainLevel1::Free() {
@@ -576,19 +371,8 @@ void MainLevel1::Free() {
     if (Factory::Exists()) Factory::Instance()->DestroyAll();
     // The announcements and the placement still waiting go with the rest.
     if (Events::Exists()) Events::Instance()->Clear();
-    if (GameLogic::Exists()) {
-        GameLogic& logic = *GameLogic::Instance();
-        logic.ClearLevelRegistries();
-        EconomyRegistry::Calls& calls = logic.GetEconomy().GetCalls();
-        calls.showTooltip = nullptr;
-        calls.showBubble = nullptr;
-    }
-    if (Graphics::Exists() && Graphics::Instance()->overlay_ == &mouseCursor_)
-        Graphics::Instance()->overlay_ = nullptr;
-    // Time must not stand still for good because the level left mid-bubble.
-    if (bubbleHoldsTime_ && Core::Exists())
-        Core::Instance()->SetFrameTimeMultiplier(savedTimeMultiplier_);
-    bubbleHoldsTime_ = false;
+    if (GameLogic::Exists()) GameLogic::Instance()->ClearLevelRegistries();
+    LeaveCursor(GameLogic::Exists() ? &GameLogic::Instance()->GetEconomy() : nullptr);
     gameLogo_ = blackScreen_ = nullptr;
     // The cells go after their fog objects. The new origin is not settled:
     // nothing is made for it.

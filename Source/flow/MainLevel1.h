@@ -7,7 +7,7 @@
 #include "core/Handle.h"
 #include "core/Singleton.h"
 #include "core/Vector3.h"
-#include "flow/LevelState.h"
+#include "flow/CursorLevel.h"
 #include "flow/MusicPlaylist.h"
 #include "world/WorldGrid.h"
 
@@ -28,9 +28,13 @@ class Sprite;
 // with "Quorvel" (see MusicPlaylist); leaving the level stops the music and
 // the effects.
 //
+// The cursor, its tooltip, the speech bubble and the ghosts are CursorLevel's,
+// which the Economy screen shares; under a bubble the level brings the first
+// player to the speaker and zooms the camera in on it.
+//
 // The level's set-up (the level file's objects, the players) and its grid
 // step live in MainLevel1.cpp; the hooks in MainLevel1Fog.cpp.
-class MainLevel1 : public Singleton<MainLevel1>, public LevelState {
+class MainLevel1 : public Singleton<MainLevel1>, public CursorLevel {
 public:
     // Builds the grid with the six hooks; the path counter starts at 1.
     MainLevel1();
@@ -67,19 +71,6 @@ public:
     // the mouse, or that is gone is left alone; one without room goes back
     // to the player's queue.
     void PlaceStartBuildings();
-    // The speech bubble beside the speaker for 3 s with the text (`width`
-    // by `height`): game time stands still while it shows, and the camera
-    // zooms in on the speaker. A second bubble while one shows replaces it
-    // and keeps the time multiplier from before the first.
-    void ShowSpeechBubble(Handle<GameObject> speaker, float width, float height,
-                          const std::string& text);
-    // Step 12 of Update: the bubble shown (following its speaker, fading
-    // in, time stopped; a key or button ends it) or hidden (fading out, the
-    // multiplier given back).
-    void UpdateSpeechBubble();
-    // The tooltip next to the cursor with the text, at full alpha for this
-    // frame (it fades unless shown again).
-    void ShowTooltip(const std::string& text);
 
     // The announcements at 8 and 13 s.
     static const char* const kWelcomeText;
@@ -94,17 +85,8 @@ public:
 
     // True except while the developer cell-circle test runs (P clears it).
     bool cellCirclesOff_ = true;
-    Handle<GameObject> mouseTextBackground_;
     Handle<GameObject> testLight_;
     Handle<GameObject> cellCircles_[8];
-    Handle<GameObject> speechBubble_;
-    Handle<GameObject> speechBubbleText_;
-    Handle<GameObject> speaker_;
-    float bubbleTime_ = 0.0f;
-    // The core's multiplier to give back after a bubble, and whether a
-    // bubble holds it at 0 now.
-    float savedTimeMultiplier_ = 1.0f;
-    bool bubbleHoldsTime_ = false;
     Handle<GameObject> startHousing_;
     Handle<GameObject> startIndustry_;
     // Game time since Initialize.
@@ -156,14 +138,10 @@ public:
     // 0-15 side bits (8 +y, 4 -x, 2 +x, 1 -y), 100-109 special shapes.
     static int ComputeFogTileCode(const WorldCell* cell);
 
-    // What the pause menu moves while it is open: the level's pointer (the
-    // body that follows the mouse on the game plane), the mouse point seen
-    // last, the screen-space cursor and the tooltip next to it. The level
-    // fills them; a handle that resolves to nothing is passed over.
-    Handle<GameObject> mouseSelector_;
-    Vector3 lastMouseWorld_;
-    Handle<GameObject> mouseCursor_;
-    Handle<GameObject> mouseText_;
+protected:
+    // Under a bubble: the first player onto the speaker, and the camera
+    // zooming in to 400 units from it.
+    void FaceSpeaker(const Vector3& at) override;
 
 private:
     static WorldGrid::Hooks MakeHooks();
@@ -171,8 +149,6 @@ private:
     void ReportMissingCameraOrPlayer() const;
     // Step 6 of Update.
     void StepCellCircles();
-    // Steps 8 to 10 of Update.
-    void StepCursor();
 
     WorldGrid worldGrid_;
     MusicPlaylist music_;

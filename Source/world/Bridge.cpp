@@ -76,12 +76,14 @@ void Bridge::HandleMessage(Message* message) {
     const bool pressed = controller != nullptr && controller->IsTriggered(Controller::RightTrigger);
 
     if (economy->IsCursor(*other)) {
-        economy->ShowTooltip(kTypeName);
+        // Named, as every resource is, only where a click would lift it.
         if (!IsHeld() && economy->GetResourcesOnMouse() == 0) {
-            if (pressed)
+            if (pressed) {
                 Lift();
-            else
+            } else {
+                economy->ShowTooltip(kTypeName);
                 SetHovered(true);
+            }
         }
         return;
     }

@@ -58,6 +58,17 @@ Handle<GameObject> EconomyRegistry::GetGhost(int kind) const {
     return levelObjects_[kind + 1];
 }
 
+void EconomyRegistry::MarkPreviewed(int kind) {
+    if (kind >= 0 && kind < ResourceKind::GhostCount) previewed_[kind] = true;
+}
+
+bool EconomyRegistry::TakePreviewed(int kind) {
+    if (kind < 0 || kind >= ResourceKind::GhostCount) return false;
+    const bool previewed = previewed_[kind];
+    previewed_[kind] = false;
+    return previewed;
+}
+
 bool EconomyRegistry::FirstTime(Tutorial tutorial) {
     if (tutorial < 0 || tutorial >= TutorialCount || tutorialShown_[tutorial]) return false;
     tutorialShown_[tutorial] = true;

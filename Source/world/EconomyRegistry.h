@@ -26,7 +26,9 @@ class GameObject;
 // - the side of the placement search, +1 at first and negated by every
 //   applied attempt, never reset while the registry lives, so every peer
 //   that applies the same placements keeps the same side;
-// - which of the four tutorial texts have been shown (once each).
+// - which of the four tutorial texts have been shown (once each);
+// - which kinds' ghosts a carried resource previewed since the level last
+//   looked (the level shows only those).
 //
 // The economy sits below the layers that own the players, the cursor and
 // the screens, so it reaches them through Calls, filled by those layers
@@ -111,6 +113,12 @@ public:
     // True the first time it is asked for the text, false after.
     bool FirstTime(Tutorial tutorial);
 
+    // A carried resource showed the ghost of its kind on a planet.
+    void MarkPreviewed(int kind);
+    // Whether the ghost of the kind was previewed since the last time it
+    // was asked; asking forgets it.
+    bool TakePreviewed(int kind);
+
     // What a level leaves behind: the level objects and start buildings.
     // The count on the mouse follows the resources themselves; the side and
     // the tutorials shown stay.
@@ -123,6 +131,7 @@ private:
     int resourcesOnMouse_ = 0;
     int placementSide_ = 1;
     bool tutorialShown_[TutorialCount] = {};
+    bool previewed_[ResourceKind::GhostCount] = {};
     // The links of the resources that joined.
     RegistryLink<EconomyRegistry>::Members members_;
 };

@@ -165,7 +165,11 @@ void Resource::HandleSelection(Message* message, Planet* planet) {
                 place->angle_ = AngleAround(PositionOf(*owner_), PositionOf(*planet->GetOwner()));
                 Route(place);
             }
-        } else {
+        } else if (held_) {
+            // Only the resource on the mouse shows where it would stand: the
+            // ghost touching the planet it stands on, or a free resource
+            // lying against one, would keep showing it after the cursor has
+            // gone.
             PreviewPlacement(planet);
         }
     } else if (pressed && held_) {
@@ -212,6 +216,7 @@ void Resource::PreviewPlacement(Planet* planet) {
     // The ghost stands on no planet: it keeps none.
     ghostResource->planet_ = nullptr;
     if (Model* model = ghostResource->model_) model->visible_ = result != NoRoom;
+    economy->MarkPreviewed(kind_);
 }
 
 void Resource::MarkTypeObject() {
@@ -244,6 +249,10 @@ bool Resource::PickUp() {
     }
     if (model_ != nullptr) model_->size_ = model_->size_ * 2.0f;
     savedSize_ = ShapeSize(body_);
+    if (transform_ != nullptr)
+        waitingAt_ = transform_->position_;
+    else if (body_ != nullptr)
+        waitingAt_ = body_->position_;
     held_ = true;
     if (economy != nullptr) {
         economy->CountOnMouse(+1);
@@ -267,13 +276,14 @@ void Resource::Release() {
     if (!held_) return;
     EconomyRegistry* economy = economy_.Get();
     if (economy != nullptr && owner_ != nullptr) economy->AddToHud(owner_->GetHandle());
-    if (GameObject* linked = link_.Get()) {
-        const Vector3 at = PositionOf(*linked);
-        if (body_ != nullptr)
-            body_->SetPosition(at);
-        else if (transform_ != nullptr)
-            transform_->position_ = at;
-    }
+    // Not left where the cursor let go of it: there it would hang under the
+    // cursor beside whatever the cursor takes next.
+    GameObject* linked = link_.Get();
+    const Vector3 at = linked != nullptr ? PositionOf(*linked) : waitingAt_;
+    if (body_ != nullptr)
+        body_->SetPosition(at);
+    else if (transform_ != nullptr)
+        transform_->position_ = at;
     held_ = false;
     if (economy != nullptr) economy->CountOnMouse(-1);
     SetShapeSize(savedSize_);

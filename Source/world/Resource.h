@@ -69,7 +69,8 @@ public:
     // The collision handling of a free or held resource: hovering shows the
     // tooltip, a click on a free one sends its selection, a click over an
     // explored planet while held sends its placement, touching an explored
-    // planet previews the ghost, a click over an unexplored one announces it.
+    // planet while held previews the ghost, a click over an unexplored one
+    // announces it.
     // `planet` is the planet touched (or null).
     virtual void HandleSelection(Message* message, Planet* planet);
     // May this resource merge into `other`, a resource standing on `planet`?
@@ -113,7 +114,8 @@ public:
     // this one is placed.
     bool PickUp();
     // Applying a ReleaseResourceMessage: back into the HUD queue and to the
-    // linked object. Only a held resource is released.
+    // linked object (a product to its industry), or, with none, to where it
+    // waited before it was picked up. Only a held resource is released.
     void Release();
     // Applying a PlaceResourceMessage: puts a held resource on the planet at
     // the angle (or nearby, or onto a building it merges with); with no room
@@ -196,6 +198,8 @@ private:
     float angle_ = -5.0f;
     Planet* planet_ = nullptr;
     float savedSize_ = 0.0f;
+    // Where the resource lay when it was picked up.
+    Vector3 waitingAt_;
     Vector3 modelSize_;
     RegistryLink<EconomyRegistry> economy_;
     mutable bool reportedNoId_ = false;

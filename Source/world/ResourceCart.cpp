@@ -21,7 +21,10 @@ void ResourceCart::HandleMessage(Message* message) {
     if (message != nullptr && message->type_ == MessageType::Collision && !train_.IsValid()) {
         GameObject* other = static_cast<CollisionMessage*>(message)->handles_[1].Get();
         EconomyRegistry* economy = GetEconomy();
-        if (other != nullptr && economy != nullptr && economy->IsCursor(*other)) {
+        // Named only where a click would lift it: a cart the cursor carries,
+        // or one it passes while carrying something else, is not.
+        if (other != nullptr && economy != nullptr && economy->IsCursor(*other) && !IsHeld() &&
+            economy->GetResourcesOnMouse() == 0) {
             economy->ShowTooltip(GetTooltip());
             MarkHovered();
         }

@@ -277,21 +277,29 @@ TEST_F(FactoryTest, SaveLevelWritesTheExactLayoutAndLoadLevelReadsItBack) {
 // A level is replaced only once the new one is written whole; one that
 // cannot be written is said so and leaves nothing behind.
 TEST_F(FactoryTest, ASaveThatCannotBeWrittenIsFalseAndLeavesTheOldLevel) {
+    auto partialFiles = [this] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.Path("")))
+            count += entry.path().filename().string().find(".saving") != std::string::npos;
+        return count;
+    };
     AssertRecorder recorder;
     Make(true);
     Write("Level.kvd", "old");
     ASSERT_TRUE(factory_.SaveLevel("Level.kvd"));
     EXPECT_NE(folder_.Read("Level.kvd"), "old");
-    EXPECT_FALSE(std::filesystem::exists(folder_.Path("Level.kvd.saving")));
+    EXPECT_EQ(partialFiles(), 0);
 
     EXPECT_FALSE(factory_.SaveLevel("Missing/Level.kvd"));
     EXPECT_FALSE(std::filesystem::exists(folder_.Path("Missing")));
     // A folder where the level should be: written beside, never put in place.
     std::filesystem::create_directories(folder_.Path("Taken.kvd/inside"));
     EXPECT_FALSE(factory_.SaveLevel("Taken.kvd"));
-    EXPECT_FALSE(std::filesystem::exists(folder_.Path("Taken.kvd.saving")));
+    EXPECT_EQ(partialFiles(), 0);
     EXPECT_TRUE(std::filesystem::exists(folder_.Path("Taken.kvd/inside")));
-    if (VANTORIN_DEVELOPMENT) EXPECT_GE(LogErrors(recorder, "could not be written"), 1);
+    if (VANTORIN_DEVELOPMENT) {
+        EXPECT_GE(LogErrors(recorder, "could not be written"), 1);
+    }
 }
 
 TEST_F(FactoryTest, LevelWithCrLfLineEndsLoads) {

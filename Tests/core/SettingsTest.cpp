@@ -253,7 +253,8 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         EXPECT_EQ(ReadSettings(), kDefaultFile);
         EXPECT_TRUE(recorder.Saw(report));
-        EXPECT_FALSE(fs::exists(SettingsFile().string() + ".saving"));
+        for (const auto& entry : fs::directory_iterator(SettingsFile().parent_path()))
+            EXPECT_EQ(entry.path(), SettingsFile());
     }
 };
 

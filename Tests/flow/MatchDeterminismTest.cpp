@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "FakeClock.h"
 #include "MatchAliensPart.h"
 #include "MatchDeterminism.h"
 #include "MatchPlayerPart.h"
@@ -440,6 +445,9 @@ std::vector<MatchPart> MatchParts() {
 // weather (20 s), with the level's bubbles holding game time on the way.
 constexpr int kFrames = 1800;
 constexpr unsigned kSeed = 2026;
+// The state it ends in. Changes only when the match is meant to change: then
+// record the new value, and say why in the commit message.
+constexpr uint64_t kExpected = 0xdb6528f97e0b348cull;
 
 // Each part is traced every this many frames: where two runs part, the
 // failure names the first moment and the parts that differ then.
@@ -479,10 +487,56 @@ TEST(MatchDeterminismTest, ASeededMatchEndsInTheStoredState) {
     EXPECT_EQ(first, PlayMatch(kSeed, &secondTrace))
         << FirstDifference(firstTrace, secondTrace, MatchParts());
     EXPECT_NE(first, PlayMatch(kSeed + 1));
-    // Changes only when the match is meant to change: then record the new
-    // value, and say why in the commit message.
-    constexpr uint64_t kExpected = 0xa3471eb01b2a6a91ull;
     EXPECT_EQ(first, kExpected) << std::hex << "0x" << first;
+}
+
+// A copy of the program (a peer on this machine, a test beside this one)
+// that loads the match and stops part-way through every file it writes, as
+// on a full disk, where a copy a busy machine holds up only pauses: the
+// files it leaves are whole, and the next match loads them and ends as it
+// would alone. Every load brings the main camera's file up to date.
+TEST(MatchDeterminismTest, ACopyStoppedMidWriteLeavesTheNextMatchAsItWould) {
+    const std::string camera =
+        std::string(TestPaths::kSourceFolder) + "/Components/Cameras/MainCamera.kvd";
+    auto read = [&camera] {
+        std::stringstream text;
+        text << std::ifstream(camera, std::ios::binary).rdbuf();
+        return text.str();
+    };
+    const std::string before = read();
+    {
+        // A file-size limit of 0 stops every write at its first byte.
+        rlimit previous;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+        rlimit none = previous;
+        none.rlim_cur = 0;
+        const sighandler_t previousHandler = signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+        Match copy(kSeed);
+        copy.Play(1, {});
+        setrlimit(RLIMIT_FSIZE, &previous);
+        signal(SIGXFSZ, previousHandler);
+    }
+    const std::string left = read();
+    const uint64_t hash = PlayMatch(kSeed);
+    // Put back for the tests that follow, should the copy have broken it.
+    if (left != before) std::ofstream(camera, std::ios::binary) << before;
+    EXPECT_EQ(left, before);
+    EXPECT_EQ(hash, kExpected) << std::hex << "0x" << hash;
+}
+
+// However fast the clock runs against the frames (still, as on a machine
+// far faster than this one, or a fifth of a second a reading, as on one too
+// busy to keep up, where every frame and stopwatch looks long), the match
+// takes its time only from its frames.
+TEST(MatchDeterminismTest, AnyPaceOfTheClockLeavesTheMatchAsItWould) {
+    for (const int64_t ticksAReading : {int64_t{0}, Clock::kTicksPerSecond / 5}) {
+        SCOPED_TRACE(ticksAReading);
+        FakeClock clock;
+        clock.autoAdvance_ = ticksAReading;
+        const uint64_t hash = PlayMatch(kSeed);
+        EXPECT_EQ(hash, kExpected) << std::hex << "0x" << hash;
+    }
 }
 
 // Escape mid-match opens the pause menu, and frames stand still until
