@@ -4,9 +4,11 @@
 //
 // BM_Frame draws it through Graphics. BM_BareFrame issues the same draws
 // with OpenGL calls alone: the same effect files' shaders, meshes, textures
-// and samplers, targets and passes. The ratio is what the engine's frame
-// costs above the driver's work (under a software rasterizer the fragment
-// work of the passes is most of both).
+// and samplers, targets, clears, render states and passes, so that it draws
+// the engine's picture (`same_picture`, the share of its pixels that match,
+// should be 1). The ratio is what the engine's frame costs above the
+// driver's work (under a software rasterizer the fragment work of the
+// passes is most of both); both print their draws and clears a frame.
 // BM_PointLights/<n> draws a frame of n point lights with the instanced
 // pass, against BM_PointLightsSingle/<n>, a frame without them followed by
 // one single-light pass per light into the same light map.
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -26,14 +29,19 @@
 #include <string>
 #include <vector>
 
+#include "Goals.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/Quaternion.h"
+#include "core/Vector4.h"
 #include "platform/CubeTexture.h"
+#include "platform/DeviceRecording.h"
 #include "platform/EffectSource.h"
 #include "platform/RenderDevice.h"
 #include "platform/Texture.h"
 #include "platform/VertexLayout.h"
 #include "rendering/Camera.h"
+#include "rendering/GeometryPass.h"
 #include "rendering/Graphics.h"
 #include "rendering/GraphicsHarness.h"
 #include "rendering/Light.h"
@@ -112,13 +120,42 @@ public:
     using GraphicsHarness::graphics_;
 };
 
+// The processor time of every thread of the program, the rasterizer's
+// included, in seconds.
+double ProcessSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// What a frame benchmark timed: its frame's draws and clears, and the
+// processor time of all threads per frame (the work done, whatever the
+// load of the machine; the time shown is the frame's real time, as the
+// rasterizer's threads draw beside the program's own).
+void Describe(benchmark::State& state, double processSeconds, size_t draws, size_t clears) {
+    state.counters["models"] = double(models);
+    state.counters["point_lights"] = double(pointLights);
+    state.counters["draws"] = double(draws);
+    state.counters["clears"] = double(clears);
+    state.counters["cpu_ms"] = processSeconds * 1e3 / double(state.iterations());
+}
+
 void BM_Frame(benchmark::State& state) {
     Engine engine(models, pointLights, 3);
+    const double start = ProcessSeconds();
     for (auto _ : state) {
         engine.graphics_->Update();
         glFinish();
     }
-    state.counters["draws"] = double(engine.graphics_->drawCalls_);
+    const double took = ProcessSeconds() - start;
+    // What one frame asked of the driver, recorded after the timed ones.
+    DeviceRecording recording;
+    engine.graphics_->GetDevice()->SetRecording(&recording);
+    engine.graphics_->Update();
+    engine.graphics_->GetDevice()->SetRecording(nullptr);
+    glFinish();
+    Describe(state, took, recording.Count(DeviceEvent::Kind::Draw),
+             recording.Count(DeviceEvent::Kind::Fill) + 1);
 }
 
 // One program of an effect file's functions, compiled with OpenGL alone.
@@ -240,9 +277,61 @@ void SetMatrix(GLint location, const Matrix& matrix) {
     glUniformMatrix4fv(location, 1, GL_FALSE, &matrix.m[0][0]);
 }
 
+// The sky's sphere as the engine builds it (5 slices and 5 stacks, radius
+// 1, rings from the top pole), in a vertex array of its own.
+BareMesh SkySphere() {
+    constexpr int slices = 5, stacks = 5;
+    std::vector<float> positions;
+    for (int stack = 0; stack <= stacks; ++stack) {
+        const float polar = Pi * float(stack) / float(stacks);
+        for (int slice = 0; slice <= slices; ++slice) {
+            const float azimuth = 2.0f * Pi * float(slice) / float(slices);
+            positions.insert(positions.end(), {std::sin(polar) * std::cos(azimuth), std::cos(polar),
+                                               std::sin(polar) * std::sin(azimuth)});
+        }
+    }
+    std::vector<uint32_t> indices;
+    const uint32_t row = slices + 1;
+    for (uint32_t stack = 0; stack < uint32_t(stacks); ++stack)
+        for (uint32_t slice = 0; slice < uint32_t(slices); ++slice) {
+            const uint32_t a = stack * row + slice, b = a + 1, c = a + row, d = c + 1;
+            if (stack != 0) indices.insert(indices.end(), {a, b, c});
+            if (stack + 1 != uint32_t(stacks)) indices.insert(indices.end(), {b, d, c});
+        }
+    BareMesh bare;
+    bare.indices = GLsizei(indices.size());
+    GLuint buffers[2];
+    glGenVertexArrays(1, &bare.array);
+    glBindVertexArray(bare.array);
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(positions.size() * 4), positions.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(),
+                 GL_STATIC_DRAW);
+    const GLuint slot = GLuint(VertexLayout::AttributeSlot(VertexUsage::Position, 0));
+    glEnableVertexAttribArray(slot);
+    glVertexAttribPointer(slot, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+    return bare;
+}
+
+// A sampler object as an effect file's sampler line makes it.
+GLuint Sampler(GLint filter, GLint mipFilter, GLint address) {
+    GLuint sampler;
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, mipFilter);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filter);
+    for (GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+        glSamplerParameteri(sampler, axis, address);
+    return sampler;
+}
+
 // The frame of BM_Frame with OpenGL calls: the same effect code, meshes,
-// targets, passes and draws (every model is in view), without the device,
-// the effects' parameter tables or the engine's lists.
+// textures and samplers, targets, clears, passes, draws and values (every
+// model is in view), without the device, the effects' parameter tables or
+// the engine's lists. Uniform locations are looked up once, as a program
+// written for this one scene would.
 void BM_BareFrame(benchmark::State& state) {
     // The engine makes the window, the context and the scene's records; the
     // loop below talks to OpenGL only.
@@ -263,17 +352,22 @@ void BM_BareFrame(benchmark::State& state) {
     const BareProgram spot = Compile("SpotLight.fx", "Cone", "Spot");
     const BareProgram edge = Compile("edgeShader.fx", "ScreenQuad", "ColorEdgeDetect");
     const BareProgram combine = Compile("MPass.fx", "ScreenQuad", "Combine");
-    if (sky.program == 0 || flat.program == 0 || skin.program == 0 || points.program == 0) {
-        state.SkipWithError("an effect did not compile");
-        return;
-    }
+    for (const BareProgram* program :
+         {&sky, &flat, &skin, &directional, &points, &spot, &edge, &combine})
+        if (program->program == 0) {
+            state.SkipWithError("an effect did not compile");
+            return;
+        }
 
     std::map<std::string, BareMesh> meshes;
     for (const char* name : {"Crate", "Sphere", "Worm", "Cone"})
         meshes[name] = Upload(*graphics.GetModel(name)->mesh_);
     const BareMesh& sphere = meshes["Sphere"];
+    const BareMesh& cone = meshes["Cone"];
+    const BareMesh skySphere = SkySphere();
 
-    // Targets: colour, normal, depth, light, combine, the picture; one depth buffer.
+    // Targets: colour, normal, depth, light, the post effect's, the picture;
+    // one depth buffer.
     GLuint colour = Texture2D(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE),
            normal = Texture2D(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE),
            depth = Texture2D(GL_R32F, GL_RED, GL_FLOAT),
@@ -345,18 +439,23 @@ void BM_BareFrame(benchmark::State& state) {
     // The scene as the engine holds it.
     struct Drawn {
         const BareMesh* mesh;
-        Matrix world, normal;
+        GLuint texture;
+        Matrix world, translation, normal;
         float colour[4];
         std::vector<Matrix> bones;
     };
+    const GLuint damage = graphics.GetTexture("damage")->GetName(),
+                 toon = graphics.GetTexture("toonshader")->GetName(),
+                 cube = graphics.sky_.GetCubeMap()->GetName();
     std::vector<Drawn> drawn;
     for (const Model& model : graphics.GetModels()) {
         Drawn d;
         d.mesh = &meshes[model.modelName_];
+        d.texture = graphics.GetTexture(model.textureName_)->GetName();
         const Matrix rotation =
             MatrixRotationQuaternion(QuaternionNormalize(model.GetTransform()->rotation_));
-        d.world = MatrixScaling(model.size_) * rotation *
-                  MatrixTranslation(model.GetTransform()->position_);
+        d.translation = MatrixTranslation(model.GetTransform()->position_);
+        d.world = MatrixScaling(model.size_) * rotation * d.translation;
         d.normal = MatrixScaling(1.0f / model.size_.x, 1.0f / model.size_.y, 1.0f / model.size_.z) *
                    rotation;
         std::memcpy(d.colour, model.colour_, sizeof(d.colour));
@@ -373,106 +472,155 @@ void BM_BareFrame(benchmark::State& state) {
                         0.5f / width, 0.5f / height, l.colour_.x, l.colour_.y, l.colour_.z});
     std::vector<const Light*> spots;
     for (const Light& l : graphics.GetSpotLights()) spots.push_back(&l);
+    const Light& sun = *graphics.GetDirectionalLights().begin();
 
     const Matrix view = graphics.view_, projection = graphics.projection_;
     const Matrix viewProjection = view * projection, inverse = MatrixInverse(viewProjection);
-    const Vector3 eye(0, 0, -1500);
-    // The engine's own textures, sampled as its effects sample them: the
-    // same texels reach the same pixels.
-    const GLuint rock = graphics.GetTexture("rock")->GetName(),
-                 damage = graphics.GetTexture("damage")->GetName(),
-                 skinTexture = graphics.GetTexture("skin")->GetName(),
-                 cube = graphics.sky_.GetCubeMap()->GetName();
-    GLuint wrapped, clamped;
-    glGenSamplers(1, &wrapped);
-    glSamplerParameteri(wrapped, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glSamplerParameteri(wrapped, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glSamplerParameteri(wrapped, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glSamplerParameteri(wrapped, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glGenSamplers(1, &clamped);
-    glSamplerParameteri(clamped, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glSamplerParameteri(clamped, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    for (GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
-        glSamplerParameteri(clamped, axis, GL_CLAMP_TO_EDGE);
-    for (GLuint unit = 0; unit < 8; ++unit) glBindSampler(unit, 0);
-    auto bindTexture = [](const BareProgram& program, const char* name, GLenum target,
-                          GLuint texture, int unit) {
+    const Vector3 eye = graphics.cameraPosition_;
+    const float glow = LavaGlow(0.0f);
+    const float halfPixel[2] = {0.5f / width, 0.5f / height};
+    // The samplers of the effect files: linear and wrapped for the models'
+    // textures, linear and clamped for the sky, point and clamped for the
+    // targets the light and post passes read.
+    const GLuint wrapped = Sampler(GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, GL_REPEAT),
+                 clamped = Sampler(GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, GL_CLAMP_TO_EDGE),
+                 point = Sampler(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
+    auto bindTexture = [](GLenum target, GLuint texture, GLuint sampler, int unit) {
         glActiveTexture(GLenum(GL_TEXTURE0 + unit));
         glBindTexture(target, texture);
-        glUniform1i(program.Uniform(name), unit);
+        glBindSampler(GLuint(unit), sampler);
     };
-    auto drawQuad = [&]() {
-        glBindVertexArray(quadArray);
-        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    // Each program's samplers read fixed units.
+    auto units = [](const BareProgram& program, std::vector<const char*> names) {
+        glUseProgram(program.program);
+        for (size_t unit = 0; unit < names.size(); ++unit)
+            glUniform1i(program.Uniform(names[unit]), GLint(unit));
     };
+    units(sky, {"gEnvMap"});
+    units(flat, {"texture0", "damage"});
+    units(skin, {"texture0", "damage"});
+    units(directional, {"NormalTex", "DepthTex", "ToonTex", "ColorTex"});
+    units(points, {"NormalTex", "DepthTex", "ColorTex"});
+    units(spot, {"NormalTex", "DepthTex", "ToonTex", "ColorTex"});
+    units(edge, {"ColorMap", "DepthMap"});
+    units(combine, {"ColorTex", "LightMapTex"});
+
+    struct ModelUniforms {
+        GLint worldViewProj, inverse, world, worldView, view, normalWorld, colour, glow, bones;
+    };
+    auto modelUniforms = [](const BareProgram& p) {
+        return ModelUniforms{p.Uniform("worldViewProj"),
+                             p.Uniform("InvertViewProjection"),
+                             p.Uniform("world"),
+                             p.Uniform("worldView"),
+                             p.Uniform("View"),
+                             p.Uniform("normalWorld"),
+                             p.Uniform("color"),
+                             p.Uniform("lavaGlow"),
+                             p.Uniform("WorldMatrixArray")};
+    };
+    const ModelUniforms flatUniforms = modelUniforms(flat), skinUniforms = modelUniforms(skin);
+    const GLint skyWVP = sky.Uniform("gWVP");
+    const GLint spotWorld = spot.Uniform("World"), spotWVP = spot.Uniform("wvp"),
+                spotPosition = spot.Uniform("lightPosition"),
+                spotRadius = spot.Uniform("lightRadius"), spotColour = spot.Uniform("Color"),
+                spotIntensity = spot.Uniform("lightIntensity"),
+                spotFallOff = spot.Uniform("spotFallOff"), spotC0 = spot.Uniform("c0"),
+                spotC1 = spot.Uniform("c1"), spotC2 = spot.Uniform("c2"),
+                spotIn = spot.Uniform("spotIn"), spotOut = spot.Uniform("spotOut"),
+                spotDirection = spot.Uniform("spotDir");
     const float zero[4] = {0, 0, 0, 0}, far[4] = {1.0f / 255.0f, 0, 0, 0};
 
+    size_t draws = 0;
+    const double start = ProcessSeconds();
     for (auto _ : state) {
-        // Geometry: the sky, then every model.
+        draws = 0;
+        // Depth, then every target cleared as the engine clears them.
         glBindFramebuffer(GL_FRAMEBUFFER, geometryTargets);
         glViewport(0, 0, width, height);
-        glDisable(GL_BLEND);
-        glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
+        glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
         glClearBufferfv(GL_COLOR, 0, zero);
         glClearBufferfv(GL_COLOR, 1, zero);
         glClearBufferfv(GL_COLOR, 2, far);
-        glClear(GL_DEPTH_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, edgeTarget);
+        glClearBufferfv(GL_COLOR, 0, zero);
+        glBindFramebuffer(GL_FRAMEBUFFER, lightTarget);
+        glClearBufferfv(GL_COLOR, 0, zero);
+
+        // Geometry: the sky, then every model.
+        glBindFramebuffer(GL_FRAMEBUFFER, geometryTargets);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glUseProgram(sky.program);
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
-        SetMatrix(sky.Uniform("gWVP"), MatrixTranslation(eye) * viewProjection);
-        bindTexture(sky, "gEnvMap", GL_TEXTURE_CUBE_MAP, cube, 0);
-        glBindSampler(0, clamped);
-        glBindVertexArray(sphere.array);
-        glDrawElements(GL_TRIANGLES, sphere.indices, GL_UNSIGNED_INT, nullptr);
-        glBindSampler(0, wrapped);
-        glBindSampler(1, wrapped);
+        SetMatrix(skyWVP,
+                  MatrixRotationY(graphics.sky_.angle_) * MatrixTranslation(eye) * viewProjection);
+        bindTexture(GL_TEXTURE_CUBE_MAP, cube, clamped, 0);
+        glBindVertexArray(skySphere.array);
+        glDrawElements(GL_TRIANGLES, skySphere.indices, GL_UNSIGNED_INT, nullptr);
+        ++draws;
         glDepthMask(GL_TRUE);
+        // The device's counter-clockwise culling: its rows run from the top.
         glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+        glCullFace(GL_BACK);
         for (const Drawn& d : drawn) {
-            const BareProgram& program = d.mesh->skinned ? skin : flat;
+            const bool skinned = d.mesh->skinned;
+            const BareProgram& program = skinned ? skin : flat;
+            const ModelUniforms& u = skinned ? skinUniforms : flatUniforms;
             glUseProgram(program.program);
-            SetMatrix(program.Uniform("worldViewProj"), d.world * viewProjection);
-            SetMatrix(program.Uniform("worldView"), d.world * view);
-            SetMatrix(program.Uniform("normalWorld"), d.normal);
-            glUniform4fv(program.Uniform("color"), 1, d.colour);
-            glUniform1f(program.Uniform("lavaGlow"), 1.0f);
-            bindTexture(program, "texture0", GL_TEXTURE_2D, d.mesh->skinned ? skinTexture : rock,
-                        0);
-            bindTexture(program, "damage", GL_TEXTURE_2D, damage, 1);
+            SetMatrix(u.worldViewProj, d.world * viewProjection);
+            SetMatrix(u.inverse, inverse);
+            SetMatrix(u.world, d.translation);
+            SetMatrix(u.worldView, d.world * view);
+            SetMatrix(u.view, view);
+            SetMatrix(u.normalWorld, d.normal);
+            glUniform4fv(u.colour, 1, d.colour);
+            glUniform1f(u.glow, glow);
+            bindTexture(GL_TEXTURE_2D, d.texture, wrapped, 0);
+            bindTexture(GL_TEXTURE_2D, damage, wrapped, 1);
             if (!d.bones.empty())
-                glUniformMatrix4fv(program.Uniform("WorldMatrixArray"), GLsizei(d.bones.size()),
-                                   GL_FALSE, &d.bones[0].m[0][0]);
+                glUniformMatrix4fv(u.bones, GLsizei(d.bones.size()), GL_FALSE, &d.bones[0].m[0][0]);
             glBindVertexArray(d.mesh->array);
             glDrawElements(GL_TRIANGLES, d.mesh->indices, GL_UNSIGNED_INT, nullptr);
+            ++draws;
         }
 
         // Lights, added into the light map.
-        glBindSampler(0, 0);
-        glBindSampler(1, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, lightTarget);
-        glClearBufferfv(GL_COLOR, 0, zero);
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
         glDisable(GL_CULL_FACE);
         glUseProgram(directional.program);
-        bindTexture(directional, "NormalTex", GL_TEXTURE_2D, normal, 0);
-        bindTexture(directional, "DepthTex", GL_TEXTURE_2D, depth, 1);
+        bindTexture(GL_TEXTURE_2D, normal, point, 0);
+        bindTexture(GL_TEXTURE_2D, depth, point, 1);
+        bindTexture(GL_TEXTURE_2D, toon, point, 2);
+        bindTexture(GL_TEXTURE_2D, colour, 0, 3);
+        SetMatrix(directional.Uniform("InvView"), MatrixInverse(view));
         SetMatrix(directional.Uniform("Projection"), projection);
         SetMatrix(directional.Uniform("InvertViewProjection"), inverse);
-        glUniform3f(directional.Uniform("LightDirection"), 0, 0, 1);
-        glUniform3f(directional.Uniform("Color"), 1, 1, 1);
-        glUniform1f(directional.Uniform("Intensity"), 1);
         glUniform3f(directional.Uniform("CameraPosition"), eye.x, eye.y, eye.z);
-        drawQuad();
+        glUniform3f(directional.Uniform("LightDirection"), sun.position_.x, sun.position_.y,
+                    sun.position_.z);
+        glUniform3f(directional.Uniform("Color"), sun.colour_.x, sun.colour_.y, sun.colour_.z);
+        glUniform1f(directional.Uniform("Intensity"), sun.intensity_);
+        glBindVertexArray(quadArray);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        ++draws;
+        // Light volumes show their far side (clockwise culling), so a camera
+        // inside one is still lit.
         glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
+        glCullFace(GL_FRONT);
         glUseProgram(points.program);
-        bindTexture(points, "NormalTex", GL_TEXTURE_2D, normal, 0);
-        bindTexture(points, "DepthTex", GL_TEXTURE_2D, depth, 1);
+        bindTexture(GL_TEXTURE_2D, normal, point, 0);
+        bindTexture(GL_TEXTURE_2D, depth, point, 1);
+        bindTexture(GL_TEXTURE_2D, colour, 0, 2);
+        glUniform3f(points.Uniform("CameraPosition"), eye.x, eye.y, eye.z);
         SetMatrix(points.Uniform("VP"), viewProjection);
         SetMatrix(points.Uniform("Projection"), projection);
         SetMatrix(points.Uniform("InvertViewProjection"), inverse);
@@ -482,23 +630,40 @@ void BM_BareFrame(benchmark::State& state) {
         glBindVertexArray(sphere.array);
         glDrawElementsInstanced(GL_TRIANGLES, sphere.indices, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(records.size() / 10));
+        ++draws;
         glUseProgram(spot.program);
-        bindTexture(spot, "NormalTex", GL_TEXTURE_2D, normal, 0);
-        bindTexture(spot, "DepthTex", GL_TEXTURE_2D, depth, 1);
+        bindTexture(GL_TEXTURE_2D, normal, point, 0);
+        bindTexture(GL_TEXTURE_2D, depth, point, 1);
+        bindTexture(GL_TEXTURE_2D, toon, 0, 2);
+        bindTexture(GL_TEXTURE_2D, colour, 0, 3);
         SetMatrix(spot.Uniform("View"), view);
         SetMatrix(spot.Uniform("Projection"), projection);
         SetMatrix(spot.Uniform("InvertViewProjection"), inverse);
-        glUniform2f(spot.Uniform("HalfVector"), 0.5f / width, 0.5f / height);
+        glUniform3f(spot.Uniform("CameraPosition"), eye.x, eye.y, eye.z);
+        glUniform2fv(spot.Uniform("HalfVector"), 1, halfPixel);
+        glBindVertexArray(cone.array);
         for (const Light* l : spots) {
-            const Matrix world = MatrixScaling(l->coneScale_) * MatrixTranslation(l->position_);
-            SetMatrix(spot.Uniform("World"), world);
-            SetMatrix(spot.Uniform("wvp"), world * viewProjection);
-            glUniform3f(spot.Uniform("lightPosition"), l->position_.x, l->position_.y,
-                        l->position_.z);
-            glUniform1f(spot.Uniform("lightRadius"), l->radius_);
-            glUniform4f(spot.Uniform("spotDir"), 0, 0, 1, 0);
-            glBindVertexArray(meshes["Cone"].array);
-            glDrawElements(GL_TRIANGLES, meshes["Cone"].indices, GL_UNSIGNED_INT, nullptr);
+            const Matrix world = MatrixScaling(l->coneScale_) *
+                                 MatrixRotationQuaternion(l->GetTransform()->rotation_) *
+                                 MatrixTranslation(l->position_);
+            SetMatrix(spotWorld, world);
+            SetMatrix(spotWVP, world * viewProjection);
+            glUniform3f(spotPosition, l->position_.x, l->position_.y, l->position_.z);
+            glUniform1f(spotRadius, l->radius_);
+            glUniform3f(spotColour, l->colour_.x, l->colour_.y, l->colour_.z);
+            glUniform1f(spotIntensity, l->intensity_);
+            glUniform1f(spotFallOff, l->spotFallOff_);
+            glUniform1f(spotC0, l->c0_);
+            glUniform1f(spotC1, l->c1_);
+            glUniform1f(spotC2, l->c2_);
+            glUniform1f(spotIn, l->spotInner_);
+            glUniform1f(spotOut, l->spotOuter_);
+            const Vector4 direction = Vector4Transform(
+                Vector4(l->spotDirection_[0], l->spotDirection_[1], l->spotDirection_[2], 0.0f),
+                view);
+            glUniform4f(spotDirection, direction.x, direction.y, direction.z, direction.w);
+            glDrawElements(GL_TRIANGLES, cone.indices, GL_UNSIGNED_INT, nullptr);
+            ++draws;
         }
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
@@ -506,17 +671,24 @@ void BM_BareFrame(benchmark::State& state) {
         // Outlines, then colour times light onto the picture, presented.
         glBindFramebuffer(GL_FRAMEBUFFER, edgeTarget);
         glUseProgram(edge.program);
-        bindTexture(edge, "ColorMap", GL_TEXTURE_2D, colour, 0);
-        bindTexture(edge, "DepthMap", GL_TEXTURE_2D, depth, 1);
+        bindTexture(GL_TEXTURE_2D, colour, point, 0);
+        bindTexture(GL_TEXTURE_2D, depth, point, 1);
+        glUniform2fv(edge.Uniform("HalfVector"), 1, halfPixel);
+        glUniform4f(edge.Uniform("edgeColor"), 0, 0, 0, 1);
         glUniform1f(edge.Uniform("width"), float(width));
         glUniform1f(edge.Uniform("height"), float(height));
-        glUniform1f(edge.Uniform("cameraZ"), 1500.0f);
-        drawQuad();
+        glUniform1f(edge.Uniform("blurWeight"), 0.2f);
+        glUniform1f(edge.Uniform("cameraZ"), std::max(2.0f, std::fabs(eye.z)));
+        glBindVertexArray(quadArray);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        ++draws;
         glBindFramebuffer(GL_FRAMEBUFFER, pictureTarget);
         glUseProgram(combine.program);
-        bindTexture(combine, "ColorTex", GL_TEXTURE_2D, edged, 0);
-        bindTexture(combine, "LightMapTex", GL_TEXTURE_2D, light, 1);
-        drawQuad();
+        bindTexture(GL_TEXTURE_2D, edged, point, 0);
+        bindTexture(GL_TEXTURE_2D, light, point, 1);
+        glUniform2fv(combine.Uniform("HalfVector"), 1, halfPixel);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        ++draws;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureTarget);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
@@ -528,14 +700,16 @@ void BM_BareFrame(benchmark::State& state) {
             break;
         }
     }
+    // The depth buffer and the five targets.
+    Describe(state, ProcessSeconds() - start, draws, 6);
     // Whether the twin drew the engine's picture, so that it did the same work.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureTarget);
     state.counters["same_picture"] = SameShare(enginePicture, ReadPicture());
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glUseProgram(0);
-    glDeleteSamplers(1, &wrapped);
-    glDeleteSamplers(1, &clamped);
+    for (GLuint unit = 0; unit < 4; ++unit) glBindSampler(unit, 0);
+    for (GLuint sampler : {wrapped, clamped, point}) glDeleteSamplers(1, &sampler);
     graphics.GetDevice()->InvalidateDriverState();
 }
 
@@ -585,6 +759,12 @@ void BM_PointLightsSingle(benchmark::State& state) {
 
 BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const bool kGoals = Bench::AddGoals({
+    {"frame over bare", "real time of BM_Frame's frame over that of BM_BareFrame", 1.3,
+     [](const Bench::Figures& f) { return Bench::Ratio(f, "BM_Frame", "BM_BareFrame", "time"); },
+     "BM_Frame"},
+});
 BENCHMARK(BM_PointLights)
     ->Arg(50)
     ->Arg(150)

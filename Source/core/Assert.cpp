@@ -73,12 +73,8 @@ bool IsDebuggerAttached() {
 }
 
 AssertPolicy PolicyFromEnvironment() {
-    const char* value = std::getenv("VANTORIN_ASSERT");
-    if (value) {
-        if (std::strcmp(value, "dialog") == 0) return AssertPolicy::Dialog;
-        if (std::strcmp(value, "abort") == 0) return AssertPolicy::Abort;
-        if (std::strcmp(value, "continue") == 0) return AssertPolicy::Continue;
-    }
+    AssertPolicy policy;
+    if (ParseAssertPolicy(std::getenv("VANTORIN_ASSERT"), policy)) return policy;
     // An automated run must never wait on a dialog nobody can answer.
     const char* ci = std::getenv("CI");
     if (ci && *ci) return AssertPolicy::Continue;
@@ -120,6 +116,22 @@ AssertPolicy GetAssertPolicy() {
     if (forced >= 0) return static_cast<AssertPolicy>(forced);
     static const AssertPolicy policy = PolicyFromEnvironment();
     return policy;
+}
+
+bool ParseAssertPolicy(const char* value, AssertPolicy& policy) {
+    if (value == nullptr) return false;
+    const struct {
+        const char* name;
+        AssertPolicy policy;
+    } names[] = {{"dialog", AssertPolicy::Dialog},
+                 {"continue", AssertPolicy::Continue},
+                 {"abort", AssertPolicy::Abort}};
+    for (const auto& name : names) {
+        if (std::strcmp(value, name.name) != 0) continue;
+        policy = name.policy;
+        return true;
+    }
+    return false;
 }
 
 void SetAssertPolicy(AssertPolicy policy) {

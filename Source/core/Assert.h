@@ -32,6 +32,8 @@ void LogError(const char* format, ...);
 // display is present and the run is not automated (CI unset).
 enum class AssertPolicy { Dialog, Continue, Abort };
 AssertPolicy GetAssertPolicy();
+// The policy a VANTORIN_ASSERT value names; false for any other value.
+bool ParseAssertPolicy(const char* value, AssertPolicy& policy);
 void SetAssertPolicy(AssertPolicy policy);
 
 // Asks the Abort/Retry/Ignore question of a report under the Dialog policy

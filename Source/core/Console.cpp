@@ -1,8 +1,23 @@
 #include "core/Console.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace Vantorin {
+
+namespace {
+
+std::atomic<bool> serverConsole{false};
+
+}  // namespace
+
+void SetServerConsole(bool server) {
+    serverConsole = server;
+}
+
+bool IsServerConsole() {
+    return serverConsole;
+}
 
 void CreateConsole() {
     static bool created = false;

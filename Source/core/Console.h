@@ -8,4 +8,11 @@ namespace Vantorin {
 // further calls do nothing.
 void CreateConsole();
 
+// Whether the console is a game server's: its reader runs the server, and
+// is not told what concerns only a player at this machine (the gamepads'
+// mappings, how long the pictures took to load). Set once by the entry
+// point, before the systems are built.
+void SetServerConsole(bool server);
+bool IsServerConsole();
+
 }  // namespace Vantorin

@@ -205,11 +205,14 @@ void NetworkTestRun::StartNegotiation() {
     }
 }
 
+// The test's ports are bound without address reuse: shared with a game
+// server on this machine, the test would take the server's datagrams for its
+// own and end in an ordinary time-out.
 void NetworkTestRun::CreatePeerSession() {
     peer_.emplace();
-    if (peer_->Start(DeleteSent) != Listener::Ok) {
-        Say(Join("The discovery port ", GetBroadcastPort(), " could not be opened.\n"));
-        stage_ = Stage::Done;
+    peer_->SetExclusivePort(true);
+    if (const int started = peer_->Start(DeleteSent); started != Listener::Ok) {
+        PortNotOpened("The discovery port ", GetBroadcastPort(), started == Listener::PortTaken);
         return;
     }
     Say("Creating Peer Session...\n");
@@ -240,9 +243,10 @@ int NetworkTestRun::StartClient() {
 
 void NetworkTestRun::CreateServerSession() {
     server_.emplace();
-    if (server_->Start(DeleteSent, [](Listener::ListenerPacket&) { return 0; }) != Listener::Ok) {
-        Say(Join("The discovery port ", GetBroadcastPort(), " could not be opened.\n"));
-        stage_ = Stage::Done;
+    server_->SetExclusivePort(true);
+    if (const int started = server_->Start(DeleteSent, [](Listener::ListenerPacket&) { return 0; });
+        started != Listener::Ok) {
+        PortNotOpened("The discovery port ", GetBroadcastPort(), started == Listener::PortTaken);
         return;
     }
     Say("Server starting up...\n");
@@ -267,14 +271,20 @@ void NetworkTestRun::CreateLoopbackSession() {
     Socket* socket = link->GetSocket();
     SocketResult opened;
     opened.code = SocketResult::CreateFailed;
-    if (socket != nullptr)
+    if (socket != nullptr) {
+        socket->SetExclusive(true);
         opened =
             socket->Open(BaseSocket::Remote(BaseSocket::Remote::Localhost, remotePort), localPort);
+    }
     (void)link->Reset();
-    if (!opened.IsOk() || session->Open(link, DeleteSent) != Session::Ok) {
-        // A game server on this machine holds the discovery port, say.
-        Say(Join("The loopback socket could not be opened on port ", localPort, " (code ",
-                 opened.code, ", error ", opened.error, "): the test ends.\n"));
+    if (!opened.IsOk()) {
+        delete link;
+        delete session;
+        PortNotOpened("The loopback port ", localPort, opened.code == SocketResult::PortInUse);
+        return;
+    }
+    if (session->Open(link, DeleteSent) != Session::Ok) {
+        Say("The loopback session could not be opened: the test ends.\n");
         delete link;
         delete session;
         stage_ = Stage::Done;
@@ -362,6 +372,17 @@ void NetworkTestRun::Negotiated(Session* session, const char* found) {
 void NetworkTestRun::NegotiationFailed(const char* before, const char* after) {
     PrintBanner(Join(before, static_cast<int>(timings_.negotiation), after));
     Release();
+    stage_ = Stage::Done;
+}
+
+void NetworkTestRun::PortNotOpened(const char* what, uint16_t port, bool taken) {
+    results_.portTaken = taken;
+    if (taken)
+        Say(Join(what, port,
+                 " is taken by another socket (a game server on this machine, say): the test "
+                 "ends.\n"));
+    else
+        Say(Join(what, port, " could not be opened: the test ends.\n"));
     stage_ = Stage::Done;
 }
 

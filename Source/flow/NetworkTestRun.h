@@ -59,6 +59,9 @@ public:
 
     struct Results {
         bool negotiated = false;
+        // Another socket (a game server on this machine, say) held a port
+        // the test binds: it ended before negotiating.
+        bool portTaken = false;
         // The session ended (timed out or fell behind) during the test.
         bool sessionEnded = false;
         // The network arena had no room for the test's messages.
@@ -111,6 +114,8 @@ private:
     void NegotiationPass();
     void Negotiated(Session* session, const char* found);
     void NegotiationFailed(const char* before, const char* after);
+    // The port could not be opened (taken, when `taken`): said, and the test ends.
+    void PortNotOpened(const char* what, uint16_t port, bool taken);
 
     void StartSingleMessage();
     void SingleMessagePass();

@@ -1,5 +1,6 @@
 #include "game/Entry.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "combat/AlienMind.h"
 #include "combat/Player.h"
 #include "core/Assert.h"
+#include "core/Console.h"
 #include "core/Core.h"
 #include "core/CoreTweakEntries.h"
 #include "core/DataManager.h"
@@ -58,13 +60,14 @@ namespace {
 // time, not the wall clock: a loaded machine reaches the same moment later.
 class QuitAt : public System {
 public:
+    // Below 0: never.
     explicit QuitAt(float seconds) : seconds_(seconds) {}
     const char* GetName() const override { return "QuitAt"; }
     void HandleMessage(Message*) override {}
     void Update() override {
-        if (seconds_ <= 0.0f || !Core::Exists() || Core::Instance()->GetGameTime() < seconds_)
+        if (seconds_ < 0.0f || !Core::Exists() || Core::Instance()->GetGameTime() < seconds_)
             return;
-        seconds_ = 0.0f;
+        seconds_ = -1.0f;
         Message quit(MessageType::Quit);
         Core::Instance()->Broadcast(&quit);
     }
@@ -72,6 +75,39 @@ public:
 private:
     float seconds_;
 };
+
+// The seconds of VANTORIN_QUIT_AT: -1 (never) when it is unset or empty;
+// false (after a report) for anything but a number of seconds from 0 up, so
+// a mistyped value does not leave an automated run going for ever.
+bool ReadQuitAt(float& seconds) {
+    seconds = -1.0f;
+    const char* text = std::getenv("VANTORIN_QUIT_AT");
+    if (text == nullptr || *text == '\0') return true;
+    char* end = nullptr;
+    const float value = std::strtof(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(value) || value < 0.0f) {
+        std::fprintf(stderr,
+                     "VANTORIN_QUIT_AT is \"%s\": it takes the game time in seconds (0 or more) "
+                     "after which the program ends.\n",
+                     text);
+        return false;
+    }
+    seconds = value;
+    return true;
+}
+
+// False (after a report naming the known values) for a VANTORIN_ASSERT value
+// that chooses no answer; unset or empty, the run's own choice stands.
+bool KnownAssertPolicy() {
+    const char* value = std::getenv("VANTORIN_ASSERT");
+    AssertPolicy policy;
+    if (value == nullptr || *value == '\0' || ParseAssertPolicy(value, policy)) return true;
+    std::fprintf(stderr,
+                 "Unknown VANTORIN_ASSERT value \"%s\"; the known values are: dialog continue "
+                 "abort\n",
+                 value);
+    return false;
+}
 
 const char* const kUsage =
     "Usage: Vantorin [--server] [--wait SECONDS] [--offline] [--discovery-port PORT]\n"
@@ -167,11 +203,18 @@ bool ParseAddress(const char* text, uint32_t& address) {
 bool ParseStartOptions(int argc, char** argv, StartOptions& options) {
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
+        const bool last = i + 1 == argc;
+        if (last && (std::strcmp(argument, "--wait") == 0 ||
+                     std::strcmp(argument, "--discovery-port") == 0 ||
+                     std::strcmp(argument, "--discovery-address") == 0)) {
+            std::fprintf(stderr, "%s needs a value.\n%s", argument, kUsage);
+            return false;
+        }
         if (std::strcmp(argument, "--server") == 0) {
             options.server = true;
         } else if (std::strcmp(argument, "--offline") == 0) {
             options.offline = true;
-        } else if (std::strcmp(argument, "--wait") == 0 && i + 1 < argc) {
+        } else if (std::strcmp(argument, "--wait") == 0) {
             char* end = nullptr;
             const double seconds = std::strtod(argv[++i], &end);
             if (end == argv[i] || *end != '\0' || !(seconds >= 0.0) || seconds > 1e6) {
@@ -179,7 +222,7 @@ bool ParseStartOptions(int argc, char** argv, StartOptions& options) {
                 return false;
             }
             options.waitSeconds = seconds;
-        } else if (std::strcmp(argument, "--discovery-port") == 0 && i + 1 < argc) {
+        } else if (std::strcmp(argument, "--discovery-port") == 0) {
             char* end = nullptr;
             const long port = std::strtol(argv[++i], &end, 10);
             if (end == argv[i] || *end != '\0' || port < 1 || port > 65535) {
@@ -187,7 +230,7 @@ bool ParseStartOptions(int argc, char** argv, StartOptions& options) {
                 return false;
             }
             options.discoveryPort = static_cast<int>(port);
-        } else if (std::strcmp(argument, "--discovery-address") == 0 && i + 1 < argc) {
+        } else if (std::strcmp(argument, "--discovery-address") == 0) {
             if (!ParseAddress(argv[++i], options.discoveryAddress)) {
                 std::fprintf(stderr, "Not an address: %s\n%s", argv[i], kUsage);
                 return false;
@@ -211,6 +254,9 @@ int RunEngine(int argc, char** argv, const EngineHooks& hooks) {
     const char* opening = std::getenv("VANTORIN_START");
     const std::string openingName = opening != nullptr ? opening : "";
     if (!KnownOpening(openingName)) return 2;
+    float quitAtSeconds = -1.0f;
+    if (!ReadQuitAt(quitAtSeconds) || !KnownAssertPolicy()) return 2;
+    SetServerConsole(start.server);
     // Before anything is made or written, and before any window opens.
     if (!DataFoldersPresent()) return 1;
     // Assertion reports ask through the platform's message box.
@@ -300,8 +346,7 @@ int RunEngine(int argc, char** argv, const EngineHooks& hooks) {
     core.AddSystem(&sound);
     core.AddSystem(&factory);
     core.AddSystem(&network);
-    const char* quitAtText = std::getenv("VANTORIN_QUIT_AT");
-    QuitAt quitAt(quitAtText != nullptr ? std::strtof(quitAtText, nullptr) : 0.0f);
+    QuitAt quitAt(quitAtSeconds);
     core.AddSystem(&quitAt);
     if (hooks.systems) hooks.systems(core);
 

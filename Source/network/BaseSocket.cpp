@@ -285,12 +285,15 @@ SocketResult BaseSocket::OpenAt(SocketAddress& address) {
         return result;
     }
     const int handle = call.value;
-    call = system_->SetReuseAddress(handle);
-    VANTORIN_ASSERT(AssertError, call.Failed());
+    if (!exclusive_) {
+        call = system_->SetReuseAddress(handle);
+        VANTORIN_ASSERT(AssertError, call.Failed());
+    }
     call = system_->Bind(handle, address);
     if (call.Failed()) {
         system_->Close(handle);
-        result.code = SocketResult::BindFailed;
+        result.code = call.error == SocketError::AddressInUse ? SocketResult::PortInUse
+                                                              : SocketResult::BindFailed;
         result.error = call.systemError;
         return result;
     }

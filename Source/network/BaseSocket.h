@@ -20,7 +20,7 @@ struct [[nodiscard]] SocketResult {
         NotStarted = 4,
         CreateFailed = 5,
         NonBlockingFailed = 6,
-        PortInUse = 8,
+        PortInUse = 8,  // a socket of this program holds it, or (see SetExclusive) any socket
         BindFailed = 9,
         ResolveFailed = 10,
         AlreadyOpen = 11,
@@ -150,6 +150,11 @@ public:
     // game's, so simulated loss does not disturb gameplay randomness.
     void SeedSimulatedLoss(unsigned seed) { lossRandom_.Seed(seed); }
 
+    // From the next Open, the port is bound without address reuse: one that
+    // another socket holds (another program's, such as a game server on this
+    // machine) is refused with PortInUse instead of shared with it.
+    void SetExclusive(bool exclusive) { exclusive_ = exclusive; }
+
 protected:
     SocketResult OpenAt(SocketAddress& address);
     // True when simulated loss swallows this send.
@@ -172,6 +177,7 @@ protected:
     uint32_t wireBytesReceived_ = 0;
     int simulatedLossDivisor_ = 1;
     PRNG::LCG lossRandom_;
+    bool exclusive_ = false;
 };
 
 // Starts the socket layer and builds the six remotes of the network tests:

@@ -30,6 +30,7 @@ enum ListenerResult {
     SessionReady = 5,  // the handshake is complete: the owner has the session
     Ignore = 6,        // an owner's filter: ignore or decline this remote
     Declined = 7,      // the server declined this client
+    PortTaken = 8,     // Start: another socket holds the discovery port
 };
 
 constexpr uint32_t kRolePeer = 0x50C1AB1E;

@@ -39,7 +39,7 @@ int PeerListener::Restart() {
     if (!opened.IsOk()) {
         LogError("The peer could not open the discovery port %d (code %d, error %d).",
                  GetBroadcastPort(), opened.code, opened.error);
-        return NotStarted;
+        return opened.code == SocketResult::PortInUse ? PortTaken : NotStarted;
     }
     receiveTimer_.Start();
     broadcastTimer_.Start();

@@ -29,9 +29,13 @@ public:
     PeerListener(const PeerListener&) = delete;
     PeerListener& operator=(const PeerListener&) = delete;
 
-    // Starts listening; NotStarted when the discovery port cannot be opened
-    // (a session this listener handed out still holds it, say).
+    // Starts listening; PortTaken when another socket holds the discovery
+    // port (a session this listener handed out, say), NotStarted when it
+    // cannot be opened for another reason.
     int Start(MessageSentCallback messageSent);
+    // From the next Start, the discovery port is not shared with another
+    // program's sockets (see BaseSocket::SetExclusive).
+    void SetExclusivePort(bool exclusive) { socket_.SetExclusive(exclusive); }
     // Without closing, the socket and a half-built session stay (a caller's
     // slip when either exists, reported); the next Start closes them.
     int Stop(bool close = true);

@@ -24,7 +24,7 @@ int ServerListener::Start(MessageSentCallback messageSent, HelloCallback hello,
     if (!opened.IsOk()) {
         LogError("The server could not open the discovery port %d (code %d, error %d).",
                  GetBroadcastPort(), opened.code, opened.error);
-        return NotStarted;
+        return opened.code == SocketResult::PortInUse ? PortTaken : NotStarted;
     }
     messageSent_ = std::move(messageSent);
     hello_ = std::move(hello);

@@ -37,11 +37,16 @@ public:
     ServerListener(const ServerListener&) = delete;
     ServerListener& operator=(const ServerListener&) = delete;
 
-    // Filters may be empty: they then accept everything.
+    // Filters may be empty: they then accept everything. PortTaken when
+    // another socket holds the discovery port, NotStarted when it cannot be
+    // opened for another reason.
     int Start(MessageSentCallback messageSent, HelloCallback hello,
               RemoteFilter remoteFilter = nullptr, AcceptFilter acceptFilter = nullptr);
     int Stop();
     int Update(Session*& slot);
+    // From the next Start, the discovery port is not shared with another
+    // program's sockets (see BaseSocket::SetExclusive).
+    void SetExclusivePort(bool exclusive) { socket_.SetExclusive(exclusive); }
 
     State GetState() const { return state_; }
     bool HasPendingClient() const { return pending_; }

@@ -4,12 +4,28 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "platform/BaseTexture.h"
 #include "platform/RenderDevice.h"
 
 namespace Vantorin {
+
+namespace {
+
+struct PngFile {
+    std::FILE* file;
+    bool written;
+};
+
+void WritePngBytes(void* context, void* data, int size) {
+    PngFile* png = static_cast<PngFile*>(context);
+    if (png->written && std::fwrite(data, 1, size_t(size), png->file) != size_t(size))
+        png->written = false;
+}
+
+}  // namespace
 
 bool FrameCapture::SavePng(RenderDevice& device, RenderSurface* surface, const std::string& path,
                            bool opaque) {
@@ -31,8 +47,16 @@ bool FrameCapture::SavePng(RenderDevice& device, RenderSurface* surface, const s
     }
     if (opaque)
         for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    // Written through our own file, since the library's writer does not
+    // check its writes: a full disk would give a broken picture and success.
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    PngFile png{file, true};
     // Rows are read from the top, as PNG stores them.
-    return stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4) != 0;
+    const bool encoded = stbi_write_png_to_func(&WritePngBytes, &png, width, height, 4,
+                                                pixels.data(), width * 4) != 0;
+    const bool closed = std::fclose(file) == 0;
+    return encoded && png.written && closed;
 }
 
 bool FrameCapture::SaveBackBuffer(RenderDevice& device, const std::string& path) {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <set>
 
+#include "core/Console.h"
+
 namespace Vantorin {
 
 namespace {
@@ -195,8 +197,9 @@ bool GamepadPorts::Open(const std::string& userMappingFile) {
             userNote = std::to_string(added) + " from " + userMappingFile;
         }
     }
-    std::printf("Gamepads: %d controller mappings built in; %s.\n", s.builtInMappings,
-                userNote.c_str());
+    if (!IsServerConsole())
+        std::printf("Gamepads: %d controller mappings built in; %s.\n", s.builtInMappings,
+                    userNote.c_str());
     PickUpNewPads();
     return true;
 }

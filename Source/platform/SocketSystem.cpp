@@ -28,6 +28,8 @@ SocketError Classify(int error) {
             return SocketError::ConnectionRefused;
         case EMSGSIZE:
             return SocketError::MessageTooLong;
+        case EADDRINUSE:
+            return SocketError::AddressInUse;
         default:
             return SocketError::Other;
     }

@@ -42,6 +42,7 @@ enum class SocketError {
     WouldBlock,         // nothing to read, or no room to send right now
     ConnectionRefused,  // the connected peer's port is closed
     MessageTooLong,
+    AddressInUse,  // another socket holds the address and port
     Other,
 };
 

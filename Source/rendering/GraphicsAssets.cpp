@@ -2,6 +2,7 @@
 // the loading screen drawn as they come) and the models of the model folder.
 
 #include "core/Assert.h"
+#include "core/Console.h"
 #include "core/Core.h"
 #include "core/Factory.h"
 #include "core/FilePath.h"
@@ -39,12 +40,14 @@ void Graphics::LoadAssets() {
     stopwatch.Start();
     LoadTexturesWithLoadingScreen();
     stopwatch.Stop();
-    VANTORIN_LOG("Completed Loading Textures. Time Spent: %f", stopwatch.GetElapsedTime());
+    if (!IsServerConsole())
+        VANTORIN_LOG("Completed Loading Textures. Time Spent: %f", stopwatch.GetElapsedTime());
 
     stopwatch.Start();
     LoadModels();
     stopwatch.Stop();
-    VANTORIN_LOG("Completed Loading Models. Time Spent: %f", stopwatch.GetElapsedTime());
+    if (!IsServerConsole())
+        VANTORIN_LOG("Completed Loading Models. Time Spent: %f", stopwatch.GetElapsedTime());
 }
 
 void Graphics::LoadModels() {

@@ -24,7 +24,8 @@ ShaderManager::ShaderManager() {
 }
 
 ShaderManager::~ShaderManager() {
-    OnLostDevice();
+    // The device is going, not lost: nothing to say.
+    ReleaseDeviceResources();
     targets_.clear();
     effects_.clear();
     loadedEffects_.clear();
@@ -157,6 +158,10 @@ bool ShaderManager::EdgeDetect(const std::string& technique) {
 
 void ShaderManager::OnLostDevice() {
     VANTORIN_LOG("Device lost.");
+    ReleaseDeviceResources();
+}
+
+void ShaderManager::ReleaseDeviceResources() {
     for (auto& entry : effects_) entry.second->OnLostDevice();
     for (const std::unique_ptr<RenderTarget>& target : targets_) {
         target->texture.reset();

@@ -91,6 +91,9 @@ public:
     float edgeColour_[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
 private:
+    // What OnLostDevice lets go, also on the way out.
+    void ReleaseDeviceResources();
+
     RenderDevice* device_ = nullptr;
     const VertexLayout* quadLayout_ = nullptr;
     const VertexBuffer* screenQuad_ = nullptr;

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -355,6 +358,71 @@ TEST(NetworkTestingStateTest, TheLoopbackPairCarriesTheMessageOverRealSockets) {
     EXPECT_EQ(state.GetLastResults().received[0], 1) << console;
     EXPECT_EQ(far.GetResults().received[0], 1) << console;
     EXPECT_EQ(state.GetLastResults().wrongValues + far.GetResults().wrongValues, 0);
+}
+
+// A socket of another program on this machine: bound with address reuse, as
+// a game server binds the discovery port, and unknown to this program.
+class ForeignSocket {
+public:
+    explicit ForeignSocket(uint16_t port) : handle_(socket(AF_INET, SOCK_DGRAM, 0)) {
+        const int on = 1;
+        setsockopt(handle_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        bound_ = bind(handle_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    }
+    ~ForeignSocket() { close(handle_); }
+    bool IsBound() const { return bound_; }
+
+private:
+    int handle_;
+    bool bound_ = false;
+};
+
+// Each end whose port another program holds says so at once and runs no
+// test, instead of sharing the port and timing out (or talking to the
+// other program).
+TEST(NetworkTestingStateTest, APortAnotherProgramHoldsIsReportedAtOnce) {
+    SetSocketSystem(nullptr);
+    NetworkMemory memory;
+    MessageSerializer serializer;
+    serializer.Initialize();
+    const uint16_t port = FreePort();
+    SetBroadcastPort(port);
+    (void)Listener::Initialize(port);
+    struct Case {
+        TestRun::Connection type;
+        uint16_t held;
+        const char* said;
+    };
+    const Case cases[] = {
+        {TestRun::Peer, port, "The discovery port "},
+        {TestRun::Server, port, "The discovery port "},
+        {TestRun::LoopbackStarter, port, "The loopback port "},
+        {TestRun::LoopbackListener, uint16_t(port + 1), "The loopback port "},
+    };
+    TestRun::Timings timings;
+    timings.negotiation = 0.5;
+    timings.singleMessage = 0.2;
+    for (const Case& c : cases) {
+        ForeignSocket server(c.held);
+        ASSERT_TRUE(server.IsBound()) << c.held;
+        testing::internal::CaptureStdout();
+        TestRun run(c.type, TestRun::SingleMessage, 1, timings);
+        int passes = 0;
+        while (run.Step()) ++passes;
+        const std::string console = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(run.GetResults().portTaken) << console;
+        EXPECT_FALSE(run.GetResults().negotiated) << console;
+        EXPECT_NE(console.find(std::string(c.said) + std::to_string(c.held) + " is taken"),
+                  std::string::npos)
+            << console;
+        EXPECT_LE(passes, 1) << console;
+    }
+    Listener::Shutdown();
+    SetBroadcastPort(8000);
 }
 
 class NetworkTestingBars : public ShippedLevelFixture {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ChildProgram.h"
 #include "TestPaths.h"
@@ -82,6 +83,32 @@ TEST_F(EntryTest, UnknownOpeningIsReportedWithTheKnownOnes) {
     EXPECT_NE(output.find("\"MainLevel\""), std::string::npos) << output;
     for (const char* known : {"Showcase", "TestScreen", "MatchScreen", "MainLevel1"})
         EXPECT_NE(output.find(known), std::string::npos) << known << "\n" << output;
+    EXPECT_FALSE(HoldsSettings(home_));
+}
+
+// A start value the program cannot use is named and ends the run at once
+// (status 2), before any settings are written, instead of being taken for
+// something else or ignored.
+TEST_F(EntryTest, StartValuesItCannotUseAreReportedAndEndTheRun) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> environment;
+        const char* report;
+    };
+    const Case cases[] = {
+        {{"--offline", "--wait"}, {}, "--wait needs a value."},
+        {{"--discovery-port"}, {}, "--discovery-port needs a value."},
+        {{"--offline"}, {"VANTORIN_QUIT_AT=abc"}, "VANTORIN_QUIT_AT is \"abc\""},
+        {{"--offline"}, {"VANTORIN_QUIT_AT=-1"}, "VANTORIN_QUIT_AT is \"-1\""},
+        {{"--offline"}, {"VANTORIN_ASSERT=bogus"}, "Unknown VANTORIN_ASSERT value \"bogus\""},
+    };
+    for (const Case& c : cases) {
+        Vantorin::ChildProgram child(home_, "start", c.arguments, {"", c.environment});
+        ASSERT_TRUE(child.Spawned());
+        EXPECT_EQ(child.Wait(60.0), 2) << c.report << "\n" << child.Output();
+        EXPECT_NE(child.Output().find(c.report), std::string::npos) << child.Output();
+        EXPECT_EQ(child.Output().find("Unknown option"), std::string::npos) << child.Output();
+    }
     EXPECT_FALSE(HoldsSettings(home_));
 }
 

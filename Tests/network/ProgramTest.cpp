@@ -52,6 +52,10 @@ TEST_F(ProgramTest, ADevelopmentBuildJoinsTheServerAndBothEndCleanly) {
     EXPECT_EQ(server.Interrupt(), 0) << server.Output();
     EXPECT_TRUE(Clean(client.Output())) << client.Output();
     EXPECT_TRUE(Clean(server.Output())) << server.Output();
+    // The server's console says what concerns a server, not a player's lines.
+    for (const char* playersOnly : {"Gamepads:", "Completed Loading", "Device lost."})
+        EXPECT_EQ(server.Output().find(playersOnly), std::string::npos) << server.Output();
+    EXPECT_NE(client.Output().find("Gamepads:"), std::string::npos) << client.Output();
 }
 
 TEST_F(ProgramTest, AloneItGoesOnOfflineAfterItsWaitOrEndsOnInterruptDuringIt) {

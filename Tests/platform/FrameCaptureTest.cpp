@@ -2,6 +2,8 @@
 
 #include <stb_image.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "platform/FrameCapture.h"
@@ -30,6 +32,12 @@ TEST_F(FrameCaptureTest, TheBackBufferBecomesAPngWithItsTopRowFirst) {
     stbi_image_free(pixels);
 
     EXPECT_FALSE(FrameCapture::SaveBackBuffer(Device(), "/nonexistent folder/frame.png"));
+}
+
+// A picture that cannot be written whole is a failure, not a broken file.
+TEST_F(FrameCaptureTest, AFullDeviceIsAFailedSave) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this machine";
+    EXPECT_FALSE(FrameCapture::SaveBackBuffer(Device(), "/dev/full"));
 }
 
 }  // namespace
