@@ -13,7 +13,7 @@
 
 namespace Vantorin {
 
-class AxisAlignedBoundingBox;
+class BodyStepRecord;
 class GravityZoneGenerator;
 class Shape;
 class Transform;
@@ -143,8 +143,8 @@ private:
     mutable GravityZoneGenerator* ownerZone_ = nullptr;
     mutable bool ownerIsPlanet_ = false;
     mutable RevisionKey ownerKey_;
-    // The body's box while it is in the world.
-    AxisAlignedBoundingBox* box_ = nullptr;
+    // The world's record of the body while it is in the world.
+    BodyStepRecord* record_ = nullptr;
     bool held_ = false;
 };
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "physics/AxisAlignedBoundingBox.h"
+#include "physics/BodyStepRecord.h"
 
 namespace Vantorin {
 
@@ -50,11 +50,11 @@ void SortByLowerX(std::vector<Entry>& entries) {
 
 }  // namespace
 
-void BroadPhase::SortBoxes(std::vector<AxisAlignedBoundingBox*>& boxes) {
+void BroadPhase::SortRecords(std::vector<BodyStepRecord*>& records) {
     struct Entry {
         float key;
         uint32_t sequence;
-        AxisAlignedBoundingBox* box;
+        BodyStepRecord* record;
     };
     auto before = [](const Entry& a, const Entry& b) {
         const bool aNumber = !std::isnan(a.key);
@@ -64,40 +64,40 @@ void BroadPhase::SortBoxes(std::vector<AxisAlignedBoundingBox*>& boxes) {
         return a.sequence < b.sequence;
     };
     std::vector<Entry> entries;
-    entries.reserve(boxes.size());
-    for (AxisAlignedBoundingBox* box : boxes) entries.push_back({box->key, box->sequence, box});
-    // The boxes come in the order of the last step and bodies move little in
+    entries.reserve(records.size());
+    for (BodyStepRecord* record : records)
+        entries.push_back({record->key_, record->sequence_, record});
+    // The records come in the order of the last step and bodies move little in
     // a step.
     SortByInsertion(entries, before);
     const auto count = uint32_t(entries.size());
     for (uint32_t index = 0; index < count; ++index) {
-        boxes[index] = entries[index].box;
-        boxes[index]->order = index;
+        records[index] = entries[index].record;
+        records[index]->order_ = index;
     }
 }
 
-bool BroadPhase::IsPair(const AxisAlignedBoundingBox& a, const AxisAlignedBoundingBox& b,
-                        bool tight) {
-    const bool alongX = a.OverlapsX(b);
-    const bool alongY = a.OverlapsY(b);
+bool BroadPhase::IsPair(const BodyStepRecord& a, const BodyStepRecord& b, bool tight) {
+    const bool alongX = a.box_.OverlapsX(b.box_);
+    const bool alongY = a.box_.OverlapsY(b.box_);
     if (alongX || alongY) {
-        if (!(a.collidable && b.collidable)) return false;
-        if (!(a.compact && b.compact)) return true;
+        if (!(a.collidable_ && b.collidable_)) return false;
+        if (!(a.compact_ && b.compact_)) return true;
         if (!(alongX && alongY)) return false;
-        return !(tight && a.tight && b.tight) || a.TightOverlaps(b);
+        return !(tight && a.tight_ && b.tight_) || a.TightOverlaps(b);
     }
-    return a.plane || b.plane;
+    return a.plane_ || b.plane_;
 }
 
-void BroadPhase::FindPairsBruteForce(std::vector<AxisAlignedBoundingBox*>& boxes,
+void BroadPhase::FindPairsBruteForce(std::vector<BodyStepRecord*>& records,
                                      std::vector<BodyPair>& pairs, bool tight) {
-    SortBoxes(boxes);
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        if (boxes[i]->excluded) continue;
-        for (size_t j = i + 1; j < boxes.size(); ++j) {
-            if (boxes[j]->excluded) continue;
-            if (IsPair(*boxes[i], *boxes[j], tight))
-                pairs.emplace_back(boxes[i]->body, boxes[j]->body);
+    SortRecords(records);
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i]->excluded_) continue;
+        for (size_t j = i + 1; j < records.size(); ++j) {
+            if (records[j]->excluded_) continue;
+            if (IsPair(*records[i], *records[j], tight))
+                pairs.emplace_back(records[i]->body_, records[j]->body_);
         }
     }
 }
@@ -180,7 +180,7 @@ void BroadPhase::SweepAcross() {
 // Finds the pairs that overlap along y but not x. Only boxes that are not
 // compact have such pairs, and they are few (lines, triangles, planets, fast
 // bodies): each is tested against every general box.
-void BroadPhase::SweepYOnly(const std::vector<AxisAlignedBoundingBox*>& boxes) {
+void BroadPhase::SweepYOnly(const std::vector<BodyStepRecord*>& records) {
     // The corners are tested a block at a time, branch-free so that they are
     // compared several at once; the few boxes that pass are listed without a
     // branch (which of them pass follows no pattern) and looked at after.
@@ -194,9 +194,9 @@ void BroadPhase::SweepYOnly(const std::vector<AxisAlignedBoundingBox*>& boxes) {
     int32_t passed[block];
     uint32_t hits[block];
     for (uint32_t loose : loose_) {
-        const AxisAlignedBoundingBox& a = *boxes[loose];
-        const float aMinX = a.min.point.x, aMaxX = a.max.point.x;
-        const float aMinY = a.min.point.y, aMaxY = a.max.point.y;
+        const BodyStepRecord& a = *records[loose];
+        const float aMinX = a.box_.min.x, aMaxX = a.box_.max.x;
+        const float aMinY = a.box_.min.y, aMaxY = a.box_.max.y;
         for (size_t begin = 0; begin < count; begin += block) {
             const size_t size = std::min(block, count - begin);
             int32_t any = 0;
@@ -226,7 +226,7 @@ void BroadPhase::SweepYOnly(const std::vector<AxisAlignedBoundingBox*>& boxes) {
     }
 }
 
-void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool tight) {
+void BroadPhase::Collect(const std::vector<BodyStepRecord*>& records, bool tight) {
     general_.clear();
     generalLoose_.clear();
     generalMinX_.clear();
@@ -239,56 +239,57 @@ void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool
     byMin_.clear();
     tightByMin_.clear();
     found_.clear();
-    bodies_.resize(boxes.size());
-    spheres_.resize(boxes.size());
-    for (uint32_t index = 0; index < boxes.size(); ++index) {
-        const AxisAlignedBoundingBox& box = *boxes[index];
-        bodies_[index] = box.body;
-        spheres_[index] = {box.centre, box.radius, box.inPlane};
-        if (box.excluded) continue;
-        if (box.plane) {
+    bodies_.resize(records.size());
+    spheres_.resize(records.size());
+    for (uint32_t index = 0; index < records.size(); ++index) {
+        const BodyStepRecord& record = *records[index];
+        bodies_[index] = record.body_;
+        spheres_[index] = {record.centre_, record.radius_, record.inPlane_};
+        if (record.excluded_) continue;
+        if (record.plane_) {
             planes_.push_back(index);
             continue;
         }
-        if (!box.collidable) continue;
+        if (!record.collidable_) continue;
         general_.push_back(index);
-        generalLoose_.push_back(box.compact ? 0 : 1);
-        generalMinX_.push_back(box.min.point.x);
-        generalMaxX_.push_back(box.max.point.x);
-        generalMinY_.push_back(box.min.point.y);
-        generalMaxY_.push_back(box.max.point.y);
-        if (!box.compact) loose_.push_back(index);
-        const bool isTight = tight && box.compact && box.tight;
+        generalLoose_.push_back(record.compact_ ? 0 : 1);
+        generalMinX_.push_back(record.box_.min.x);
+        generalMaxX_.push_back(record.box_.max.x);
+        generalMinY_.push_back(record.box_.min.y);
+        generalMaxY_.push_back(record.box_.max.y);
+        if (!record.compact_) loose_.push_back(index);
+        const bool isTight = tight && record.compact_ && record.tight_;
         // Taken while the box is at hand: the boxes lie all over memory.
         if (isTight)
-            tightEntries_.push_back({box.tightMin.x, box.tightMax.x, box.tightMin.y, box.tightMax.y,
-                                     index, box.min.point.x, box.max.point.x, box.min.point.y,
-                                     box.max.point.y});
+            tightEntries_.push_back({record.tightBox_.minX, record.tightBox_.maxX,
+                                     record.tightBox_.minY, record.tightBox_.maxY, index,
+                                     record.box_.min.x, record.box_.max.x, record.box_.min.y,
+                                     record.box_.max.y});
         // A coordinate that is not a number overlaps nothing along its axis.
-        if (std::isnan(box.min.point.x) || std::isnan(box.max.point.x)) continue;
+        if (std::isnan(record.box_.min.x) || std::isnan(record.box_.max.x)) continue;
         (isTight ? tightByMin_ : byMin_)
-            .push_back({box.min.point.x, box.max.point.x, box.min.point.y, box.max.point.y, index,
-                        box.compact});
+            .push_back({record.box_.min.x, record.box_.max.x, record.box_.min.y, record.box_.max.y,
+                        index, record.compact_});
     }
 
     SweepTight();
     SweepX(byMin_);
     SortByLowerX(tightByMin_);
     SweepAcross();
-    SweepYOnly(boxes);
+    SweepYOnly(records);
 
     // Planes pair with nearly everything; test them against every box.
     for (size_t p = 0; p < planes_.size(); ++p) {
         const uint32_t planeIndex = planes_[p];
-        for (uint32_t index = 0; index < boxes.size(); ++index) {
-            if (index == planeIndex || boxes[index]->excluded) continue;
+        for (uint32_t index = 0; index < records.size(); ++index) {
+            if (index == planeIndex || records[index]->excluded_) continue;
             // A pair of planes is handled once, from the earlier plane.
-            if (boxes[index]->plane && index < planeIndex) continue;
-            if (!IsPair(*boxes[planeIndex], *boxes[index])) continue;
+            if (records[index]->plane_ && index < planeIndex) continue;
+            if (!IsPair(*records[planeIndex], *records[index])) continue;
             found_.push_back(PairKey(std::min(planeIndex, index), std::max(planeIndex, index)));
         }
     }
-    Order(static_cast<uint32_t>(boxes.size()));
+    Order(static_cast<uint32_t>(records.size()));
 }
 
 // Into the double loop's order: a counting sort by the first box, then each
@@ -331,18 +332,18 @@ void BroadPhase::Order(uint32_t count) {
     }
 }
 
-void BroadPhase::FindPairs(std::vector<AxisAlignedBoundingBox*>& boxes,
-                           std::vector<BodyPair>& pairs, bool tight) {
-    SortBoxes(boxes);
-    Collect(boxes, tight);
+void BroadPhase::FindPairs(std::vector<BodyStepRecord*>& records, std::vector<BodyPair>& pairs,
+                           bool tight) {
+    SortRecords(records);
+    Collect(records, tight);
     pairs.reserve(pairs.size() + ordered_.size());
     for (uint64_t key : ordered_)
         pairs.emplace_back(bodies_[key >> 32], bodies_[key & 0xffffffffu]);
 }
 
-void BroadPhase::FindWidePairsAfter(const std::vector<AxisAlignedBoundingBox*>& boxes,
-                                    uint32_t first, uint32_t second, std::vector<BodyPair>& pairs) {
-    Collect(boxes, false);
+void BroadPhase::FindWidePairsAfter(const std::vector<BodyStepRecord*>& records, uint32_t first,
+                                    uint32_t second, std::vector<BodyPair>& pairs) {
+    Collect(records, false);
     pairs.clear();
     const uint64_t last = PairKey(first, second);
     for (uint64_t key : ordered_) {
