@@ -1,7 +1,9 @@
 #include "physics/BodyStepRecord.h"
 
 #include <cmath>
+#include <limits>
 
+#include "physics/Body.h"
 #include "physics/Shape.h"
 
 namespace Vantorin {
@@ -13,8 +15,38 @@ namespace {
 // radii, far less than anything a crowd's spacing depends on.
 constexpr float tightRadiusRoom = 1e-4f;
 constexpr float tightPlaceRoom = 1e-5f;
+// A little less than the margin, so that rounding cannot matter.
+constexpr float compactMove = AxisAlignedBoundingBox::margin - 1.0f;
 
 }  // namespace
+
+void BodyStepRecord::Fill(const Body& body, const Vector3& before, bool planet,
+                          GravityZoneGenerator* planetZone) {
+    const int type = body.GetShapeType();
+    const Shape* shape = body.GetShape();
+    if (type == ShapeTriangle && shape != nullptr && !reportedTriangle_) {
+        // Asking a triangle for its size reports that it has none: once per body.
+        shape->GetSize(0);
+        reportedTriangle_ = true;
+    }
+    // The box is made around the position before the move; the margin
+    // covers the move.
+    Enclose(before, type, shape);
+    key_ = body.position_.x;
+    collidable_ = body.collidable_;
+    zone_ = planet ? planetZone : nullptr;
+    const Vector3 moved = body.position_ - before;
+    compact_ = (type == ShapeSphere || type == ShapeCube) && std::fabs(moved.x) < compactMove &&
+               std::fabs(moved.y) < compactMove && !planet;
+    const bool sphere = type == ShapeSphere && !excluded_;
+    radius_ = sphere ? shape->GetSize(0) : std::numeric_limits<float>::quiet_NaN();
+    centre_ = body.position_;
+    inPlane_ = body.contactsInPlane_;
+    if (compact_ && sphere)
+        Tighten(body.position_, radius_);
+    else
+        tight_ = false;
+}
 
 void BodyStepRecord::Enclose(const Vector3& position, int shapeType, const Shape* shape) {
     excluded_ = shape == nullptr;

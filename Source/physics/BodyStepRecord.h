@@ -23,6 +23,12 @@ class BodyStepRecord : public MemoryObject {
 public:
     explicit BodyStepRecord(Body* body = nullptr) : body_(body) {}
 
+    // Fills the record for a step in which `body` moved from `before` to
+    // where it is now. `planet` tells whether the body's object is a planet,
+    // `planetZone` that planet's gravity zone (null for any other body).
+    void Fill(const Body& body, const Vector3& before, bool planet,
+              GravityZoneGenerator* planetZone);
+
     // Sets the box around `position` for a shape of the given type, and the
     // flags the shape decides. A missing shape leaves the record out of the
     // sweep.
@@ -38,7 +44,7 @@ public:
     AxisAlignedBoundingBox box_;
     Body* body_;
 
-    // Set for each step by the world: the sweep order (the body's x after
+    // Set for each step by Fill: the sweep order (the body's x after
     // integration), the flags the pair rules read, and the order of addition,
     // which breaks ties in the sweep order.
     float key_ = 0.0f;

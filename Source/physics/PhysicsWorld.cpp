@@ -1,8 +1,6 @@
 #include "physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <string>
 
 #include "core/ComponentCreator.h"
@@ -19,7 +17,6 @@ namespace Vantorin {
 namespace {
 constexpr float worldGravity = 20.0f;
 constexpr size_t reservedPairs = 256;
-constexpr float compactMove = AxisAlignedBoundingBox::margin - 1.0f;
 
 bool IsPlanet(const Body* body) {
     return body->GetOwner() && body->GetOwner()->GetComponent(ComponentName::Planet);
@@ -71,39 +68,13 @@ void PhysicsWorld::Step(float dt) {
             body.record_->excluded_ = true;
             continue;
         }
-        // The box is made around the position before the move; the margin
-        // covers the move.
         const Vector3 before = body.position_;
         // Nothing joined or left an object since the loop above found the
         // transforms.
         body.Integrate(dt, body.GetOwner() ? body.transform_ : nullptr);
-        BodyStepRecord* record = body.record_;
-        if (body.GetShapeType() == ShapeTriangle && body.GetShape() && !record->reportedTriangle_) {
-            // Asking a triangle for its size reports that it has none: once per body.
-            body.GetShape()->GetSize(0);
-            record->reportedTriangle_ = true;
-        }
-        record->Enclose(before, body.GetShapeType(), body.GetShape());
-        record->key_ = body.position_.x;
-        record->collidable_ = body.collidable_;
-        const int type = body.GetShapeType();
-        const Vector3 moved = body.position_ - before;
-        // Within a little less than the margin, so rounding cannot matter.
         // Found with the transform above, as IsPlanet and FindPlanetZone would.
         const bool planet = body.GetOwner() != nullptr && body.ownerIsPlanet_;
-        record->zone_ = planet ? body.ownerZone_ : nullptr;
-        record->compact_ = (type == ShapeSphere || type == ShapeCube) &&
-                           std::fabs(moved.x) < compactMove && std::fabs(moved.y) < compactMove &&
-                           !planet;
-        const bool sphere = type == ShapeSphere && !record->excluded_;
-        record->radius_ =
-            sphere ? body.GetShape()->GetSize(0) : std::numeric_limits<float>::quiet_NaN();
-        record->centre_ = body.position_;
-        record->inPlane_ = body.contactsInPlane_;
-        if (record->compact_ && sphere)
-            record->Tighten(body.position_, record->radius_);
-        else
-            record->tight_ = false;
+        body.record_->Fill(body, before, planet, body.ownerZone_);
     }
     if (bruteForce_)
         BroadPhase::FindPairsBruteForce(records_, pairs_, tightPairs_);
