@@ -521,13 +521,12 @@ CollisionInput CollisionInputOf(const Body& body) {
     return result;
 }
 
-bool CheckCollision(Body* a, Body* b, float dt) {
-    return CheckCollision(a, b, dt, FindPlanetZone(a), FindPlanetZone(b));
-}
+namespace {
 
-bool CheckCollision(Body* a, Body* b, float dt, GravityZoneGenerator* zoneA,
-                    GravityZoneGenerator* zoneB) {
-    if (a == nullptr || b == nullptr) return false;
+// The exact test of two bodies, the messages of a hit and the zone pairs the
+// outcome keeps.
+bool TestAndTell(Body* a, Body* b, float dt, GravityZoneGenerator* zoneA,
+                 GravityZoneGenerator* zoneB) {
     VANTORIN_FAIL_RETURN_VALUE(
         a->GetShape() == nullptr || b->GetShape() == nullptr, false,
         "nullptr Shape passed into CheckCollision, please allocate a shape.");
@@ -561,6 +560,22 @@ bool CheckCollision(Body* a, Body* b, float dt, GravityZoneGenerator* zoneA,
         world->KeepZonePairs(a, b, zoneA, zoneB, result.hit);
     }
     return result.hit;
+}
+
+}  // namespace
+
+bool CheckCollision(Body* a, Body* b, float dt) {
+    if (a == nullptr || b == nullptr) return false;
+    return TestAndTell(a, b, dt, FindPlanetZone(a), FindPlanetZone(b));
+}
+
+bool CheckCollision(Body* a, Body* b, float dt, GravityZoneGenerator* zoneA,
+                    GravityZoneGenerator* zoneB) {
+    if (a == nullptr || b == nullptr) return false;
+    // A hit that no component acts on, with no gravity zone to pair, would
+    // change nothing: a crowd has many such pairs.
+    if (zoneA == nullptr && zoneB == nullptr && !CollisionHeard(*a, *b)) return false;
+    return TestAndTell(a, b, dt, zoneA, zoneB);
 }
 
 }  // namespace Vantorin

@@ -177,7 +177,9 @@ GravityZoneGenerator* FindPlanetZone(const Body* body);
 // The same with the frame time given (the physics step passes its own).
 bool CheckCollision(Body* a, Body* b, float dt);
 // The same for the physics step, which has looked up the bodies' planet
-// zones (null for a body that is no planet) once for the whole step.
+// zones (null for a body that is no planet) once for the whole step. A
+// contact that would change nothing (no zone to pair and, by CollisionHeard,
+// no component to act on it) is not tested, and gives false.
 bool CheckCollision(Body* a, Body* b, float dt, GravityZoneGenerator* zoneA,
                     GravityZoneGenerator* zoneB);
 

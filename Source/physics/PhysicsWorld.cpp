@@ -108,11 +108,6 @@ void PhysicsWorld::Step(float dt) {
                 KeepZonePairs(pair.first, pair.second, recordA.zone_, recordB.zone_, false);
             continue;
         }
-        // A hit that no component acts on, with no gravity zone to pair,
-        // would change nothing.
-        if (recordA.zone_ == nullptr && recordB.zone_ == nullptr &&
-            !CollisionHeard(*pair.first, *pair.second))
-            continue;
         const uint32_t first = recordA.order_;
         const uint32_t second = recordB.order_;
         CheckCollision(pair.first, pair.second, dt, recordA.zone_, recordB.zone_);
