@@ -13,8 +13,16 @@ namespace {
 // a handful of others.
 constexpr uint32_t shortRun = 24;
 
+// A pair as the sweep places of its records, the first in the high half, so
+// that keys sort into the double loop's order.
 uint64_t PairKey(uint32_t first, uint32_t second) {
     return (static_cast<uint64_t>(first) << 32) | second;
+}
+uint32_t FirstOf(uint64_t key) {
+    return uint32_t(key >> 32);
+}
+uint32_t SecondOf(uint64_t key) {
+    return uint32_t(key);
 }
 
 // Sorts entries that are nearly in order already by insertion, which then
@@ -109,9 +117,9 @@ void BroadPhase::SweepTight() {
     std::vector<TightEntry>& entries = tightEntries_;
     SortByLowerX(entries);
     // In a crowd most boxes that start inside a box miss it along y, in no
-    // pattern a branch could guess: each is tested along y without a branch
-    // and its place written out whatever the answer, and only a hit moves
-    // the end on. The few hits are then checked against the wide corners.
+    // pattern a branch could guess: each is tested without a branch and its
+    // place written out whatever the answer, and only a hit moves the end
+    // on. The few hits are then checked against the wide corners.
     const size_t count = entries.size();
     if (scratch_.size() < count) scratch_.resize(count);
     uint32_t* hits = scratch_.data();
@@ -120,16 +128,12 @@ void BroadPhase::SweepTight() {
         size_t found = 0;
         // The tight corners are numbers.
         for (size_t j = i + 1; j < count && entries[j].minX <= a.maxX; ++j) {
-            const TightEntry& b = entries[j];
             hits[found] = uint32_t(j);
-            found += (b.maxX >= a.minX) & (b.maxY >= a.minY) & (b.minY <= a.maxY);
+            found += a.Overlaps(entries[j]);
         }
         for (size_t k = 0; k < found; ++k) {
             const TightEntry& b = entries[hits[k]];
-            // As OverlapsX and OverlapsY of the two boxes.
-            if (!(b.wideMaxX >= a.wideMinX && b.wideMinX <= a.wideMaxX)) continue;
-            if (!(b.wideMaxY >= a.wideMinY && b.wideMinY <= a.wideMaxY)) continue;
-            found_.push_back(PairKey(std::min(a.index, b.index), std::max(a.index, b.index)));
+            if (a.wide.Overlaps(b.wide)) AddFound(a.index, b.index);
         }
     }
 }
@@ -146,10 +150,9 @@ void BroadPhase::SweepX(std::vector<SweepEntry>& entries) {
         for (size_t j = i + 1; j < count; ++j) {
             const SweepEntry& b = entries[j];
             if (b.minX > a.maxX) break;
-            if (b.maxX < a.minX) continue;
-            // Closed intervals, as OverlapsY.
-            if (a.compact && b.compact && !(b.maxY >= a.minY && b.minY <= a.maxY)) continue;
-            found_.push_back(PairKey(std::min(a.index, b.index), std::max(a.index, b.index)));
+            if (!a.OverlapsX(b)) continue;
+            if (a.compact && b.compact && !a.OverlapsY(b)) continue;
+            AddFound(a.index, b.index);
         }
     }
 }
@@ -161,9 +164,9 @@ void BroadPhase::SweepX(std::vector<SweepEntry>& entries) {
 // taken from the side that is not tight).
 void BroadPhase::SweepAcross() {
     auto pairUp = [this](const SweepEntry& a, const SweepEntry& b) {
-        if (b.maxX < a.minX) return;
-        if (a.compact && b.compact && !(b.maxY >= a.minY && b.minY <= a.maxY)) return;
-        found_.push_back(PairKey(std::min(a.index, b.index), std::max(a.index, b.index)));
+        if (!a.OverlapsX(b)) return;
+        if (a.compact && b.compact && !a.OverlapsY(b)) return;
+        AddFound(a.index, b.index);
     };
     for (const SweepEntry& a : byMin_) {
         auto b = std::lower_bound(tightByMin_.begin(), tightByMin_.end(), a.minX,
@@ -203,8 +206,8 @@ void BroadPhase::SweepYOnly(const std::vector<BodyStepRecord*>& records) {
             // As !OverlapsX && OverlapsY of `a` with each box.
             for (size_t k = 0; k < size; ++k) {
                 const size_t i = begin + k;
-                const bool alongX = (maxX[i] >= aMinX) & (minX[i] <= aMaxX);
-                const bool alongY = (maxY[i] >= aMinY) & (minY[i] <= aMaxY);
+                const bool alongX = SpansOverlap(aMinX, aMaxX, minX[i], maxX[i]);
+                const bool alongY = SpansOverlap(aMinY, aMaxY, minY[i], maxY[i]);
                 passed[k] = int32_t(alongY & !alongX);
                 any |= passed[k];
             }
@@ -220,7 +223,7 @@ void BroadPhase::SweepYOnly(const std::vector<BodyStepRecord*>& records) {
                 if (index == loose) continue;
                 // A pair of loose boxes is found once, from the earlier one.
                 if (index < loose && isLoose[i] != 0) continue;
-                found_.push_back(PairKey(std::min(loose, index), std::max(loose, index)));
+                AddFound(loose, index);
             }
         }
     }
@@ -259,17 +262,12 @@ void BroadPhase::Collect(const std::vector<BodyStepRecord*>& records, bool tight
         generalMaxY_.push_back(record.box_.max.y);
         if (!record.compact_) loose_.push_back(index);
         const bool isTight = tight && record.compact_ && record.tight_;
-        // Taken while the box is at hand: the boxes lie all over memory.
-        if (isTight)
-            tightEntries_.push_back({record.tightBox_.minX, record.tightBox_.maxX,
-                                     record.tightBox_.minY, record.tightBox_.maxY, index,
-                                     record.box_.min.x, record.box_.max.x, record.box_.min.y,
-                                     record.box_.max.y});
+        const FlatBox box = record.box_.Flat();
+        // Taken while the record is at hand: the records lie all over memory.
+        if (isTight) tightEntries_.push_back({record.tightBox_, index, box});
         // A coordinate that is not a number overlaps nothing along its axis.
-        if (std::isnan(record.box_.min.x) || std::isnan(record.box_.max.x)) continue;
-        (isTight ? tightByMin_ : byMin_)
-            .push_back({record.box_.min.x, record.box_.max.x, record.box_.min.y, record.box_.max.y,
-                        index, record.compact_});
+        if (std::isnan(box.minX) || std::isnan(box.maxX)) continue;
+        (isTight ? tightByMin_ : byMin_).push_back({box, index, record.compact_});
     }
 
     SweepTight();
@@ -285,8 +283,7 @@ void BroadPhase::Collect(const std::vector<BodyStepRecord*>& records, bool tight
             if (index == planeIndex || records[index]->excluded_) continue;
             // A pair of planes is handled once, from the earlier plane.
             if (records[index]->plane_ && index < planeIndex) continue;
-            if (!IsPair(*records[planeIndex], *records[index])) continue;
-            found_.push_back(PairKey(std::min(planeIndex, index), std::max(planeIndex, index)));
+            if (IsPair(*records[planeIndex], *records[index])) AddFound(planeIndex, index);
         }
     }
     Order(static_cast<uint32_t>(records.size()));
@@ -300,24 +297,23 @@ void BroadPhase::Collect(const std::vector<BodyStepRecord*>& records, bool tight
 void BroadPhase::Order(uint32_t count) {
     seen_.assign((size_t(count) + 63) / 64, 0);
     bucketStart_.assign(count + 1, 0);
-    for (uint64_t key : found_) ++bucketStart_[(key >> 32) + 1];
+    for (uint64_t key : found_) ++bucketStart_[FirstOf(key) + 1];
     for (uint32_t i = 0; i < count; ++i) bucketStart_[i + 1] += bucketStart_[i];
     ordered_.resize(found_.size());
-    for (uint64_t key : found_) ordered_[bucketStart_[key >> 32]++] = key;
+    for (uint64_t key : found_) ordered_[bucketStart_[FirstOf(key)]++] = key;
     // bucketStart_[i] is now the end of bucket i, which is where bucket i + 1 starts.
     uint32_t begin = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t end = bucketStart_[i];
         if (end - begin > shortRun) {
             for (uint32_t j = begin; j < end; ++j) {
-                const uint32_t second = uint32_t(ordered_[j]);
+                const uint32_t second = SecondOf(ordered_[j]);
                 seen_[second / 64] |= uint64_t(1) << (second % 64);
             }
-            const uint64_t first = uint64_t(i) << 32;
             uint32_t out = begin;
             for (size_t word = i / 64; out < end && word < seen_.size(); ++word) {
                 for (uint64_t bits = seen_[word]; bits != 0; bits &= bits - 1)
-                    ordered_[out++] = first | (word * 64 + uint32_t(__builtin_ctzll(bits)));
+                    ordered_[out++] = PairKey(i, uint32_t(word * 64 + __builtin_ctzll(bits)));
                 seen_[word] = 0;
             }
         } else {
@@ -332,13 +328,16 @@ void BroadPhase::Order(uint32_t count) {
     }
 }
 
+void BroadPhase::AddFound(uint32_t a, uint32_t b) {
+    found_.push_back(PairKey(std::min(a, b), std::max(a, b)));
+}
+
 void BroadPhase::FindPairs(std::vector<BodyStepRecord*>& records, std::vector<BodyPair>& pairs,
                            bool tight) {
     SortRecords(records);
     Collect(records, tight);
     pairs.reserve(pairs.size() + ordered_.size());
-    for (uint64_t key : ordered_)
-        pairs.emplace_back(bodies_[key >> 32], bodies_[key & 0xffffffffu]);
+    for (uint64_t key : ordered_) pairs.emplace_back(bodies_[FirstOf(key)], bodies_[SecondOf(key)]);
 }
 
 void BroadPhase::FindWidePairsAfter(const std::vector<BodyStepRecord*>& records, uint32_t first,
@@ -348,8 +347,8 @@ void BroadPhase::FindWidePairsAfter(const std::vector<BodyStepRecord*>& records,
     const uint64_t last = PairKey(first, second);
     for (uint64_t key : ordered_) {
         if (key <= last) continue;
-        Body* a = bodies_[key >> 32];
-        Body* b = bodies_[key & 0xffffffffu];
+        Body* a = bodies_[FirstOf(key)];
+        Body* b = bodies_[SecondOf(key)];
         if (a != nullptr && b != nullptr) pairs.emplace_back(a, b);
     }
 }

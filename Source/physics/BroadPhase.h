@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Vector3.h"
+#include "physics/AxisAlignedBoundingBox.h"
 #include "physics/Body.h"
 
 namespace Vantorin {
@@ -60,9 +61,9 @@ public:
     // addition. Sets each record's `order_`.
     static void SortRecords(std::vector<BodyStepRecord*>& records);
 
-    // SpheresSurelyApart for the bodies of the boxes in sweep places `first`
+    // SpheresSurelyApart for the bodies of the records in sweep places `first`
     // and `second`, from the copies the last search of pairs took of their
-    // boxes' spheres (BodyStepRecord::radius_): the pair loop reads no
+    // records' spheres (BodyStepRecord::radius_): the pair loop reads no
     // body for it. Only sound while no body has moved or changed shape since.
     bool SurelyApart(uint32_t first, uint32_t second) const {
         const QuickSphere& a = spheres_[first];
@@ -74,7 +75,7 @@ public:
     static bool IsPair(const BodyStepRecord& a, const BodyStepRecord& b, bool tight = true);
 
 private:
-    // A box's sphere, by sweep place: the pair loop tests crowds of pairs
+    // A record's sphere, by sweep place: the pair loop tests crowds of pairs
     // that miss, and a packed copy keeps their bodies out of the cache.
     struct QuickSphere {
         Vector3 centre;
@@ -82,25 +83,25 @@ private:
         bool inPlane;
     };
     // The x sweep reads only corners and flags: a packed copy keeps it in cache.
-    struct SweepEntry {
-        float minX, maxX, minY, maxY;
+    struct SweepEntry : FlatBox {
         uint32_t index;
         bool compact;
     };
-    // A tight box's tight corners, and its corners for the wide rule.
-    struct TightEntry {
-        float minX, maxX, minY, maxY;
+    // A tight record's tight box, and its box for the wide rule.
+    struct TightEntry : FlatBox {
         uint32_t index;
-        float wideMinX, wideMaxX, wideMinY, wideMaxY;
+        FlatBox wide;
     };
 
-    // Finds the pairs of the boxes in sweep order into `ordered_`.
+    // Finds the pairs of the records in sweep order into `ordered_`.
     void Collect(const std::vector<BodyStepRecord*>& records, bool tight);
     void SweepTight();
     void SweepX(std::vector<SweepEntry>& entries);
     void SweepAcross();
     void SweepYOnly(const std::vector<BodyStepRecord*>& records);
     void Order(uint32_t count);
+    // Adds the pair of the records in sweep places `a` and `b`, either way round.
+    void AddFound(uint32_t a, uint32_t b);
 
     // Scratch space kept between steps.
     std::vector<uint32_t> general_;
