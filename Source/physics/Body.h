@@ -159,15 +159,14 @@ bool CheckCollision(Body* a, Body* b);
 // Puts the object at `position`: through its Body when it has one (which
 // places its Transform too), else through its Transform. Null does nothing.
 void PlaceObject(GameObject* object, const Vector3& position);
-// Whether two bodies are spheres so far apart that the exact test of
-// CheckCollision would report a miss (rounding cannot make it a hit); false
-// whenever that is not certain. A crowd's boxes overlap far more often than
-// its shapes: this answers most of those pairs cheaply.
+// The body as a sphere for the quick test where it is now: the radius is
+// not a number for a body that is no sphere or has no shape.
+QuickSphere QuickSphereOf(const Body& body);
+// SpheresSurelyApart for the two bodies where they are now: whether both are
+// spheres so far apart that the exact test of CheckCollision would report a
+// miss. A crowd's boxes overlap far more often than its shapes: this answers
+// most of those pairs cheaply.
 bool SpheresSurelyApart(const Body& a, const Body& b);
-// The same for two spheres given by centre and radius, and whether each
-// meets others in their plane (Body::contactsInPlane_).
-bool SpheresSurelyApart(const Vector3& centreA, float radiusA, bool inPlaneA,
-                        const Vector3& centreB, float radiusB, bool inPlaneB);
 // Whether a hit of the two bodies could matter to a component of either
 // object (GameObject::HearsCollisionWith): false when CheckCollision's
 // messages would surely change nothing. True whenever that is not certain.

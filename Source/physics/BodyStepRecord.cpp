@@ -1,7 +1,6 @@
 #include "physics/BodyStepRecord.h"
 
 #include <cmath>
-#include <limits>
 
 #include "physics/Body.h"
 #include "physics/Shape.h"
@@ -38,12 +37,9 @@ void BodyStepRecord::Fill(const Body& body, const Vector3& before, bool planet,
     const Vector3 moved = body.position_ - before;
     compact_ = (type == ShapeSphere || type == ShapeCube) && std::fabs(moved.x) < compactMove &&
                std::fabs(moved.y) < compactMove && !planet;
-    const bool sphere = type == ShapeSphere && !excluded_;
-    radius_ = sphere ? shape->GetSize(0) : std::numeric_limits<float>::quiet_NaN();
-    centre_ = body.position_;
-    inPlane_ = body.contactsInPlane_;
-    if (compact_ && sphere)
-        Tighten(body.position_, radius_);
+    sphere_ = QuickSphereOf(body);
+    if (compact_ && type == ShapeSphere && !excluded_)
+        Tighten(body.position_, sphere_.radius);
     else
         tight_ = false;
 }

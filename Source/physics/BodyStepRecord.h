@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "core/Memory.h"
 #include "core/Vector3.h"
 #include "physics/AxisAlignedBoundingBox.h"
+#include "physics/CollisionCheck.h"
 
 namespace Vantorin {
 
@@ -41,9 +41,18 @@ public:
         return tightBox_.Overlaps(other.tightBox_);
     }
 
-    AxisAlignedBoundingBox box_;
-    Body* body_;
+    // First what the step's loop over the pairs reads, so that it meets
+    // one cache line of each record.
+    //
+    // The body's sphere after the step's move, for the quick test before
+    // the exact one (SpheresSurelyApart).
+    QuickSphere sphere_;
+    // The record's place in the sweep order (BroadPhase::SortRecords).
+    uint32_t order_ = 0;
+    // The gravity zone of a planet's body, looked up once per step.
+    GravityZoneGenerator* zone_ = nullptr;
 
+    Body* body_;
     // Set for each step by Fill: the sweep order (the body's x after
     // integration), the flags the pair rules read, and the order of addition,
     // which breaks ties in the sweep order.
@@ -56,24 +65,15 @@ public:
     // that moved less than the margin and is no planet (whose misses matter).
     // Two compact boxes apart on either axis cannot touch.
     bool compact_ = false;
-    // Whether the body meets others in their plane (Body::contactsInPlane_).
-    bool inPlane_ = false;
-    // The gravity zone of a planet's body, looked up once per step.
-    GravityZoneGenerator* zone_ = nullptr;
-    // Whether the once-per-body report on a triangle was made.
-    bool reportedTriangle_ = false;
     // For a compact sphere, also the sphere itself after the step's move with
     // a little room for rounding (Tighten): two such records apart on either
     // axis hold spheres that the exact test cannot find touching.
     bool tight_ = false;
+    // Whether the once-per-body report on a triangle was made.
+    bool reportedTriangle_ = false;
+    AxisAlignedBoundingBox box_;
     FlatBox tightBox_;
-    // The record's place in the sweep order (BroadPhase::SortRecords).
-    uint32_t order_ = 0;
-    // The body's sphere after the step's move, for the pair loop's quick
-    // test (SpheresSurelyApart); the radius is not a number for a body that
-    // is no sphere, which the test never finds apart.
-    float radius_ = std::numeric_limits<float>::quiet_NaN();
-    Vector3 centre_;
+
     // The gravity zones the body is paired with, the world's only record of
     // the body's zone pairs: the step meets the record anyway, and a body
     // passes by far more planets than it touches, so this short list is where

@@ -247,7 +247,7 @@ void BroadPhase::Collect(const std::vector<BodyStepRecord*>& records, bool tight
     for (uint32_t index = 0; index < records.size(); ++index) {
         const BodyStepRecord& record = *records[index];
         bodies_[index] = record.body_;
-        spheres_[index] = {record.centre_, record.radius_, record.inPlane_};
+        spheres_[index] = record.sphere_;
         if (record.excluded_) continue;
         if (record.plane_) {
             planes_.push_back(index);

@@ -63,25 +63,16 @@ public:
 
     // SpheresSurelyApart for the bodies of the records in sweep places `first`
     // and `second`, from the copies the last search of pairs took of their
-    // records' spheres (BodyStepRecord::radius_): the pair loop reads no
+    // records' spheres (BodyStepRecord::sphere_): the pair loop reads no
     // body for it. Only sound while no body has moved or changed shape since.
     bool SurelyApart(uint32_t first, uint32_t second) const {
-        const QuickSphere& a = spheres_[first];
-        const QuickSphere& b = spheres_[second];
-        return SpheresSurelyApart(a.centre, a.radius, a.inPlane, b.centre, b.radius, b.inPlane);
+        return SpheresSurelyApart(spheres_[first], spheres_[second]);
     }
 
     // The rule above for a pair of records that are both part of the sweep.
     static bool IsPair(const BodyStepRecord& a, const BodyStepRecord& b, bool tight = true);
 
 private:
-    // A record's sphere, by sweep place: the pair loop tests crowds of pairs
-    // that miss, and a packed copy keeps their bodies out of the cache.
-    struct QuickSphere {
-        Vector3 centre;
-        float radius;
-        bool inPlane;
-    };
     // The x sweep reads only corners and flags: a packed copy keeps it in cache.
     struct SweepEntry : FlatBox {
         uint32_t index;
@@ -126,6 +117,8 @@ private:
     // Each box's body by its sweep place: the pairs are made from this
     // rather than from the boxes themselves.
     std::vector<Body*> bodies_;
+    // Each record's sphere by its sweep place: the pair loop tests crowds of
+    // pairs that miss, and a packed copy keeps their records out of the cache.
     std::vector<QuickSphere> spheres_;
     std::vector<uint64_t> ordered_;
     std::vector<uint32_t> bucketStart_;
