@@ -22,16 +22,16 @@ namespace {
 // Every component type the running game registers: the layers' own (game
 // logic) and the systems' (graphics, physics, sound, input, and the network
 // while it connects), over the shipped data files and sounds.
-class ComponentRoundTripTest : public FrontScreenFixture {
+class ComponentDataTest : public FrontScreenFixture {
 protected:
-    ComponentRoundTripTest() : sound_(0.0f, 0.0f, AudioOutput::None) {
+    ComponentDataTest() : sound_(0.0f, 0.0f, AudioOutput::None) {
         sound_.LoadAll();
         if (!factory_->HasCreator(NetworkIdComponent::kTypeName))
             factory_->AddCreator<NetworkIdComponent>();
     }
     // The objects some components make as they read (a connector's parts)
     // go before the network and the sounds.
-    ~ComponentRoundTripTest() override { factory_->DestroyAll(); }
+    ~ComponentDataTest() override { factory_->DestroyAll(); }
 
     struct Case {
         std::string type;
@@ -86,7 +86,7 @@ protected:
 // reading those values back; a clone copies it the same way through the
 // data-file cache. Whatever a component writes must read back as itself,
 // with nothing left over or missing: the next write gives the same bytes.
-TEST_F(ComponentRoundTripTest, EveryComponentReadsBackWhatItWrites) {
+TEST_F(ComponentDataTest, EveryComponentReadsBackWhatItWrites) {
     const std::vector<Case> cases = Cases();
     ASSERT_GT(cases.size(), 60u);
     int index = 0;
