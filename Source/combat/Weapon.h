@@ -106,7 +106,7 @@ public:
 protected:
     // The five shared values, the speed under `speedLabel`.
     void WriteWeaponValues(Stream& stream, const char* speedLabel);
-    void ReadWeaponValues(Stream& stream);
+    void ReadWeaponValues(Stream& stream, const char* speedLabel);
     // The owner's Competitor, or null.
     Competitor* OwnerCompetitor() const;
 

@@ -125,5 +125,147 @@ TEST_F(ComponentDataTest, EveryComponentReadsBackWhatItWrites) {
     }
 }
 
+// A value a component cannot use (no number, not finite, beyond any the
+// game holds, below 0 for a time, size or count, past what the component
+// can show) is refused with a report naming the file and the key, and the
+// component keeps its default: it writes what it writes when the file gives
+// that default. A second object made from the same file (through the
+// data-file cache) gets the same without a second report.
+TEST_F(ComponentDataTest, UnusableValuesAreRefusedAndTheDefaultKept) {
+    struct Case {
+        const char* type;
+        // The file, with % where the value goes.
+        std::string text;
+        const char* key;
+        // The component's default, as the file would give it.
+        const char* kept;
+        std::vector<const char*> bad;
+    };
+    const std::string body =
+        " [Restitution] 0 [Friction] 0 [Resistance] 1 [IsRigid] 0 [IsPassable] 0 [Attenuate] 0 "
+        "[ID] 0 [ShapeType] SPHERE [Radius] ";
+    const std::string camera =
+        "[IsActive] 0 [CameraSpeed] 30 [Map] Color [ViewportXPosition] % [ViewportYPosition] 0 "
+        "[ViewportWidth] 160 [ViewportHeight] 120 [MaxSpeed] 400 [MaxZSpeed] 30 [MinZ] 500 "
+        "[MaxZ] ";
+    const std::string colours = " [Color] 1 , 1 , 1 , 1 [GlowColor] 0 , 0 , 0 , 1 ";
+    const Case cases[] = {
+        {"AssaultRifle",
+         "[WeaponCooldown] % [PlayerCooldown] 0 [Knockback] 0 [Ammo] 0 [WeaponSpeed] 0",
+         "[WeaponCooldown]",
+         "0",
+         {"nan", "-5", "abc", "inf"}},
+        {"RocketLauncher",
+         "[WeaponCooldown] 0.5 [PlayerCooldown] 0 [Knockback] 0 [Ammo] 0 [InitialWeaponSpeed] 400 "
+         "[RocketChargeLength] %",
+         "[RocketChargeLength]",
+         "0",
+         {"-1.5", "nan"}},
+        {"VectorBullet",
+         "[Damage] 10 [ForcePerFrame] 400 [DeathTime] % [ExplodeTime] 0.5 [ExplosionSize] 20",
+         "[DeathTime]",
+         "0",
+         {"inf", "-2"}},
+        {"Rocket",
+         "[Damage] 30 [ForcePerFrame] 500 [Knockback] % [ExplodeTime] 0.2 [ExplodeRadius] 40",
+         "[Knockback]",
+         "0",
+         {"nan", "1e39"}},
+        {"Transform",
+         "[Position] % [Rotation] 0 , 0 , 0",
+         "[Position]",
+         "0 , 0 , 0",
+         {"nan , 1 , 2", "1 , inf , 2", "3e38 , 0 , 0", "1 , 2 , abc"}},
+        {"Transform",
+         "[Position] 1 , 2 , 3 [Rotation] %",
+         "[Rotation]",
+         "0 , 0 , 0",
+         {"0 , 0 , nan", "0 , -inf , 0"}},
+        {"Body", "[Mass] %" + body + "5", "[Mass]", "1", {"nan", "-1", "3e38"}},
+        {"Body", "[Mass] 1" + body + "%", "[Radius]", "0", {"inf", "-5"}},
+        {"Model",
+         "[ModelName] Crate [TextureName] rock [Size] %" + colours +
+             "[GlowFrequency] 0 [Deformable] 0",
+         "[Size]",
+         "0 , 0 , 0",
+         {"nan , 28 , 28", "-28 , 28 , 28", "28 , 3e38 , 28"}},
+        {"Model",
+         "[ModelName] Crate [TextureName] rock [Size] 28 , 28 , 28 [Color] % "
+         "[GlowColor] 0 , 0 , 0 , 1 [GlowFrequency] 0 [Deformable] 0",
+         "[Color]",
+         "1 , 1 , 1 , 1",
+         {"1 , nan , 1 , 1"}},
+        {"Camera", camera + "800", "[ViewportXPosition]", "0", {"100000", "-3"}},
+        {"Camera",
+         std::string(camera).replace(camera.find('%'), 1, "0") + "%",
+         "[MaxZ]",
+         "800",
+         {"1e30", "20000", "-800", "400"}},
+        {"Audio",
+         "[NumberOfSounds] % [SoundName] pistol [MinDistance] 100 [MaxDistance] 2000",
+         "[NumberOfSounds]",
+         "0",
+         {"-1"}},
+        {"Audio",
+         "[NumberOfSounds] % [SoundName] pistol [MinDistance] 100 [MaxDistance] 2000",
+         "[NumberOfSounds]",
+         "1",
+         {"7"}},
+        {"Health", "[Health] % [InvulnTime] 0.5", "[Health]", "0", {"-5", "abc"}},
+        {"Turret", "[Cooldown] %", "[Cooldown]", "0", {"nan", "-1"}},
+        {"Worker", "[RestingTime] % [MakingTime] 5", "[RestingTime]", "5", {"-1"}},
+        {"Train",
+         "[DefaultSpeed] % [MinimumSpeed] 20 [MaximumSpeed] 150 [SpeedLossPerCart] 5",
+         "[DefaultSpeed]",
+         "100",
+         {"inf"}},
+        {"AnnouncerList", "[DisplayTime] %", "[DisplayTime]", "0", {"nan"}},
+        {"Light", "POINT % 1.8 1 , 0.5 , 0.25", "radius", "1", {"-1", "nan"}},
+        {"Sprite", "loading\n%\n1 , 1 , 1 , 1\n1\n", "size", "0 , 0", {"-4 , 2", "4 , inf"}},
+        {"Animation2D", "[Rows] % [Columns] 4 [FramesPerRow] 4 4", "[Rows]", "0", {"1e30", "-2"}},
+        {"Text", "Hi font % -0.5 1 , 1 , 1 , 1", "size", "0", {"nan"}},
+        {"Sparkle", "sparkle 60 25 360 % 5 0", "lifetime", "1", {"-1"}},
+        {"Backdrop",
+         "[TextureName] starfield [Tiles] % [Parallax] 0.2",
+         "[Tiles]",
+         "1",
+         {"0", "inf"}},
+        {"Slider", "[MaxDistance] 150 [Intervals] %", "[Intervals]", "0", {"-3", "abc"}},
+        {"Controller", "[MouseWheelSensitivity] %", "[MouseWheelSensitivity]", "1.5", {"nan"}},
+    };
+    const auto with = [](std::string text, const char* value) {
+        return text.replace(text.find('%'), 1, value);
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        for (const char* bad : c.bad) {
+            SCOPED_TRACE(std::string(c.type) + " " + c.key + " " + bad);
+            const std::string prefix = "bad" + std::to_string(index++);
+            const std::string good = out_.Write(prefix + "-good.kvd", with(c.text, c.kept));
+            const std::string file = out_.Write(prefix + ".kvd", with(c.text, bad));
+            AssertRecorder recorder;
+            Owned expected(factory_->CreateComponent(c.type, good));
+            ASSERT_NE(expected, nullptr);
+            EXPECT_EQ(recorder.Count(), 0u) << recorder.Reports()[0].message;
+            recorder.Clear();
+
+            Owned read(factory_->CreateComponent(c.type, file));
+            ASSERT_NE(read, nullptr);
+            bool named = false;
+            for (const AssertInfo& report : recorder.Reports())
+                named = named || (report.message.find(file) != std::string::npos &&
+                                  report.message.find(c.key) != std::string::npos);
+            EXPECT_TRUE(named) << (recorder.Count() ? recorder.Reports()[0].message : "no report");
+            const std::string written = Written(*expected, prefix + "-expected.out");
+            EXPECT_EQ(Written(*read, prefix + "-read.out"), written);
+
+            recorder.Clear();
+            Owned again(factory_->CreateComponent(c.type, file));
+            EXPECT_EQ(Written(*again, prefix + "-again.out"), written);
+            EXPECT_EQ(recorder.Count(), 0u);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Vantorin
