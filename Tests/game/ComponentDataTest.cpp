@@ -153,7 +153,7 @@ TEST_F(ComponentDataTest, UnusableValuesAreRefusedAndTheDefaultKept) {
         {"AssaultRifle",
          "[WeaponCooldown] % [PlayerCooldown] 0 [Knockback] 0 [Ammo] 0 [WeaponSpeed] 0",
          "[WeaponCooldown]",
-         "0",
+         "0.5",
          {"nan", "-5", "abc", "inf"}},
         {"RocketLauncher",
          "[WeaponCooldown] 0.5 [PlayerCooldown] 0 [Knockback] 0 [Ammo] 0 [InitialWeaponSpeed] 400 "
@@ -212,7 +212,7 @@ TEST_F(ComponentDataTest, UnusableValuesAreRefusedAndTheDefaultKept) {
          "1",
          {"7"}},
         {"Health", "[Health] % [InvulnTime] 0.5", "[Health]", "0", {"-5", "abc"}},
-        {"Turret", "[Cooldown] %", "[Cooldown]", "0", {"nan", "-1"}},
+        {"Turret", "[Cooldown] %", "[Cooldown]", "2", {"nan", "-1"}},
         {"Worker", "[RestingTime] % [MakingTime] 5", "[RestingTime]", "5", {"-1"}},
         {"Train",
          "[DefaultSpeed] % [MinimumSpeed] 20 [MaximumSpeed] 150 [SpeedLossPerCart] 5",
