@@ -125,12 +125,30 @@ TEST_F(ComponentDataTest, EveryComponentReadsBackWhatItWrites) {
     }
 }
 
+// The data-file cache keeps the numbers a file gave, but not that some
+// text stood where a number goes: a connector whose record is misread makes
+// no object from the file, and must make none from the cache either.
+TEST_F(ComponentDataTest, AMisreadFileReadsAlikeEveryTime) {
+    const std::string file =
+        out_.Write("Misread.kvd",
+                   "[NumberOfObjects] 1 [ObjectName] TestCube.kvd [OffsetPosition] 0 , abc , 0 "
+                   "[OffsetRotation] 0 , 0 , 0\n");
+    const std::string expected = "[NumberOfObjects] 0 \n";
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        Owned read(factory_->CreateComponent("Connector", file));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(Written(*read, "Misread.out"), expected);
+    }
+}
+
 // A value a component cannot use (no number, not finite, beyond any the
 // game holds, below 0 for a time, size or count, past what the component
 // can show) is refused with a report naming the file and the key, and the
 // component keeps its default: it writes what it writes when the file gives
-// that default. A second object made from the same file (through the
-// data-file cache) gets the same without a second report.
+// that default. A second object made from the same file gets the same:
+// through the data-file cache without a second report, or, where the file
+// holds text for a number, which the cache cannot hold, from the file again.
 TEST_F(ComponentDataTest, UnusableValuesAreRefusedAndTheDefaultKept) {
     struct Case {
         const char* type;
@@ -262,7 +280,8 @@ TEST_F(ComponentDataTest, UnusableValuesAreRefusedAndTheDefaultKept) {
             recorder.Clear();
             Owned again(factory_->CreateComponent(c.type, file));
             EXPECT_EQ(Written(*again, prefix + "-again.out"), written);
-            EXPECT_EQ(recorder.Count(), 0u);
+            const bool text = std::string(bad).find("abc") != std::string::npos;
+            EXPECT_EQ(recorder.Count() != 0, text);
         }
     }
 }
