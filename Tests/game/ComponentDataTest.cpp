@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AssertRecorder.h"
+#include "EveryComponent.h"
 #include "OfflineNetwork.h"
 #include "core/Component.h"
 #include "core/DataStream.h"
@@ -123,6 +124,16 @@ TEST_F(ComponentDataTest, EveryComponentReadsBackWhatItWrites) {
 
         for (const AssertInfo& report : recorder.Reports()) ADD_FAILURE() << report.message;
     }
+}
+
+// The data-file fuzz target reads every kind through RegisterEveryComponent,
+// which must register what the game registers.
+TEST_F(ComponentDataTest, TheFuzzTargetsListIsTheGames) {
+    const std::vector<std::string> names = factory_->GetCreatorNames();
+    factory_.reset();
+    factory_ = std::make_unique<Factory>();
+    RegisterEveryComponent(*factory_);
+    EXPECT_EQ(factory_->GetCreatorNames(), names);
 }
 
 // The data-file cache keeps the numbers a file gave, but not that some
