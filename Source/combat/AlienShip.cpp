@@ -102,7 +102,7 @@ void AlienShip::Initialize() {
     shipBodyBody_ = ComponentOf<Body>(body);
     // The logic object shows nothing: hits flash the ship body.
     if (Health* health = owner_->GetComponent<Health>()) {
-        if (Model* model = ComponentOf<Model>(body)) health->model_ = model;
+        if (Model* model = ComponentOf<Model>(body)) health->SetFlashedModel(model);
     }
 
     movementMachine_ = dynamic_cast<StateMachine*>(owner_->GetComponent(StateMachine::kTypeName));

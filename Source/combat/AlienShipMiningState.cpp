@@ -56,9 +56,9 @@ AlienShipMiningState::AlienShipMiningState() {
     if (!Factory::Exists()) return;
     beam_ = Factory::Instance()->CreateObject(kBeamFile);
     GameObject* beam = beam_.Get();
-    beamTransform_ = ComponentOf<Transform>(beam);
-    beamSprite_ = ComponentOf<Sprite>(beam);
-    if (beamSprite_ != nullptr) beamSprite_->color_.w = 0.0f;
+    beamTransform_.Set(ComponentOf<Transform>(beam));
+    beamSprite_.Set(ComponentOf<Sprite>(beam));
+    if (Sprite* sprite = beamSprite_.Get()) sprite->color_.w = 0.0f;
 }
 
 AlienShipMiningState::~AlienShipMiningState() {
@@ -90,9 +90,9 @@ void AlienShipMiningState::Enter() {
     if (owner == nullptr || ship_ == nullptr) return;
     SetCollidable(owner, false);
     startPosition_ = PositionOf(owner);
-    if (beamSprite_ != nullptr) {
-        beamSprite_->color_.w = 1.0f;
-        beamSprite_->size_.x = 0.0f;
+    if (Sprite* sprite = beamSprite_.Get()) {
+        sprite->color_.w = 1.0f;
+        sprite->size_.x = 0.0f;
     }
     cargoSpinStep_ = static_cast<float>(Random()) / RandomMax * 0.06f + 0.05f;
     beamEnd_ = PositionOf(ship_->GetShipBody());
@@ -110,7 +110,7 @@ void AlienShipMiningState::StartBeam() {
     phase_ = Lowering;
     const Vector3 logic = PositionOf(owner);
     const Vector3 shipBody = PositionOf(ship_->GetShipBody());
-    if (beamTransform_ != nullptr) beamTransform_->position_ = logic;
+    if (Transform* transform = beamTransform_.Get()) transform->position_ = logic;
     beamReach_ = (shipBody - logic).LengthSquared();
     beamEnd_ = shipBody + Vector3NormalizeOrZero(logic - shipBody);
     beamVector_ = beamEnd_ - shipBody;
@@ -255,13 +255,13 @@ void AlienShipMiningState::Raise(float dt, const Vector3& shipBody) {
 }
 
 void AlienShipMiningState::LayOutBeam(const Vector3& shipBody) {
-    if (beamSprite_ != nullptr) {
-        beamSprite_->size_.x = beamVector_.Length();
-        beamSprite_->size_.y = kBeamWidth;
+    if (Sprite* sprite = beamSprite_.Get()) {
+        sprite->size_.x = beamVector_.Length();
+        sprite->size_.y = kBeamWidth;
     }
-    if (beamTransform_ != nullptr) {
-        beamTransform_->position_ = (beamEnd_ + shipBody) * 0.5f;
-        beamTransform_->rotation_ = TurnAboutZ(PlaneAngle(beamVector_));
+    if (Transform* transform = beamTransform_.Get()) {
+        transform->position_ = (beamEnd_ + shipBody) * 0.5f;
+        transform->rotation_ = TurnAboutZ(PlaneAngle(beamVector_));
     }
 }
 
@@ -280,7 +280,7 @@ void AlienShipMiningState::EndVisit() {
 
 void AlienShipMiningState::Exit() {
     Timer::Cancel(beamStart_);
-    if (beamSprite_ != nullptr) beamSprite_->color_.w = 0.0f;
+    if (Sprite* sprite = beamSprite_.Get()) sprite->color_.w = 0.0f;
     GameObject* owner = owner_.Get();
     if (owner == nullptr || ship_ == nullptr) return;
     EndVisit();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ComponentLink.h"
 #include "core/Event.h"
 #include "core/GameObject.h"
 #include "core/Handle.h"
@@ -76,8 +77,10 @@ private:
     AIBot* bot_ = nullptr;
     AlienShip* ship_ = nullptr;
     Handle<GameObject> beam_;
-    Transform* beamTransform_ = nullptr;
-    Sprite* beamSprite_ = nullptr;
+    // The beam's parts: the beam is an object of its own, which may go
+    // before the state (the editor's delete).
+    ComponentLink<Transform> beamTransform_;
+    ComponentLink<Sprite> beamSprite_;
     Vector3 beamEnd_;
     float beamReach_ = 0.0f;
     Vector3 beamVector_;

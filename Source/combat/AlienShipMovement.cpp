@@ -68,7 +68,7 @@ void AlienShipMovement::SetUp() {
         machine,
         [this] {
             return IsCurrent() &&
-                   (edgeBot_->GetRegion() != fromRegion_ || edgeBot_->GetPath().Empty());
+                   (edgeBot_->GetRegion() != fromRegion_.Get() || edgeBot_->GetPath().Empty());
         },
         0));
     // The task first: most ships have none, and then the cargo, a part of
@@ -97,24 +97,27 @@ void AlienShipMovement::Enter() {
     body_ = ComponentOf<Body>(owner);
     connector_ = ComponentOf<Connector>(owner);
     hasLeg_ = false;
-    fromRegion_ = toRegion_ = nullptr;
+    fromRegion_.Reset();
+    toRegion_.Reset();
+    shipBodyConnector_.Reset();
     if (bot_ == nullptr || ship_ == nullptr || body_ == nullptr) return;
     // A region that went takes its route with it.
     bot_->GetRegion();
     if (bot_->GetPath().Empty()) return;
 
     GameObject* shipBody = ship_->GetShipBody();
-    shipBodyConnector_ = ComponentOf<Connector>(shipBody);
+    shipBodyConnector_.Set(ComponentOf<Connector>(shipBody));
     const PathLeg& leg = *bot_->GetPath().Begin();
-    fromRegion_ = leg.from;
-    toRegion_ = leg.to;
-    bot_->SetRegion(fromRegion_);
+    Region* from = leg.from;
+    fromRegion_.Set(from);
+    toRegion_.Set(leg.to);
+    bot_->SetRegion(from);
     hasLeg_ = true;
 
-    const Vector3 centre = CentreOf(fromRegion_);
-    connectionPoint_ = fromRegion_ != nullptr ? fromRegion_->FindConnection(toRegion_) : Vector3();
+    const Vector3 centre = CentreOf(from);
+    connectionPoint_ = from != nullptr ? from->FindConnection(leg.to) : Vector3();
     farPoint_ = connectionPoint_ + (centre - connectionPoint_) * 2.0f;
-    bot_->legDirection_ = CentreOf(toRegion_) - connectionPoint_;
+    bot_->legDirection_ = CentreOf(leg.to) - connectionPoint_;
 
     const Vector3 logic =
         body_->GetTransform() != nullptr ? body_->GetTransform()->position_ : body_->position_;
@@ -122,7 +125,7 @@ void AlienShipMovement::Enter() {
     const Vector3 above = shipBodyTransform != nullptr ? shipBodyTransform->position_ : logic;
     angle_ = PlaneAngle(logic - centre) - Pi / 2;
     targetAngle_ = PlaneAngle(above - centre) - Pi / 2;
-    const float radius = RadiusOf(fromRegion_);
+    const float radius = RadiusOf(from);
     orbitEntry_ =
         centre +
         Vector3(std::cos(targetAngle_ + Pi / 2), std::sin(targetAngle_ + Pi / 2), 0.0f) * radius;
@@ -131,16 +134,18 @@ void AlienShipMovement::Enter() {
 
 void AlienShipMovement::Update() {
     if (!hasLeg_ || !AliensActive() || IsStillFrame()) return;
+    // A region that went ends the leg; the edge to state 0 leaves next.
+    const Region* from = fromRegion_.Get();
     Transform* logic = body_->GetTransform();
-    if (logic == nullptr) return;
+    if (from == nullptr || logic == nullptr) return;
     const float dt = CoreFrameTime();
     if (!isOrbiting_)
-        Approach(dt, logic);
+        Approach(dt, logic, *from);
     else
-        Orbit(dt, logic);
+        Orbit(dt, logic, *from);
 }
 
-void AlienShipMovement::Approach(float dt, Transform* logic) {
+void AlienShipMovement::Approach(float dt, Transform* logic, const Region& from) {
     MoveTowards(&angle_, targetAngle_, kApproachTurnRate);
     const float speed = ship_->shipSpeed_ * kApproachSpeedShare;
     MoveTowards(&logic->position_.x, orbitEntry_.x, speed);
@@ -152,11 +157,11 @@ void AlienShipMovement::Approach(float dt, Transform* logic) {
     if (angle_ == targetAngle_ && logic->position_.x == orbitEntry_.x &&
         logic->position_.y == orbitEntry_.y) {
         isOrbiting_ = true;
-        angle_ = PlaneAngle(logic->position_ - CentreOf(fromRegion_));
+        angle_ = PlaneAngle(logic->position_ - CentreOf(&from));
     }
 }
 
-void AlienShipMovement::Orbit(float dt, Transform* logic) {
+void AlienShipMovement::Orbit(float dt, Transform* logic, const Region& from) {
     if (Transform* offset = Offset()) {
         bobPhase_ += kBobRate * dt;
         offset->position_.y += std::sin(bobPhase_) * kBobHeight * dt;
@@ -164,13 +169,14 @@ void AlienShipMovement::Orbit(float dt, Transform* logic) {
     const GameObject* target = bot_->target_.Get();
     const Transform* targetTransform = ComponentOf<Transform>(target);
     if (ship_->isChasing_ && targetTransform != nullptr)
-        Chase(dt, logic, targetTransform->position_);
+        Chase(dt, logic, from, targetTransform->position_);
     else
-        Circle(dt, logic);
+        Circle(dt, logic, from);
     CheckAbduction(logic);
 }
 
-void AlienShipMovement::Chase(float dt, Transform* logic, const Vector3& target) {
+void AlienShipMovement::Chase(float dt, Transform* logic, const Region& from,
+                              const Vector3& target) {
     MoveTowards(&logic->position_.x, target.x, kChaseSpeed);
     MoveTowards(&logic->position_.y, target.y, kChaseSpeed);
     swayTimer_ -= dt;
@@ -181,7 +187,7 @@ void AlienShipMovement::Chase(float dt, Transform* logic, const Vector3& target)
         swayTimer_ = kSwaySeconds;
         DrawSwayTarget();
     }
-    angle_ = PlaneAngle(logic->position_ - CentreOf(fromRegion_));
+    angle_ = PlaneAngle(logic->position_ - CentreOf(&from));
 }
 
 void AlienShipMovement::DrawSwayTarget() {
@@ -191,12 +197,12 @@ void AlienShipMovement::DrawSwayTarget() {
     swayTarget_ = next;
 }
 
-void AlienShipMovement::Circle(float dt, Transform* logic) {
+void AlienShipMovement::Circle(float dt, Transform* logic, const Region& from) {
     if (Transform* offset = Offset()) MoveTowards(&offset->position_.x, 0.0f, kSwaySpeed);
-    const float radius = RadiusOf(fromRegion_);
+    const float radius = RadiusOf(&from);
     if (radius > 0.0f)
         angle_ = WithinOneTurn(angle_ + ship_->shipSpeed_ * kCircleSpeedShare * dt / radius);
-    const Vector3 centre = CentreOf(fromRegion_);
+    const Vector3 centre = CentreOf(&from);
     const float around = PlaneAngle(logic->position_ - centre);
     body_->SetPosition(centre + Vector3(std::cos(angle_), std::sin(angle_), 0.0f) * radius);
     body_->SetAxisRotation(Vector3(0, 0, 1), around - Pi / 2);

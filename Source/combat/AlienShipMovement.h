@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ComponentLink.h"
 #include "core/State.h"
 #include "core/Vector3.h"
 
@@ -32,6 +33,11 @@ namespace AlienShipStates {
 // mine or carry off and the ship carries nothing, or to deliver and it
 // carries something. Leaving without a task drops the route's first leg.
 // With no route on entering, the state does nothing until an edge leaves.
+//
+// The leg's regions are other objects' components (planets the editor may
+// delete): they are kept by their objects' handles, and a region that went
+// stops the state, which does nothing more until an edge leaves it (the
+// bot forgets the region and the route through it).
 class AlienShipMovement : public State {
 public:
     static constexpr float kConnectionReachSquared = 40.0f;
@@ -52,7 +58,8 @@ public:
     const Vector3& GetOrbitEntry() const { return orbitEntry_; }
     const Vector3& GetConnectionPoint() const { return connectionPoint_; }
     const Vector3& GetFarPoint() const { return farPoint_; }
-    Region* GetFromRegion() const { return fromRegion_; }
+    // The leg's first region; null without a leg, or once it went.
+    Region* GetFromRegion() const { return fromRegion_.Get(); }
     float GetSwayTarget() const { return swayTarget_; }
 
 private:
@@ -61,24 +68,24 @@ private:
     // place and region the conditions compare with.
     AIBot* edgeBot_ = nullptr;
     AlienShip* edgeShip_ = nullptr;
-    Region* fromRegion_ = nullptr;
+    ComponentLink<Region> fromRegion_;
     Vector3 connectionPoint_;
 
-    void Approach(float dt, Transform* logic);
-    void Orbit(float dt, Transform* logic);
-    void Circle(float dt, Transform* logic);
-    void Chase(float dt, Transform* logic, const Vector3& target);
+    void Approach(float dt, Transform* logic, const Region& from);
+    void Orbit(float dt, Transform* logic, const Region& from);
+    void Circle(float dt, Transform* logic, const Region& from);
+    void Chase(float dt, Transform* logic, const Region& from, const Vector3& target);
     void CheckAbduction(const Transform* logic);
     // The ship body's offset inside the logic Connector's first entry, or null.
     Transform* Offset() const;
     void DrawSwayTarget();
 
-    Region* toRegion_ = nullptr;
+    ComponentLink<Region> toRegion_;
     AIBot* bot_ = nullptr;
     AlienShip* ship_ = nullptr;
     Body* body_ = nullptr;
     Connector* connector_ = nullptr;
-    Connector* shipBodyConnector_ = nullptr;
+    ComponentLink<Connector> shipBodyConnector_;
     Vector3 farPoint_;
     float bobPhase_ = 0.0f;
     float swayTimer_ = 4.0f;

@@ -42,6 +42,11 @@ float RadiusOf(const Region* region) {
     return body != nullptr && body->GetShape() != nullptr ? body->GetShape()->GetSize(0) : 0.0f;
 }
 
+uint32_t ObjectIdOf(const Region* region) {
+    const GameObject* object = region != nullptr ? region->GetOwner() : nullptr;
+    return object != nullptr ? object->GetId() : 0u;
+}
+
 float WithinOneTurn(float angle) {
     if (!std::isfinite(angle)) return 0.0f;
     angle = std::remainder(angle, 2.0f * Pi);

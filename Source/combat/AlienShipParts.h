@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 #include "core/GameObject.h"
 #include "core/Handle.h"
@@ -24,6 +25,8 @@ bool AliensActive();
 Vector3 CentreOf(const Region* region);
 // The radius of the region's Body sphere; 0 without one.
 float RadiusOf(const Region* region);
+// The id of the region's object; 0 without one.
+uint32_t ObjectIdOf(const Region* region);
 // atan2(v.y, v.x): the direction of v in the plane.
 inline float PlaneAngle(const Vector3& v) {
     return std::atan2(v.y, v.x);

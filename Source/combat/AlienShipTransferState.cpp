@@ -53,7 +53,7 @@ void AlienShipTransferState::Enter() {
     bot_->hasPassedFarSide_ = false;
     const Transform* offset = Offset();
     entryHeight_ = offset != nullptr ? offset->position_.y : 0.0f;
-    leftRegion_ = bot_->GetRegion();
+    leftRegion_.Set(bot_->GetRegion());
     direction_ = Vector3NormalizeOrZero(bot_->legDirection_);
     const Transform* logic = body_->GetTransform();
     const Vector3 at = logic != nullptr ? logic->position_ : body_->position_;
@@ -69,7 +69,8 @@ void AlienShipTransferState::Update() {
     Transform* logic = body_->GetTransform();
     if (logic == nullptr) return;
     const float dt = CoreFrameTime();
-    if (bot_->GetRegion() != leftRegion_) hasArrived_ = true;
+    // Another region touched, or the one left gone: arrived.
+    if (ObjectIdOf(bot_->GetRegion()) != leftRegion_.GetObject().GetId()) hasArrived_ = true;
     Transform* offset = Offset();
     if (!hasArrived_) {
         const Vector3 before = logic->position_;

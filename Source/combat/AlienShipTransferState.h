@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ComponentLink.h"
 #include "core/State.h"
 #include "core/Vector3.h"
 
@@ -45,7 +46,9 @@ private:
     AlienShip* ship_ = nullptr;
     Body* body_ = nullptr;
     Connector* connector_ = nullptr;
-    Region* leftRegion_ = nullptr;
+    // Another object's part, so kept by its handle: only its object is
+    // compared, and a new region made where a gone one lay is another.
+    ComponentLink<Region> leftRegion_;
     Vector3 direction_;
     float entryHeight_ = 0.0f;
     bool hasArrived_ = false;

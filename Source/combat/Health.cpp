@@ -31,7 +31,9 @@ void Health::Deserialize(Stream& stream) {
 }
 
 void Health::Initialize() {
-    model_ = owner_ != nullptr ? owner_->GetComponent<Model>() : nullptr;
+    // A model another component chose (it may initialize first) is kept.
+    if (flashed_.Get() == nullptr)
+        flashed_.Set(owner_ != nullptr ? owner_->GetComponent<Model>() : nullptr);
     startHealth_ = health_;
 }
 
@@ -54,7 +56,7 @@ void Health::TakeDamage(int amount) {
     health_ -= amount;
     invulnTimer_ += invulnTime_;
     // Starting a glow first sets the colour back to the base colour.
-    if (model_ != nullptr) model_->StartColorGlow(kFlashColour, kFlashSeconds);
+    if (Model* model = flashed_.Get()) model->StartColorGlow(kFlashColour, kFlashSeconds);
 }
 
 }  // namespace Vantorin

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/Component.h"
+#include "core/ComponentLink.h"
 
 namespace Vantorin {
 
@@ -38,12 +39,19 @@ public:
     void TakeDamage(int amount);
 
     bool IsInvulnerable() const { return invulnTimer_ > 0.0f; }
+    // The model a hit flashes: the owner's, or another object's (an alien
+    // ship's logic object flashes its ship body), kept by that object's
+    // handle. Null without one, or once it went.
+    Model* GetFlashedModel() const { return flashed_.Get(); }
+    void SetFlashedModel(Model* model) { flashed_.Set(model); }
 
-    Model* model_ = nullptr;
     int32_t startHealth_ = 0;
     int32_t health_ = 0;
     float invulnTime_ = 0.0f;
     float invulnTimer_ = 0.0f;
+
+private:
+    ComponentLink<Model> flashed_;
 };
 
 }  // namespace Vantorin

@@ -52,9 +52,32 @@ void Connector::Update() {
     // Attached objects may be destroyed elsewhere at any time: those are skipped.
     for (const Connection& connection : attached_)
         if (GameObject* object = connection.object_.Get()) Follow(connection, object);
-    // An owned object destroyed behind the connector's back is reported.
-    for (const Connection& connection : owned_)
-        if (GameObject* object = connection.object_.operator->()) Follow(connection, object);
+    bool gone = false;
+    for (const Connection& connection : owned_) {
+        if (GameObject* object = connection.object_.Get())
+            Follow(connection, object);
+        else
+            gone = true;
+    }
+    if (gone) DropGoneOwned();
+}
+
+void Connector::DropGoneOwned() {
+    // An owned object destroyed behind the connector's back (the editor's
+    // delete) is dropped, so that it is reported once rather than at every
+    // frame, and what reads the entries finds only live ones.
+    for (size_t entry = 0; entry < owned_.size();) {
+        if (owned_[entry].object_.IsValid()) {
+            ++entry;
+            continue;
+        }
+        VANTORIN_ASSERT(AssertError, true,
+                        "\"%s\" lost its owned object %u, destroyed without it: the connector "
+                        "drops it.",
+                        owner_ != nullptr ? owner_->GetArchetypeFile().c_str() : "",
+                        owned_[entry].object_.GetId());
+        owned_.erase(owned_.begin() + static_cast<long>(entry));
+    }
 }
 
 void Connector::PrefetchParts() const {

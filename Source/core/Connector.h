@@ -45,7 +45,9 @@ public:
     // written mark the stream failed and leave existing entries as they were.
     void Deserialize(Stream& stream) override;
     void Initialize() override;
-    // Moves every entry's object; rests while there is none (adding one wakes it).
+    // Moves every entry's object; rests while there is none (adding one wakes
+    // it). An owned object destroyed without the connector is dropped from
+    // it, reported once.
     void Update() override;
     // Starts loading the entries and the transforms the update moves.
     void PrefetchParts() const override;
@@ -75,6 +77,8 @@ private:
     };
 
     void Follow(const Connection& connection, GameObject* object);
+    // Drops, with one report each, the owned entries whose objects went.
+    void DropGoneOwned();
     // The object's file as records name it: without the "Objects/" folder.
     static std::string RecordName(const GameObject& object);
     void AddOwnedRecord(const Record& record);

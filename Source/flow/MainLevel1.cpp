@@ -159,7 +159,8 @@ void MainLevel1::Initialize() {
     levelTime_ = 0.0f;
     fadeInDone_ = false;
     cellCirclesOff_ = true;
-    gameLogo_ = blackScreen_ = nullptr;
+    gameLogo_.Reset();
+    blackScreen_.Reset();
     if (!Factory::Exists() || !GameLogic::Exists()) {
         LoadLevelFile();
         return;
@@ -171,14 +172,14 @@ void MainLevel1::Initialize() {
     MakeSpeechBubble();
     // 6. The black cover, opaque, in front of everything.
     const Handle<GameObject> cover = LevelObject("Objects/BlackSprite.kvd");
-    blackScreen_ = LevelComponent<Sprite>(cover);
+    blackScreen_.Set(LevelComponent<Sprite>(cover));
     if (Transform* transform = LevelComponent<Transform>(cover)) transform->position_.z = 1.0e12f;
-    if (blackScreen_ != nullptr) blackScreen_->color_.w = 1.0f;
+    if (Sprite* sprite = blackScreen_.Get()) sprite->color_.w = 1.0f;
     // 7. The title logo, clear.
     const Handle<GameObject> logo = LevelObject("Objects/GameLogo.kvd");
-    gameLogo_ = LevelComponent<Sprite>(logo);
+    gameLogo_.Set(LevelComponent<Sprite>(logo));
     if (Transform* transform = LevelComponent<Transform>(logo)) transform->position_.z = 10.0f;
-    if (gameLogo_ != nullptr) gameLogo_->color_.w = 0.0f;
+    if (Sprite* sprite = gameLogo_.Get()) sprite->color_.w = 0.0f;
 
     // 8. The level file, which must bring a camera and the first player.
     LoadLevelFile();
@@ -287,15 +288,16 @@ void MainLevel1::Update() {
     const float dt = Core::Exists() ? Core::Instance()->GetDt() : 0.0f;
     // 1-3. The fade-in from black, the title logo until 8 s.
     levelTime_ += dt;
-    if (!fadeInDone_ && levelTime_ < 2.0f && blackScreen_ != nullptr) {
-        DecreaseTowards(&blackScreen_->color_.w, 0.0f, 1.0f);
-        if (blackScreen_->color_.w <= 0.0f) fadeInDone_ = true;
+    Sprite* cover = blackScreen_.Get();
+    if (!fadeInDone_ && levelTime_ < 2.0f && cover != nullptr) {
+        DecreaseTowards(&cover->color_.w, 0.0f, 1.0f);
+        if (cover->color_.w <= 0.0f) fadeInDone_ = true;
     }
-    if (gameLogo_ != nullptr) {
+    if (Sprite* logo = gameLogo_.Get()) {
         if (levelTime_ < 8.0f)
-            IncreaseTowards(&gameLogo_->color_.w, 1.0f, 1.0f);
+            IncreaseTowards(&logo->color_.w, 1.0f, 1.0f);
         else
-            DecreaseTowards(&gameLogo_->color_.w, 0.0f, 1.0f);
+            DecreaseTowards(&logo->color_.w, 0.0f, 1.0f);
     }
     // 4. The music.
     if (Sound::Exists()) music_.Update(*Sound::Instance());
@@ -373,7 +375,8 @@ void MainLevel1::Free() {
     if (Events::Exists()) Events::Instance()->Clear();
     if (GameLogic::Exists()) GameLogic::Instance()->ClearLevelRegistries();
     LeaveCursor(GameLogic::Exists() ? &GameLogic::Instance()->GetEconomy() : nullptr);
-    gameLogo_ = blackScreen_ = nullptr;
+    gameLogo_.Reset();
+    blackScreen_.Reset();
     // The cells go after their fog objects. The new origin is not settled:
     // nothing is made for it.
     worldGrid_.Reset();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ComponentLink.h"
 #include "core/Handle.h"
 #include "core/Singleton.h"
 #include "core/Vector3.h"
@@ -92,9 +93,10 @@ public:
     // Game time since Initialize.
     float levelTime_ = 0.0f;
     bool fadeInDone_ = false;
-    // Into objects the factory owns: valid from Initialize to Free.
-    Sprite* gameLogo_ = nullptr;
-    Sprite* blackScreen_ = nullptr;
+    // The sprites of level objects, which may go before Free (the editor's
+    // delete): kept by their objects' handles.
+    ComponentLink<Sprite> gameLogo_;
+    ComponentLink<Sprite> blackScreen_;
 
     // The tracks played in turn; a restart keeps the list and its position.
     const MusicPlaylist& GetMusic() const { return music_; }

@@ -57,6 +57,12 @@ void PassengerCart::Show(const char* modelName) {
     if (Model* model = Cart::GetModel()) model->ChangeModel(modelName);
 }
 
+void PassengerCart::TransportableGone() {
+    ResourceCart::TransportableGone();
+    if (Model* model = Cart::GetModel()) model->StopGlow();
+    Show("passengercar0");
+}
+
 void PassengerCart::OnPassResource(Resource* resource) {
     if (resource == nullptr || !resource->TakesTransportables()) return;
     Transportable* waiting = resource->GetTransportable();

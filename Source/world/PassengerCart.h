@@ -29,6 +29,8 @@ public:
     void Deserialize(Stream& stream) override;
 
     void OnPassResource(Resource* resource) override;
+    // A passenger destroyed aboard leaves the cart empty, and showing it.
+    void TransportableGone() override;
 
     Transportable* GetPassenger() const { return GetTransportable(); }
     const std::set<int>& GetAcceptedTypes() const { return acceptedTypes_; }

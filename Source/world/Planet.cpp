@@ -554,27 +554,40 @@ void Planet::HandleMessage(Message* message) {
     GameObject* selected = economy->Selection(*cursor).Get();
     Train* train = selected != nullptr ? selected->GetComponent<Train>() : nullptr;
     if (train == nullptr) return;
+    // The route starts where the train heads for and replaces what it had
+    // queued after that planet (usually its own random pick): appended
+    // after it, the route would start elsewhere than the queue ends, and
+    // the train could not follow it.
     const Planet* next = ComponentOf<Planet>(train->GetNext().Get());
-    if (RouteHere(next, [train](Handle<GameObject> planet) { train->AddDestination(planet); }))
+    if (RouteHere(next, [train](const std::vector<Handle<GameObject>>& planets) {
+            return train->ReplaceRoute(planets);
+        }))
         economy->ClearSelection(*cursor);
 }
 
-bool Planet::RouteHere(const Planet* next,
-                       const std::function<void(Handle<GameObject> planet)>& addDestination) {
+bool Planet::RouteHere(
+    const Planet* next,
+    const std::function<bool(const std::vector<Handle<GameObject>>& planets)>& takeRoute) {
     IntrusiveList<PathLeg> legs;
     if (next != nullptr && next->region_ != nullptr && region_ != nullptr)
         RegionAStar::FindPath(next->region_, legs, region_, true);
-    if (legs.Empty()) {
+    std::vector<Handle<GameObject>> planets;
+    bool whole = !legs.Empty();
+    for (const PathLeg& leg : legs) {
+        const Planet* planet = leg.to != nullptr ? leg.to->GetPlanet() : nullptr;
+        GameObject* object = planet != nullptr ? planet->owner_ : nullptr;
+        if (object == nullptr) whole = false;
+        if (object != nullptr) planets.push_back(object->GetHandle());
+    }
+    DeletePathLegs(legs);
+    // A route with a gap, or one the train cannot take, is refused as a
+    // whole: half of it would strand the train on the way.
+    const bool routed = whole && takeRoute && takeRoute(planets);
+    if (!routed) {
         static constexpr float kFlash[4] = {3.0f, 1.0f, 1.0f, 1.0f};
         if (model_ != nullptr) model_->StartColorGlow(kFlash, kRouteGlowTime);
         return false;
     }
-    for (const PathLeg& leg : legs) {
-        const Planet* planet = leg.to != nullptr ? leg.to->GetPlanet() : nullptr;
-        GameObject* object = planet != nullptr ? planet->owner_ : nullptr;
-        if (object != nullptr && addDestination) addDestination(object->GetHandle());
-    }
-    DeletePathLegs(legs);
     if (model_ != nullptr) model_->StartGlow(kRouteGlowTime);
     return true;
 }

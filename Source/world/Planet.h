@@ -105,7 +105,8 @@ public:
     void Initialize() override;
     // The cursor touching the planet while the first player holds select
     // and has a train selected routes that train here (RouteHere, from the
-    // planet it heads for) and, when routed, clears the selection.
+    // planet it heads for, in place of what it had queued after that one)
+    // and, when routed, clears the selection.
     void HandleMessage(Message* message) override;
     // Advance with the core's frame time and game time and the active
     // camera's height.
@@ -143,13 +144,15 @@ public:
     PathInfo* GetPath(Handle<GameObject> other);
 
     // Sends a train on to this planet: the cheapest way over the pathways
-    // from `next`, the planet the train heads for. Each leg's far planet,
-    // first to last, goes to `addDestination`, and this planet glows for
-    // kRouteGlowTime. With no leg (no way here, or the train already heads
-    // here) nothing is added and the planet flashes red for as long instead.
+    // from `next`, the planet the train heads for. The legs' far planets,
+    // first to last, go to `takeRoute`, and this planet glows for
+    // kRouteGlowTime when it takes them. With no leg (no way here, or the
+    // train already heads here), or when `takeRoute` refuses the route (one
+    // the train cannot follow), the planet flashes red for as long instead.
     // True when routed.
-    bool RouteHere(const Planet* next,
-                   const std::function<void(Handle<GameObject> planet)>& addDestination);
+    bool RouteHere(
+        const Planet* next,
+        const std::function<bool(const std::vector<Handle<GameObject>>& planets)>& takeRoute);
 
     int GetId() const { return id_; }
     PlanetType GetType() const { return type_; }

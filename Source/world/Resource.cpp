@@ -480,6 +480,9 @@ void Resource::AddCartToTrain(GameObject& cart, GameObject* other) {
     if (resource == nullptr || moving == nullptr || train == nullptr ||
         moving->GetTrain().IsValid() || !resource->held_)
         return;
+    // The train first: a cart it refuses stays on the mouse, the trains
+    // still lit as where it may go.
+    if (!train->AddCart(cart.GetId())) return;
     ForEachTrain([](Cart& each) {
         if (Model* model = each.GetModel()) model->StopGlow();
     });
@@ -488,7 +491,6 @@ void Resource::AddCartToTrain(GameObject& cart, GameObject* other) {
     // Back to its own size, off the mouse.
     if (resource->model_ != nullptr) resource->model_->size_ = resource->modelSize_;
     if (Sound::Exists()) Sound::Instance()->PlayOnce2D("pop");
-    if (!train->AddCart(cart.GetId())) return;
     resource->OnPlaced();
 }
 

@@ -100,7 +100,8 @@ public:
     // other object's cart (a train or a coupled cart): the trains stop
     // glowing, the cart leaves the mouse (the count drops by one), "pop"
     // sounds, the train couples it and it is placed. Nothing for a cart that
-    // is not held or is coupled already, or a train side without a train.
+    // is not held or is coupled already, or a train side without a train; a
+    // cart the train refuses stays on the mouse.
     static void AddCartToTrain(GameObject& cart, GameObject* other);
     // The body reads its values again from "Components/Bodys/CartBody.kvd".
     void ReloadCartBody();
@@ -151,6 +152,9 @@ public:
     Transportable* GetTransportable() const { return transportable_; }
     // Sets both sides: the transportable's holder is not touched.
     void SetTransportable(Transportable* transportable) { transportable_ = transportable; }
+    // The transportable this resource holds is being destroyed: it is
+    // forgotten (a cart shows itself empty again).
+    virtual void TransportableGone() { transportable_ = nullptr; }
     bool IsSelectable() const { return selectable_; }
     void SetSelectable(bool selectable) { selectable_ = selectable; }
     // The owner Model's size when the resource was initialized; effects that

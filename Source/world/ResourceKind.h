@@ -17,6 +17,12 @@ constexpr int TurretCart = 8;
 constexpr int AlienBuilding = 9;
 // Kinds 0 to 8 may have a ghost.
 constexpr int GhostCount = 9;
+
+// The buildings: what a player picks up by a click and puts down on a
+// planet. Carts go onto trains; the aliens place their own buildings.
+constexpr bool IsBuilding(int kind) {
+    return kind >= Industry && kind <= Cannon;
+}
 }  // namespace ResourceKind
 
 }  // namespace Vantorin

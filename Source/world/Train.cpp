@@ -109,7 +109,10 @@ void Train::Whistle() {
 }
 
 void Train::HandleMessage(Message* message) {
-    if (message == nullptr || message->type_ != MessageType::UpdateTrain) return;
+    // The server applies its own actions as it sends them: the update this
+    // train is sending names its own progress, and the train it describes
+    // has nobody to catch up with.
+    if (message == nullptr || message->type_ != MessageType::UpdateTrain || sendingUpdate_) return;
     const auto* update = static_cast<const UpdateTrainMessage*>(message);
     if (update->planet_.GetId() != next_.GetId() || !next_.IsValid()) return;
     float behind = update->progress_ - place_.progress;
@@ -133,7 +136,9 @@ void Train::SendUpdate() {
     message->planetId_ = planetId;
     message->progress_ = place_.progress;
     ++updatesSent_;
+    sendingUpdate_ = true;
     Resource::Route(message);
+    sendingUpdate_ = false;
 }
 
 void Train::OnArrive() {
@@ -218,6 +223,40 @@ bool Train::AddCart(uint32_t cartId) {
 void Train::AddDestination(Handle<GameObject> planet) {
     if (!AppendDestination(planet)) return;
     for (Cart& cart : carts_) cart.AppendDestination(planet);
+}
+
+bool Train::ReplaceRoute(const std::vector<Handle<GameObject>>& planets) {
+    // Every cart's route ends with the train's queue: before it come the
+    // planets the train has left behind and the cart has yet to reach.
+    const size_t queued = destinations_.size();
+    auto behindTrain = [queued](const Cart& cart) {
+        return cart.destinations_.size() > queued ? cart.destinations_.size() - queued : 0;
+    };
+    const size_t most = static_cast<size_t>(kMaxDestinations);
+    bool fits = !planets.empty() && planets.size() <= most;
+    for (const Cart& cart : carts_) fits = fits && behindTrain(cart) + planets.size() <= most;
+    if (!fits) return false;
+
+    destinations_.assign(planets.begin(), planets.end());
+    const Cart* leader = this;
+    for (Cart& cart : carts_) {
+        const size_t kept = behindTrain(cart);
+        cart.destinations_.resize(kept);
+        cart.destinations_.insert(cart.destinations_.end(), planets.begin(), planets.end());
+        // Circling the train's planet towards the new departure, the cart
+        // leaves only after its leader, as it does when it is coupled.
+        if (kept == 0 && cart.place_.onPlanet && leader->place_.onPlanet &&
+            cart.next_ == leader->next_) {
+            const float departure =
+                CartMotion::DepartureAngle(cart.GetCurrentSegment(), CircleOfPlanet(cart.next_));
+            const float behind =
+                CartMotion::WrapAhead(cart.place_.progress - leader->place_.progress);
+            cart.place_.laps =
+                CartMotion::LapsBehind(leader->place_, behind, departure, cart.place_.progress);
+        }
+        leader = &cart;
+    }
+    return true;
 }
 
 void Train::DropCart(Cart* cart) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/Handle.h"
 #include "core/IntrusiveList.h"
@@ -50,7 +51,8 @@ public:
     void Initialize() override;
     // Only an UpdateTrainMessage for the planet the train heads for: it
     // speeds up (10 over the speed for its carts) when behind the sender's
-    // progress, slows down by 10 when ahead.
+    // progress, slows down by 10 when ahead. Its own update, which the
+    // server applies as it sends it, leaves it as it is.
     void HandleMessage(Message* message) override;
     // The cart's move, then (server mode only) the position update.
     void Update() override;
@@ -72,6 +74,14 @@ public:
     bool AddCart(uint32_t cartId);
     // Appends the planet to the train's route and every coupled cart's.
     void AddDestination(Handle<GameObject> planet);
+    // Sends the train on `planets` (the first a neighbour of the planet it
+    // heads for) in place of what it had queued after that planet; each
+    // coupled cart keeps the planets it has still to reach behind the train
+    // and takes the same route after them. A cart circling with the train
+    // towards the new departure owes a turn if it would otherwise leave
+    // before its leader. False, changing nothing, for an empty route or one
+    // longer than a cart's route can hold.
+    bool ReplaceRoute(const std::vector<Handle<GameObject>>& planets);
     // A coupled cart that goes: out of the list, the speed and the last
     // cart's collisions follow.
     void DropCart(Cart* cart);
@@ -100,6 +110,8 @@ private:
     const char* engineSound_ = "TrainEngine";
     const char* whistleSound_ = "TrainWhistle";
     int updatesSent_ = 0;
+    // While the train's own position update is being routed.
+    bool sendingUpdate_ = false;
     RegistryLink<TransportRegistry> transport_;
 };
 

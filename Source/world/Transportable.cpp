@@ -8,8 +8,7 @@
 namespace Vantorin {
 
 Transportable::~Transportable() {
-    if (holder_ != nullptr && holder_->GetTransportable() == this)
-        holder_->SetTransportable(nullptr);
+    if (holder_ != nullptr && holder_->GetTransportable() == this) holder_->TransportableGone();
     holder_ = nullptr;
 }
 

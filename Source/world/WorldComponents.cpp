@@ -18,6 +18,7 @@
 #include "world/PassengerCart.h"
 #include "world/Planet.h"
 #include "world/Region.h"
+#include "world/ResourceKind.h"
 #include "world/SpawnPoint.h"
 #include "world/StopLight.h"
 #include "world/Train.h"
@@ -30,12 +31,25 @@ namespace Vantorin {
 
 namespace {
 
+// The resource a selection or a placement names, when it is one a click
+// would select: a building that answers the cursor. A peer's action naming a
+// cart (which is picked up and coupled by the cart actions), an alien
+// building or the turret riding a turret cart changes nothing.
+Resource* ClickedBuildingOf(GameObject& object) {
+    Resource* resource = ResourceOf(&object);
+    if (resource == nullptr || !ResourceKind::IsBuilding(resource->GetKind()) ||
+        !resource->IsSelectable())
+        return nullptr;
+    return resource;
+}
+
 void RegisterWorldActions() {
-    // The resources' actions, on the resource the marker names.
+    // The resources' actions, on the resource the marker names. Any held
+    // resource may be released: a carried cart too.
     MessageRouter::SetAction(
         MessageType::SelectResource,
         {BaseResource::kTypeName, [](NetworkMessageBase&, GameObject& object, GameObject*) {
-             if (Resource* resource = ResourceOf(&object)) resource->PickUp();
+             if (Resource* resource = ClickedBuildingOf(object)) resource->PickUp();
          }});
     MessageRouter::SetAction(
         MessageType::ReleaseResource,
@@ -46,7 +60,7 @@ void RegisterWorldActions() {
         MessageType::PlaceResource,
         {BaseResource::kTypeName,
          [](NetworkMessageBase& message, GameObject& object, GameObject* planet) {
-             Resource* resource = ResourceOf(&object);
+             Resource* resource = ClickedBuildingOf(object);
              if (resource != nullptr && planet != nullptr)
                  resource->Place(static_cast<PlaceResourceMessage&>(message).angle_, *planet);
          }});

@@ -101,6 +101,26 @@ TEST_F(AlienShipTest, TheShipBodysTransformIsFoundAgainWhenItChangesAndNoneOnceT
     ship->Step(kFrame);
 }
 
+// A hit on the logic object flashes the ship body's model (the logic object
+// shows nothing); once the ship body went, a hit flashes nothing.
+TEST_F(AlienShipTest, AHitFlashesTheShipBodyUntilTheBodyWent) {
+    AlienShip* ship = ShipAt(Vector3(0, 1000, 0));
+    Health* health = ship->GetOwner()->GetComponent<Health>();
+    const Model* model = ComponentOf<Model>(ship->GetShipBody());
+    ASSERT_NE(health, nullptr);
+    ASSERT_NE(model, nullptr);
+    health->TakeDamage(1);
+    EXPECT_FLOAT_EQ(model->glowRemaining_, 1.0f);
+    EXPECT_FLOAT_EQ(model->glowTarget_[1], 0.0f);
+
+    factory_.Destroy(ship->GetShipBody());
+    factory_.Update();
+    RunSeconds(health->invulnTime_ + 0.1f);
+    health->TakeDamage(1);
+    EXPECT_EQ(health->GetFlashedModel(), nullptr);
+    EXPECT_EQ(health->health_, health->startHealth_ - 2);
+}
+
 // The drift is a velocity: a ship falls as far in a second at any frame
 // rate (frames of 1/30 s once fell twice as fast, of 1/144 s less than half).
 TEST_F(AlienShipTest, TheLogicObjectDriftsAsFarEachSecondAtAnyFrameRate) {
@@ -345,6 +365,27 @@ TEST_F(AlienShipMachinesTest, ARoamingShipCirclesAndCrossesToTheNextRegion) {
     // The transfer ends once the body is back at its height.
     for (int i = 0; i < 300 && Movement(ship_)->GetCurrentState() == 3; ++i) Run(1);
     EXPECT_NE(Movement(ship_)->GetCurrentState(), 3);
+}
+
+// The planet a ship circles is destroyed (the editor's delete): the
+// movement state reads nothing of its region from then on, and leaves.
+TEST_F(AlienShipMachinesTest, ARegionThatWentUnderACirclingShipIsNoLongerRead) {
+    ship_->mode_ = AlienShip::Roam;
+    Route();
+    StateMachine* machine = Movement(ship_);
+    machine->ChangeState(2);
+    for (int frame = 0; frame < 60 * 30 && !MovementState()->IsOrbiting(); ++frame) Run(1);
+    ASSERT_TRUE(MovementState()->IsOrbiting());
+    ASSERT_EQ(machine->GetCurrentState(), 2);
+    ASSERT_EQ(MovementState()->GetFromRegion(), first_);
+    factory_.Destroy(first_->GetOwner());
+    first_ = nullptr;
+    Run(2);
+    EXPECT_EQ(MovementState()->GetFromRegion(), nullptr);
+    EXPECT_NE(machine->GetCurrentState(), 2);
+    Run(60);
+    const Vector3 at = LogicOf(ship_)->position_;
+    EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y));
 }
 
 TEST_F(AlienShipMachinesTest, TheRunningFlagClearStopsBothMachinesUpdates) {

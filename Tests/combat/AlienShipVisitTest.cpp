@@ -142,6 +142,20 @@ TEST_F(AlienShipVisitTest, AShipKilledDuringAVisitFreesItsBuilding) {
     }
 }
 
+// The beam is an object of its own, which the editor may delete: a visit
+// whose beam went goes on without it, reading nothing of it.
+TEST_F(AlienShipVisitTest, AVisitWhoseBeamWentEndsWithoutIt) {
+    using State = AlienShipStates::AlienShipMiningState;
+    ASSERT_TRUE(RunUntil([&] { return Mining() && Phase() == State::Lowering; }));
+    mining_->GetBeam()->Destroy();
+    ASSERT_TRUE(RunUntil([&] { return !Mining(); }));
+    EXPECT_TRUE(ship_->HasCargo());
+    EXPECT_FALSE(mine_->IsBusy());
+    // The next visit, without a beam too.
+    ASSERT_TRUE(RunUntil([&] { return ship_->task_ == AlienShip::DeliverTask; }));
+    ASSERT_TRUE(RunUntil([&] { return !Mining() && !ship_->HasCargo(); }));
+}
+
 // While the game is paused every frame takes no time: at each stage of a
 // visit the ship, its beam and its cargo stand still through such frames,
 // and nothing is made or drawn (the cargo spun a step a frame, and a beam

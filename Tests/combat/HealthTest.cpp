@@ -117,7 +117,7 @@ TEST_F(HealthTest, AnUnhurtHealthRestsUntilAHitLands) {
 TEST_F(HealthTest, WritesTheStartingHitPoints) {
     Health* health = Make("Objects/Bare.kvd")->GetComponent<Health>();
     EXPECT_EQ(health->startHealth_, 10);
-    EXPECT_EQ(health->model_, nullptr);
+    EXPECT_EQ(health->GetFlashedModel(), nullptr);
     health->TakeDamage(4);  // no model: no flash, nothing else
     {
         TextStream out;
@@ -137,7 +137,7 @@ TEST_F(HealthTest, AHitFlashesTheModelRedForASecond) {
     GameObject* object = Make("Objects/Target.kvd");
     Health* health = object->GetComponent<Health>();
     Model* model = object->GetComponent<Model>();
-    ASSERT_EQ(health->model_, model);
+    ASSERT_EQ(health->GetFlashedModel(), model);
     model->StartGlow(0.0f);  // some other glow under way
     health->TakeDamage(1);
     EXPECT_FALSE(model->endlessGlow_);

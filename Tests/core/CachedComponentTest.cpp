@@ -5,6 +5,7 @@
 
 #include "TestComponents.h"
 #include "core/CachedComponent.h"
+#include "core/ComponentLink.h"
 
 namespace Vantorin {
 namespace {
@@ -71,6 +72,42 @@ TEST_F(CachedComponentTest, GivesWhatALookupByNameGivesAfterEachChange) {
         ASSERT_NE(now, nullptr) << c.what;
         EXPECT_EQ(cache.Of(*now), now->GetComponent<Transform>()) << c.what;
         EXPECT_EQ(cache.Kept(), now->GetComponent<Transform>()) << c.what;
+    }
+}
+
+// Another object's component kept by the object's handle gives what its
+// object holds under the name, and null once the object went, whatever is
+// made after it (where it lay, or of its file).
+TEST_F(CachedComponentTest, AComponentLinkGivesNullOnceItsComponentOrObjectWent) {
+    struct Case {
+        const char* what;
+        // Changes the object; true when the kept Transform is still there.
+        std::function<bool(GameObject*)> change;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](GameObject*) { return true; }},
+        {"the Transform gone",
+         [](GameObject* object) {
+             delete object->RemoveComponent(Transform::kTypeName);
+             return false;
+         }},
+        {"the object gone, another made",
+         [this](GameObject* object) {
+             object->Destroy();
+             factory_.Update();
+             Make();
+             return false;
+         }},
+    };
+    for (const Case& c : cases) {
+        GameObject* object = Make();
+        ComponentLink<Transform> link;
+        link.Set(object->GetComponent<Transform>());
+        EXPECT_EQ(link.GetObject(), object->GetHandle()) << c.what;
+        const bool kept = c.change(object);
+        EXPECT_EQ(link.Get(), kept ? object->GetComponent<Transform>() : nullptr) << c.what;
+        link.Reset();
+        EXPECT_EQ(link.Get(), nullptr) << c.what;
     }
 }
 

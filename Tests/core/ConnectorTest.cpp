@@ -123,6 +123,26 @@ TEST_F(ConnectorTest, AttachedObjectsFollowButAreNotOwned) {
     EXPECT_EQ(factory_.GetObjects().size(), 1u);
 }
 
+// An owned object destroyed without its connector (the editor's delete) is
+// dropped with one report, not reported at every frame; the others follow on.
+TEST_F(ConnectorTest, AnOwnedObjectDestroyedBehindItsBackIsDroppedWithOneReport) {
+    AssertRecorder recorder;
+    GameObject* carrier = factory_.CreateObject("Objects/Carrier.kvd").Get();
+    Connector* connector = carrier->GetComponent<Connector>();
+    const Handle<GameObject> kept = connector->GetOwned()[1].object_;
+    connector->GetOwned()[0].object_->Destroy();
+    factory_.Update();
+    TransformOf(carrier)->position_ = Vector3(5, 0, 0);
+    for (int frame = 0; frame < 10; ++frame) carrier->Update();
+    ASSERT_EQ(connector->GetOwned().size(), 1u);
+    EXPECT_EQ(connector->GetOwned()[0].object_, kept);
+    EXPECT_EQ(TransformOf(kept)->position_, Vector3(5, 2, 0));
+    if (VANTORIN_DEVELOPMENT) {
+        ASSERT_EQ(recorder.Count(), 1u);
+        EXPECT_NE(recorder.Reports()[0].message.find("Objects/Carrier.kvd"), std::string::npos);
+    }
+}
+
 TEST_F(ConnectorTest, DetachedObjectsStayWhereTheyAreAndLive) {
     GameObject* carrier = factory_.CreateObject("Objects/Carrier.kvd").Get();
     Connector* connector = carrier->GetComponent<Connector>();

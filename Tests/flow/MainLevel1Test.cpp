@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ShippedLevelFixture.h"
 #include "combat/Competitor.h"
 #include "combat/Player.h"
@@ -108,6 +110,25 @@ TEST_F(MainLevel1Test, TheLevelPlaysItsMusicInTurnAndStopsItWhenFreed) {
     level.Free();
     level.Unload();
     EXPECT_TRUE(level.GetMusic().GetTracks().empty());
+}
+
+// The fade from black and the title logo are level objects the editor may
+// delete: the level's update reads nothing of them once they went.
+TEST_F(MainLevel1Test, TheLevelReadsNoTitleObjectThatWent) {
+    MainLevel1& level = logic_.GetMainLevel1();
+    level.Initialize();
+    level.Update();
+    int gone = 0;
+    for (const auto& pair : factory_.GetObjects()) {
+        const std::string& file = pair.second->GetArchetypeFile();
+        if (file != "Objects/GameLogo.kvd" && file != "Objects/BlackSprite.kvd") continue;
+        pair.second->Destroy();
+        ++gone;
+    }
+    EXPECT_EQ(gone, 2);
+    factory_.Update();
+    for (int frame = 0; frame < 3; ++frame) level.Update();
+    level.Free();
 }
 
 }  // namespace

@@ -111,10 +111,10 @@ protected:
 // industry then housing in the player's queue and the economy's slots.
 TEST_F(MainLevelSetUpTest, InitializeLeavesTheScreenCoveredAndTheStartBuildingsQueued) {
     MainLevel1& level = Level();
-    ASSERT_NE(level.blackScreen_, nullptr);
-    EXPECT_EQ(level.blackScreen_->color_.w, 1.0f);
-    ASSERT_NE(level.gameLogo_, nullptr);
-    EXPECT_EQ(level.gameLogo_->color_.w, 0.0f);
+    ASSERT_NE(level.blackScreen_.Get(), nullptr);
+    EXPECT_EQ(level.blackScreen_.Get()->color_.w, 1.0f);
+    ASSERT_NE(level.gameLogo_.Get(), nullptr);
+    EXPECT_EQ(level.gameLogo_.Get()->color_.w, 0.0f);
     EXPECT_EQ(level.speechBubble_->GetComponent<Sprite>()->color_.w, 0.0f);
     EXPECT_EQ(level.speechBubbleText_->GetComponent<Text>()->color_.w, 0.0f);
     EXPECT_TRUE(level.speechBubbleText_->GetComponent<Text>()->worldSpace_);
@@ -286,16 +286,16 @@ TEST_F(MainLevelSetUpTest, ALevelFileWithoutCameraOrPlayerIsReported) {
 TEST_F(MainLevelSetUpTest, TheCoverFadesAndTheLogoShowsUntilEightSeconds) {
     MainLevel1& level = Level();
     RunTo(0.5f);
-    EXPECT_NEAR(level.blackScreen_->color_.w, 0.5f, 0.02f);
+    EXPECT_NEAR(level.blackScreen_.Get()->color_.w, 0.5f, 0.02f);
     EXPECT_FALSE(level.fadeInDone_);
     RunTo(1.02f);
-    EXPECT_EQ(level.blackScreen_->color_.w, 0.0f);
+    EXPECT_EQ(level.blackScreen_.Get()->color_.w, 0.0f);
     EXPECT_TRUE(level.fadeInDone_);
-    EXPECT_EQ(level.gameLogo_->color_.w, 1.0f);
+    EXPECT_EQ(level.gameLogo_.Get()->color_.w, 1.0f);
     RunTo(7.95f);
-    EXPECT_EQ(level.gameLogo_->color_.w, 1.0f);
+    EXPECT_EQ(level.gameLogo_.Get()->color_.w, 1.0f);
     RunTo(9.02f);
-    EXPECT_EQ(level.gameLogo_->color_.w, 0.0f);
+    EXPECT_EQ(level.gameLogo_.Get()->color_.w, 0.0f);
 }
 
 // The welcome at 8 s, the locomotives at 13 s, and at 16 s the start

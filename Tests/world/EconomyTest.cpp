@@ -7,6 +7,7 @@
 #include "AssertRecorder.h"
 #include "EconomyFixture.h"
 #include "combat/PlayerHud.h"
+#include "core/Connector.h"
 #include "physics/CollisionMessage.h"
 #include "world/AnnouncerList.h"
 #include "world/Housing.h"
@@ -280,6 +281,40 @@ TEST_F(EconomyTest, DuplicateAndCrossingActionsKeepTheCountAndListsConsistent) {
     if (VANTORIN_DEVELOPMENT) {
         EXPECT_TRUE(recorder.Saw("which is no planet"));
     }
+}
+
+// A peer's selection or placement is a click's: it names a building that
+// answers the cursor. Naming a cart, or the turret riding a turret cart,
+// picks nothing up, and a cart carried to a planet is not put down on it.
+TEST_F(EconomyTest, OnlyABuildingIsSelectedOrPlacedByTheResourceActions) {
+    GameObject* planet = MakePlanet(Vector3(), 70.0f, 70.0f);
+    GameObject* turretCart = Make("Objects/TurretCart.kvd", Vector3(0.0f, -500.0f, 0.0f));
+    GameObject* riding = turretCart->GetComponent<Connector>()->GetOwned()[0].object_.Get();
+    ASSERT_NE(ResourceIn(riding), nullptr);
+    Select(riding);
+    EXPECT_FALSE(ResourceIn(riding)->IsHeld());
+    for (GameObject* object :
+         {Make("Objects/PassengerCart.kvd", Vector3(0.0f, -300.0f, 0.0f)),
+          Make("Objects/BoosterCart.kvd", Vector3(0.0f, -400.0f, 0.0f)), turretCart}) {
+        const std::string what = object->GetArchetypeFile();
+        Select(object);
+        EXPECT_FALSE(ResourceIn(object)->IsHeld()) << what;
+        EXPECT_EQ(Economy().GetResourcesOnMouse(), 0) << what;
+        // Carried (the cart action picks it up), it stays carried.
+        ASSERT_TRUE(ResourceIn(object)->PickUp()) << what;
+        Place(object, planet, 1.0f);
+        EXPECT_TRUE(ResourceIn(object)->IsHeld()) << what;
+        EXPECT_FALSE(ResourceIn(object)->IsPlaced()) << what;
+        EXPECT_EQ(Listed(planet), 0) << what;
+        Release(object);
+        EXPECT_FALSE(ResourceIn(object)->IsHeld()) << what;
+    }
+    // A building still is.
+    GameObject* house = Held("Objects/Housing.kvd");
+    EXPECT_TRUE(ResourceIn(house)->IsHeld());
+    Place(house, planet, 1.0f);
+    EXPECT_TRUE(ResourceIn(house)->IsPlaced());
+    EXPECT_EQ(Listed(planet), 1);
 }
 
 TEST_F(EconomyTest, APlanetOfNoModelSizeHasNoRoom) {

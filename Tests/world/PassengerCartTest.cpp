@@ -100,6 +100,21 @@ TEST_F(PassengerCartTest, AtAWantedIndustryTheTwoSwapAtAWantedHouseNothingHappen
     EXPECT_EQ(second->GetHolder(), static_cast<Resource*>(cart_));
 }
 
+// A passenger destroyed aboard leaves the cart empty, shown empty.
+TEST_F(PassengerCartTest, APassengerDestroyedAboardLeavesTheCartShownEmpty) {
+    cart_->acceptedTypes_ = {Transportable::WorkerType};
+    Transportable* worker = House()->GetTransportable();
+    ASSERT_NE(worker, nullptr);
+    cart_->OnPassResource(House());
+    ASSERT_EQ(cart_->GetPassenger(), worker);
+    ASSERT_EQ(ModelName(), "passengercar2");
+    worker->GetOwner()->Destroy();
+    factory_.Update();
+    EXPECT_EQ(cart_->GetPassenger(), nullptr);
+    EXPECT_EQ(ModelName(), "passengercar0");
+    EXPECT_FLOAT_EQ(object_->GetComponent<Model>()->glowRemaining_, 0.0f);
+}
+
 TEST_F(PassengerCartTest, ALevelOverrideReadsOnlyItsOwnEntries) {
     const std::filesystem::path level =
         std::filesystem::temp_directory_path() / "PassengerCartOverride.kvd";

@@ -219,11 +219,14 @@ TEST_F(PathwayTest, ATrainIsRoutedTheCheapestWayOrThePlanetFlashes) {
         Model* model = test.clicked->GetComponent<Model>();
         model->StopGlow();
         std::vector<uint32_t> added;
-        const bool routed = PlanetOf(test.clicked)
-                                ->RouteHere(test.next != nullptr ? PlanetOf(test.next) : nullptr,
-                                            [&added](Handle<GameObject> planet) {
-                                                added.push_back(planet.GetId());
-                                            });
+        const bool routed =
+            PlanetOf(test.clicked)
+                ->RouteHere(test.next != nullptr ? PlanetOf(test.next) : nullptr,
+                            [&added](const std::vector<Handle<GameObject>>& planets) {
+                                for (const Handle<GameObject>& planet : planets)
+                                    added.push_back(planet.GetId());
+                                return true;
+                            });
         std::vector<uint32_t> expected;
         for (GameObject* planet : test.destinations) expected.push_back(planet->GetId());
         EXPECT_EQ(added, expected);
@@ -233,6 +236,13 @@ TEST_F(PathwayTest, ATrainIsRoutedTheCheapestWayOrThePlanetFlashes) {
             EXPECT_FLOAT_EQ(model->glowTarget_[channel],
                             routed ? model->glowColour_[channel] : red[channel]);
     }
+    // A way the train cannot take is refused with the flash as well.
+    Model* model = c->GetComponent<Model>();
+    model->StopGlow();
+    EXPECT_FALSE(PlanetOf(c)->RouteHere(
+        PlanetOf(a), [](const std::vector<Handle<GameObject>>&) { return false; }));
+    for (int channel = 0; channel < 4; ++channel)
+        EXPECT_FLOAT_EQ(model->glowTarget_[channel], red[channel]);
 }
 
 TEST_F(PathwayTest, ADestroyedPlanetLeavesKeysWithoutPathways) {

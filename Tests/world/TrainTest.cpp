@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "AssertRecorder.h"
 #include "FakeClock.h"
@@ -112,6 +114,34 @@ TEST_F(TrainTest, OnlyAFreeCartCouples) {
     EXPECT_EQ(train->GetCarts().Size(), 1);
 }
 
+// A carried cart dropped on a train is coupled and leaves the mouse; one the
+// train refuses (here: still on another list) stays carried, not lost
+// between the mouse, the train and the HUD.
+TEST_F(TrainTest, ACarriedCartTheTrainRefusesStaysOnTheMouse) {
+    const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
+    Train* train = MakeTrain(planets[0], planets[1]);
+    GameObject* cart = MakeCart();
+    Resource::PickUpCart(*cart, cursor_);
+    ASSERT_TRUE(ResourceIn(cart)->IsHeld());
+    IntrusiveList<Cart> elsewhere;
+    elsewhere.PushBack(Cart::Of(cart));
+    {
+        AssertRecorder quiet;
+        Resource::AddCartToTrain(*cart, train->GetOwner());
+    }
+    EXPECT_TRUE(ResourceIn(cart)->IsHeld());
+    EXPECT_FALSE(ResourceIn(cart)->IsPlaced());
+    EXPECT_EQ(Economy().GetResourcesOnMouse(), 1);
+    EXPECT_EQ(train->GetCarts().Size(), 0);
+    elsewhere.Remove(Cart::Of(cart));
+
+    Resource::AddCartToTrain(*cart, train->GetOwner());
+    EXPECT_FALSE(ResourceIn(cart)->IsHeld());
+    EXPECT_TRUE(ResourceIn(cart)->IsPlaced());
+    EXPECT_EQ(Economy().GetResourcesOnMouse(), 0);
+    EXPECT_EQ(train->GetCarts().Size(), 1);
+}
+
 TEST_F(TrainTest, TrainsJoinTheTransportRegistryAndLeaveIt) {
     const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
     Train* train = MakeTrain(planets[0], planets[1]);
@@ -177,10 +207,12 @@ TEST_F(TrainTest, OnlyTheServerSendsUpdatesAtMostEveryHalfSecond) {
     const int sent = twoSeconds(train);
     EXPECT_GE(sent, 3);
     EXPECT_LE(sent, 4);
-    // Applied on the server too: the train finds itself level with the
-    // sender, so the speed moves by 10.
+    // Applied on the server too, as every action the server sends is; but
+    // the train is the one the update describes, not one following it: it
+    // keeps its speed (it once took its own update for a sender level with
+    // it and slowed to 90).
     EXPECT_EQ(offline_.GetNetwork().GetCounters().applied - appliedBefore, sent);
-    EXPECT_NEAR(std::fabs(train->GetCurrentSpeed() - speed), 10.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(train->GetCurrentSpeed(), speed);
 }
 
 TEST_F(TrainTest, TheFirstWhistleAfterFifteenSecondsThenEightToThirty) {
@@ -255,12 +287,101 @@ TEST_F(TrainTest, AClickOnAPlanetRoutesTheSelectedTrainThere) {
     touch(planets[0]);
     EXPECT_EQ(train->GetDestinations().size(), 1u);
     EXPECT_EQ(selector->selected_, train->GetOwner()->GetHandle());
-    // Two planets on: each leg's planet is added, the selection cleared.
+    // Two planets on: each leg's planet is queued in place of what was
+    // queued after the planet it circles, the selection cleared.
     touch(planets[2]);
-    ASSERT_EQ(train->GetDestinations().size(), 3u);
-    EXPECT_EQ(train->GetDestinations()[1], planets[1]->GetHandle());
+    ASSERT_EQ(train->GetDestinations().size(), 2u);
+    EXPECT_EQ(train->GetDestinations()[0], planets[1]->GetHandle());
     EXPECT_EQ(train->GetDestinations().back(), planets[2]->GetHandle());
     EXPECT_FALSE(selector->selected_.IsValid());
+}
+
+// A clicked route is driven: the train, with a cart behind it, circling the
+// hub P of P-F, P-A, A-Z (a chain off a star) and heading for F, is sent to
+// Z; round a ring of four, heading for one neighbour, to the other. Each
+// gets there, and its cart with it, without going first where it was
+// heading (the route was once queued after that pick, so it could not be
+// followed and was dropped on the way).
+TEST_F(TrainTest, AClickedRouteIsDrivenOnAChainAndRoundARing) {
+    struct Case {
+        const char* what;
+        std::vector<Vector3> points;
+        std::vector<std::pair<int, int>> paths;
+        int heading;
+        int clicked;
+    };
+    const Case cases[] = {
+        {"chain",
+         {Vector3(0, 0, 0), Vector3(0, 450, 0), Vector3(450, 0, 0), Vector3(900, 0, 0)},
+         {{0, 1}, {0, 2}, {2, 3}},
+         1,
+         3},
+        {"ring",
+         {Vector3(0, 0, 0), Vector3(450, 0, 0), Vector3(450, 450, 0), Vector3(0, 450, 0)},
+         {{0, 1}, {1, 2}, {2, 3}, {3, 0}},
+         1,
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Selector* selector = cursor_->GetComponent<Selector>();
+        std::vector<GameObject*> planets;
+        for (const Vector3& at : c.points) planets.push_back(MakePlanet(at, 80.0f, 80.0f));
+        for (const auto& path : c.paths)
+            ASSERT_EQ(PlanetIn(planets[path.first])->CreatePath(PlanetIn(planets[path.second])), 0);
+        Train* train = MakeTrain(planets[0], planets[c.heading]);
+        GameObject* cart = MakeCart();
+        ASSERT_TRUE(train->AddCart(cart->GetId()));
+        Frames(30);
+        ASSERT_EQ(train->GetNext(), planets[0]->GetHandle());
+
+        selector->selected_ = train->GetOwner()->GetHandle();
+        Press(10);
+        CollisionMessage contact;
+        contact.handles_[0] = planets[c.clicked]->GetHandle();
+        contact.handles_[1] = cursor_->GetHandle();
+        PlanetIn(planets[c.clicked])->HandleMessage(&contact);
+        Lift(10);
+        EXPECT_FALSE(selector->selected_.IsValid());
+
+        const Handle<GameObject> goal = planets[c.clicked]->GetHandle();
+        const Handle<GameObject> pick = planets[c.heading]->GetHandle();
+        bool trainThere = false, cartThere = false, picked = false;
+        for (int frame = 0; frame < 60 * 60 && !(trainThere && cartThere); ++frame) {
+            Frames(1);
+            trainThere = trainThere || (train->GetNext() == goal && train->GetPlace().onPlanet);
+            const Cart* carried = Cart::Of(cart);
+            cartThere = cartThere || (carried->GetNext() == goal && carried->GetPlace().onPlanet);
+            picked = picked || (!trainThere && train->GetNext() == pick);
+        }
+        EXPECT_TRUE(trainThere);
+        EXPECT_TRUE(cartThere);
+        EXPECT_FALSE(picked);
+        Restart();
+    }
+}
+
+// A route longer than a cart's route can hold is refused whole: the train
+// and its carts keep what they had queued.
+TEST_F(TrainTest, ARouteTooLongForACartIsRefusedWhole) {
+    const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
+    Train* train = MakeTrain(planets[0], planets[1]);
+    ASSERT_TRUE(train->AddCart(MakeCart()->GetId()));
+    const Cart* cart = &*train->GetCarts().Begin();
+    // On the rail: the cart has one planet still to reach behind the train.
+    while (train->GetPlace().onPlanet) train->FollowPath(1.0f);
+    const auto queued = train->GetDestinations();
+    const auto cartQueued = cart->GetDestinations();
+    ASSERT_EQ(cartQueued.size(), queued.size() + 1);
+    const std::vector<Handle<GameObject>> tooLong(Cart::kMaxDestinations, planets[0]->GetHandle());
+    EXPECT_FALSE(train->ReplaceRoute(tooLong));
+    EXPECT_FALSE(train->ReplaceRoute({}));
+    EXPECT_EQ(train->GetDestinations(), queued);
+    EXPECT_EQ(cart->GetDestinations(), cartQueued);
+    const std::vector<Handle<GameObject>> fits(Cart::kMaxDestinations - 1, planets[0]->GetHandle());
+    EXPECT_TRUE(train->ReplaceRoute(fits));
+    EXPECT_EQ(cart->GetDestinations().size(), static_cast<size_t>(Cart::kMaxDestinations));
+    EXPECT_EQ(cart->GetDestinations().front(), cartQueued.front());
 }
 
 // Paths opened one after another (a row of planets, each joined to the
