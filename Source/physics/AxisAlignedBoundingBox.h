@@ -26,7 +26,9 @@ struct FlatBox {
     bool OverlapsY(const FlatBox& other) const {
         return SpansOverlap(minY, maxY, other.minY, other.maxY);
     }
-    bool Overlaps(const FlatBox& other) const { return OverlapsX(other) & OverlapsY(other); }
+    bool Overlaps(const FlatBox& other) const {
+        return (static_cast<int>(OverlapsX(other)) & static_cast<int>(OverlapsY(other))) != 0;
+    }
 };
 
 // A body's box for the broad phase: its shape's extent around the body's
