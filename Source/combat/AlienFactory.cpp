@@ -18,7 +18,8 @@ void AlienFactory::Serialize(Stream& stream) {
 }
 
 void AlienFactory::Deserialize(Stream& stream) {
-    stream.Read(spaceShipCost_).Read(resourceTime_);
+    stream.ReadChecked(spaceShipCost_, "[SpaceShipCost]", kNotNegative)
+        .ReadChecked(resourceTime_, "[ResourceTime]", kNotNegative);
 }
 
 void AlienFactory::Initialize() {

@@ -19,7 +19,7 @@ void AlienMine::Serialize(Stream& stream) {
 }
 
 void AlienMine::Deserialize(Stream& stream) {
-    stream.Read(numberOfResources_);
+    stream.ReadChecked(numberOfResources_, "[NumberofResources]", kNotNegative);
 }
 
 void AlienMine::Initialize() {

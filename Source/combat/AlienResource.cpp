@@ -10,8 +10,8 @@ void AlienResource::Serialize(Stream& stream) {
 }
 
 void AlienResource::Deserialize(Stream& stream) {
-    int value = 0;
-    stream.Read(value);
+    int value = value_;
+    stream.ReadChecked(value, "[ResourceValue]", kNotNegative);
     value_ = value;
 }
 

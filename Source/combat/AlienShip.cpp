@@ -77,7 +77,10 @@ void AlienShip::Serialize(Stream& stream) {
 }
 
 void AlienShip::Deserialize(Stream& stream) {
-    stream.Read(weaponCooldown_).Read(weaponMultiplier_).Read(shipSpeed_).Read(waitTime_);
+    stream.ReadChecked(weaponCooldown_, "[WeaponCooldown]", kNotNegative)
+        .ReadChecked(weaponMultiplier_, "[WeaponMultiplier]", kNotNegative)
+        .ReadChecked(shipSpeed_, "[ShipSpeed]", kNotNegative)
+        .ReadChecked(waitTime_, "[WaitTime]", kNotNegative);
 }
 
 void AlienShip::Initialize() {

@@ -11,7 +11,7 @@ void AssaultRifle::Serialize(Stream& stream) {
 }
 
 void AssaultRifle::Deserialize(Stream& stream) {
-    ReadWeaponValues(stream);
+    ReadWeaponValues(stream, "[WeaponSpeed]");
 }
 
 void AssaultRifle::OnPrimaryHeld() {

@@ -20,7 +20,7 @@ void Burrower::Serialize(Stream& stream) {
 }
 
 void Burrower::Deserialize(Stream& stream) {
-    ReadWeaponValues(stream);
+    ReadWeaponValues(stream, "[WeaponSpeed]");
 }
 
 void Burrower::Initialize() {

@@ -66,8 +66,12 @@ void Competitor::Serialize(Stream& stream) {
 }
 
 void Competitor::Deserialize(Stream& stream) {
-    stream.Read(maxHealth_).Read(moveForce_).Read(jumpForce_).Read(maxJumpTime_);
-    stream.Read(airSlowdown_).Read(maxAirSlowdown_);
+    stream.ReadChecked(maxHealth_, "[MaxHealth]", kNotNegative)
+        .ReadChecked(moveForce_, "[MoveForce]")
+        .ReadChecked(jumpForce_, "[JumpForce]")
+        .ReadChecked(maxJumpTime_, "[MaxJumpTime]", kNotNegative);
+    stream.ReadChecked(airSlowdown_, "[AirSlowdown]", kNotNegative)
+        .ReadChecked(maxAirSlowdown_, "[MaxAirSlowdown]", kNotNegative);
 }
 
 void Competitor::Initialize() {

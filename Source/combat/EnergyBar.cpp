@@ -14,7 +14,7 @@ void EnergyBar::Serialize(Stream& stream) {
 }
 
 void EnergyBar::Deserialize(Stream& stream) {
-    stream.Read(minimum_).Read(maximum_);
+    stream.ReadChecked(minimum_, "[Minumum]").ReadChecked(maximum_, "[Maximum]");
 }
 
 void EnergyBar::Initialize() {

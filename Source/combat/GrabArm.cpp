@@ -30,7 +30,11 @@ void GrabArm::Serialize(Stream& stream) {
 }
 
 void GrabArm::Deserialize(Stream& stream) {
-    stream.Read(damage_).Read(forcePerFrame_).Read(lifetime_).Read(grabLength_);
+    // How long the arm reaches out is written under "[Knockback]".
+    stream.ReadChecked(damage_, "[Damage]")
+        .ReadChecked(forcePerFrame_, "[ForcePerFrame]")
+        .ReadChecked(lifetime_, "[Knockback]", kNotNegative)
+        .ReadChecked(grabLength_, "[GrabLength]", kNotNegative);
 }
 
 void GrabArm::Initialize() {

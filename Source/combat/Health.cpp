@@ -21,8 +21,9 @@ void Health::Serialize(Stream& stream) {
 }
 
 void Health::Deserialize(Stream& stream) {
-    int health = 0;
-    stream.Read(health).Read(invulnTime_);
+    int health = int(health_);
+    stream.ReadChecked(health, "[Health]", kNotNegative)
+        .ReadChecked(invulnTime_, "[InvulnTime]", kNotNegative);
     health_ = health;
     // Until it initializes, the component writes back what it read.
     startHealth_ = health_;

@@ -45,7 +45,10 @@ void LifeOSuction::Serialize(Stream& stream) {
 }
 
 void LifeOSuction::Deserialize(Stream& stream) {
-    stream.Read(weaponCooldown_).Read(playerCooldown_).Read(knockback_).Read(ammo_);
+    stream.ReadChecked(weaponCooldown_, "[WeaponCooldown]", kNotNegative)
+        .ReadChecked(playerCooldown_, "[CompetitorCooldown]", kNotNegative)
+        .ReadChecked(knockback_, "[Knockback]")
+        .ReadChecked(ammo_, "[Ammo]", kNotNegative);
 }
 
 void LifeOSuction::Initialize() {

@@ -21,7 +21,10 @@ void MedicBullet::Serialize(Stream& stream) {
 }
 
 void MedicBullet::Deserialize(Stream& stream) {
-    stream.Read(damage_).Read(forcePerFrame_).Read(lifetime_);
+    // How long it flies is written under "[Knockback]".
+    stream.ReadChecked(damage_, "[Damage]")
+        .ReadChecked(forcePerFrame_, "[ForcePerFrame]")
+        .ReadChecked(lifetime_, "[Knockback]", kNotNegative);
 }
 
 void MedicBullet::Start(LifeOSuction* weapon, const Handle<GameObject>& medic) {

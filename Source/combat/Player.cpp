@@ -47,7 +47,7 @@ void Player::Serialize(Stream& stream) {
 }
 
 void Player::Deserialize(Stream& stream) {
-    stream.Read(moveForce_).Read(zoomForce_);
+    stream.ReadChecked(moveForce_, "[MoveForce]").ReadChecked(zoomForce_, "[ZoomForce]");
 }
 
 void Player::Initialize() {

@@ -38,11 +38,12 @@ void Rocket::Serialize(Stream& stream) {
 }
 
 void Rocket::Deserialize(Stream& stream) {
-    stream.Read(damage_)
-        .Read(forcePerFrame_)
-        .Read(lifetime_)
-        .Read(explodeTime_)
-        .Read(explodeRadius_);
+    // The fuse is written under "[Knockback]".
+    stream.ReadChecked(damage_, "[Damage]")
+        .ReadChecked(forcePerFrame_, "[ForcePerFrame]")
+        .ReadChecked(lifetime_, "[Knockback]", kNotNegative)
+        .ReadChecked(explodeTime_, "[ExplodeTime]", kNotNegative)
+        .ReadChecked(explodeRadius_, "[ExplodeRadius]", kNotNegative);
 }
 
 void Rocket::Initialize() {

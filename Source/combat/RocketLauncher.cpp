@@ -30,8 +30,8 @@ void RocketLauncher::Serialize(Stream& stream) {
 }
 
 void RocketLauncher::Deserialize(Stream& stream) {
-    ReadWeaponValues(stream);
-    stream.Read(rocketChargeLength_);
+    ReadWeaponValues(stream, "[InitialWeaponSpeed]");
+    stream.ReadChecked(rocketChargeLength_, "[RocketChargeLength]", kNotNegative);
 }
 
 void RocketLauncher::Initialize() {

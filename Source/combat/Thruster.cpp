@@ -21,7 +21,8 @@ void Thruster::Serialize(Stream& stream) {
 }
 
 void Thruster::Deserialize(Stream& stream) {
-    stream.Read(thrust_.bodyThrustForce_).Read(thrust_.planetThrustForce_);
+    stream.ReadChecked(thrust_.bodyThrustForce_, "[BodyThrustForce]")
+        .ReadChecked(thrust_.planetThrustForce_, "[PlanetThrustForce]");
 }
 
 void Thruster::Initialize() {

@@ -14,7 +14,7 @@ void ThrusterWeapon::Serialize(Stream& stream) {
 }
 
 void ThrusterWeapon::Deserialize(Stream& stream) {
-    ReadWeaponValues(stream);
+    ReadWeaponValues(stream, "[InitialWeaponSpeed]");
 }
 
 void ThrusterWeapon::Initialize() {

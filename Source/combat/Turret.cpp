@@ -35,7 +35,7 @@ void Turret::Serialize(Stream& stream) {
 }
 
 void Turret::Deserialize(Stream& stream) {
-    stream.Read(cooldown_);
+    stream.ReadChecked(cooldown_, "[Cooldown]", kNotNegative);
 }
 
 void Turret::Initialize() {

@@ -60,7 +60,9 @@ public:
     const Handle<GameObject>& GetGun() const { return gun_; }
     float GetCooldownTimer() const { return cooldownTimer_; }
 
-    float cooldown_ = 0.0f;
+    // What a file without a usable cooldown leaves: at 0 the turret would
+    // fire every frame it sees a target.
+    float cooldown_ = 2.0f;
 
 private:
     Handle<GameObject> gun_;

@@ -43,8 +43,11 @@ void VectorBullet::Serialize(Stream& stream) {
 }
 
 void VectorBullet::Deserialize(Stream& stream) {
-    stream.Read(hitDamage_).Read(forcePerFrame_).Read(lifetime_).Read(explodeTime_);
-    stream.Read(explosionSize_);
+    stream.ReadChecked(hitDamage_, "[Damage]")
+        .ReadChecked(forcePerFrame_, "[ForcePerFrame]")
+        .ReadChecked(lifetime_, "[DeathTime]", kNotNegative)
+        .ReadChecked(explodeTime_, "[ExplodeTime]", kNotNegative);
+    stream.ReadChecked(explosionSize_, "[ExplosionSize]", kNotNegative);
 }
 
 void VectorBullet::Initialize() {

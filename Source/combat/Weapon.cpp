@@ -36,9 +36,12 @@ void Weapon::WriteWeaponValues(Stream& stream, const char* speedLabel) {
     stream.Write(speedLabel).Write(weaponSpeed_).Write("\n");
 }
 
-void Weapon::ReadWeaponValues(Stream& stream) {
-    stream.Read(weaponCooldown_).Read(playerCooldown_).Read(knockback_).Read(ammo_);
-    stream.Read(weaponSpeed_);
+void Weapon::ReadWeaponValues(Stream& stream, const char* speedLabel) {
+    stream.ReadChecked(weaponCooldown_, "[WeaponCooldown]", kNotNegative)
+        .ReadChecked(playerCooldown_, "[PlayerCooldown]", kNotNegative)
+        .ReadChecked(knockback_, "[Knockback]")
+        .ReadChecked(ammo_, "[Ammo]", kNotNegative);
+    stream.ReadChecked(weaponSpeed_, speedLabel, kNotNegative);
 }
 
 void Weapon::Initialize() {

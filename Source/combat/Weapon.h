@@ -96,7 +96,9 @@ public:
     // operation (the old weapon is deleted at once).
     static Weapon* Give(GameObject* object, const std::string& type, const std::string& file);
 
-    float weaponCooldown_ = 0.0f;
+    // What a file without a usable cooldown leaves: at 0 a held control
+    // would fire every frame.
+    float weaponCooldown_ = 0.5f;
     float playerCooldown_ = 0.0f;
     float knockback_ = 0.0f;
     int32_t ammo_ = 0;
@@ -106,7 +108,7 @@ public:
 protected:
     // The five shared values, the speed under `speedLabel`.
     void WriteWeaponValues(Stream& stream, const char* speedLabel);
-    void ReadWeaponValues(Stream& stream);
+    void ReadWeaponValues(Stream& stream, const char* speedLabel);
     // The owner's Competitor, or null.
     Competitor* OwnerCompetitor() const;
 

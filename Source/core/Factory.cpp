@@ -28,6 +28,15 @@ public:
         stream_ = cache && cache->GetFile(path) ? static_cast<Stream*>(&cached_) : &text_;
         stream_->Open(Stream::READ, path);
     }
+    // A value that was not of the type asked for goes into the cache as the
+    // number it gave, and a copy read from there would read whole where the
+    // file does not: the next reader reads the file again.
+    ~SourceStream() {
+        if (stream_ == &text_ && text_.record_ != nullptr && text_.HasFailed())
+            DataManager::Instance()->DeleteFile(text_.GetName());
+    }
+    SourceStream(const SourceStream&) = delete;
+    SourceStream& operator=(const SourceStream&) = delete;
     Stream& Get() { return *stream_; }
 
 private:

@@ -1,9 +1,14 @@
 #include "core/Stream.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "core/Assert.h"
 #include "core/DataManager.h"
 #include "core/Vector2.h"
 #include "core/Vector3.h"
+#include "core/Vector4.h"
 
 namespace Vantorin {
 
@@ -106,6 +111,97 @@ Stream& Stream::Read(Vector3& value) {
 
 Stream& Stream::Read(Vector2& value) {
     return Read(value.x).Read(value.y);
+}
+
+namespace {
+
+// The numbers as a data file shows them: x , y , z.
+template <class T>
+std::string Shown(const T* values, int count) {
+    std::string text;
+    char number[32];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(number, sizeof(number), "%g", double(values[i]));
+        text += (i == 0 ? "" : " , ") + std::string(number);
+    }
+    return text;
+}
+
+}  // namespace
+
+template <class T>
+void Stream::ReadChecked(T* values, int count, const char* key, const Accepted& accepted,
+                         std::vector<T> DataFile::*recorded) {
+    T read[4] = {};
+    const size_t first = record_ ? (record_->*recorded).size() : 0;
+    // Whether these reads found numbers, whatever happened before them.
+    const bool failedBefore = failed_;
+    failed_ = false;
+    for (int i = 0; i < count; ++i) Read(read[i]);
+    const bool numbers = !failed_;
+    failed_ = failed_ || failedBefore;
+    if (operation != READ) return;
+
+    std::string why;
+    for (int i = 0; i < count && numbers && why.empty(); ++i) {
+        const double value = double(read[i]);
+        char range[64];
+        if (!std::isfinite(value)) {
+            why = std::string(key) + " is not a finite number (" + Shown(read, count) + ")";
+        } else if (accepted.Holds(value) && std::fabs(value) <= Accepted::kLargestValue) {
+            continue;
+        } else if (value < 0.0 && accepted.low >= 0.0f) {
+            why = std::string(key) + " " + Shown(read, count) + " is negative";
+        } else {
+            std::snprintf(range, sizeof(range),
+                          accepted.aboveLow ? "above %g up to %g" : "%g to %g",
+                          double(accepted.low), double(accepted.high));
+            why = std::string(key) + " " + Shown(read, count) + " is not " + range;
+        }
+    }
+    if (numbers && why.empty()) {
+        std::copy(read, read + count, values);
+        return;
+    }
+    if (!numbers) why = std::string(key) + " is missing or not a number";
+    LogError("The data file \"%s\": %s; %s is kept.", name_.c_str(), why.c_str(),
+             Shown(values, count).c_str());
+    // The cache keeps what the component kept.
+    if (record_ == nullptr) return;
+    std::vector<T>& list = record_->*recorded;
+    for (size_t i = first; i < list.size() && i - first < size_t(count); ++i)
+        list[i] = values[i - first];
+}
+
+Stream& Stream::ReadChecked(float& value, const char* key, const Accepted& accepted) {
+    ReadChecked(&value, 1, key, accepted, &DataFile::floats_);
+    return *this;
+}
+
+Stream& Stream::ReadChecked(int& value, const char* key, const Accepted& accepted) {
+    ReadChecked(&value, 1, key, accepted, &DataFile::ints_);
+    return *this;
+}
+
+Stream& Stream::ReadChecked(Vector3& value, const char* key, const Accepted& accepted) {
+    float values[3] = {value.x, value.y, value.z};
+    ReadChecked(values, 3, key, accepted, &DataFile::floats_);
+    value = Vector3(values[0], values[1], values[2]);
+    return *this;
+}
+
+Stream& Stream::ReadChecked(Vector2& value, const char* key, const Accepted& accepted) {
+    float values[2] = {value.x, value.y};
+    ReadChecked(values, 2, key, accepted, &DataFile::floats_);
+    value = Vector2(values[0], values[1]);
+    return *this;
+}
+
+Stream& Stream::ReadChecked(Vector4& value, const char* key, const Accepted& accepted) {
+    float values[4] = {value.x, value.y, value.z, value.w};
+    ReadChecked(values, 4, key, accepted, &DataFile::floats_);
+    value = Vector4(values[0], values[1], values[2], values[3]);
+    return *this;
 }
 
 namespace {

@@ -8,6 +8,32 @@ namespace Vantorin {
 class DataFile;
 class Vector2;
 class Vector3;
+struct Vector4;
+
+// The numbers a reader can use for one of its values. Whatever the range,
+// a checked read refuses a number that is not finite or beyond
+// kLargestValue: "nan" and "inf" spread into every sum they join, and no
+// position, size, force or time of the game comes near 1e9, whose products
+// of three stay finite.
+struct Accepted {
+    static constexpr float kLargestValue = 1e9f;
+
+    float low = -kLargestValue;
+    float high = kLargestValue;
+    // Whether the low end itself is refused (a size or a time that must be
+    // above 0).
+    bool aboveLow = false;
+
+    bool Holds(double value) const {
+        return value <= double(high) && (aboveLow ? value > double(low) : value >= double(low));
+    }
+};
+// Any finite number within the largest value.
+inline constexpr Accepted kAnyNumber{};
+// A time, size or count: 0 or more.
+inline constexpr Accepted kNotNegative{0.0f, Accepted::kLargestValue};
+// A size or a time that must be above 0.
+inline constexpr Accepted kPositive{0.0f, Accepted::kLargestValue, true};
 
 // Reader and writer of .kvd data: a flat sequence of white-space separated
 // values. Tokens that begin with '[' are labels for the human reader and
@@ -54,6 +80,19 @@ public:
     Stream& Read(Vector3& value);
     // Two floats x, y; written as x , y.
     Stream& Read(Vector2& value);
+    // A read of one of a component's values that refuses what the component
+    // cannot use: a token that is no number, or a number outside `accepted`
+    // (see Accepted; a vector is refused whole), with a report naming the
+    // file and `key`. A refused value keeps what it held (its default, or
+    // the archetype's value under a level's override), and so does the
+    // cache's copy of the file, so later readers from the cache get the
+    // same.
+    Stream& ReadChecked(float& value, const char* key, const Accepted& accepted = kAnyNumber);
+    Stream& ReadChecked(int& value, const char* key, const Accepted& accepted = kAnyNumber);
+    Stream& ReadChecked(Vector3& value, const char* key, const Accepted& accepted = kAnyNumber);
+    Stream& ReadChecked(Vector2& value, const char* key, const Accepted& accepted = kAnyNumber);
+    // A colour: red, green, blue, alpha.
+    Stream& ReadChecked(Vector4& value, const char* key, const Accepted& accepted = kAnyNumber);
     Stream& Write(int value);
     Stream& Write(float value);
     Stream& Write(const std::string& text);
@@ -114,6 +153,10 @@ private:
     Stream& ReadNumber(T& value, T (Stream::*convert)(const char*),
                        std::vector<T> DataFile::*recorded, const char* failure);
     static bool NeedsQuotes(const std::string& text);
+    // The checked read of `count` numbers into `values`, all or none.
+    template <class T>
+    void ReadChecked(T* values, int count, const char* key, const Accepted& accepted,
+                     std::vector<T> DataFile::*recorded);
 
     bool failed_ = false;
 };

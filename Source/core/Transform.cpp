@@ -10,8 +10,12 @@ void Transform::Serialize(Stream& stream) {
 }
 
 void Transform::Deserialize(Stream& stream) {
-    stream.Read(position_);
-    stream.Read(rotation_.x).Read(rotation_.y).Read(rotation_.z);
+    stream.ReadChecked(position_, "[Position]");
+    Vector3 rotation(rotation_.x, rotation_.y, rotation_.z);
+    stream.ReadChecked(rotation, "[Rotation]");
+    rotation_.x = rotation.x;
+    rotation_.y = rotation.y;
+    rotation_.z = rotation.z;
 }
 
 }  // namespace Vantorin

@@ -15,7 +15,8 @@ void Slider::Serialize(Stream& stream) {
 }
 
 void Slider::Deserialize(Stream& stream) {
-    stream.Read(maxDistance_).Read(intervals_);
+    stream.ReadChecked(maxDistance_, "[MaxDistance]", kNotNegative)
+        .ReadChecked(intervals_, "[Intervals]", kNotNegative);
 }
 
 void Slider::Initialize() {

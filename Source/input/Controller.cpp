@@ -85,7 +85,7 @@ void Controller::Serialize(Stream& stream) {
 }
 
 void Controller::Deserialize(Stream& stream) {
-    stream.Read(wheelSensitivity_);
+    stream.ReadChecked(wheelSensitivity_, "[MouseWheelSensitivity]");
 }
 
 void Controller::Initialize() {

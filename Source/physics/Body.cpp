@@ -140,7 +140,10 @@ void Body::Serialize(Stream& stream) {
 }
 
 void Body::Deserialize(Stream& stream) {
-    stream.Read(mass_).Read(restitution_).Read(friction_).Read(resistance_);
+    stream.ReadChecked(mass_, "[Mass]", kNotNegative)
+        .ReadChecked(restitution_, "[Restitution]", kNotNegative)
+        .ReadChecked(friction_, "[Friction]", kNotNegative)
+        .ReadChecked(resistance_, "[Resistance]", kNotNegative);
     int rigid = 0, passable = 0, attenuate = 0, id = 0;
     stream.Read(rigid).Read(passable).Read(attenuate).Read(id);
     ReadFlag(rigid, isRigid_);
@@ -151,30 +154,34 @@ void Body::Deserialize(Stream& stream) {
     std::string name;
     stream.Read(name);
     const int type = FindShapeType(name.c_str());
+    // A size that cannot be used keeps the one of the shape the body has.
+    const auto size = [this, type](int axis) {
+        return shape_ != nullptr && type == shapeType_ ? shape_->GetSize(axis) : 0.0f;
+    };
     Shape* shape = nullptr;
     switch (type) {
         case ShapeSphere: {
-            float radius = 0.0f;
-            stream.Read(radius);
+            float radius = size(0);
+            stream.ReadChecked(radius, "[Radius]", kNotNegative);
             shape = new Sphere(radius);
             break;
         }
         case ShapeCube: {
-            Vector3 size;
-            stream.Read(size.x).Read(size.y).Read(size.z);
-            shape = new Cube(size.x, size.y, size.z);
+            Vector3 extent(size(0), size(1), size(2));
+            stream.ReadChecked(extent, "[Size]", kNotNegative);
+            shape = new Cube(extent.x, extent.y, extent.z);
             break;
         }
         case ShapeTriangle: {
             Vector3 a, b, c;
-            stream.Read(a).Read(b).Read(c);
+            stream.ReadChecked(a, "[Points] [1]").ReadChecked(b, "[2]").ReadChecked(c, "[3]");
             shape = new Triangle(a, b, c);
             break;
         }
         case ShapePlane: {
             float offset = 0.0f;
             Vector3 normal;
-            stream.Read(offset).Read(normal);
+            stream.ReadChecked(offset, "[Offset]").ReadChecked(normal, "[Normal]");
             shape = new Plane(normal, offset);
             break;
         }
@@ -182,7 +189,9 @@ void Body::Deserialize(Stream& stream) {
             int travel = 0;
             Vector3 vector;
             float reach = 0.0f;
-            stream.Read(travel).Read(vector).Read(reach);
+            stream.Read(travel)
+                .ReadChecked(vector, "[Line]")
+                .ReadChecked(reach, "[Line] reach", kNotNegative);
             Line* line = new Line(vector, reach);
             bool travelling = false;
             ReadFlag(travel, travelling);

@@ -20,7 +20,7 @@ void GravityZoneGenerator::Serialize(Stream& stream) {
 
 void GravityZoneGenerator::Deserialize(Stream& stream) {
     int center = 0;
-    stream.Read(direction_).Read(strength_).Read(center);
+    stream.ReadChecked(direction_, "[Direction]").ReadChecked(strength_, "[Strength]").Read(center);
     // Any other value keeps the flag as it was.
     if (center == 0) center_ = false;
     if (center == 1) center_ = true;

@@ -27,17 +27,24 @@ void Animation2D::Serialize(Stream& stream) {
 }
 
 void Animation2D::Deserialize(Stream& stream) {
-    stream.Read(rows_).Read(columns_);
+    // A sheet whose rows cannot be read has none, whatever it had.
+    rows_ = 0.0f;
+    stream.ReadChecked(rows_, "[Rows]", Accepted{0.0f, kMaxRows})
+        .ReadChecked(columns_, "[Columns]", kNotNegative);
     framesPerRow_.clear();
-    if (!(rows_ <= kMaxRows)) {
-        LogError("Animation2D \"%s\": %g rows is not a sheet; none are read.",
-                 stream.GetName().c_str(), double(rows_));
-        rows_ = 0.0f;
-    }
     while (float(framesPerRow_.size()) < rows_ && stream.IsGood()) {
         int frames = 0;
-        stream.Read(frames);
+        stream.ReadChecked(frames, "[FramesPerRow]", kNotNegative);
         framesPerRow_.push_back(frames);
+    }
+    if (float(framesPerRow_.size()) < rows_) {
+        // Rows the file does not describe have no frames to step through;
+        // written out, they keep the sheet's values in step with its rows.
+        LogError(
+            "The data file \"%s\": [Rows] %g, but [FramesPerRow] gives %zu; the others have "
+            "none.",
+            stream.GetName().c_str(), double(rows_), framesPerRow_.size());
+        while (float(framesPerRow_.size()) < rows_) framesPerRow_.push_back(0);
     }
 }
 

@@ -23,11 +23,10 @@ void Backdrop::Serialize(Stream& stream) {
 }
 
 void Backdrop::Deserialize(Stream& stream) {
-    stream.ReadText(textureName_).Read(tiles_).Read(parallax_);
-    // A picture shown a non-positive or endless number of times is no
-    // picture: once across.
-    if (!std::isfinite(tiles_) || tiles_ <= 0.0f) tiles_ = 1.0f;
-    if (!std::isfinite(parallax_)) parallax_ = 0.0f;
+    // A picture shown a non-positive number of times is no picture.
+    stream.ReadText(textureName_)
+        .ReadChecked(tiles_, "[Tiles]", kPositive)
+        .ReadChecked(parallax_, "[Parallax]");
 }
 
 void Backdrop::Initialize() {

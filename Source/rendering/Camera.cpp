@@ -95,31 +95,18 @@ void Camera::Deserialize(Stream& stream) {
         if (!stream.IsGood()) ++missing;
         return stream;
     };
-    // A negative size or position cannot be a viewport: it reads as 0.
-    auto readSize = [&](uint32_t& target, const char* label) {
-        int value = 0;
-        next().Read(value);
-        if (value < 0)
-            LogError("Camera data file \"%s\": %s %d is negative; 0 is used.",
-                     stream.GetName().c_str(), label, value);
-        target = uint32_t(std::max(value, 0));
-    };
-    // "nan" and "inf" read as numbers but would spread into the position and
-    // every matrix: such a value keeps what the camera had.
-    auto readFloat = [&](float& target, const char* label) {
-        float value = 0.0f;
-        next().Read(value);
-        if (std::isfinite(value))
-            target = value;
-        else
-            LogError("Camera data file \"%s\": %s is not a finite number; %g is kept.",
-                     stream.GetName().c_str(), label, double(target));
+    // A viewport lies on a screen: no display is wider than this.
+    constexpr Accepted kViewport{0.0f, 16384.0f};
+    auto readSize = [&](uint32_t& target, const char* key) {
+        int value = int(std::min<uint32_t>(target, INT_MAX));
+        next().ReadChecked(value, key, kViewport);
+        target = uint32_t(value);
     };
 
     int active = 0;
     next().Read(active);
     isActive_ = active == 1;
-    readFloat(cameraSpeed_, "[CameraSpeed]");
+    next().ReadChecked(cameraSpeed_, "[CameraSpeed]", kNotNegative);
     std::string map;
     next().Read(map);
     map_ = MapFromName(map);
@@ -130,10 +117,21 @@ void Camera::Deserialize(Stream& stream) {
     readSize(viewport_.y, "[ViewportYPosition]");
     readSize(viewport_.width, "[ViewportWidth]");
     readSize(viewport_.height, "[ViewportHeight]");
-    readFloat(maxSpeed_, "[MaxSpeed]");
-    readFloat(maxZSpeed_, "[MaxZSpeed]");
-    readFloat(minZ_, "[MinZ]");
-    readFloat(maxZ_, "[MaxZ]");
+    next().ReadChecked(maxSpeed_, "[MaxSpeed]", kNotNegative);
+    next().ReadChecked(maxZSpeed_, "[MaxZSpeed]", kNotNegative);
+    // The eye stays between -maxZ_ and -minZ_ in front of the play plane,
+    // and sees no further than the far plane.
+    const float minZ = minZ_, maxZ = maxZ_;
+    next().ReadChecked(minZ_, "[MinZ]", Accepted{0.0f, farPlane_});
+    next().ReadChecked(maxZ_, "[MaxZ]", Accepted{minZ_, farPlane_});
+    // Only a [MaxZ] refused after a deeper [MinZ] is left below it.
+    if (minZ_ > maxZ_) {
+        LogError("Camera data file \"%s\": [MinZ] %g is beyond [MaxZ] %g; %g and %g are kept.",
+                 stream.GetName().c_str(), double(minZ_), double(maxZ_), double(minZ),
+                 double(maxZ));
+        minZ_ = minZ;
+        maxZ_ = maxZ;
+    }
 
     // The cache holds what was found in the file: fewer values than the
     // camera reads means some were missing (a label without its value).

@@ -51,9 +51,9 @@ void Light::Deserialize(Stream& stream) {
     std::string name;
     stream.Read(name);
     kind_ = KindFromName(name);
-    stream.Read(radius_);
-    stream.Read(intensity_);
-    stream.Read(colour_);
+    stream.ReadChecked(radius_, "radius", kNotNegative);
+    stream.ReadChecked(intensity_, "intensity", kNotNegative);
+    stream.ReadChecked(colour_, "colour");
 }
 
 void Light::Initialize() {

@@ -11,6 +11,7 @@
 #include "core/Math.h"
 #include "core/Stream.h"
 #include "core/Transform.h"
+#include "core/Vector4.h"
 #include "platform/Effect.h"
 #include "platform/GpuBuffer.h"
 #include "platform/RenderDevice.h"
@@ -24,8 +25,13 @@ namespace Vantorin {
 
 namespace {
 
-void ReadColour(Stream& stream, float colour[4]) {
-    for (int c = 0; c < 4; ++c) stream.Read(colour[c]);
+void ReadColour(Stream& stream, float colour[4], const char* key) {
+    Vector4 read(colour[0], colour[1], colour[2], colour[3]);
+    stream.ReadChecked(read, key);
+    colour[0] = read.x;
+    colour[1] = read.y;
+    colour[2] = read.z;
+    colour[3] = read.w;
 }
 
 void WriteColour(Stream& stream, const float colour[4]) {
@@ -58,10 +64,10 @@ void Model::Serialize(Stream& stream) {
 void Model::Deserialize(Stream& stream) {
     stream.ReadText(modelName_);
     stream.ReadText(textureName_);
-    stream.Read(size_);
-    ReadColour(stream, colour_);
-    ReadColour(stream, glowColour_);
-    stream.Read(glowFrequency_);
+    stream.ReadChecked(size_, "[Size]", kNotNegative);
+    ReadColour(stream, colour_, "[Color]");
+    ReadColour(stream, glowColour_, "[GlowColor]");
+    stream.ReadChecked(glowFrequency_, "[GlowFrequency]");
     int deformable = 0;
     stream.Read(deformable);
     deformable_ = deformable == 1;

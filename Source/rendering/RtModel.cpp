@@ -57,9 +57,9 @@ void RtModel::Serialize(Stream& stream) {
 void RtModel::Deserialize(Stream& stream) {
     stream.ReadText(modelName_);
     stream.ReadText(renderTargetName_);
-    stream.Read(size_);
-    stream.Read(color_.x).Read(color_.y).Read(color_.z).Read(color_.w);
-    stream.Read(texSize_.x).Read(texSize_.y);
+    stream.ReadChecked(size_, "[Size]", kNotNegative);
+    stream.ReadChecked(color_, "[Color]");
+    stream.ReadChecked(texSize_, "[TexSize]", kNotNegative);
 }
 
 void RtModel::Initialize() {

@@ -30,8 +30,11 @@ void Sparkle::Serialize(Stream& stream) {
 
 void Sparkle::Deserialize(Stream& stream) {
     int count = 0, flag = 0;
-    stream.ReadText(texture_).Read(count).Read(speed_).Read(spreadAngle_);
-    stream.Read(lifetime_).Read(particleSize_).Read(flag);
+    stream.ReadText(texture_).Read(count);
+    stream.ReadChecked(speed_, "speed").ReadChecked(spreadAngle_, "spread angle");
+    stream.ReadChecked(lifetime_, "lifetime", kNotNegative)
+        .ReadChecked(particleSize_, "particle size", kNotNegative)
+        .Read(flag);
     flag_ = flag != 0;
     // The pool is sized from this: never negative, and no larger than one
     // frame can ever draw.

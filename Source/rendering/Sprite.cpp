@@ -37,8 +37,8 @@ void Sprite::Serialize(Stream& stream) {
 }
 
 void Sprite::Deserialize(Stream& stream) {
-    stream.ReadText(textureName_).Read(size_.x).Read(size_.y);
-    stream.Read(color_.x).Read(color_.y).Read(color_.z).Read(color_.w);
+    stream.ReadText(textureName_).ReadChecked(size_, "size", kNotNegative);
+    stream.ReadChecked(color_, "colour");
     int screen = 0;
     stream.Read(screen);
     screenSpace_ = screen != 0;

@@ -16,10 +16,10 @@ void TV::Serialize(Stream& stream) {
 
 void TV::Deserialize(Stream& stream) {
     stream.ReadText(name_);
-    stream.Read(cameraOffset_.x).Read(cameraOffset_.y);
-    stream.Read(color_.x).Read(color_.y).Read(color_.z).Read(color_.w);
-    stream.Read(size_);
-    stream.Read(rotation_);
+    stream.ReadChecked(cameraOffset_, "[CameraOffset]");
+    stream.ReadChecked(color_, "[TVColor]");
+    stream.ReadChecked(size_, "[TVSize]", kNotNegative);
+    stream.ReadChecked(rotation_, "[TVRotation]");
 }
 
 }  // namespace Vantorin

@@ -44,8 +44,9 @@ void Text::Serialize(Stream& stream) {
 
 void Text::Deserialize(Stream& stream) {
     // The text read is laid out by Initialize.
-    stream.ReadText(text_).ReadText(fontName_).Read(size_).Read(spacing_);
-    stream.Read(color_.x).Read(color_.y).Read(color_.z).Read(color_.w);
+    stream.ReadText(text_).ReadText(fontName_);
+    stream.ReadChecked(size_, "size", kNotNegative).ReadChecked(spacing_, "spacing");
+    stream.ReadChecked(color_, "colour");
 }
 
 void Text::Initialize() {

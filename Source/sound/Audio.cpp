@@ -1,6 +1,7 @@
 #include "sound/Audio.h"
 
 #include "core/Assert.h"
+#include "core/DataManager.h"
 #include "core/GameObject.h"
 #include "core/Stream.h"
 #include "sound/Sound.h"
@@ -28,16 +29,16 @@ void Audio::Serialize(Stream& stream) {
 void Audio::Deserialize(Stream& stream) {
     sounds_.clear();
     order_.clear();
-    stream.Read(numberOfSounds_);
-    if (numberOfSounds_ < 0) {
-        LogError("Audio data file \"%s\": a negative number of sounds (%d) reads as none.",
-                 stream.GetName().c_str(), numberOfSounds_);
-        numberOfSounds_ = 0;
-    }
+    int32_t count = 0;
+    const size_t countAt = stream.record_ != nullptr ? stream.record_->ints_.size() : 0;
+    stream.ReadChecked(count, "[NumberOfSounds]", kNotNegative);
     Sound* sound = Sound::Exists() ? Sound::Instance() : nullptr;
-    for (int32_t i = 0; i < numberOfSounds_ && stream.IsGood(); ++i) {
+    int32_t read = 0;
+    for (; read < count && stream.IsGood(); ++read) {
         Written written{std::string(), 0.0f, 0.0f};
-        stream.ReadText(written.name).Read(written.minDistance).Read(written.maxDistance);
+        stream.ReadText(written.name)
+            .ReadChecked(written.minDistance, "[MinDistance]", kNotNegative)
+            .ReadChecked(written.maxDistance, "[MaxDistance]", kNotNegative);
         SoundEntry* entry = sound != nullptr ? sound->Find(written.name) : nullptr;
         if (entry == nullptr || entry->sound_ == nullptr) {
             LogError("Audio data file \"%s\" names the sound \"%s\", which is not loaded.",
@@ -48,6 +49,13 @@ void Audio::Deserialize(Stream& stream) {
         }
         if (sounds_.count(written.name) == 0) order_.push_back(written);
         sounds_[written.name] = entry;
+    }
+    if (read < count) {
+        LogError("The data file \"%s\": [NumberOfSounds] %d, but it holds %d sounds.",
+                 stream.GetName().c_str(), int(count), int(read));
+        // Copies from the cache take the sounds there are without the report.
+        if (stream.record_ != nullptr && countAt < stream.record_->ints_.size())
+            stream.record_->ints_[countAt] = read;
     }
     numberOfSounds_ = int32_t(order_.size());
 }

@@ -63,7 +63,7 @@ void AnnouncerList::Serialize(Stream& stream) {
 }
 
 void AnnouncerList::Deserialize(Stream& stream) {
-    stream.Read(displayTime_);
+    stream.ReadChecked(displayTime_, "[DisplayTime]", kNotNegative);
 }
 
 void AnnouncerList::Initialize() {

@@ -14,7 +14,7 @@ void BoosterCart::Serialize(Stream& stream) {
 }
 
 void BoosterCart::Deserialize(Stream& stream) {
-    stream.Read(boostSpeed_);
+    stream.ReadChecked(boostSpeed_, "[BoostSpeed]", kNotNegative);
 }
 
 }  // namespace Vantorin

@@ -65,7 +65,10 @@ void Train::Serialize(Stream& stream) {
 }
 
 void Train::Deserialize(Stream& stream) {
-    stream.Read(defaultSpeed_).Read(minimumSpeed_).Read(maximumSpeed_).Read(speedLossPerCart_);
+    stream.ReadChecked(defaultSpeed_, "[DefaultSpeed]", kNotNegative)
+        .ReadChecked(minimumSpeed_, "[MinimumSpeed]", kNotNegative)
+        .ReadChecked(maximumSpeed_, "[MaximumSpeed]", kNotNegative)
+        .ReadChecked(speedLossPerCart_, "[SpeedLossPerCart]", kNotNegative);
 }
 
 void Train::Initialize() {

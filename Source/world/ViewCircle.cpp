@@ -18,7 +18,7 @@ void ViewCircle::Serialize(Stream& stream) {
 }
 
 void ViewCircle::Deserialize(Stream& stream) {
-    stream.Read(viewSize_);
+    stream.ReadChecked(viewSize_, "[ViewSize]", kNotNegative);
 }
 
 void ViewCircle::Initialize() {

@@ -62,7 +62,8 @@ void Worker::Serialize(Stream& stream) {
 }
 
 void Worker::Deserialize(Stream& stream) {
-    stream.Read(restingTime_).Read(makingTime_);
+    stream.ReadChecked(restingTime_, "[RestingTime]", kNotNegative)
+        .ReadChecked(makingTime_, "[MakingTime]", kNotNegative);
 }
 
 void Worker::Initialize() {

@@ -79,6 +79,29 @@ TEST_F(WeaponTest, HoldingTheRifleDropsACubeAtOnceThenOneACooldown) {
     EXPECT_EQ(Cubes(), 5);
 }
 
+// A cooldown the rifle cannot use is refused as the file is read: held for
+// a second, the rifle fires as a rifle without the value would, not every
+// frame.
+TEST_F(WeaponTest, ARifleWithAnUnusableCooldownStillWaitsBetweenShots) {
+    const TempFolder folder;
+    for (const char* cooldown : {"nan", "-5", "abc"}) {
+        SCOPED_TRACE(cooldown);
+        const std::string file =
+            folder.Write(std::string("Rifle-") + cooldown + ".kvd",
+                         std::string("[WeaponCooldown] ") + cooldown +
+                             " [PlayerCooldown] 0 [Knockback] 0 [Ammo] 0 [WeaponSpeed] 0\n");
+        GameObject* fighter = Fighter();
+        ASSERT_NE(WeaponScene::Arm<AssaultRifle>(fighter, file), nullptr);
+        const int before = Cubes();
+        Hold(Weapon::kPrimaryControl, true);
+        Run(60);
+        EXPECT_EQ(Cubes() - before, 2);
+        Hold(Weapon::kPrimaryControl, false);
+        Run(1);
+        Kill(fighter);
+    }
+}
+
 TEST_F(WeaponTest, OnlyAPlayersCompetitorGetsControlEvents) {
     struct Case {
         const char* name;
