@@ -157,7 +157,7 @@ bool DataFoldersPresent() {
 // player's view show their buildings and ships.
 bool FirstPlayerAwayFromTheAliens(GameLogic& logic) {
     const Region* home = logic.GetAlienMind().GetHomeRegion();
-    const Player* player = logic.GetFirstPlayer();
+    const Player* player = logic.GetCombat().GetFirstPlayer();
     const Body* body = player != nullptr ? player->GetBody() : nullptr;
     if (home == nullptr || body == nullptr || logic.GetMainLevel1().bubbleHoldsTime_) return false;
     const Circle circle = CircleOf(*home);
@@ -167,7 +167,7 @@ bool FirstPlayerAwayFromTheAliens(GameLogic& logic) {
 
 void CarryFirstPlayerToTheAliens(GameLogic& logic) {
     const Region* home = logic.GetAlienMind().GetHomeRegion();
-    Player* player = logic.GetFirstPlayer();
+    Player* player = logic.GetCombat().GetFirstPlayer();
     Body* body = player != nullptr ? player->GetBody() : nullptr;
     if (home == nullptr || body == nullptr) return;
     const Circle circle = CircleOf(*home);
