@@ -48,9 +48,8 @@ TEST(OpeningsTest, OnlyTheExactNamesAreKnown) {
         bool known;
     };
     const Case cases[] = {
-        {"", true},          {"Introduction", true}, {"MainLevel1", true},
-        {"Aliens", true},    {"MainLevel", false},   {"mainlevel1", false},
-        {"Aliens ", false},  {" ", false},
+        {"", true},           {"Introduction", true}, {"MainLevel1", true}, {"Aliens", true},
+        {"MainLevel", false}, {"mainlevel1", false},  {"Aliens ", false},   {" ", false},
     };
     for (const Case& c : cases) EXPECT_EQ(Openings::IsKnown(c.value), c.known) << c.value;
 }
