@@ -50,9 +50,9 @@ public:
         Grid().Reset();
         logic_.ClearPopups();
         // Every run draws its kinds from the same weights.
-        if (logic_.GetPlanetTypes().Size() == 4) {
+        if (logic_.GetWorld().GetPlanetTypes().Size() == 4) {
             const float weights[] = {0.6f, 0.1f, 0.1f, 0.2f};
-            logic_.GetPlanetTypes().SetWeights(weights);
+            logic_.GetWorld().GetPlanetTypes().SetWeights(weights);
         }
     }
 
@@ -92,7 +92,7 @@ public:
         factory_.Update();
     }
 
-    int Planets() const { return int(logic_.GetPlanets().size()); }
+    int Planets() const { return int(logic_.GetWorld().GetPlanets().size()); }
 
     TempFolder folder_;
     DataManager cache_;
@@ -119,7 +119,7 @@ void BM_GridFrame(benchmark::State& state) {
     // No planets: nothing new is revealed in the timed frames, so they
     // would only lengthen the set-up.
     WeightedTable<PlanetType> noKinds;
-    std::swap(world.logic_.GetPlanetTypes(), noKinds);
+    std::swap(world.logic_.GetWorld().GetPlanetTypes(), noKinds);
     RandomSeed(1);
     const int side = int(std::ceil(std::sqrt(double(state.range(0)))));
     for (int x = -side / 2; x < side - side / 2; ++x)
@@ -149,7 +149,7 @@ void BM_GridFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     state.counters["revealed"] = double(world.Grid().GetRevealed().size());
     state.counters["frontier"] = double(world.Grid().GetFrontier().size());
-    std::swap(world.logic_.GetPlanetTypes(), noKinds);
+    std::swap(world.logic_.GetWorld().GetPlanetTypes(), noKinds);
 }
 BENCHMARK(BM_GridFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -163,7 +163,7 @@ enum class Made { RevealedCells, Planets };
 void TimedSweeps(benchmark::State& state, Made made) {
     FogWorld world;
     WeightedTable<PlanetType> noKinds;
-    if (made != Made::Planets) std::swap(world.logic_.GetPlanetTypes(), noKinds);
+    if (made != Made::Planets) std::swap(world.logic_.GetWorld().GetPlanetTypes(), noKinds);
     const int side = int(state.range(0));
     // One sweep first: the engine's pools take their pages from the arena
     // once, and every later sweep reuses them.
@@ -183,7 +183,7 @@ void TimedSweeps(benchmark::State& state, Made made) {
     state.counters["revealed"] = double(world.Grid().GetRevealed().size());
     // What the engine arena has taken from the heap so far (it only grows).
     state.counters["arenaMiB"] = double(EngineMemory().GetReservedBytes()) / (1024.0 * 1024.0);
-    if (made != Made::Planets) std::swap(world.logic_.GetPlanetTypes(), noKinds);
+    if (made != Made::Planets) std::swap(world.logic_.GetWorld().GetPlanetTypes(), noKinds);
 }
 
 // Per revealed cell: should not grow with the side.

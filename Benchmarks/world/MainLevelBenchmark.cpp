@@ -47,7 +47,7 @@ public:
     ShippedMainLevel() {
         RandomSeed(1);
         logic_.PushState(&logic_.GetMainLevel1());
-        if (const Player* player = logic_.GetFirstPlayer())
+        if (const Player* player = logic_.GetCombat().GetFirstPlayer())
             explorer_ = player->GetOwner()->GetComponent<Transform>();
     }
     ~ShippedMainLevel() { logic_.PopState(); }
@@ -76,7 +76,7 @@ public:
     // The next flight goes the other way.
     void TurnAround() { direction_ = -direction_; }
 
-    int Planets() const { return int(logic_.GetPlanets().size()); }
+    int Planets() const { return int(logic_.GetWorld().GetPlanets().size()); }
     int Objects() const { return int(factory_->GetObjects().size()); }
     bool Ready() const { return explorer_ != nullptr; }
 

@@ -58,7 +58,8 @@ Camera* HotKeyCamera() {
 
 // The first player's object, or null after a report.
 GameObject* FirstPlayerObject() {
-    Player* player = GameLogic::Exists() ? GameLogic::Instance()->GetFirstPlayer() : nullptr;
+    Player* player =
+        GameLogic::Exists() ? GameLogic::Instance()->GetCombat().GetFirstPlayer() : nullptr;
     GameObject* object = player != nullptr ? player->GetOwner() : nullptr;
     VANTORIN_FAIL_RETURN_VALUE(object == nullptr, nullptr,
                                "A developer key needs the first player, and there is none.");

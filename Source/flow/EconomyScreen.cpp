@@ -186,7 +186,8 @@ void EconomyScreen::Step(float frameTime) {
 }
 
 void EconomyScreen::FollowWithCamera(Camera* camera) {
-    const Player* player = GameLogic::Exists() ? GameLogic::Instance()->GetFirstPlayer() : nullptr;
+    const Player* player =
+        GameLogic::Exists() ? GameLogic::Instance()->GetCombat().GetFirstPlayer() : nullptr;
     if (player == nullptr || !player->following_ || player->GetBody() == nullptr) return;
     if (camera == nullptr) return;
     camera->target_.x = player->GetBody()->position_.x;

@@ -49,8 +49,10 @@ class Player;
 // registries (planets, regions, view circles, spawn points, the planet
 // kinds: WorldRegistry) and the match's (players, competitors, teams:
 // CombatRegistry) and makes them the current ones, which the components
-// register with when they initialize and leave in their destructors; the
-// calls below hand on to them.
+// register with when they initialize and leave in their destructors. The
+// calls below that the components make and the level asks hand on to them;
+// everything else reaches a registry through GetWorld(), GetCombat(),
+// GetEconomy(), GetTransport() or GetAlienMind().
 class GameLogic : public Singleton<GameLogic>, public System {
 public:
     using Command = std::function<void()>;
@@ -108,21 +110,15 @@ public:
     GameState* GetTopState() const { return states_.GetTop(); }
     const std::vector<GameState*>& GetStates() const { return states_.GetStates(); }
 
-    // Planets register by their number at initialization and leave when
-    // they are destroyed.
+    // Planets register by their number at initialization and leave the
+    // world's registry when they are destroyed.
     void AddPlanet(Planet* planet) { world_.AddPlanet(planet); }
-    void RemovePlanet(Planet* planet) { world_.RemovePlanet(planet); }
-    // The live planet with that number, or null.
-    Planet* FindPlanet(int id) const { return world_.FindPlanet(id); }
-    const std::unordered_map<int, Planet*>& GetPlanets() const { return world_.GetPlanets(); }
 
     // Regions register at initialization, which links the new region with
     // every other (all regions' links are rebuilt instead when one has moved
-    // since); a destroyed region leaves the list and every other region's
-    // links.
+    // since); a destroyed region leaves the world's registry and every other
+    // region's links.
     void AddRegion(Region* region) { world_.AddRegion(region); }
-    void RemoveRegion(Region* region) { world_.RemoveRegion(region); }
-    const std::vector<Region*>& GetRegions() const { return world_.GetRegions(); }
     // Empties every region's neighbour links and links every pair again by
     // the gap between their rims.
     void ComputeRegionDistances() { world_.ComputeRegionDistances(); }
@@ -137,52 +133,35 @@ public:
         return world_.DistanceToNearestRegion(position, radius);
     }
 
-    // The kinds of the planets the world generator makes: filled once here
-    // and shifted by every pick, never reset while the program runs.
-    WeightedTable<PlanetType>& GetPlanetTypes() { return world_.GetPlanetTypes(); }
-
     // View circles list themselves from their initialization to their
     // destruction; removing one not listed is reported.
     void AddViewCircle(ViewCircle* circle) { world_.AddViewCircle(circle); }
     void RemoveViewCircle(ViewCircle* circle) { world_.RemoveViewCircle(circle); }
-    const std::vector<ViewCircle*>& GetViewCircles() const { return world_.GetViewCircles(); }
-    // Clears every circle's grid cell: the grid calls it before it deletes
-    // its cells, so no circle keeps a freed one.
-    void ForgetViewCircleCells() { world_.ForgetViewCircleCells(); }
 
-    // The level's spawn points by team.
-    SpawnPoints& GetSpawnPoints() { return world_.GetSpawnPoints(); }
-
-    // The world's registries themselves.
+    // The world's registries themselves: the planets, the regions, the
+    // view circles, the spawn points and the planet kinds.
     WorldRegistry& GetWorld() { return world_; }
+    const WorldRegistry& GetWorld() const { return world_; }
 
-    // Whether the pause menu is open; false until a pause menu sets it.
-    bool IsPaused() const { return combat_.IsPaused(); }
     // Pausing also holds the bodies of every object made so far in the
     // paused frames (PhysicsWorld::HoldObjectsUpTo); resuming lets them go.
     void SetPaused(bool paused);
     // Players in registration order; the first one's controller is the one
-    // gameplay reads.
+    // gameplay reads (CombatRegistry::GetFirstPlayerController).
     void AddPlayer(Player* player) { combat_.AddPlayer(player); }
     // Removes the first equal entry, keeping the order; one not listed is reported.
     void RemovePlayer(Player* player) { combat_.RemovePlayer(player); }
-    const std::vector<Player*>& GetPlayers() const { return combat_.GetPlayers(); }
-    // The first registered player, or null.
-    Player* GetFirstPlayer() const { return combat_.GetFirstPlayer(); }
-    // The first player's controller: null without a player or a controller.
-    Controller* GetFirstPlayerController() const { return combat_.GetFirstPlayerController(); }
 
     // Links the competitor at the back of the list and into its team's
     // members. A team number outside 0 to 2 is reported and joins no team.
     void AddCompetitor(Competitor* competitor) { combat_.AddCompetitor(competitor); }
     // Unlinks it and takes it out of its team; one missing from its team is reported.
     void RemoveCompetitor(Competitor* competitor) { combat_.RemoveCompetitor(competitor); }
-    const IntrusiveList<Competitor>& GetCompetitors() const { return combat_.GetCompetitors(); }
-    static constexpr int kTeamCount = CombatRegistry::kTeamCount;
-    Team& GetTeam(int index) { return combat_.GetTeam(index); }
 
-    // The match's registries themselves.
+    // The match's registries themselves: the players, the competitors, the
+    // teams, the pause flag and the delays of a respawn.
     CombatRegistry& GetCombat() { return combat_; }
+    const CombatRegistry& GetCombat() const { return combat_; }
     // The economy's: the ghosts, the start buildings, the count on the
     // mouse, the placement side, the tutorials shown, and the calls it
     // makes upwards (filled here from the combat registry; the levels fill
@@ -195,7 +174,6 @@ public:
     // initialization and leaves when destroyed), the home planet and the
     // counters of their growth (see AlienMind).
     AlienMind& GetAlienMind() { return alienMind_; }
-    const IntrusiveList<Cart>& GetTrains() const { return transport_.GetTrains(); }
 
     // Hands a newly made object to the first player's PlayerHud as waiting
     // to be placed, and halves its model's size. With no player, or a first
@@ -241,8 +219,6 @@ public:
     // to a new mind's state).
     void ClearLevelRegistries();
 
-    // Developer tweak value "Zoom Influence"; nothing reads it.
-    float zoomInfluence_ = 2.0f;
     int32_t scoreLimit_ = 15;
     // The black full-screen sprite of the win fade.
     Handle<GameObject> fadeSprite_;
@@ -258,21 +234,8 @@ private:
     TransportRegistry transport_;
     AlienMind alienMind_;
 
-public:
-    // Objects the main level fills and reads: slot 0 its starter planet,
-    // slot k + 1 the ghost of resource kind k. The economy's registry holds
-    // them (EconomyRegistry::levelObjects_); this names the same array.
-    Handle<GameObject> (&levelObjects_)[EconomyRegistry::kLevelObjectCount] =
-        economy_.levelObjects_;
-    // The combat registry's delays, which competitors read there: seconds
-    // from a bot's death to its respawn, and after a respawn until the
-    // damage immunity ends.
-    float& respawnDelay_ = combat_.respawnDelay_;
-    float& immunityDelay_ = combat_.immunityDelay_;
-    // The alien ships act only while it is set (the mind's running flag).
-    bool& aliensActive_ = alienMind_.running_;
-
-private:
+    // Behind the developer tweak value "Zoom Influence"; nothing reads it.
+    float zoomInfluence_ = 2.0f;
     std::vector<AnimatedPopup*> popups_;
     StateStack states_;
     MatchRules matchRules_{combat_, states_, scoreLimit_, fadeSprite_};

@@ -186,8 +186,8 @@ void MainLevel1::Initialize() {
 
     // 9-13. The starter planet, a regular one, with the hero train and its
     // two passenger carts standing on it.
-    logic.levelObjects_[0] = LevelObject("Objects/StarterPlanet.kvd");
-    Planet* starter = LevelComponent<Planet>(logic.levelObjects_[0]);
+    logic.GetEconomy().levelObjects_[0] = LevelObject("Objects/StarterPlanet.kvd");
+    Planet* starter = LevelComponent<Planet>(logic.GetEconomy().levelObjects_[0]);
     MakeHeroTrain(starter);
     if (starter != nullptr) starter->SetType(REGULAR);
 
@@ -266,14 +266,14 @@ void MainLevel1::ReportMissingCameraOrPlayer() const {
     if (!camera)
         LogError("The level file %s brings no camera: the level is seen from nowhere.",
                  GetLevelFile().c_str());
-    if (GameLogic::Instance()->GetFirstPlayer() == nullptr)
+    if (GameLogic::Instance()->GetCombat().GetFirstPlayer() == nullptr)
         LogError("The level file %s brings no player: nobody plays the level.",
                  GetLevelFile().c_str());
 }
 
 void MainLevel1::PlaceStartBuildings() {
     if (!GameLogic::Exists()) return;
-    Planet* planet = LevelComponent<Planet>(GameLogic::Instance()->levelObjects_[0]);
+    Planet* planet = LevelComponent<Planet>(GameLogic::Instance()->GetEconomy().levelObjects_[0]);
     VANTORIN_FAIL_RETURN(planet == nullptr || planet->GetOwner() == nullptr,
                          "There is no starter planet for the start buildings.");
     const bool housing = PlaceStartBuilding(startHousing_, *planet, 120.0f * Degree);
@@ -319,7 +319,7 @@ void MainLevel1::Update() {
     // 13. The camera after the first player.
     if (Camera* camera = LevelCamera()) {
         const Player* player =
-            GameLogic::Exists() ? GameLogic::Instance()->GetFirstPlayer() : nullptr;
+            GameLogic::Exists() ? GameLogic::Instance()->GetCombat().GetFirstPlayer() : nullptr;
         GameObject* owner = player != nullptr ? player->GetOwner() : nullptr;
         const Body* body = owner != nullptr ? owner->GetComponent<Body>() : nullptr;
         const Transform* transform = owner != nullptr ? owner->GetComponent<Transform>() : nullptr;
@@ -354,7 +354,8 @@ void MainLevel1::StepCellCircles() {
 }
 
 void MainLevel1::FaceSpeaker(const Vector3& at) {
-    const Player* player = GameLogic::Exists() ? GameLogic::Instance()->GetFirstPlayer() : nullptr;
+    const Player* player =
+        GameLogic::Exists() ? GameLogic::Instance()->GetCombat().GetFirstPlayer() : nullptr;
     GameObject* owner = player != nullptr ? player->GetOwner() : nullptr;
     if (Body* body = owner != nullptr ? owner->GetComponent<Body>() : nullptr)
         body->SetPosition(at);

@@ -144,7 +144,7 @@ void MainLevel1::GeneratePlanet(WorldCell* cell, int) {
     if (!GameLogic::Exists() || !Factory::Exists()) return;
 
     WeightedTable<PlanetType>::Entry* kind =
-        GameLogic::Instance()->GetPlanetTypes().PickWeighted(PlanetKindDraw());
+        GameLogic::Instance()->GetWorld().GetPlanetTypes().PickWeighted(PlanetKindDraw());
     if (kind == nullptr) return;
     const char* file = PlanetFile(kind->value);
     VANTORIN_FAIL_RETURN(file == nullptr, "Invalid planet type, or this list needs to be updated.");
@@ -234,7 +234,7 @@ void MainLevel1::PlaceFogTiles() {
     revealedNow_.clear();
     // By index: a reveal makes planets, whose initialization may register
     // more circles.
-    const std::vector<ViewCircle*>& circles = GameLogic::Instance()->GetViewCircles();
+    const std::vector<ViewCircle*>& circles = GameLogic::Instance()->GetWorld().GetViewCircles();
     for (size_t i = 0; i < circles.size(); ++i) {
         ViewCircle* circle = circles[i];
         const GameObject* owner = circle->GetOwner();

@@ -46,7 +46,8 @@ void PauseMenu::TogglePause() {
 }
 
 Controller* PauseMenu::FirstController() {
-    return GameLogic::Exists() ? GameLogic::Instance()->GetFirstPlayerController() : nullptr;
+    return GameLogic::Exists() ? GameLogic::Instance()->GetCombat().GetFirstPlayerController()
+                               : nullptr;
 }
 
 bool PauseMenu::SelectTriggered() {

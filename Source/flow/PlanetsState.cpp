@@ -17,7 +17,8 @@ void PlanetsState::Initialize() {
     LoadLevelFile();
     // Planet numbers follow the order of the level file.
     std::vector<Planet*> planets;
-    for (const auto& entry : GameLogic::Instance()->GetPlanets()) planets.push_back(entry.second);
+    for (const auto& entry : GameLogic::Instance()->GetWorld().GetPlanets())
+        planets.push_back(entry.second);
     std::sort(planets.begin(), planets.end(),
               [](const Planet* a, const Planet* b) { return a->GetId() < b->GetId(); });
     for (size_t i = 0; i + 1 < planets.size(); ++i) {

@@ -60,7 +60,8 @@ void SelectionScreen::Step(float frameTime) {
     if (!Factory::Exists() || !GameLogic::Exists()) return;
     for (size_t i = 1; i < targets_.size(); ++i) {
         if (targets_[i].IsValid()) continue;
-        GameObject* spawn = GameLogic::Instance()->GetSpawnPoints().GetRandomSpawnPoint(0).Get();
+        GameObject* spawn =
+            GameLogic::Instance()->GetWorld().GetSpawnPoints().GetRandomSpawnPoint(0).Get();
         Transform* at = spawn != nullptr ? spawn->GetComponent<Transform>() : nullptr;
         if (at == nullptr) continue;
         Handle<GameObject> made = Factory::Instance()->CreateObject(kTargetFile);

@@ -31,7 +31,7 @@ void Slider::Initialize() {
 
 bool Slider::IsHeld() {
     if (!GameLogic::Exists()) return false;
-    Player* player = GameLogic::Instance()->GetFirstPlayer();
+    Player* player = GameLogic::Instance()->GetCombat().GetFirstPlayer();
     Controller* controller = player ? player->GetController() : nullptr;
     return controller != nullptr && controller->GetValue(Controller::RightTrigger) > 0.0f;
 }

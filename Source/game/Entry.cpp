@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "combat/AlienMind.h"
-#include "combat/Player.h"
 #include "core/Assert.h"
 #include "core/Console.h"
 #include "core/Core.h"
@@ -23,33 +21,20 @@
 #include "core/Settings.h"
 #include "core/Stopwatch.h"
 #include "core/TweakBar.h"
-#include "flow/EconomyScreen.h"
 #include "flow/GameLogic.h"
-#include "flow/Introduction.h"
-#include "flow/LevelEditor.h"
-#include "flow/MainLevel1.h"
-#include "flow/MainMenu.h"
-#include "flow/MatchScreen.h"
 #include "flow/NetworkTestingState.h"
-#include "flow/PlanetsState.h"
-#include "flow/SelectionScreen.h"
-#include "flow/ShowcaseState.h"
-#include "flow/TestScreen.h"
+#include "flow/Openings.h"
 #include "game/DataFolders.h"
 #include "input/Input.h"
 #include "network/BaseSocket.h"
 #include "network/MessageRouter.h"
 #include "network/MessageSerializer.h"
 #include "network/Network.h"
-#include "physics/Body.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
 #include "rendering/Graphics.h"
 #include "sound/Sound.h"
-#include "world/EconomyRegistry.h"
-#include "world/Region.h"
-#include "world/RegionGeometry.h"
 
 namespace Vantorin {
 
@@ -119,21 +104,12 @@ const char* const kUsage =
     "  --discovery-address A.B.C.D where hellos are broadcast (default 255.255.255.255;\n"
     "                              127.255.255.255 stays on this machine)\n";
 
-// The screens the program can open on, chosen by VANTORIN_START: unset or
-// empty, the introduction (the game's own start); the others are a
-// developer's switches to one screen.
-constexpr const char* kOpenings[] = {"Introduction", "MainLevel1",  "MainMenu",       "Showcase",
-                                     "TestScreen",   "Selection",   "MatchScreen",    "Planets",
-                                     "Economy",      "LevelEditor", "NetworkTesting", "Aliens"};
-
-// False (after a report naming the known values) for a value it does not
-// know, so a misspelt name is not taken for the introduction.
+// False (after a report naming the known values) for a VANTORIN_START value
+// it does not know, so a misspelt name is not taken for the introduction.
 bool KnownOpening(const std::string& value) {
-    if (value.empty()) return true;
-    for (const char* known : kOpenings)
-        if (value == known) return true;
+    if (Openings::IsKnown(value)) return true;
     std::string names;
-    for (const char* known : kOpenings) names += std::string(" ") + known;
+    for (const std::string& known : Openings::Names()) names += " " + known;
     std::fprintf(stderr, "Unknown VANTORIN_START value \"%s\"; the known values are:%s\n",
                  value.c_str(), names.c_str());
     return false;
@@ -148,32 +124,6 @@ bool DataFoldersPresent() {
     std::fputs(DataFolders::Report(root.empty() ? "the working folder" : root, missing).c_str(),
                stderr);
     return false;
-}
-
-// The "Aliens" opening keeps the first player near the aliens' home planet
-// once they have one: whenever no speech bubble holds the main level (a
-// bubble brings the player to its speaker) and the player is further off,
-// it is carried there (no longer following a train), so the camera and the
-// player's view show their buildings and ships.
-bool FirstPlayerAwayFromTheAliens(GameLogic& logic) {
-    const Region* home = logic.GetAlienMind().GetHomeRegion();
-    const Player* player = logic.GetFirstPlayer();
-    const Body* body = player != nullptr ? player->GetBody() : nullptr;
-    if (home == nullptr || body == nullptr || logic.GetMainLevel1().bubbleHoldsTime_) return false;
-    const Circle circle = CircleOf(*home);
-    const Vector3 offset(body->position_.x - circle.x, body->position_.y - circle.y, 0.0f);
-    return offset.Length() > circle.radius + 150.0f;
-}
-
-void CarryFirstPlayerToTheAliens(GameLogic& logic) {
-    const Region* home = logic.GetAlienMind().GetHomeRegion();
-    Player* player = logic.GetFirstPlayer();
-    Body* body = player != nullptr ? player->GetBody() : nullptr;
-    if (home == nullptr || body == nullptr) return;
-    const Circle circle = CircleOf(*home);
-    player->following_ = false;
-    body->SetPosition(Vector3(circle.x, circle.y + circle.radius + 20.0f, 0.0f));
-    body->velocity_ = Vector3();
 }
 
 struct StartOptions {
@@ -352,63 +302,9 @@ int RunEngine(int argc, char** argv, const EngineHooks& hooks) {
 
     // The game starts with the introduction, which loads every asset behind
     // its logos and then changes to the main level. VANTORIN_START opens
-    // another screen instead (the README's table lists them): the main level
-    // (with the level editor open over it for LevelEditor) and the main menu
-    // after the same loading without the logos, the
-    // stand-in screens after loading their own. A won match leads to the
-    // main menu whichever screen it was played on.
-    ShowcaseState showcase;
-    TestScreen testScreen;
-    SelectionScreen selectionScreen;
-    MatchScreen matchScreen;
-    PlanetsState planets;
-    EconomyScreen economy;
-    if (openingName.empty() || openingName == "Introduction") {
-        gameLogic.PushState(&gameLogic.GetIntroduction());
-    } else if (openingName == "MainLevel1" || openingName == "MainMenu" ||
-               openingName == "LevelEditor" || openingName == "Aliens") {
-        LevelState::LoadAssets();
-        sound.LoadAll();
-        if (openingName == "MainMenu")
-            gameLogic.PushState(&gameLogic.GetMainMenu());
-        else
-            gameLogic.PushState(&gameLogic.GetMainLevel1());
-    } else {
-        sound.LoadAll();
-        if (openingName == "TestScreen")
-            gameLogic.RequestPushState(&testScreen);
-        else if (openingName == "Selection")
-            gameLogic.RequestPushState(&selectionScreen);
-        else if (openingName == "MatchScreen")
-            gameLogic.RequestPushState(&matchScreen);
-        else if (openingName == "Planets")
-            gameLogic.PushState(&planets);
-        else if (openingName == "Economy")
-            gameLogic.PushState(&economy);
-        else if (openingName == "NetworkTesting")
-            gameLogic.PushState(&networkTesting);
-        else
-            gameLogic.PushState(&showcase);
-    }
-    // As if L were pressed in the main level at once, then ] as soon as the
-    // editor has listed the objects: the first object is outlined.
-    if (openingName == "LevelEditor") {
-        LevelEditor& editor = gameLogic.GetLevelEditor();
-        editor.Toggle();
-        events.Create([&editor] { return editor.IsOpen() && !editor.GetEntries().empty(); },
-                      [&editor] { editor.SelectNext(); }, false, true, false);
-    }
-
-    // The main level, its player kept by the aliens' home once they settled;
-    // the tutorial bubbles count as seen, so none brings the player back.
-    if (openingName == "Aliens") {
-        EconomyRegistry& economy = gameLogic.GetEconomy();
-        for (int tutorial = 0; tutorial < EconomyRegistry::TutorialCount; ++tutorial)
-            economy.FirstTime(EconomyRegistry::Tutorial(tutorial));
-        events.Create([&gameLogic] { return FirstPlayerAwayFromTheAliens(gameLogic); },
-                      [&gameLogic] { CarryFirstPlayerToTheAliens(gameLogic); }, false, false,
-                      false);
-    }
+    // another screen instead (Openings; the README's table lists them).
+    Openings openings(networkTesting);
+    openings.Open(openingName, gameLogic, sound, events);
 
     // 18. The main loop.
     core.Run();

@@ -64,8 +64,8 @@ TEST_F(AlienMindTest, StartsInactiveAndCalmWithTheFirstThresholds) {
     EXPECT_EQ(mind.GetShipThreshold(), 3);
     EXPECT_EQ(mind.GetBuildingThreshold(), 6);
     EXPECT_EQ(AlienMind::Current(), &Mind());
-    EXPECT_TRUE(logic_.aliensActive_);
-    logic_.aliensActive_ = false;
+    EXPECT_TRUE(logic_.GetAlienMind().running_);
+    logic_.GetAlienMind().running_ = false;
     EXPECT_FALSE(Mind().running_);
 }
 

@@ -62,12 +62,12 @@ TEST_F(CompetitorTest, HitsKillsAndTheirAnnouncements) {
         EXPECT_FLOAT_EQ(Of(victim)->health_, c.health);
         EXPECT_EQ(Of(victim)->dead_, killed);
         EXPECT_EQ(Of(victim)->deaths_, killed ? 1 : 0);
-        EXPECT_EQ(logic_.GetTeam(1).deaths_, killed ? 1 : 0);
-        EXPECT_EQ(logic_.GetTeam(0).deaths_, 0);
+        EXPECT_EQ(logic_.GetCombat().GetTeam(1).deaths_, killed ? 1 : 0);
+        EXPECT_EQ(logic_.GetCombat().GetTeam(0).deaths_, 0);
         if (Competitor* killer = Of(other)) {
             EXPECT_EQ(killer->kills_, c.kills);
         }
-        EXPECT_EQ(logic_.GetTeam(0).score_, c.kills);
+        EXPECT_EQ(logic_.GetCombat().GetTeam(0).score_, c.kills);
         EXPECT_EQ(LastAnnouncement(), c.announcement);
         // A dead bot waits, protected, for its respawn.
         EXPECT_EQ(Of(victim)->protected_, killed || c.startsProtected);

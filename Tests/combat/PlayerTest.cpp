@@ -33,7 +33,7 @@ TEST_F(PlayerTest, TheFirstPlayerTakesKeyboardAndMouseAndALaterOneWithoutAPadNot
     Player* two = second->GetComponent<Player>();
     ASSERT_NE(one, nullptr);
     ASSERT_NE(two, nullptr);
-    EXPECT_EQ(logic_->GetPlayers(), (std::vector<Player*>{one, two}));
+    EXPECT_EQ(logic_->GetCombat().GetPlayers(), (std::vector<Player*>{one, two}));
     EXPECT_EQ(one->playerIndex_, 0);
     EXPECT_EQ(one->gamepadPort_, -1);
     EXPECT_EQ(two->playerIndex_, 1);
@@ -258,8 +258,8 @@ TEST_F(PlayerTest, ADestroyedPlayerLeavesTheListAndTheOthersKeepTheirOrder) {
     Player* pb = b->GetComponent<Player>();
     Player* pc = c->GetComponent<Player>();
     Kill(a);
-    EXPECT_EQ(logic_->GetPlayers(), (std::vector<Player*>{pb, pc}));
-    EXPECT_EQ(logic_->GetFirstPlayer(), pb);
+    EXPECT_EQ(logic_->GetCombat().GetPlayers(), (std::vector<Player*>{pb, pc}));
+    EXPECT_EQ(logic_->GetCombat().GetFirstPlayer(), pb);
 }
 
 // Players and competitors leave the registry they joined, whichever is
@@ -270,9 +270,9 @@ TEST_F(PlayerTest, PlayersAndCompetitorsLeaveTheRegistryTheyJoined) {
     CombatRegistry::SetCurrent(&other);
     GameObject* late = Make("Objects/Hero.kvd");
     Kill(early);
-    EXPECT_TRUE(logic_->GetPlayers().empty());
-    EXPECT_TRUE(logic_->GetCompetitors().Empty());
-    EXPECT_TRUE(logic_->GetTeam(0).members_.empty());
+    EXPECT_TRUE(logic_->GetCombat().GetPlayers().empty());
+    EXPECT_TRUE(logic_->GetCombat().GetCompetitors().Empty());
+    EXPECT_TRUE(logic_->GetCombat().GetTeam(0).members_.empty());
     EXPECT_EQ(other.GetPlayers(), std::vector<Player*>{late->GetComponent<Player>()});
     EXPECT_EQ(other.GetCompetitors().Size(), 1);
     EXPECT_EQ(other.GetTeam(0).members_.size(), 1u);
@@ -312,15 +312,15 @@ TEST_F(PlayerTest, CompetitorsJoinTheListAndTheirTeamAndLeaveBoth) {
     b->Initialize();
 
     std::vector<Competitor*> listed;
-    for (Competitor& c : logic_->GetCompetitors()) listed.push_back(&c);
+    for (Competitor& c : logic_->GetCombat().GetCompetitors()) listed.push_back(&c);
     EXPECT_EQ(listed, (std::vector<Competitor*>{ca, cb}));
-    EXPECT_EQ(logic_->GetTeam(0).members_, std::vector<Competitor*>{ca});
-    EXPECT_TRUE(logic_->GetTeam(1).members_.empty());
-    EXPECT_EQ(logic_->GetTeam(2).members_, std::vector<Competitor*>{cb});
+    EXPECT_EQ(logic_->GetCombat().GetTeam(0).members_, std::vector<Competitor*>{ca});
+    EXPECT_TRUE(logic_->GetCombat().GetTeam(1).members_.empty());
+    EXPECT_EQ(logic_->GetCombat().GetTeam(2).members_, std::vector<Competitor*>{cb});
 
     Kill(b);
-    EXPECT_EQ(logic_->GetCompetitors().Size(), 1);
-    EXPECT_TRUE(logic_->GetTeam(2).members_.empty());
+    EXPECT_EQ(logic_->GetCombat().GetCompetitors().Size(), 1);
+    EXPECT_TRUE(logic_->GetCombat().GetTeam(2).members_.empty());
 
     if (!VANTORIN_DEVELOPMENT) return;
     AssertRecorder recorder;
@@ -329,7 +329,7 @@ TEST_F(PlayerTest, CompetitorsJoinTheListAndTheirTeamAndLeaveBoth) {
     logic_->RemoveCompetitor(ca);  // a second time
     EXPECT_TRUE(recorder.Saw(
         "Competitor \"Components/Competitors/Hero.kvd\" not found in its own team list."));
-    EXPECT_TRUE(logic_->GetCompetitors().Empty());
+    EXPECT_TRUE(logic_->GetCombat().GetCompetitors().Empty());
     logic_->AddCompetitor(ca);  // back, so its destructor finds it
 }
 
@@ -342,13 +342,13 @@ TEST_F(PlayerTest, ACompetitorOfNoTeamIsListedReportedAndJoinsNoTeam) {
     if (VANTORIN_DEVELOPMENT) {
         EXPECT_TRUE(recorder.Saw("has team 3; teams are 0 to 2."));
     }
-    EXPECT_EQ(logic_->GetCompetitors().Size(), 1);
-    for (int t = 0; t < GameLogic::kTeamCount; ++t)
-        EXPECT_TRUE(logic_->GetTeam(t).members_.empty());
+    EXPECT_EQ(logic_->GetCombat().GetCompetitors().Size(), 1);
+    for (int t = 0; t < CombatRegistry::kTeamCount; ++t)
+        EXPECT_TRUE(logic_->GetCombat().GetTeam(t).members_.empty());
     recorder.Clear();
     Kill(object);
     EXPECT_EQ(recorder.Count(), 0u);
-    EXPECT_TRUE(logic_->GetCompetitors().Empty());
+    EXPECT_TRUE(logic_->GetCombat().GetCompetitors().Empty());
 }
 
 TEST_F(PlayerTest, RemoveItemTakesTheFirstEntryOfThatObjectOnly) {

@@ -55,7 +55,7 @@ TEST_F(TeamTest, TheLeaderHasTheMostKillsAndOnlyTeamZeroScores) {
     };
     for (const Case& c : cases) {
         logic_.ClearLevelRegistries();
-        Team& team = logic_.GetTeam(c.team);
+        Team& team = logic_.GetCombat().GetTeam(c.team);
         team.score_ = 9;
         team.leader_ = Handle<GameObject>(12345, nullptr);
         std::vector<GameObject*> fighters = Fighters(c.team, c.kills);
@@ -73,14 +73,14 @@ TEST_F(TeamTest, TheLeaderHasTheMostKillsAndOnlyTeamZeroScores) {
 TEST_F(TeamTest, ATeamNumberOutOfRangeIsReportedAndChangesNoTeam) {
     for (int index : {-1, 3, 1000}) {
         AssertRecorder recorder;
-        Team& spare = logic_.GetTeam(index);
+        Team& spare = logic_.GetCombat().GetTeam(index);
         if (VANTORIN_DEVELOPMENT) {
             EXPECT_TRUE(recorder.Saw("does not exist; teams are 0 to 2.")) << index;
         }
         EXPECT_EQ(spare.score_, 0);
         spare.score_ = 9;
-        for (int team = 0; team < GameLogic::kTeamCount; ++team)
-            EXPECT_EQ(logic_.GetTeam(team).score_, 0) << team;
+        for (int team = 0; team < CombatRegistry::kTeamCount; ++team)
+            EXPECT_EQ(logic_.GetCombat().GetTeam(team).score_, 0) << team;
     }
 }
 

@@ -36,7 +36,9 @@ protected:
         offline_.Stop();
     }
 
-    PlayerHud& Hud() { return *logic_->GetFirstPlayer()->GetOwner()->GetComponent<PlayerHud>(); }
+    PlayerHud& Hud() {
+        return *logic_->GetCombat().GetFirstPlayer()->GetOwner()->GetComponent<PlayerHud>();
+    }
     void Click(uint8_t button = MouseButton::Left) {
         MouseButton down(button, MouseButton::Pressed);
         input_->HandleMessage(&down);

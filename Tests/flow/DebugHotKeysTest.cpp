@@ -106,12 +106,13 @@ TEST_F(DebugHotKeysTest, EachKeyDoesItsOneThing) {
         KeyFrame();
         EXPECT_TRUE(camera->GetFreeLook());
         EXPECT_EQ(hero_->GetComponent<ViewCircle>() != nullptr, frame % 2 == 0) << frame;
-        EXPECT_EQ(logic_->GetViewCircles().size(), frame % 2 == 0 ? 1u : 0u) << frame;
+        EXPECT_EQ(logic_->GetWorld().GetViewCircles().size(), frame % 2 == 0 ? 1u : 0u) << frame;
     }
     KeyEvent(false, SDLK_c);
     KeyFrame();
     EXPECT_FALSE(camera->GetFreeLook());
-    EXPECT_EQ(logic_->GetViewCircles().size(), 1u) << "left as the last held frame made it";
+    EXPECT_EQ(logic_->GetWorld().GetViewCircles().size(), 1u)
+        << "left as the last held frame made it";
 
     // T shows or hides the engine's bar (development build only).
     if (VANTORIN_DEVELOPMENT) {

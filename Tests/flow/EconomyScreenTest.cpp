@@ -65,7 +65,7 @@ protected:
         return found;
     }
     size_t HudItems() {
-        Player* player = logic_.GetFirstPlayer();
+        Player* player = logic_.GetCombat().GetFirstPlayer();
         PlayerHud* hud =
             player != nullptr ? player->GetOwner()->GetComponent<PlayerHud>() : nullptr;
         return hud != nullptr ? hud->GetItems().size() : 0u;
@@ -174,7 +174,7 @@ TEST_F(EconomyScreenTest, TheScriptPlacesStacksPreviewsPutsBackAndAWorkerProduce
 // second, Tab follows a train, and the camera glides after the player.
 TEST_F(EconomyScreenTest, TabFollowsATrainAndTheCameraGlidesAfterThePlayer) {
     screen_.Initialize();
-    Player* player = logic_.GetFirstPlayer();
+    Player* player = logic_.GetCombat().GetFirstPlayer();
     ASSERT_NE(player, nullptr);
     ASSERT_NE(player->GetBody(), nullptr);
     ASSERT_NE(player->GetStateMachine(), nullptr);

@@ -122,11 +122,10 @@ TEST_F(GameLogicTest, StartsWithAnEmptyStackAndTheEngineCreators) {
             EXPECT_TRUE(recorder.Saw("already exists")) << type;
         }
     }
-    EXPECT_FLOAT_EQ(logic_.zoomInfluence_, 2.0f);
-    EXPECT_FLOAT_EQ(logic_.respawnDelay_, 3.0f);
-    EXPECT_FLOAT_EQ(logic_.immunityDelay_, 3.0f);
+    EXPECT_FLOAT_EQ(logic_.GetCombat().respawnDelay_, 3.0f);
+    EXPECT_FLOAT_EQ(logic_.GetCombat().immunityDelay_, 3.0f);
     EXPECT_EQ(logic_.scoreLimit_, 15);
-    EXPECT_TRUE(logic_.aliensActive_);
+    EXPECT_TRUE(logic_.GetAlienMind().running_);
     EXPECT_EQ(a_.GetLevelFolder(), "Levels/A");
     EXPECT_EQ(a_.GetLevelFile(), "Levels/A/GameObjects.kvd");
 }
@@ -403,8 +402,9 @@ TEST(GameLogicTweakTest, ZoomInfluenceInTheClosedLogicGroup) {
         EXPECT_FALSE(entry->readOnly);
         EXPECT_EQ(entry->precision, 1);
         EXPECT_DOUBLE_EQ(entry->step, 0.1);
+        EXPECT_DOUBLE_EQ(entry->GetNumber(), 2.0);
         entry->SetNumber(7.0);  // max 5
-        EXPECT_FLOAT_EQ(logic.zoomInfluence_, 5.0f);
+        EXPECT_DOUBLE_EQ(entry->GetNumber(), 5.0);
     }
     TweakBar::SetMainBar(nullptr);
     TwTerminate();

@@ -44,20 +44,20 @@ TEST_F(MainLevel1Test, GameLogicHoldsTheOneLevelAndItsPathCounterOutlivesFree) {
 TEST_F(MainLevel1Test, TheLevelBringsAnExplorerAndFreeLeavesAFreshGrid) {
     MainLevel1& level = logic_.GetMainLevel1();
     level.Initialize();
-    const Player* player = logic_.GetFirstPlayer();
+    const Player* player = logic_.GetCombat().GetFirstPlayer();
     ASSERT_NE(player, nullptr);
     const ViewCircle* circle = player->GetOwner()->GetComponent<ViewCircle>();
     ASSERT_NE(circle, nullptr);
     EXPECT_GT(circle->viewSize_, 128.0f);
-    ASSERT_EQ(logic_.GetViewCircles().size(), 1u);
+    ASSERT_EQ(logic_.GetWorld().GetViewCircles().size(), 1u);
 
     WorldGrid& grid = level.GetWorldGrid();
-    logic_.GetViewCircles()[0]->cell_ = grid.FindOrCreateCell(Vector3(300, 0, 0), true);
+    logic_.GetWorld().GetViewCircles()[0]->cell_ = grid.FindOrCreateCell(Vector3(300, 0, 0), true);
     ASSERT_GT(grid.GetCellCount(), 1);
     level.Free();
     EXPECT_TRUE(factory_.GetObjects().empty());
-    EXPECT_TRUE(logic_.GetViewCircles().empty());
-    EXPECT_EQ(logic_.GetFirstPlayer(), nullptr);
+    EXPECT_TRUE(logic_.GetWorld().GetViewCircles().empty());
+    EXPECT_EQ(logic_.GetCombat().GetFirstPlayer(), nullptr);
     EXPECT_EQ(grid.GetCellCount(), 1);
     EXPECT_TRUE(grid.GetCells().empty());
 }
@@ -68,7 +68,7 @@ TEST_F(MainLevel1Test, TheLevelBringsAnExplorerAndFreeLeavesAFreshGrid) {
 TEST_F(MainLevel1Test, TheLevelBringsPlayerOneAndASpawnPointOfItsTeam) {
     MainLevel1& level = logic_.GetMainLevel1();
     level.Initialize();
-    Player* player = logic_.GetFirstPlayer();
+    Player* player = logic_.GetCombat().GetFirstPlayer();
     ASSERT_NE(player, nullptr);
     GameObject* owner = player->GetOwner();
     EXPECT_EQ(Competitor::NameOf(owner), "Player1");

@@ -130,7 +130,7 @@ private:
     }
 
     static size_t HudCarts(GameLogic& logic) {
-        const Player* player = logic.GetFirstPlayer();
+        const Player* player = logic.GetCombat().GetFirstPlayer();
         const PlayerHud* hud =
             player != nullptr ? player->GetOwner()->GetComponent<PlayerHud>() : nullptr;
         size_t carts = 0;
@@ -263,7 +263,9 @@ public:
     }
 
 private:
-    Planet* Starter() const { return ComponentOf<Planet>(logic_->levelObjects_[0].Get()); }
+    Planet* Starter() const {
+        return ComponentOf<Planet>(logic_->GetEconomy().levelObjects_[0].Get());
+    }
 
     // A rocket launched at the mind's first ship from 85 units off, as a
     // turret launches one (its hit alerts the mind).
@@ -277,7 +279,7 @@ private:
         Rocket* rocket = ComponentOf<Rocket>(object);
         if (rocket == nullptr) return false;
         object->GetComponent<Body>()->SetPosition(from);
-        const Player* player = logic_->GetFirstPlayer();
+        const Player* player = logic_->GetCombat().GetFirstPlayer();
         rocket->LaunchAt(
             from, target - from, body->GetHandle(),
             player != nullptr ? player->GetOwner()->GetHandle() : Handle<GameObject>());

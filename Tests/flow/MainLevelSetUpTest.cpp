@@ -86,13 +86,13 @@ protected:
                            [&](const AnnouncerList::Entry& entry) { return entry.text == text; });
     }
     std::vector<Handle<GameObject>> Queue() const {
-        const Player* player = logic_.GetFirstPlayer();
+        const Player* player = logic_.GetCombat().GetFirstPlayer();
         const PlayerHud* hud =
             player != nullptr ? player->GetOwner()->GetComponent<PlayerHud>() : nullptr;
         if (hud == nullptr) return {};
         return {hud->GetItems().begin(), hud->GetItems().end()};
     }
-    Planet& Starter() { return *logic_.levelObjects_[0]->GetComponent<Planet>(); }
+    Planet& Starter() { return *logic_.GetEconomy().levelObjects_[0]->GetComponent<Planet>(); }
     int ListedOnStarter(const Resource* resource) {
         int count = 0;
         for (const Resource& listed : Starter().GetResources()) count += &listed == resource;
@@ -123,18 +123,19 @@ TEST_F(MainLevelSetUpTest, InitializeLeavesTheScreenCoveredAndTheStartBuildingsQ
     EXPECT_TRUE(level.cellCirclesOff_);
     EXPECT_TRUE(level.mouseSelector_.IsValid());
 
-    ASSERT_TRUE(logic_.levelObjects_[0].IsValid());
-    EXPECT_EQ(logic_.levelObjects_[0]->GetArchetypeFile(), "Objects/StarterPlanet.kvd");
+    ASSERT_TRUE(logic_.GetEconomy().levelObjects_[0].IsValid());
+    EXPECT_EQ(logic_.GetEconomy().levelObjects_[0]->GetArchetypeFile(),
+              "Objects/StarterPlanet.kvd");
     EXPECT_EQ(Starter().GetType(), REGULAR);
     for (int slot : {1, 2, 4}) {
-        GameObject* ghost = logic_.levelObjects_[slot].Get();
+        GameObject* ghost = logic_.GetEconomy().levelObjects_[slot].Get();
         ASSERT_NE(ghost, nullptr) << slot;
         EXPECT_FALSE(ghost->GetComponent<Model>()->visible_);
         EXPECT_EQ(ghost->GetComponent<Model>()->textureName_, "greentex");
         EXPECT_EQ(ghost->GetComponent("Health"), nullptr);
         EXPECT_GE(ghost->GetComponent<Transform>()->position_.x, 1000.0f);
     }
-    EXPECT_EQ(logic_.levelObjects_[4]->GetArchetypeFile(), "Objects/Turret.kvd");
+    EXPECT_EQ(logic_.GetEconomy().levelObjects_[4]->GetArchetypeFile(), "Objects/Turret.kvd");
 
     const EconomyRegistry& economy = logic_.GetEconomy();
     EXPECT_EQ(economy.startIndustry_, level.startIndustry_);
@@ -152,10 +153,10 @@ TEST_F(MainLevelSetUpTest, InitializeLeavesTheScreenCoveredAndTheStartBuildingsQ
 // so at z 0), the second where its file puts it. Both ride round the
 // planet behind the locomotive; a restart makes one hero train again.
 TEST_F(MainLevelSetUpTest, TheHeroTrainStandsOnTheStarterPlanetWithTwoPassengerCarts) {
-    const Handle<GameObject> starter = logic_.levelObjects_[0];
+    const Handle<GameObject> starter = logic_.GetEconomy().levelObjects_[0];
     auto heroTrain = [&]() -> Train* {
-        if (logic_.GetTrains().Size() != 1) return nullptr;
-        return dynamic_cast<Train*>(const_cast<Cart*>(&*logic_.GetTrains().Begin()));
+        if (logic_.GetTransport().GetTrains().Size() != 1) return nullptr;
+        return dynamic_cast<Train*>(const_cast<Cart*>(&*logic_.GetTransport().GetTrains().Begin()));
     };
     Train* train = heroTrain();
     ASSERT_NE(train, nullptr);
@@ -195,11 +196,11 @@ TEST_F(MainLevelSetUpTest, TheHeroTrainStandsOnTheStarterPlanetWithTwoPassengerC
 TEST_F(MainLevelSetUpTest, AGhostThatStillExistsIsKept) {
     logic_.PopState();
     const Handle<GameObject> kept = factory_.CreateObject("Objects/Housing.kvd");
-    logic_.levelObjects_[2] = kept;
+    logic_.GetEconomy().levelObjects_[2] = kept;
     logic_.PushState(&Level());
-    EXPECT_EQ(logic_.levelObjects_[2], kept);
-    ASSERT_TRUE(logic_.levelObjects_[1].IsValid());
-    EXPECT_EQ(logic_.levelObjects_[1]->GetArchetypeFile(), "Objects/Industry.kvd");
+    EXPECT_EQ(logic_.GetEconomy().levelObjects_[2], kept);
+    ASSERT_TRUE(logic_.GetEconomy().levelObjects_[1].IsValid());
+    EXPECT_EQ(logic_.GetEconomy().levelObjects_[1]->GetArchetypeFile(), "Objects/Industry.kvd");
 }
 
 // The turret's ghost (slot 4) shows where a carried turret would stand on
@@ -207,7 +208,7 @@ TEST_F(MainLevelSetUpTest, AGhostThatStillExistsIsKept) {
 // is seen with it: hidden with the ghost at the start, shown, placed and
 // tinted with it during the preview, hidden again once nothing is held.
 TEST_F(MainLevelSetUpTest, TheTurretsGhostShowsWithItsGunWhileATurretIsCarried) {
-    GameObject* ghost = logic_.levelObjects_[4].Get();
+    GameObject* ghost = logic_.GetEconomy().levelObjects_[4].Get();
     ASSERT_NE(ghost, nullptr);
     const Connector* connector = ghost->GetComponent<Connector>();
     ASSERT_NE(connector, nullptr);
@@ -223,7 +224,8 @@ TEST_F(MainLevelSetUpTest, TheTurretsGhostShowsWithItsGunWhileATurretIsCarried) 
     EXPECT_EQ(gunModel->textureName_, "greentex");
 
     // A turret carried just below the starter planet.
-    const Vector3 centre = logic_.levelObjects_[0]->GetComponent<Transform>()->position_;
+    const Vector3 centre =
+        logic_.GetEconomy().levelObjects_[0]->GetComponent<Transform>()->position_;
     GameObject* carried = factory_.CreateObject("Objects/Turret.kvd").Get();
     ASSERT_NE(carried, nullptr);
     Resource* turret = ResourceOf(carried);
@@ -322,7 +324,8 @@ TEST_F(MainLevelSetUpTest, AnnouncementsAtEightAndThirteenAndTheStartBuildingsAt
     EXPECT_FALSE(housing->IsPlaced());
     RunTo(16.05f);
     EXPECT_TRUE(sound.IsPlaying("pop"));
-    const Vector3 centre = logic_.levelObjects_[0]->GetComponent<Transform>()->position_;
+    const Vector3 centre =
+        logic_.GetEconomy().levelObjects_[0]->GetComponent<Transform>()->position_;
     struct Expected {
         Resource* building;
         float degrees;
@@ -368,8 +371,8 @@ TEST_F(MainLevelSetUpTest, AnnouncementsAtEightAndThirteenAndTheStartBuildingsAt
     const GameObject* ship = mind.GetShips()[0]->GetOwner();
     const Vector3 factoryAt = mind.GetFactories()[0]->GetTransform()->position_;
     EXPECT_LT((ship->GetComponent<Transform>()->position_ - factoryAt).Length(), 600.0f);
-    ASSERT_EQ(logic_.GetTrains().Size(), 1);
-    const auto* hero = dynamic_cast<const Train*>(&*logic_.GetTrains().Begin());
+    ASSERT_EQ(logic_.GetTransport().GetTrains().Size(), 1);
+    const auto* hero = dynamic_cast<const Train*>(&*logic_.GetTransport().GetTrains().Begin());
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero->GetCarts().Size(), 2);
 }
@@ -382,7 +385,7 @@ TEST_F(MainLevelSetUpTest, AStartBuildingPlacedEarlyOrGoneIsLeftAlone) {
     RunTo(5.0f);
     Resource* housing = Of(level.startHousing_);
     ASSERT_TRUE(housing->PickUp());
-    housing->Place(200.0f * Degree, *logic_.levelObjects_[0].Get());
+    housing->Place(200.0f * Degree, *logic_.GetEconomy().levelObjects_[0].Get());
     ASSERT_TRUE(housing->IsPlaced());
     const float angle = housing->GetAngle();
     const Vector3 at = housing->GetTransform()->position_;

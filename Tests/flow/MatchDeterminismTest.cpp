@@ -227,7 +227,7 @@ void BuildAndWork(Match& match) {
     planet->Initialize();
     match.GetLogic().GetEconomy().StarterPlanet() = planet->GetHandle();
     // The player takes the products into its HUD queue.
-    Player* player = match.GetLogic().GetFirstPlayer();
+    Player* player = match.GetLogic().GetCombat().GetFirstPlayer();
     if (player != nullptr && player->GetOwner()->GetComponent<PlayerHud>() == nullptr) {
         auto* hud = new PlayerHud;
         if (player->GetOwner()->AddComponent(hud))
@@ -303,7 +303,7 @@ void TakeFromHud(Match& match) {
 
 // The first player's HUD: the start buildings waiting in it, by id.
 void HashHud(Match& match, MatchHash& hash) {
-    Player* player = match.GetLogic().GetFirstPlayer();
+    Player* player = match.GetLogic().GetCombat().GetFirstPlayer();
     const PlayerHud* hud =
         player != nullptr ? player->GetOwner()->GetComponent<PlayerHud>() : nullptr;
     if (hud == nullptr) return;
@@ -578,13 +578,13 @@ TEST(MatchDeterminismTest, APauseMidMatchLeavesTheMatchAsItWould) {
         Match paused(kSeed);
         paused.TraceInto(&pausedTrace, kTraceEvery);
         GameLogic& logic = paused.GetLogic();
-        paused.HoldWhile([&logic] { return logic.IsPaused(); });
+        paused.HoldWhile([&logic] { return logic.GetCombat().IsPaused(); });
         bool inBubble = false;
         paused.At(pauseAt, [&] { inBubble = paused.GetLevel().bubbleTime_ > 0.0f; });
         paused.Press(pauseAt, KeyCode::Escape);
         paused.Release(pauseAt + 1, KeyCode::Escape);
         bool wasPaused = false;
-        paused.AtHeld(5, [&] { wasPaused = logic.IsPaused(); });
+        paused.AtHeld(5, [&] { wasPaused = logic.GetCombat().IsPaused(); });
         for (uint8_t key : moment.keys) {
             paused.PressHeld(kKeysAt, key);
             paused.ReleaseHeld(kKeysAt + 5, key);
@@ -594,7 +594,7 @@ TEST(MatchDeterminismTest, APauseMidMatchLeavesTheMatchAsItWould) {
         const uint64_t hash = paused.Play(kFrames, MatchParts());
         EXPECT_FALSE(inBubble) << "the pause ends a tutorial bubble: choose another frame";
         EXPECT_TRUE(wasPaused);
-        EXPECT_FALSE(logic.IsPaused());
+        EXPECT_FALSE(logic.GetCombat().IsPaused());
         EXPECT_EQ(hash, unpaused) << std::hex << "0x" << hash << " "
                                   << FirstDifference(unpausedTrace, pausedTrace, MatchParts());
     }

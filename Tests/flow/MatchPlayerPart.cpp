@@ -33,7 +33,7 @@ struct Seen {
 };
 
 Player* FirstPlayer(Match& match) {
-    return match.GetLogic().GetFirstPlayer();
+    return match.GetLogic().GetCombat().GetFirstPlayer();
 }
 
 Competitor* CompetitorOf(Player* player) {
@@ -133,7 +133,7 @@ void CheckTheScriptActed(Match& match, const Seen& seen) {
     EXPECT_TRUE(seen.boostedOff);
     EXPECT_TRUE(seen.burrowed);
     EXPECT_TRUE(seen.burst);
-    const Player* player = match.GetLogic().GetFirstPlayer();
+    const Player* player = match.GetLogic().GetCombat().GetFirstPlayer();
     ASSERT_NE(player, nullptr);
     ASSERT_NE(player->GetStateMachine(), nullptr);
     EXPECT_EQ(player->GetStateMachine()->GetCurrentState(), Player::kNormal);

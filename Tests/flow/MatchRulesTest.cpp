@@ -71,7 +71,7 @@ protected:
     GameObject* Leader(int kills) {
         GameObject* object = factory_.CreateObject("Objects/Player2.kvd").Get();
         object->GetComponent<Competitor>()->kills_ = kills;
-        logic_.GetTeam(0).UpdateLeader(0);
+        logic_.GetCombat().GetTeam(0).UpdateLeader(0);
         return object;
     }
     std::vector<Text*> Texts() const {
@@ -110,9 +110,9 @@ TEST_F(MatchRulesTest, TeamZeroAtTheLimitIsAnnouncedFadesToBlackAndChangesToTheM
     float menuAt = -1.0f;     // when the menu was on top
     float probe = 0.0f;
     Run(60 * 10, [&](float now) {
-        if (now >= 1.0f && logic_.GetTeam(0).score_ == 0) {
+        if (now >= 1.0f && logic_.GetCombat().GetTeam(0).score_ == 0) {
             Leader(14);
-            EXPECT_EQ(logic_.GetTeam(0).score_, 14);
+            EXPECT_EQ(logic_.GetCombat().GetTeam(0).score_, 14);
             Leader(15);  // the limit, reached after this frame's events pass
         }
         if (won < 0 && !Texts().empty()) won = now;
@@ -172,7 +172,7 @@ TEST_F(MatchRulesTest, ALeaderGoneAtTheWinIsNamedByItsTeamAndNothingBreaks) {
             leader->Destroy();
             factory_.Update();
         }
-        EXPECT_EQ(GameLogic::WinText(logic_.GetTeam(0).leader_, 0), c.text);
+        EXPECT_EQ(GameLogic::WinText(logic_.GetCombat().GetTeam(0).leader_, 0), c.text);
         logic_.CreateMatchEvents();
         logic_.EnableMatchEvents();
         events_.Update();  // the win rule's pass
@@ -192,8 +192,8 @@ TEST_F(MatchRulesTest, ALeaderGoneAtTheWinIsNamedByItsTeamAndNothingBreaks) {
 TEST_F(MatchRulesTest, TeamsOneAndTwoAtTheLimitDoNothingWhileOnlyTheWinRuleIsLive) {
     logic_.CreateMatchEvents();
     logic_.EnableMatchEvents();
-    logic_.GetTeam(1).score_ = 20;
-    logic_.GetTeam(2).score_ = 20;
+    logic_.GetCombat().GetTeam(1).score_ = 20;
+    logic_.GetCombat().GetTeam(2).score_ = 20;
     Run(10, nullptr);
     EXPECT_EQ(level_.frees_, 0);
     EXPECT_TRUE(Texts().empty());
@@ -209,8 +209,8 @@ TEST_F(MatchRulesTest, ClearLevelRegistriesLeavesNoRuleNoPopupAndEmptyTeamsButKe
         logic_.EnableMatchEvents();
         GameObject* leader = Leader(c.kills);
         const uint32_t leaderId = leader->GetId();
-        logic_.GetTeam(1).score_ = 4;
-        logic_.GetTeam(2).deaths_ = 7;
+        logic_.GetCombat().GetTeam(1).score_ = 4;
+        logic_.GetCombat().GetTeam(2).deaths_ = 7;
         for (int i = 0; i < 3; ++i)
             logic_.AddPopup(new AnimatedPopup("Objects/Notice.kvd", Vector3()));
         Player stray;  // registered by hand: no object to take it away
@@ -224,14 +224,14 @@ TEST_F(MatchRulesTest, ClearLevelRegistriesLeavesNoRuleNoPopupAndEmptyTeamsButKe
         EXPECT_TRUE(logic_.GetMatchEvents().empty());
         EXPECT_EQ(events_.GetEventCount(), 0u) << "rules, fade and timers gone: " << c.kills;
         EXPECT_TRUE(logic_.GetPopups().empty());
-        EXPECT_TRUE(logic_.GetPlayers().empty());
-        EXPECT_TRUE(logic_.GetCompetitors().Empty());
-        for (int t = 0; t < GameLogic::kTeamCount; ++t) {
-            EXPECT_EQ(logic_.GetTeam(t).score_, 0) << t;
-            EXPECT_EQ(logic_.GetTeam(t).deaths_, 0) << t;
-            EXPECT_TRUE(logic_.GetTeam(t).members_.empty()) << t;
+        EXPECT_TRUE(logic_.GetCombat().GetPlayers().empty());
+        EXPECT_TRUE(logic_.GetCombat().GetCompetitors().Empty());
+        for (int t = 0; t < CombatRegistry::kTeamCount; ++t) {
+            EXPECT_EQ(logic_.GetCombat().GetTeam(t).score_, 0) << t;
+            EXPECT_EQ(logic_.GetCombat().GetTeam(t).deaths_, 0) << t;
+            EXPECT_TRUE(logic_.GetCombat().GetTeam(t).members_.empty()) << t;
         }
-        EXPECT_EQ(logic_.GetTeam(0).leader_.GetId(), leaderId);
+        EXPECT_EQ(logic_.GetCombat().GetTeam(0).leader_.GetId(), leaderId);
     }
     EXPECT_EQ(recorder.Count(), 0u);
 }

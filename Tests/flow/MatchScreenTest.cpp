@@ -94,9 +94,9 @@ TEST_F(MatchScreenTest, BotsDieWaitAtTheirPointsComeBackAndThreeKillsWin) {
     EXPECT_EQ(blue->GetOwner()->GetComponent<Transform>()->position_,
               PositionOf("Objects/SpawnPointTeam1.kvd"));
     EXPECT_TRUE(Sparkling("Objects/SpawnPointTeam1.kvd"));
-    EXPECT_EQ(logic_.GetTeam(0).deaths_, 1);
-    EXPECT_EQ(logic_.GetTeam(1).deaths_, 1);
-    EXPECT_EQ(logic_.GetTeam(0).score_, 2);
+    EXPECT_EQ(logic_.GetCombat().GetTeam(0).deaths_, 1);
+    EXPECT_EQ(logic_.GetCombat().GetTeam(1).deaths_, 1);
+    EXPECT_EQ(logic_.GetCombat().GetTeam(0).score_, 2);
 
     // Back three seconds after its death, protected, the hits waiting.
     RunUntil(4.4f);
@@ -107,7 +107,7 @@ TEST_F(MatchScreenTest, BotsDieWaitAtTheirPointsComeBackAndThreeKillsWin) {
 
     RunUntil(9.0f);
     EXPECT_EQ(hero->kills_, 3);
-    EXPECT_EQ(logic_.GetTeam(0).score_, 3);
+    EXPECT_EQ(logic_.GetCombat().GetTeam(0).score_, 3);
     bool won = false;
     for (const Factory::ObjectPair& pair : factory_.GetObjects())
         if (const Text* text = pair.second->GetComponent<Text>())

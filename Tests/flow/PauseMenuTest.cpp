@@ -40,7 +40,7 @@ TEST_F(PauseMenuTest, EscapeOpensTheMenuAndEscapeAgainGivesEverythingBack) {
     Open();
     ASSERT_EQ(logic_->GetTopState(), &Menu());
     EXPECT_TRUE(Menu().IsOpen());
-    EXPECT_TRUE(logic_->IsPaused());
+    EXPECT_TRUE(logic_->GetCombat().IsPaused());
     EXPECT_FLOAT_EQ(sound_.GetEffectsVolume(), 0.2f);
     EXPECT_FLOAT_EQ(sound_.GetMusicVolume(), 0.1f);
     EXPECT_EQ(CameraZ(), PauseMenu::kCameraZ);
@@ -58,7 +58,7 @@ TEST_F(PauseMenuTest, EscapeOpensTheMenuAndEscapeAgainGivesEverythingBack) {
     Tap(KeyCode::Escape);
     EXPECT_EQ(logic_->GetTopState(), &logic_->GetMainLevel1());
     EXPECT_FALSE(Menu().IsOpen());
-    EXPECT_FALSE(logic_->IsPaused());
+    EXPECT_FALSE(logic_->GetCombat().IsPaused());
     EXPECT_FLOAT_EQ(sound_.GetEffectsVolume(), 1.0f);
     EXPECT_FLOAT_EQ(sound_.GetMusicVolume(), 0.5f);
     EXPECT_EQ(CameraZ(), cameraZ);
@@ -101,7 +101,7 @@ TEST_F(PauseMenuTest, TwoTogglesInOneFrameOpenAndCloseTheMenu) {
     RunFrames(1);
     EXPECT_EQ(logic_->GetTopState(), &logic_->GetMainLevel1());
     EXPECT_FALSE(Menu().IsOpen());
-    EXPECT_FALSE(logic_->IsPaused());
+    EXPECT_FALSE(logic_->GetCombat().IsPaused());
     EXPECT_EQ(CameraZ(), cameraZ);
     EXPECT_FLOAT_EQ(sound_.GetEffectsVolume(), 1.0f);
     // The menu was made (ids moved on) and is gone.
@@ -209,7 +209,7 @@ TEST_F(PauseMenuTest, AClickOnResumeClosesTheMenuInThatFrame) {
     EXPECT_EQ(Played("pop"), pops + 1);
     EXPECT_EQ(logic_->GetTopState(), &logic_->GetMainLevel1());
     EXPECT_FALSE(Menu().IsOpen());
-    EXPECT_FALSE(logic_->IsPaused());
+    EXPECT_FALSE(logic_->GetCombat().IsPaused());
     Button(false);
     RunFrames(1);
     EXPECT_FALSE(Menu().menuObject_.IsValid());
@@ -291,7 +291,7 @@ TEST_F(ExitConfirmTest, TheQuestionOpensOnNoAndMoveSoundsOnTheWayToYes) {
 // frame (its objects made anew), with the volumes back; the old run's
 // objects, the menu's among them, are deleted by the level's teardown.
 TEST_F(ExitConfirmTest, YesAfterRestartRestartsTheLevel) {
-    const uint32_t explorer = logic_->GetFirstPlayer()->GetOwner()->GetId();
+    const uint32_t explorer = logic_->GetCombat().GetFirstPlayer()->GetOwner()->GetId();
     Open();
     Choose(4);
     ASSERT_EQ(Screen(), PauseMenu::kConfirm);
@@ -305,12 +305,12 @@ TEST_F(ExitConfirmTest, YesAfterRestartRestartsTheLevel) {
     EXPECT_EQ(logic_->GetStates().size(), 1u);
     EXPECT_FALSE(Menu().IsOpen());
     EXPECT_FALSE(Menu().restartRequested_);
-    EXPECT_FALSE(logic_->IsPaused());
+    EXPECT_FALSE(logic_->GetCombat().IsPaused());
     EXPECT_FLOAT_EQ(sound_.GetEffectsVolume(), 1.0f);
     EXPECT_FLOAT_EQ(sound_.GetMusicVolume(), 0.5f);
     EXPECT_FALSE(Menu().menuObject_.IsValid());
-    ASSERT_NE(logic_->GetFirstPlayer(), nullptr);
-    EXPECT_NE(logic_->GetFirstPlayer()->GetOwner()->GetId(), explorer);
+    ASSERT_NE(logic_->GetCombat().GetFirstPlayer(), nullptr);
+    EXPECT_NE(logic_->GetCombat().GetFirstPlayer()->GetOwner()->GetId(), explorer);
     EXPECT_EQ(factory_->Find(explorer), nullptr);
     Button(false);
     RunFrames(2);

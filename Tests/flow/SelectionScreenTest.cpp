@@ -30,10 +30,10 @@ TEST_F(SelectionScreenTest, SelectsHitsAndBringsBackDestroyedTargets) {
     EXPECT_EQ(recorder.Count(), 0u);
     ASSERT_TRUE(screen_.GetCursor().IsValid());
     ASSERT_EQ(screen_.GetTargets().size(), 4u);
-    EXPECT_EQ(logic_.GetSpawnPoints().GetAll().size(), 3u);
-    EXPECT_EQ(logic_.GetPlayers().size(), 1u);
-    EXPECT_NE(logic_.GetFirstPlayerController(), nullptr);
-    EXPECT_EQ(logic_.GetViewCircles().size(), 1u);
+    EXPECT_EQ(logic_.GetWorld().GetSpawnPoints().GetAll().size(), 3u);
+    EXPECT_EQ(logic_.GetCombat().GetPlayers().size(), 1u);
+    EXPECT_NE(logic_.GetCombat().GetFirstPlayerController(), nullptr);
+    EXPECT_EQ(logic_.GetWorld().GetViewCircles().size(), 1u);
     Selector* selector = screen_.GetCursor()->GetComponent<Selector>();
 
     screen_.Step(0.4f);
@@ -64,15 +64,15 @@ TEST_F(SelectionScreenTest, SelectsHitsAndBringsBackDestroyedTargets) {
 
     screen_.Free();
     EXPECT_TRUE(factory_.GetObjects().empty());
-    EXPECT_TRUE(logic_.GetSpawnPoints().GetAll().empty());
-    EXPECT_TRUE(logic_.GetPlayers().empty());
-    EXPECT_TRUE(logic_.GetViewCircles().empty());
+    EXPECT_TRUE(logic_.GetWorld().GetSpawnPoints().GetAll().empty());
+    EXPECT_TRUE(logic_.GetCombat().GetPlayers().empty());
+    EXPECT_TRUE(logic_.GetWorld().GetViewCircles().empty());
 }
 
 TEST_F(SelectionScreenTest, AClickOverACrateSelectsItThroughThePhysicsStep) {
     screen_.Initialize();
     Selector* selector = screen_.GetCursor()->GetComponent<Selector>();
-    Controller* controller = logic_.GetFirstPlayerController();
+    Controller* controller = logic_.GetCombat().GetFirstPlayerController();
     ASSERT_NE(controller, nullptr);
     GameObject* crate = screen_.GetTargets()[1].Get();
 

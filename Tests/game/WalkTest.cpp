@@ -95,7 +95,7 @@ public:
                 if (inStep_ == 90) Shoot("level-2");
                 if (inStep_ == 180) {
                     GameLogic& logic = *GameLogic::Instance();
-                    logic.GetTeam(0).score_ = logic.scoreLimit_;
+                    logic.GetCombat().GetTeam(0).score_ = logic.scoreLimit_;
                     Next();
                 }
                 return;
@@ -409,7 +409,7 @@ public:
 
 private:
     static Player* FirstPlayer() {
-        return GameLogic::Exists() ? GameLogic::Instance()->GetFirstPlayer() : nullptr;
+        return GameLogic::Exists() ? GameLogic::Instance()->GetCombat().GetFirstPlayer() : nullptr;
     }
     static const Body* PlayerBody() {
         const Player* player = FirstPlayer();

@@ -65,12 +65,12 @@ protected:
 
     void ResetPlanetKinds() {
         const float weights[] = {0.6f, 0.1f, 0.1f, 0.2f};
-        logic_.GetPlanetTypes().SetWeights(weights);
+        logic_.GetWorld().GetPlanetTypes().SetWeights(weights);
     }
 
     std::vector<float> PlanetKindWeights() {
         std::vector<float> weights;
-        for (const auto& entry : logic_.GetPlanetTypes().GetEntries())
+        for (const auto& entry : logic_.GetWorld().GetPlanetTypes().GetEntries())
             weights.push_back(entry.weight);
         return weights;
     }
@@ -234,7 +234,7 @@ TEST_F(FogTest, GenerationRules) {
         EXPECT_EQ(made->GetComponent<Transform>()->position_, centre);
         EXPECT_NEAR(made->GetComponent<Body>()->GetShape()->GetSize(0), c.radius, 1e-3f);
         EXPECT_NEAR(made->GetComponent<Model>()->size_.y, c.radius, 1e-3f);
-        EXPECT_NE(logic_.FindPlanet(planet->GetId()), nullptr);  // registered
+        EXPECT_NE(logic_.GetWorld().FindPlanet(planet->GetId()), nullptr);  // registered
     }
 }
 
@@ -262,8 +262,8 @@ TEST_F(FogTest, APlanetArchetypeWithoutItsPartsIsReportedAndNothingIsMade) {
     factory_.Update();
     EXPECT_TRUE(cell.objects_.empty());
     EXPECT_EQ(Grid().GetHiddenPlanets(), 0);
-    EXPECT_TRUE(logic_.GetPlanets().empty());
-    EXPECT_TRUE(logic_.GetRegions().empty());
+    EXPECT_TRUE(logic_.GetWorld().GetPlanets().empty());
+    EXPECT_TRUE(logic_.GetWorld().GetRegions().empty());
     if (VANTORIN_DEVELOPMENT) {
         EXPECT_TRUE(recorder.Saw("needs a Transform, a Body"));
     }
@@ -411,12 +411,12 @@ TEST_F(FogTest, ALongExplorationOutgrowsTheEngineArenasFirstBlock) {
         }
     }
     EXPECT_GE(Grid().GetRevealed().size(), size_t(kSide * kSide));
-    const int planets = int(logic_.GetPlanets().size());
+    const int planets = int(logic_.GetWorld().GetPlanets().size());
     EXPECT_GT(planets, 500);
-    EXPECT_EQ(int(logic_.GetRegions().size()), planets);
+    EXPECT_EQ(int(logic_.GetWorld().GetRegions().size()), planets);
     EXPECT_GT(LiveArenaBytes() - before, 32ll * 1024 * 1024);
     // Every region still links with every other.
-    for (Region* region : logic_.GetRegions())
+    for (Region* region : logic_.GetWorld().GetRegions())
         ASSERT_EQ(int(region->GetNeighbours().size()), planets - 1);
 }
 

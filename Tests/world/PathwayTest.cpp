@@ -265,7 +265,7 @@ TEST_F(PathwayTest, ADestroyedPlanetLeavesKeysWithoutPathways) {
         EXPECT_TRUE(RegionOf(far)->GetPathways().empty());
     }
     EXPECT_EQ(factory_.Find(ozone), nullptr);  // decorations go with it
-    EXPECT_EQ(logic_.FindPlanet(id), nullptr);
+    EXPECT_EQ(logic_.GetWorld().FindPlanet(id), nullptr);
 }
 
 TEST_F(PathwayTest, DestroyAllOfLinkedPlanetsInAnyOrder) {
@@ -287,8 +287,8 @@ TEST_F(PathwayTest, DestroyAllOfLinkedPlanetsInAnyOrder) {
         }
         factory_.DestroyAll();
         EXPECT_TRUE(factory_.GetObjects().empty());
-        EXPECT_TRUE(logic_.GetPlanets().empty());
-        EXPECT_TRUE(logic_.GetRegions().empty());
+        EXPECT_TRUE(logic_.GetWorld().GetPlanets().empty());
+        EXPECT_TRUE(logic_.GetWorld().GetRegions().empty());
     }
 }
 

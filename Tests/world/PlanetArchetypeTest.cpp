@@ -63,9 +63,9 @@ TEST_F(PlanetArchetypeTest, EveryKindRegistersAndDecoratesItself) {
         Planet* planet = object->GetComponent<Planet>();
         ASSERT_NE(planet, nullptr) << c.file;
         EXPECT_EQ(planet->GetType(), c.kind) << c.file;
-        EXPECT_EQ(logic_.FindPlanet(planet->GetId()), planet);
+        EXPECT_EQ(logic_.GetWorld().FindPlanet(planet->GetId()), planet);
         ASSERT_NE(planet->GetRegion(), nullptr);
-        EXPECT_EQ(logic_.GetRegions().back(), planet->GetRegion());
+        EXPECT_EQ(logic_.GetWorld().GetRegions().back(), planet->GetRegion());
         EXPECT_NE(object->GetComponent("GravityZoneGenerator"), nullptr);
         EXPECT_NE(object->GetComponent("NetworkIdComponent"), nullptr);
 

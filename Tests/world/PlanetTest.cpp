@@ -44,7 +44,7 @@ TEST_F(PlanetTest, ConstructionDrawsTheSpinThenTheCountsAndNumbersPlanetsUpwards
         EXPECT_EQ(planet->GetMountains().size(), c.expectedMountains);
         EXPECT_GT(planet->GetId(), lastId);
         lastId = planet->GetId();
-        EXPECT_EQ(logic_.FindPlanet(planet->GetId()), planet);
+        EXPECT_EQ(logic_.GetWorld().FindPlanet(planet->GetId()), planet);
     }
 }
 

@@ -28,7 +28,7 @@ TEST_F(RegionRegistryTest, NeighboursAreOrderedByTheGapBetweenRims) {
     Region* a = Place(0, 0, 100);
     Region* b = Place(500, 0, 100);
     Region* c = Place(0, 400, 50);
-    ASSERT_EQ(logic_.GetRegions(), (std::vector<Region*>{a, b, c}));
+    ASSERT_EQ(logic_.GetWorld().GetRegions(), (std::vector<Region*>{a, b, c}));
     struct Case {
         Region* region;
         std::vector<Region*> order;
@@ -64,7 +64,7 @@ TEST_F(RegionRegistryTest, RegionsJoinTheCurrentRegistryOnly) {
         WorldRegistry::SetCurrent(&own);
         GameObject* elsewhere = Make(500, 0, 100, false);
         EXPECT_EQ(own.GetRegions(), (std::vector<Region*>{RegionOf(elsewhere)}));
-        EXPECT_EQ(logic_.GetRegions(), (std::vector<Region*>{kept}));
+        EXPECT_EQ(logic_.GetWorld().GetRegions(), (std::vector<Region*>{kept}));
         elsewhere->Destroy();
         factory_.Update();
         EXPECT_TRUE(own.GetRegions().empty());
@@ -72,7 +72,7 @@ TEST_F(RegionRegistryTest, RegionsJoinTheCurrentRegistryOnly) {
     EXPECT_EQ(WorldRegistry::Current(), nullptr);
     Region* unlisted = Place(0, 500, 100);
     EXPECT_TRUE(unlisted->GetNeighbours().empty());
-    EXPECT_EQ(logic_.GetRegions(), (std::vector<Region*>{kept}));
+    EXPECT_EQ(logic_.GetWorld().GetRegions(), (std::vector<Region*>{kept}));
     WorldRegistry::SetCurrent(&logic_.GetWorld());
 }
 
@@ -148,7 +148,7 @@ TEST_F(RegionRegistryTest, RegisteringLeavesTheMapsAsARebuildWould) {
     };
     auto snapshot = [&] {
         std::vector<std::vector<Link>> maps;
-        for (Region* region : logic_.GetRegions()) {
+        for (Region* region : logic_.GetWorld().GetRegions()) {
             maps.emplace_back();
             for (const RegionLink& link : region->GetNeighbours())
                 maps.back().push_back({link.first, link.second.region, link.second.point});
@@ -160,7 +160,7 @@ TEST_F(RegionRegistryTest, RegisteringLeavesTheMapsAsARebuildWould) {
     // registered links were made from.
     auto expectRebuildChangesNothing = [&](const char* when) {
         const auto registered = snapshot();
-        Transform* moved = logic_.GetRegions().front()->GetTransform();
+        Transform* moved = logic_.GetWorld().GetRegions().front()->GetTransform();
         const Vector3 at = moved->position_;
         moved->position_ = at + Vector3(1, 0, 0);
         logic_.ComputeRegionDistances();
@@ -173,7 +173,7 @@ TEST_F(RegionRegistryTest, RegisteringLeavesTheMapsAsARebuildWould) {
     for (int i = 0; i < 16; ++i)
         objects.push_back(
             Make(float(i % 4) * 400.0f, float(i / 4) * 400.0f, i % 5 == 0 ? 90 : 50, i % 3 == 0));
-    ASSERT_EQ(logic_.GetRegions().size(), 16u);
+    ASSERT_EQ(logic_.GetWorld().GetRegions().size(), 16u);
     expectRebuildChangesNothing("after registering a lattice");
 
     factory_.Destroy(objects[5]);
@@ -212,7 +212,7 @@ TEST_F(RegionRegistryTest, ADestroyedRegionLeavesTheListAndEveryMap) {
     Region* gone = RegionOf(b);
     factory_.Destroy(b);
     factory_.Update();
-    EXPECT_EQ(logic_.GetRegions(), (std::vector<Region*>{RegionOf(a), RegionOf(c)}));
+    EXPECT_EQ(logic_.GetWorld().GetRegions(), (std::vector<Region*>{RegionOf(a), RegionOf(c)}));
     for (GameObject* left : {a, c}) {
         for (const RegionLink& link : RegionOf(left)->GetNeighbours())
             EXPECT_NE(link.second.region, gone);
@@ -231,14 +231,14 @@ TEST_F(RegionRegistryTest, InitializeRegistersOnceAndLiftsTheCarriedObject) {
     folder_.Write("Objects/Carrier.kvd",
                   "Transform Zero.kvd Connector Carry.kvd Model R40.kvd Region None.kvd");
     Make(0, 0, 40, false);  // writes R40, registers one region (and Place's)
-    const size_t before = logic_.GetRegions().size();
+    const size_t before = logic_.GetWorld().GetRegions().size();
     GameObject* carrier = factory_.CreateObject("Objects/Carrier.kvd").Get();
     ASSERT_NE(carrier, nullptr);
     Region* region = RegionOf(carrier);
     // The connector's own object has a region too.
-    EXPECT_EQ(logic_.GetRegions().size(), before + 2);
+    EXPECT_EQ(logic_.GetWorld().GetRegions().size(), before + 2);
     region->Initialize();
-    EXPECT_EQ(logic_.GetRegions().size(), before + 2);
+    EXPECT_EQ(logic_.GetWorld().GetRegions().size(), before + 2);
     EXPECT_FLOAT_EQ(carrier->GetComponent<Connector>()->GetOwned().front().offset_.position_.y,
                     45.0f);
 
@@ -249,14 +249,14 @@ TEST_F(RegionRegistryTest, InitializeRegistersOnceAndLiftsTheCarriedObject) {
 TEST_F(RegionRegistryTest, ClearLevelRegistriesLetsGoOfRegionsAndPlanets) {
     Make(0, 0, 50);
     Make(900, 0, 50, false);
-    ASSERT_EQ(logic_.GetRegions().size(), 2u);
-    ASSERT_EQ(logic_.GetPlanets().size(), 1u);
+    ASSERT_EQ(logic_.GetWorld().GetRegions().size(), 2u);
+    ASSERT_EQ(logic_.GetWorld().GetPlanets().size(), 1u);
     factory_.DestroyAll();
     logic_.ClearLevelRegistries();
-    EXPECT_TRUE(logic_.GetRegions().empty());
-    EXPECT_TRUE(logic_.GetPlanets().empty());
+    EXPECT_TRUE(logic_.GetWorld().GetRegions().empty());
+    EXPECT_TRUE(logic_.GetWorld().GetPlanets().empty());
     // The planet kinds are never reset.
-    EXPECT_EQ(logic_.GetPlanetTypes().Size(), 4u);
+    EXPECT_EQ(logic_.GetWorld().GetPlanetTypes().Size(), 4u);
 }
 
 }  // namespace

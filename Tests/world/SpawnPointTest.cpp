@@ -33,7 +33,7 @@ protected:
     std::set<uint32_t> Drawn(int type) {
         std::set<uint32_t> ids;
         for (int i = 0; i < 200; ++i)
-            ids.insert(logic_.GetSpawnPoints().GetRandomSpawnPoint(type).GetId());
+            ids.insert(logic_.GetWorld().GetSpawnPoints().GetRandomSpawnPoint(type).GetId());
         return ids;
     }
 
@@ -72,8 +72,8 @@ TEST_F(SpawnPointTest, ReadsTeamsZeroToTwoAndServesTeamZeroForAnythingElse) {
 }
 
 TEST_F(SpawnPointTest, TeamZeroPointsServeEveryTypeButTheTwoTeams) {
-    EXPECT_FALSE(logic_.GetSpawnPoints().GetRandomSpawnPoint(0).IsValid());
-    EXPECT_EQ(logic_.GetSpawnPoints().GetRandomSpawnPoint(0).GetId(), 0u);
+    EXPECT_FALSE(logic_.GetWorld().GetSpawnPoints().GetRandomSpawnPoint(0).IsValid());
+    EXPECT_EQ(logic_.GetWorld().GetSpawnPoints().GetRandomSpawnPoint(0).GetId(), 0u);
 
     const uint32_t a = Point("0")->GetId();
     const uint32_t b = Point("0")->GetId();
@@ -90,7 +90,7 @@ TEST_F(SpawnPointTest, ATeamPointServesItsTeamAndAnyOtherTypeButTheOtherTeam) {
     EXPECT_EQ(Drawn(0), (std::set<uint32_t>{general, one, two}));
 
     // The pick is entry Random() % count of the chosen list.
-    const SpawnPoints& points = logic_.GetSpawnPoints();
+    const SpawnPoints& points = logic_.GetWorld().GetSpawnPoints();
     RandomSeed(11);
     std::vector<uint32_t> picks;
     for (int i = 0; i < 20; ++i) picks.push_back(points.GetRandomSpawnPoint(0).GetId());
@@ -102,7 +102,7 @@ TEST_F(SpawnPointTest, ATeamPointServesItsTeamAndAnyOtherTypeButTheOtherTeam) {
 TEST_F(SpawnPointTest, DestroyedAndClearedPointsLeaveTheRegistry) {
     GameObject* one = Point("1");
     GameObject* other = Point("1");
-    SpawnPoints& points = logic_.GetSpawnPoints();
+    SpawnPoints& points = logic_.GetWorld().GetSpawnPoints();
     ASSERT_EQ(points.GetAll().size(), 2u);
 
     one->Destroy();
@@ -148,7 +148,7 @@ TEST(SpawnPointArchetypeTest, TheShippedArchetypesServeTheirTeams) {
             EXPECT_FALSE(object->GetComponent<Sparkle>()->emitting_) << files[team];
         }
         EXPECT_EQ(recorder.Count(), 0u);
-        EXPECT_EQ(logic.GetSpawnPoints().GetAll().size(), 3u);
+        EXPECT_EQ(logic.GetWorld().GetSpawnPoints().GetAll().size(), 3u);
         factory.DestroyAll();
     }
     std::filesystem::current_path(previous);

@@ -150,11 +150,11 @@ TEST_F(TrainTest, TrainsJoinTheTransportRegistryAndLeaveIt) {
     const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
     Train* train = MakeTrain(planets[0], planets[1]);
     MakeCart();
-    EXPECT_EQ(logic_->GetTrains().Size(), 1);
-    EXPECT_EQ(&*logic_->GetTrains().Begin(), train);
+    EXPECT_EQ(logic_->GetTransport().GetTrains().Size(), 1);
+    EXPECT_EQ(&*logic_->GetTransport().GetTrains().Begin(), train);
     train->GetOwner()->Destroy();
     factory_.Update();
-    EXPECT_TRUE(logic_->GetTrains().Empty());
+    EXPECT_TRUE(logic_->GetTransport().GetTrains().Empty());
 }
 
 TEST_F(TrainTest, AnUpdateForThePlanetAheadSetsTheSpeedAndOthersLeaveIt) {
@@ -400,10 +400,11 @@ TEST_F(TrainTest, TheSecondAndFifthPathsBringATrainToTheStarterPlanet) {
     for (int path = 1; path <= 5; ++path) {
         ASSERT_EQ(PlanetIn(planets[path - 1])->CreatePath(PlanetIn(planets[path])),
                   Planet::PathCreated);
-        EXPECT_EQ(logic_->GetTrains().Size(), trainsAfter[path - 1]) << "path " << path;
+        EXPECT_EQ(logic_->GetTransport().GetTrains().Size(), trainsAfter[path - 1])
+            << "path " << path;
     }
     EXPECT_EQ(logic_->GetTransport().GetPathCounter(), 6);
-    for (const Cart& train : logic_->GetTrains()) {
+    for (const Cart& train : logic_->GetTransport().GetTrains()) {
         EXPECT_EQ(train.GetOwner()->GetArchetypeFile(), Planet::kTrainFile);
         EXPECT_EQ(train.GetCurrent(), starter->GetHandle());
         EXPECT_EQ(train.GetNext(), starter->GetHandle());
@@ -420,7 +421,7 @@ TEST_F(TrainTest, TheSecondAndFifthPathsBringATrainToTheStarterPlanet) {
     PlanetIn(planets[5])->CreatePath(PlanetIn(far));
     PlanetIn(far)->CreatePath(PlanetIn(farther));
     EXPECT_EQ(logic_->GetTransport().GetPathCounter(), 8);
-    EXPECT_EQ(logic_->GetTrains().Size(), 2);
+    EXPECT_EQ(logic_->GetTransport().GetTrains().Size(), 2);
 }
 
 // A train is made only of a file with a Train, at a planet; otherwise the
@@ -446,7 +447,7 @@ TEST_F(TrainTest, CreateTrainRefusesAFileWithoutATrainOrNoPlanet) {
         factory_.Update();
         EXPECT_EQ(factory_.GetObjects().size(), objects) << c.file;
     }
-    EXPECT_TRUE(logic_->GetTrains().Empty());
+    EXPECT_TRUE(logic_->GetTransport().GetTrains().Empty());
 }
 
 }  // namespace

@@ -98,12 +98,12 @@ TEST_F(ViewCircleTest, RegistersWhileItLivesAndReadsItsViewSize) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(first->viewSize_, 300.0f);
     EXPECT_EQ(first->cell_, nullptr);
-    EXPECT_EQ(logic_.GetViewCircles(), (std::vector<ViewCircle*>{first, second}));
+    EXPECT_EQ(logic_.GetWorld().GetViewCircles(), (std::vector<ViewCircle*>{first, second}));
 
     AssertRecorder recorder;
     first->GetOwner()->Destroy();
     factory_.Update();
-    EXPECT_EQ(logic_.GetViewCircles(), (std::vector<ViewCircle*>{second}));
+    EXPECT_EQ(logic_.GetWorld().GetViewCircles(), (std::vector<ViewCircle*>{second}));
     EXPECT_EQ(recorder.Count(), 0u);
 
     // Written and read back through a data file.
@@ -163,7 +163,7 @@ TEST_F(ViewCircleTest, ForgettingCellsLeavesNoCircleOnAFreedCell) {
     const std::vector<WorldCell*> row = Row(2);
     a->cell_ = row[0];
     b->cell_ = row[1];
-    logic_.ForgetViewCircleCells();
+    logic_.GetWorld().ForgetViewCircleCells();
     EXPECT_EQ(a->cell_, nullptr);
     EXPECT_EQ(b->cell_, nullptr);
 }

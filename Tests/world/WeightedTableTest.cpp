@@ -129,7 +129,7 @@ TEST_F(ProductionTableTest, AFirstHouseOpensBridgesAndTurrets) {
 }
 
 TEST_F(ProductionTableTest, PlanetKindsStartFromTheirWeightsAndShiftByPicks) {
-    auto& kinds = logic_.GetPlanetTypes();
+    auto& kinds = logic_.GetWorld().GetPlanetTypes();
     ASSERT_EQ(kinds.Size(), 4u);
     const float start[] = {0.6f, 0.1f, 0.1f, 0.2f};
     for (size_t i = 0; i < 4; ++i) {
