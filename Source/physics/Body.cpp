@@ -1,6 +1,7 @@
 #include "physics/Body.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -37,6 +38,8 @@ constexpr float airborneTurnRate = 160000.0f;
 constexpr float groundTurnRate = 10000.0f;
 // How far a plane is drawn to either side.
 constexpr float planeDrawReach = 1000.0f;
+// The shape name written for a body that has none.
+const char* const kNoShape = "NONE";
 // Sums of radii whose squares stay normal numbers, and how far beyond the
 // square of the sum two spheres must be to be surely apart.
 constexpr float minimumApartReach = 1e-10f;
@@ -60,6 +63,26 @@ Handle<GameObject> ObjectHandle(const Body* body) {
 bool Heard(GameObject* receiver, const CollisionMessage& message) {
     const GameObject* other = message.handles_[1].Get();
     return other == nullptr || receiver->HearsCollisionWith(*other);
+}
+
+// QuaternionRotateAboutAxis, bit for bit, made cheap for an angle of zero
+// (a body turned about z alone is turned by zero about y and x at every
+// pose): sin(+-0) is +-0 and cos(+-0) is 1, so the turn is the unit axis
+// times that zero with w = 1, of length 1 exactly, and only the signs of
+// its zeros reach the product, which the axis itself carries. The sine,
+// the cosine and both lengths are left out; an axis of no finite length
+// takes the whole computation.
+void TurnAboutAxis(Quaternion& rotation, const Vector3& axis, float angle) {
+    const float squared = axis.x * axis.x + axis.y * axis.y + axis.z * axis.z;
+    if (angle != 0.0f || !(squared < std::numeric_limits<float>::infinity())) {
+        QuaternionRotateAboutAxis(rotation, axis, angle);
+        return;
+    }
+    const float sine = angle * 0.5f;
+    const Quaternion turn = squared == 0.0f
+                                ? Quaternion()
+                                : Quaternion(axis.x * sine, axis.y * sine, axis.z * sine, 1.0f);
+    rotation = QuaternionMultiply(QuaternionNormalize(rotation), turn);
 }
 
 }  // namespace
@@ -86,9 +109,7 @@ void Body::Serialize(Stream& stream) {
     stream.Write("[ID]").Write(static_cast<int>(id_)).Write("\n");
     stream.Write("[ShapeType]");
     const char* name = shape_ ? GetShapeName(shapeType_) : nullptr;
-    // A body left without a shape by bad data writes a name that reads back
-    // as the same: no shape, with a report.
-    stream.Write(name ? name : "NONE");
+    stream.Write(name ? name : kNoShape);
     if (name) {
         stream.Write("\n");
         switch (shapeType_) {
@@ -176,6 +197,10 @@ void Body::Deserialize(Stream& stream) {
             break;
         }
         default:
+            // Written for a body without a shape (one made in code, or left
+            // without by bad data, which was reported when it was read): it
+            // reads back as the same.
+            if (name == kNoShape) break;
             // The world leaves a body without a shape out of every pair; say so
             // in every configuration, since the data is at fault.
             LogError(
@@ -258,12 +283,10 @@ void Body::SetAxisRotation(const Vector3& axis, float angle) {
     Quaternion& rotation = transform->rotation_;
     rotation = Quaternion();
     // Each turn is about the rotation's own current axis: z, then y, then x.
-    QuaternionRotateAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 2),
-                              angles_.z);
-    QuaternionRotateAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 1),
-                              angles_.y);
-    QuaternionRotateAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 0),
-                              angles_.x);
+    // The unturned rotation's third row is the z axis itself.
+    TurnAboutAxis(rotation, Vector3(0.0f, 0.0f, 1.0f), angles_.z);
+    TurnAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 1), angles_.y);
+    TurnAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 0), angles_.x);
     rotation = QuaternionNormalize(rotation);
 }
 
