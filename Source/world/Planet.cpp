@@ -46,48 +46,15 @@ float Fraction() {
     return static_cast<float>(Random()) * 3.0518509e-05f;
 }
 
-// Moves `value` towards `target` by `step`, landing exactly on it; nothing
-// when the target lies the other way.
-void Raise(float& value, float target, float step) {
-    if (target > value) value = target - value <= step ? target : value + step;
-}
-void Lower(float& value, float target, float step) {
-    if (target < value) value = value - target <= step ? target : value - step;
-}
-
 // (d, d, z) turned by `angle` about the z axis.
 Vector3 Turned(float d, float z, float angle) {
     const float c = std::cos(angle), s = std::sin(angle);
     return Vector3(d * (c - s), d * (s + c), z);
 }
 
-Handle<GameObject> Create(const char* file) {
-    if (!Factory::Exists()) return Handle<GameObject>();
-    return Factory::Instance()->CreateObject(file);
-}
-
-// A decoration's components while its object lives; null once it is gone.
-Transform* LiveTransform(const Planet::Decoration& decoration) {
-    return decoration.object.Get() != nullptr ? decoration.transform : nullptr;
-}
-Transform* LiveTransform(const Planet::Cloud& cloud) {
-    return cloud.Object().Get() != nullptr ? cloud.transform : nullptr;
-}
-Sprite* LiveSprite(const Planet::Decoration& decoration) {
-    return decoration.object.Get() != nullptr ? decoration.sprite : nullptr;
-}
-Model* LiveModel(const Planet::Decoration& decoration) {
-    return decoration.object.Get() != nullptr ? decoration.model : nullptr;
-}
-
-// Hints for what a planet's step reads and writes of its parts.
+// A hint for what a planet's step reads and writes of its parts.
 void PrefetchPlace(const Transform* transform) {
     if (transform != nullptr) Prefetch(&transform->position_, sizeof(Vector3) + sizeof(Quaternion));
-}
-void PrefetchLook(const Sprite* sprite) {
-    if (sprite == nullptr) return;
-    Prefetch(&sprite->textureRect_, sizeof(Vector4));
-    Prefetch(&sprite->color_, sizeof(Vector4));
 }
 
 // Objects already gone are skipped.
@@ -97,14 +64,6 @@ void Destroy(Handle<GameObject> object) {
 }
 
 }  // namespace
-
-void Planet::Decoration::Make(const char* file) {
-    object = Create(file);
-    GameObject* made = object.Get();
-    transform = ComponentOf<Transform>(made);
-    sprite = ComponentOf<Sprite>(made);
-    model = ComponentOf<Model>(made);
-}
 
 Planet::Planet() : id_(++lastPlanetId) {
     spin_ = Random() % 2 == 0 ? -1.0f : 1.0f;
@@ -142,8 +101,7 @@ Planet::~Planet() {
     }
 
     Destroy(ozone_.object);
-    Destroy(lightning_.object);
-    Destroy(rain_.object);
+    weather_.Destroy();
     for (const Cloud& cloud : clouds_) Destroy(cloud.Object());
     for (const Decoration& mountain : mountains_) Destroy(mountain.object);
     if (WorldRegistry* world = world_.Get()) world->RemovePlanet(this);
@@ -192,15 +150,9 @@ void Planet::Initialize() {
     }
 
     ozone_.Make("Objects/Ozone.kvd");
-    lightning_.Make("Objects/Lightning.kvd");
-    rain_.Make("Objects/Rain.kvd");
-    if (Sprite* rain = LiveSprite(rain_)) {
-        rain->effectName_ = "SpriteWrap";
-        rain->color_.w = 0.0f;
-    }
-    if (Sprite* lightning = LiveSprite(lightning_)) lightning->color_.w = 0.0f;
+    weather_.Make();
     if (type_ == ABANDONED) {
-        if (Model* ozone = LiveModel(ozone_)) ozone->textureName_ = "dirtysky";
+        if (Model* ozone = ozone_.LiveModel()) ozone->textureName_ = "dirtysky";
         if (model_ != nullptr) model_->textureName_ = "abandoned";
     }
     for (size_t i = 0; i < clouds_.size(); ++i) {
@@ -209,7 +161,7 @@ void Planet::Initialize() {
         clouds_[i].id = made.object.GetId();
         clouds_[i].transform = made.transform;
         cloudSprites_[i] = made.sprite;
-        if (Sprite* sprite = LiveSprite(made)) sprite->textureName_ = "cloud";
+        if (Sprite* sprite = made.LiveSprite()) sprite->textureName_ = "cloud";
     }
     PlaceMountains();
 }
@@ -292,8 +244,7 @@ void Planet::PrefetchParts() const {
     PrefetchPlace(ozone_.transform);
     if (model_ != nullptr) Prefetch(&model_->size_, sizeof(model_->size_));
     if (ozone_.model != nullptr) Prefetch(&ozone_.model->size_, sizeof(ozone_.model->size_));
-    PrefetchLook(lightning_.sprite);
-    PrefetchLook(rain_.sprite);
+    weather_.PrefetchParts();
     Prefetch(clouds_.data(), clouds_.size() * sizeof(Cloud));
 }
 
@@ -315,8 +266,7 @@ void Planet::Advance(float frameTime, float gameTime, float cameraZ) {
         // The weather counts from the planet's first frame: a planet made
         // late in a game (a level started again, one the fog reveals) does
         // not change its sky at once.
-        lastWeatherChange_ = gameTime;
-        lastFlash_ = gameTime;
+        weather_.Start(gameTime);
         return;
     }
 
@@ -326,21 +276,24 @@ void Planet::Advance(float frameTime, float gameTime, float cameraZ) {
         bool hidden = true;
         for (size_t i = 0; i < clouds_.size(); ++i)
             if (Sprite* sprite = CloudSprite(i)) {
-                Lower(sprite->color_.w, 0.0f, 2.0f * frameTime);
+                LowerTowards(sprite->color_.w, 0.0f, 2.0f * frameTime);
                 hidden = hidden && sprite->color_.w <= 0.0f;
             }
         if (hidden) cloudColours_ = CloudColours::Hidden;
         return;
     }
-    UpdateWeather(frameTime, gameTime);
+    // The cloud a storm leaves lightens again.
+    if (weather_.Step(frameTime, gameTime, centre, clouds_, cloudSprites_))
+        cloudColours_ = CloudColours::Moving;
+    const int stormCloud = weather_.GetStormCloud();
     TurnClouds(frameTime);
     if (cloudColours_ == CloudColours::Shown) {
-        if (stormCloud_ >= 0) ShowCloud(size_t(stormCloud_), frameTime);
+        if (stormCloud >= 0) ShowCloud(size_t(stormCloud), frameTime);
         return;
     }
     bool shown = true;
     for (size_t i = 0; i < clouds_.size(); ++i)
-        shown = (ShowCloud(i, frameTime) || int(i) == stormCloud_) && shown;
+        shown = (ShowCloud(i, frameTime) || int(i) == stormCloud) && shown;
     if (shown) cloudColours_ = CloudColours::Shown;
 }
 
@@ -352,10 +305,10 @@ bool Planet::ShowCloud(size_t index, float frameTime) {
     Sprite* sprite = CloudSprite(index);
     if (sprite == nullptr) return true;
     Vector4& colour = sprite->color_;
-    Raise(colour.w, 1.0f, 2.0f * frameTime);
-    Raise(colour.x, 1.0f, 0.5f * frameTime);
-    Raise(colour.y, 1.0f, 0.5f * frameTime);
-    Raise(colour.z, 1.0f, 0.5f * frameTime);
+    RaiseTowards(colour.w, 1.0f, 2.0f * frameTime);
+    RaiseTowards(colour.x, 1.0f, 0.5f * frameTime);
+    RaiseTowards(colour.y, 1.0f, 0.5f * frameTime);
+    RaiseTowards(colour.z, 1.0f, 0.5f * frameTime);
     return colour.w >= 1.0f && colour.x >= 1.0f && colour.y >= 1.0f && colour.z >= 1.0f;
 }
 
@@ -381,12 +334,12 @@ void Planet::Decorate() {
         const float index = static_cast<float>(i);
         mountain.distance = (size + 0.5f * (index - 5.0f)) * (0.71f + 0.09f * Fraction());
         const float widthFactor = (0.003f + 0.002f * Fraction()) * size;
-        if (Transform* transform = LiveTransform(mountain)) {
+        if (Transform* transform = mountain.LiveTransform()) {
             transform->position_ =
                 centre + Turned(mountain.distance, 6.0f + 3.0f * index, mountain.angle);
             transform->rotation_ = TurnAboutZ(mountain.angle - Pi * 0.25f);
         }
-        if (Model* model = LiveModel(mountain)) {
+        if (Model* model = mountain.LiveModel()) {
             model->size_.x *= widthFactor;
             model->size_.y *= 0.004f * size;
             if (type_ == ABANDONED) model->textureName_ = "junkmountain";
@@ -399,72 +352,10 @@ void Planet::TurnClouds(float frameTime) {
     const float turn = frameTime * spin_ * 0.02f;
     for (Cloud& cloud : clouds_) {
         cloud.angle += turn;
-        Transform* transform = LiveTransform(cloud);
+        Transform* transform = cloud.LiveTransform();
         if (transform == nullptr) continue;
         transform->position_ = centre + Turned(cloud.distance, 0.0f, cloud.angle);
         transform->rotation_ = TurnAboutZ(cloud.angle - Pi * 0.25f);
-    }
-}
-
-void Planet::UpdateWeather(float frameTime, float gameTime) {
-    Sprite* lightning = LiveSprite(lightning_);
-    Sprite* rain = LiveSprite(rain_);
-    if (lightning != nullptr) Lower(lightning->color_.w, 0.0f, frameTime);
-    if (rain != nullptr) Lower(rain->color_.w, 0.0f, frameTime);
-
-    if (gameTime - lastWeatherChange_ > 20.0f) {
-        lastWeatherChange_ = gameTime;
-        // The cloud the storm leaves lightens again.
-        cloudColours_ = CloudColours::Moving;
-        if (Random() % 3 != 0) {
-            stormCloud_ = -1;
-            return;
-        }
-        stormCloud_ = Random() % static_cast<int>(clouds_.size());
-        const Sprite* cloud = CloudSprite(size_t(stormCloud_));
-        if (rain != nullptr && cloud != nullptr) rain->size_.x = 0.75f * cloud->size_.x;
-    }
-
-    // The rain falls by scrolling its texture.
-    if (rain != nullptr) {
-        rain->textureRect_.z -= 0.01f;
-        rain->textureRect_.w -= 0.01f;
-    }
-    if (stormCloud_ < 0) return;
-
-    const size_t stormCloud = size_t(stormCloud_);
-    const Transform* cloud = LiveTransform(clouds_[stormCloud]);
-    const Vector3 centre = Position();
-    if (rain != nullptr) Raise(rain->color_.w, 1.0f, 2.0f * frameTime);
-    if (cloud != nullptr) {
-        const Vector3 out = cloud->position_ - centre;
-        Transform* bolt = LiveTransform(lightning_);
-        if (bolt != nullptr) {
-            bolt->position_ = centre + out * 0.865f;
-            bolt->rotation_ = cloud->rotation_;
-        }
-        if (Transform* drops = LiveTransform(rain_)) {
-            drops->position_ = centre + out * 0.75f;
-            drops->position_.z -= 1.0f;
-            drops->rotation_ = bolt != nullptr ? bolt->rotation_ : cloud->rotation_;
-        }
-    }
-
-    // Flashes are drawn every frame, so from the cosmetic sequence: a peer
-    // at another frame rate must not shift the shared one.
-    if (gameTime - lastFlash_ > 1.0f && CosmeticRandom() % 500 == 0) {
-        lastFlash_ = gameTime;
-        const bool mirrored = CosmeticRandom() % 2 == 1;
-        if (lightning != nullptr) {
-            lightning->color_.w = 1.0f;
-            if (mirrored) std::swap(lightning->textureRect_.x, lightning->textureRect_.y);
-        }
-    }
-
-    if (Sprite* sprite = CloudSprite(stormCloud)) {
-        Lower(sprite->color_.x, 0.5f, frameTime);
-        Lower(sprite->color_.y, 0.5f, frameTime);
-        Lower(sprite->color_.z, 0.5f, frameTime);
     }
 }
 
@@ -497,7 +388,8 @@ int Planet::CreatePath(Planet* other) {
     if (Factory::Exists()) Factory::Instance()->CreateObject("Objects/Comet.kvd");
     Pathway* pathway = new Pathway(owner_->GetHandle(), other->owner_->GetHandle());
     inserted.first->second.pathway = pathway;
-    const bool linkedBack = other->paths_.insert(PathwaysPair(id_, PathInfo{1, pathway})).second;
+    [[maybe_unused]] const bool linkedBack =
+        other->paths_.insert(PathwaysPair(id_, PathInfo{1, pathway})).second;
     VANTORIN_ASSERT(AssertError, !linkedBack, "Second planet somehow already has a path to first.");
 
     // Every third path of the run brings a train to the starter planet.

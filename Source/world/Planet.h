@@ -11,7 +11,9 @@
 #include "core/IntrusiveList.h"
 #include "core/RegistryLink.h"
 #include "core/Vector3.h"
+#include "world/PlanetDecoration.h"
 #include "world/PlanetType.h"
+#include "world/PlanetWeather.h"
 #include "world/Resource.h"
 #include "world/WeightedTable.h"
 
@@ -38,8 +40,8 @@ using PathwaysPair = std::pair<const int, PathInfo>;
 
 // A planet: its kind, its number, the pathways that join it to other planets,
 // a weighted table of what its workers may produce, and its decorations (an
-// ozone halo, a ring of drifting clouds with an occasional storm, and ranges
-// of mountains).
+// ozone halo, a ring of drifting clouds with an occasional storm (its
+// PlanetWeather), and ranges of mountains).
 //
 // Data file: "[Type]" and the kind's name. Its creator is registered by the
 // physics world, which tells planets' bodies from the others by it.
@@ -54,36 +56,13 @@ using PathwaysPair = std::pair<const int, PathInfo>;
 // - the first update: per cloud its angle, distance, width and height
 //   factors and whether it is mirrored; then per mountain its distance and
 //   width factors;
-// - the weather, as it happens (see Advance).
+// - the weather, as it happens (see PlanetWeather).
 class Planet : public Component {
 public:
     static constexpr const char* kTypeName = "Planet";
 
-    // A decoration's object and where it stands around the planet. The
-    // components the planet moves, sizes and fades every frame are found once,
-    // when the object is made, and used only while the object lives.
-    struct Decoration {
-        Handle<GameObject> object;
-        float angle = 0.0f;
-        float distance = 0.0f;
-        Transform* transform = nullptr;
-        Sprite* sprite = nullptr;
-        Model* model = nullptr;
-
-        void Make(const char* file);
-    };
-
-    // A cloud as the planet turns it every frame: its object by id, where it
-    // stands and its transform. Kept small and apart from the clouds' sprites,
-    // so that turning a planet's clouds reads a few cache lines.
-    struct Cloud {
-        uint32_t id = 0;
-        float angle = 0.0f;
-        float distance = 0.0f;
-        Transform* transform = nullptr;
-
-        Handle<GameObject> Object() const { return Handle<GameObject>(id, nullptr); }
-    };
+    using Decoration = PlanetDecoration;
+    using Cloud = PlanetCloud;
 
     // Results of CreatePath.
     enum PathResult { PathCreated = 0, PathExists = 1, PathTooClose = 4 };
@@ -176,12 +155,12 @@ public:
     const std::vector<Cloud>& GetClouds() const { return clouds_; }
     const std::vector<Decoration>& GetMountains() const { return mountains_; }
     Handle<GameObject> GetOzone() const { return ozone_.object; }
-    Handle<GameObject> GetLightning() const { return lightning_.object; }
-    Handle<GameObject> GetRain() const { return rain_.object; }
+    Handle<GameObject> GetLightning() const { return weather_.GetLightning(); }
+    Handle<GameObject> GetRain() const { return weather_.GetRain(); }
     float GetSpin() const { return spin_; }
     bool IsDecorated() const { return decorated_; }
     // The index of the cloud the storm is under, -1 for none.
-    int GetStormCloud() const { return stormCloud_; }
+    int GetStormCloud() const { return weather_.GetStormCloud(); }
 
 private:
     void FillProductionTable();
@@ -196,8 +175,6 @@ private:
     // One step of a shown cloud's colour towards white; true when it is
     // there (a step then changes nothing).
     bool ShowCloud(size_t index, float frameTime);
-    // Storms, rain and lightning, while the clouds are shown.
-    void UpdateWeather(float frameTime, float gameTime);
     Vector3 Position() const;
 
     // What every frame's step reads and writes, together at the front, so
@@ -208,12 +185,8 @@ private:
     std::vector<Cloud> clouds_;
     // The clouds' sprites, in the order of clouds_.
     std::vector<Sprite*> cloudSprites_;
-    Decoration lightning_;
-    Decoration rain_;
+    PlanetWeather weather_;
     float spin_ = 1.0f;
-    int stormCloud_ = -1;
-    float lastWeatherChange_ = 0.0f;
-    float lastFlash_ = 0.0f;
     // Where the last colour step left every cloud (the storm cloud aside):
     // all shown (white) or all hidden (clear), so that the fading steps,
     // which would change nothing, are left out until the camera crosses

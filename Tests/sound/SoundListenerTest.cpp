@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "GraphicsHarness.h"
 #include "SoundFiles.h"
 #include "core/GameObject.h"
 #include "core/TempFolder.h"
 #include "core/Transform.h"
 #include "rendering/Camera.h"
+#include "rendering/GraphicsHarness.h"
 #include "sound/Sound.h"
 
 namespace Vantorin {
