@@ -263,7 +263,7 @@ void LevelEditor::Toggle() {
     // Not over the pause menu, nor from under it: the menu's Escape pops
     // only the menu, so an editor over it could not be closed by it, and
     // one under it cannot be popped without taking the menu off first.
-    if (logic->IsPaused()) return;
+    if (logic->GetCombat().IsPaused()) return;
     if (isOpen_) {
         if (logic->IsBuried(this)) return;
         levelFile_ = kNoLevelFile;

@@ -156,8 +156,8 @@ TEST_F(PauseMenuTest, EveryScreenDrawsOverEveryPictureAndTextOfTheLevel) {
 // the depth back and the zoom goes on.
 TEST_F(PauseMenuTest, AfterABubblesZoomTheMenuKeepsItsDepthAndHidesTheTooltip) {
     MainLevel1& level = logic_->GetMainLevel1();
-    level.ShowSpeechBubble(logic_->GetFirstPlayer()->GetOwner()->GetHandle(), 50.0f, 35.0f,
-                           "Housing");
+    level.ShowSpeechBubble(logic_->GetCombat().GetFirstPlayer()->GetOwner()->GetHandle(), 50.0f,
+                           35.0f, "Housing");
     ASSERT_TRUE(Run(
         300, [&] { return CameraZ() > -800.0f; }, [&](int) { level.ShowTooltip("Housing"); }))
         << "the bubble zooms in";
