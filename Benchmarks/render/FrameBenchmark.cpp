@@ -51,6 +51,7 @@
 #include "rendering/ModelFile.h"
 #include "rendering/Skel.h"
 #include "rendering/SkeletonAnimator.h"
+#include "rendering/Sky.h"
 
 namespace {
 
@@ -277,27 +278,11 @@ void SetMatrix(GLint location, const Matrix& matrix) {
     glUniformMatrix4fv(location, 1, GL_FALSE, &matrix.m[0][0]);
 }
 
-// The sky's sphere as the engine builds it (5 slices and 5 stacks, radius
-// 1, rings from the top pole), in a vertex array of its own.
+// The engine's sky sphere in a vertex array of its own.
 BareMesh SkySphere() {
-    constexpr int slices = 5, stacks = 5;
-    std::vector<float> positions;
-    for (int stack = 0; stack <= stacks; ++stack) {
-        const float polar = Pi * float(stack) / float(stacks);
-        for (int slice = 0; slice <= slices; ++slice) {
-            const float azimuth = 2.0f * Pi * float(slice) / float(slices);
-            positions.insert(positions.end(), {std::sin(polar) * std::cos(azimuth), std::cos(polar),
-                                               std::sin(polar) * std::sin(azimuth)});
-        }
-    }
-    std::vector<uint32_t> indices;
-    const uint32_t row = slices + 1;
-    for (uint32_t stack = 0; stack < uint32_t(stacks); ++stack)
-        for (uint32_t slice = 0; slice < uint32_t(slices); ++slice) {
-            const uint32_t a = stack * row + slice, b = a + 1, c = a + row, d = c + 1;
-            if (stack != 0) indices.insert(indices.end(), {a, b, c});
-            if (stack + 1 != uint32_t(stacks)) indices.insert(indices.end(), {b, d, c});
-        }
+    const Sky::Sphere sphere = Sky::MakeSphere();
+    const std::vector<float>& positions = sphere.positions;
+    const std::vector<uint32_t>& indices = sphere.indices;
     BareMesh bare;
     bare.indices = GLsizei(indices.size());
     GLuint buffers[2];

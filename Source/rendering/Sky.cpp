@@ -23,27 +23,32 @@ constexpr int stacks = 5;
 Sky::Sky() = default;
 Sky::~Sky() = default;
 
-void Sky::Create(RenderDevice& device) {
-    // Rings from the top pole to the bottom one; the poles are rings of
-    // one repeated point, which keeps the indexing plain.
-    std::vector<float> positions;
+Sky::Sphere Sky::MakeSphere() {
+    Sphere sphere;
     for (int stack = 0; stack <= stacks; ++stack) {
         const float polar = Pi * float(stack) / float(stacks);
         for (int slice = 0; slice <= slices; ++slice) {
             const float azimuth = 2.0f * Pi * float(slice) / float(slices);
-            positions.push_back(std::sin(polar) * std::cos(azimuth));
-            positions.push_back(std::cos(polar));
-            positions.push_back(std::sin(polar) * std::sin(azimuth));
+            sphere.positions.push_back(std::sin(polar) * std::cos(azimuth));
+            sphere.positions.push_back(std::cos(polar));
+            sphere.positions.push_back(std::sin(polar) * std::sin(azimuth));
         }
     }
-    std::vector<uint32_t> indices;
     const uint32_t row = slices + 1;
     for (uint32_t stack = 0; stack < uint32_t(stacks); ++stack)
         for (uint32_t slice = 0; slice < uint32_t(slices); ++slice) {
             const uint32_t a = stack * row + slice, b = a + 1, c = a + row, d = c + 1;
-            if (stack != 0) indices.insert(indices.end(), {a, b, c});
-            if (stack + 1 != uint32_t(stacks)) indices.insert(indices.end(), {b, d, c});
+            if (stack != 0) sphere.indices.insert(sphere.indices.end(), {a, b, c});
+            if (stack + 1 != uint32_t(stacks))
+                sphere.indices.insert(sphere.indices.end(), {b, d, c});
         }
+    return sphere;
+}
+
+void Sky::Create(RenderDevice& device) {
+    const Sphere sphere = MakeSphere();
+    const std::vector<float>& positions = sphere.positions;
+    const std::vector<uint32_t>& indices = sphere.indices;
     vertexCount_ = uint32_t(positions.size() / 3);
     triangleCount_ = uint32_t(indices.size() / 3);
     vertices_ = device.CreateVertexBuffer(uint32_t(positions.size() * sizeof(float)));

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Matrix.h"
 #include "core/Vector3.h"
@@ -33,6 +34,15 @@ public:
     // Draws with the effect "Sky" (technique "SkyTech") around the eye.
     void Draw(RenderDevice& device, Effect& effect, const Vector3& eye,
               const Matrix& viewProjection, uint32_t& drawCalls);
+
+    // The sphere the sky is drawn on: radius 1, rings from the top pole to
+    // the bottom one (the poles are rings of one repeated point, which keeps
+    // the indexing plain); three floats a vertex, three indices a triangle.
+    struct Sphere {
+        std::vector<float> positions;
+        std::vector<uint32_t> indices;
+    };
+    static Sphere MakeSphere();
 
     // Triangles of the sphere.
     uint32_t GetTriangleCount() const { return triangleCount_; }
