@@ -37,9 +37,7 @@ public:
     // Removes each of the three events that still exists.
     void Unregister();
 
-    const Handle<Event>& GetPressedEvent() const { return pressed_; }
     const Handle<Event>& GetHeldEvent() const { return held_; }
-    const Handle<Event>& GetReleasedEvent() const { return released_; }
 
     int control_ = 0;
     float pressThreshold_ = 0.0f;

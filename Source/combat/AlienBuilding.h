@@ -45,7 +45,6 @@ public:
     bool IsBusy() const { return isBusy_; }
     // A ship's visit ends: the building takes the next one.
     void SetBusy(bool busy) { isBusy_ = busy; }
-    AIBot* GetBot() const { return bot_; }
     const Handle<Event>& GetPulse() const { return pulse_; }
     const Handle<Event>& GetRestore() const { return restore_; }
 

@@ -54,7 +54,6 @@ public:
     void StartBeam();
 
     int GetPhase() const { return phase_; }
-    bool IsDone() const { return isDone_; }
     const Handle<GameObject>& GetBeam() const { return beam_; }
     const Handle<GameObject>& GetCargo() const { return cargo_; }
     const Vector3& GetBeamEnd() const { return beamEnd_; }

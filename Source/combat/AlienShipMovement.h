@@ -54,13 +54,10 @@ public:
 
     bool IsOrbiting() const { return isOrbiting_; }
     float GetAngle() const { return angle_; }
-    float GetTargetAngle() const { return targetAngle_; }
-    const Vector3& GetOrbitEntry() const { return orbitEntry_; }
     const Vector3& GetConnectionPoint() const { return connectionPoint_; }
     const Vector3& GetFarPoint() const { return farPoint_; }
     // The leg's first region; null without a leg, or once it went.
     Region* GetFromRegion() const { return fromRegion_.Get(); }
-    float GetSwayTarget() const { return swayTarget_; }
 
 private:
     // The bot and the ship as SetUp found them, for the edges' conditions.

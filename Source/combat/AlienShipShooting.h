@@ -35,7 +35,6 @@ public:
     void Exit() override;
 
     float GetCooldown() const { return cooldown_; }
-    const Vector3& GetAim() const { return aimVector_; }
 
 private:
     void Fire();

@@ -33,11 +33,6 @@ public:
     void Update() override;
     void Exit() override;
 
-    bool HasArrived() const { return hasArrived_; }
-    int GetPhase() const { return phase_; }
-    float GetEntryHeight() const { return entryHeight_; }
-    const Vector3& GetDirection() const { return direction_; }
-
 private:
     // The ship body's offset inside the logic Connector's first entry, or null.
     Transform* Offset() const;

@@ -21,9 +21,6 @@ public:
     // object with `shooterId`.
     virtual void Launch(float speed, const Vector3& direction, uint32_t shooterId);
 
-    // The bullet component of the object, or null.
-    static Bullet* Of(const GameObject* object);
-
     // Damage a hit deals (rockets, the medic's shots).
     int32_t damage_ = 0;
     // The propulsion: a rocket's push per frame, a vector bullet's cruising

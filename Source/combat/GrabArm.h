@@ -56,11 +56,8 @@ public:
     void ForgetWeapon() { weapon_ = nullptr; }
 
     int GetState() const { return state_; }
-    bool IsRetracting() const { return retracting_; }
-    const Handle<Event>& GetRetractTimer() const { return retractTimer_; }
     const Handle<GameObject>& GetLink() const { return link_; }
     const Handle<GameObject>& GetCatch() const { return caught_; }
-    const Vector3& GetArmDirection() const { return armDirection_; }
 
     float grabLength_ = 0.0f;
 

@@ -26,8 +26,6 @@ public:
     void SetUp() override;
     void Enter() override;
 
-    AIBot* GetBot() const { return bot_; }
-
 private:
     // The owner's AIBot, looked up on entering.
     AIBot* bot_ = nullptr;

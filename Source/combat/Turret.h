@@ -57,7 +57,6 @@ public:
 
     bool IsArmed() const { return armed_; }
     Industry* GetBelow() const { return below_; }
-    const Handle<GameObject>& GetGun() const { return gun_; }
     float GetCooldownTimer() const { return cooldownTimer_; }
 
     // What a file without a usable cooldown leaves: at 0 the turret would

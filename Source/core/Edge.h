@@ -15,7 +15,6 @@ public:
     // Registers the edge's event (enabled); the caller adds the edge to its state.
     static Edge* Create(StateMachine* machine, Event::Condition condition, int target);
 
-    int GetTarget() const { return target_; }
     const Handle<Event>& GetEvent() const { return event_; }
 
 private:

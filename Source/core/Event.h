@@ -26,7 +26,6 @@ public:
     void Destroy();
 
     bool IsEnabled() const { return GetList() != nullptr; }
-    uint32_t GetId() const { return id_; }
 
     // What the walk reads of every event comes first, right after the list
     // links, so that an event takes as few cache lines as it can.

@@ -31,11 +31,6 @@ constexpr uint32_t kFetchDistance = 8;
 
 }  // namespace
 
-Event* FindEvent(uint32_t id) {
-    if (!Events::Exists()) return nullptr;
-    return Events::Instance()->Find(id);
-}
-
 void Event::Disable() {
     if (IsEnabled()) Events::Instance()->Unlink(this);
 }
@@ -95,10 +90,6 @@ void Events::FetchAhead(Event* event, IntrusiveList<Event>::Node* end) {
     event->walkIndex_ = static_cast<uint32_t>(walked_.size());
     event->walkPass_ = passes_;
     walked_.push_back(event);
-}
-
-Event* Events::Find(uint32_t id) const {
-    return table_.Find(id);
 }
 
 void Events::Unlink(Event* event) {

@@ -34,11 +34,8 @@ public:
     // Deletes every event; ids go on counting from the last one handed out.
     void Clear();
 
-    // The event registered under the id, or null.
-    Event* Find(uint32_t id) const;
     int GetActiveCount() const { return active_.Size(); }
     size_t GetEventCount() const { return events_.size(); }
-    uint32_t GetLastId() const { return lastId_; }
 
     const char* GetName() const override { return "Events"; }
     void HandleMessage(Message*) override {}
@@ -70,8 +67,5 @@ private:
     // deleted only once it ends.
     std::vector<Event*> removedDuringWalk_;
 };
-
-// The event registered with the events system that exists, or null.
-Event* FindEvent(uint32_t id);
 
 }  // namespace Vantorin

@@ -38,9 +38,4 @@ int NetworkMemory::GetLiveCount() const {
     return memory_.GetLiveCount();
 }
 
-int NetworkMemory::GetRefusedCount() const {
-    std::lock_guard<std::mutex> guard(ArenaLock());
-    return memory_.GetRefusedCount();
-}
-
 }  // namespace Vantorin

@@ -26,8 +26,6 @@ public:
     static void Free(void* block);
 
     int GetLiveCount() const;
-    // Requests refused because the arena was full.
-    int GetRefusedCount() const;
     const Memory& GetArena() const { return memory_; }
 
 private:

@@ -13,7 +13,6 @@ struct PlaneEquation {
     bool operator==(const PlaneEquation& p) const {
         return a == p.a && b == p.b && c == p.c && d == p.d;
     }
-    bool operator!=(const PlaneEquation& p) const { return !(*this == p); }
 
     Vector3 Normal() const { return Vector3(a, b, c); }
 

@@ -31,10 +31,6 @@ struct Quaternion {
     float x, y, z, w;
 };
 
-inline Quaternion operator*(float s, const Quaternion& q) {
-    return q * s;
-}
-
 Quaternion QuaternionIdentity();
 
 float QuaternionDot(const Quaternion& a, const Quaternion& b);

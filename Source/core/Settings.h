@@ -32,10 +32,8 @@ public:
     float GetEffectsVolume() const { return effectsVolume_; }
     void SetEffectsVolume(float volume) { effectsVolume_ = volume; }
     uint16_t GetBroadcastPort() const { return broadcastPort_; }
-    void SetBroadcastPort(uint16_t port) { broadcastPort_ = port; }
     // True when the load found no settings file and wrote the defaults.
     bool GetFirstRun() const { return firstRun_; }
-    void SetFirstRun(bool firstRun) { firstRun_ = firstRun; }
 
     const std::string& GetGameTitle() const { return gameTitle_; }
     // The game's folder below the user's data folder ($XDG_DATA_HOME).

@@ -43,8 +43,6 @@ public:
     // Takes ownership of an edge made with Edge::Create.
     void AddEdge(Edge* edge) { edges_.insert(edge); }
 
-    const Handle<GameObject>& GetOwner() const { return owner_; }
-    const EdgeSet& GetEdges() const { return edges_; }
     // True while the machine holding the state has it as its current one:
     // it moves with the machine's index, so an edge can ask its own state
     // rather than the machine.

@@ -27,7 +27,6 @@ public:
     bool HasElapsed(double limit);
 
     int64_t GetStart() const { return start_; }
-    int64_t GetStop() const { return stop_; }
     ClockSlot GetSlot() const { return slot_; }
     void SetSlot(ClockSlot slot) { slot_ = slot; }
 

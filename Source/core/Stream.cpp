@@ -109,10 +109,6 @@ Stream& Stream::Read(Vector3& value) {
     return Read(value.x).Read(value.y).Read(value.z);
 }
 
-Stream& Stream::Read(Vector2& value) {
-    return Read(value.x).Read(value.y);
-}
-
 namespace {
 
 // The numbers as a data file shows them: x , y , z.

@@ -78,8 +78,6 @@ public:
     Stream& Read(std::string& value);
     // Three floats x, y, z; written as x , y , z.
     Stream& Read(Vector3& value);
-    // Two floats x, y; written as x , y.
-    Stream& Read(Vector2& value);
     // A read of one of a component's values that refuses what the component
     // cannot use: a token that is no number, or a number outside `accepted`
     // (see Accepted; a vector is refused whole), with a report naming the

@@ -20,7 +20,6 @@ struct TwShortcut {
     int key = 0;
     int modifiers = 0;
 
-    bool IsSet() const { return key != 0; }
     bool Matches(int pressedKey, int pressedModifiers) const {
         return key != 0 && key == pressedKey && modifiers == pressedModifiers;
     }

@@ -13,50 +13,24 @@ public:
     constexpr Vector2(float x, float y) : x(x), y(y) {}
 
     bool operator==(const Vector2& v) const { return x == v.x && y == v.y; }
-    bool operator!=(const Vector2& v) const { return !(*this == v); }
 
     Vector2 operator+(const Vector2& v) const { return Vector2(x + v.x, y + v.y); }
     Vector2 operator-(const Vector2& v) const { return Vector2(x - v.x, y - v.y); }
-    Vector2 operator-() const { return Vector2(-x, -y); }
     Vector2 operator*(float s) const { return Vector2(x * s, y * s); }
     Vector2 operator/(float s) const { return Vector2(x / s, y / s); }
-    Vector2& operator+=(const Vector2& v) {
-        x += v.x;
-        y += v.y;
-        return *this;
-    }
-    Vector2& operator-=(const Vector2& v) {
-        x -= v.x;
-        y -= v.y;
-        return *this;
-    }
     Vector2& operator*=(float s) {
         x *= s;
         y *= s;
         return *this;
     }
-    Vector2& operator/=(float s) {
-        x /= s;
-        y /= s;
-        return *this;
-    }
 
     float Length() const { return std::sqrt(x * x + y * y); }
-    float LengthSquared() const { return x * x + y * y; }
     // Multiplies both components by 1 / length and returns the length. A zero
     // vector is reported and left unchanged (the result is then 0).
     float Normalize();
 
     float x, y;
 };
-
-inline Vector2 operator*(float s, const Vector2& v) {
-    return v * s;
-}
-
-inline float Dot(const Vector2& a, const Vector2& b) {
-    return a.x * b.x + a.y * b.y;
-}
 
 // (x, y, 0, 1) times the matrix, divided by the resulting w.
 Vector2 Vector2TransformCoord(const Vector2& point, const Matrix& matrix);

@@ -13,17 +13,6 @@ struct Vector4 {
     constexpr Vector4(const Vector3& v, float w) : x(v.x), y(v.y), z(v.z), w(w) {}
 
     bool operator==(const Vector4& v) const { return x == v.x && y == v.y && z == v.z && w == v.w; }
-    bool operator!=(const Vector4& v) const { return !(*this == v); }
-
-    Vector4 operator+(const Vector4& v) const {
-        return Vector4(x + v.x, y + v.y, z + v.z, w + v.w);
-    }
-    Vector4 operator-(const Vector4& v) const {
-        return Vector4(x - v.x, y - v.y, z - v.z, w - v.w);
-    }
-    Vector4 operator*(float s) const { return Vector4(x * s, y * s, z * s, w * s); }
-
-    Vector3 XYZ() const { return Vector3(x, y, z); }
 
     float x, y, z, w;
 };

@@ -120,7 +120,6 @@ public:
     const Handle<GameObject>& GetSelected() const { return selected_; }
     int32_t GetSelectedIndex() const { return selectedIndex_; }
     bool GetSavedPassable() const { return savedPassable_; }
-    bool GetFollowTarget() const { return followTarget_; }
     const std::vector<InstanceEntry>& GetEntries() const { return entries_; }
     const std::vector<std::string>& GetAssets() const { return assets_; }
     float GetHighlightPhase() const { return highlightPhase_; }

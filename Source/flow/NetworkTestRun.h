@@ -86,9 +86,7 @@ public:
 
     // One pass of the current stage; false once the test has ended.
     bool Step();
-    bool IsDone() const { return stage_ == Stage::Done; }
     const Results& GetResults() const { return results_; }
-    Session* GetSession() const { return session_; }
 
     // The seed the C library's generator would have taken: hour x minute x
     // second x millisecond of the current UTC time.

@@ -66,10 +66,8 @@ public:
     // What the last test saw.
     const NetworkTestRun::Results& GetLastResults() const { return lastResults_; }
 
-    int GetConnectionType() const { return connectionType_; }
     void SetConnectionType(int type) { connectionType_ = type; }
     const Handle<GameObject>& GetCursor() const { return cursor_; }
-    TweakBar* GetTestBar() const { return testBar_; }
 
     static constexpr const char* kTestBarName = "NetworkTesting";
 

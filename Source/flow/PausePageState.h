@@ -26,8 +26,6 @@ public:
     // Destroys the page, while it still resolves, and clears the request.
     void Exit() override;
 
-    const char* GetFile() const { return file_; }
-
     // A page's texts (the object's own and those of the objects its
     // Connector owns) are lines: laid out from their left edge, every letter
     // drawn.

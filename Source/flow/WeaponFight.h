@@ -60,8 +60,6 @@ public:
     // The script from `previous` to `now` seconds of the screen.
     void Step(float previous, float now, const std::vector<Handle<GameObject>>& targets);
 
-    const Handle<GameObject>& GetGunner() const { return gunner_; }
-    const Handle<GameObject>& GetDigger() const { return digger_; }
     const Handle<GameObject>& GetDasher() const { return dasher_; }
     const Handle<GameObject>& GetDashTarget() const { return dashTarget_; }
 

@@ -108,9 +108,6 @@ bool IsWinsockStarted() {
     return winsockStarted;
 }
 
-uint32_t GetTotalBytesSent() {
-    return totalBytesSent.load(std::memory_order_relaxed);
-}
 uint32_t GetTotalBytesReceived() {
     return totalBytesReceived.load(std::memory_order_relaxed);
 }

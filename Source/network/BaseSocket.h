@@ -59,7 +59,6 @@ void CleanupWinsock();
 bool IsWinsockStarted();
 
 // Program-wide sums of every socket's counters. Read from any thread.
-uint32_t GetTotalBytesSent();
 uint32_t GetTotalBytesReceived();
 uint32_t GetTotalWireBytesSent();
 uint32_t GetTotalWireBytesReceived();
@@ -145,7 +144,6 @@ public:
     // With divisor n, a send goes out only when a draw modulo n is 0: n = 2
     // drops about every second datagram. 1 sends everything.
     void SetSimulatedLossDivisor(int divisor) { simulatedLossDivisor_ = divisor < 1 ? 1 : divisor; }
-    int GetSimulatedLossDivisor() const { return simulatedLossDivisor_; }
     // The loss draws come from the socket's own generator, never from the
     // game's, so simulated loss does not disturb gameplay randomness.
     void SeedSimulatedLoss(unsigned seed) { lossRandom_.Seed(seed); }

@@ -56,7 +56,6 @@ public:
     public:
         Packet() : data_{} {}
         uint8_t* GetPayload() { return data_ + kHeaderSize; }
-        const uint8_t* GetPayload() const { return data_ + kHeaderSize; }
 
         uint8_t data_[packetSize];
     };
@@ -165,7 +164,6 @@ public:
     int GetSentRecordCount() const { return sent_.Size(); }
     int GetReceivedRecordCount() const { return received_.Size(); }
     // The byte counters shown with the link's statistics.
-    const BaseSocket* GetSocketCounters() const { return socketCounters_; }
     void SetSocketCounters(const BaseSocket* socket) { socketCounters_ = socket; }
     // Marks that this side has sent, as every send does (window tests).
     void SetFirstReceiveSinceSend() { firstReceiveSinceSend_ = true; }

@@ -126,7 +126,6 @@ public:
     // comes) when it is not running; false, changing nothing, when it runs.
     bool StartIdleThread();
 
-    bool IsInitialized() const { return initialized_; }
     bool IsThreadRunning() const { return threadRunning_; }
     bool IsConnected() const { return connected_; }
     void SetConnected(bool connected) { connected_ = connected; }

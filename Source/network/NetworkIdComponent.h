@@ -37,8 +37,6 @@ public:
     void PrintInfo() const;
 
     int GetNetworkId() const { return networkId_; }
-    unsigned GetFileNameHash() const { return fileNameHash_; }
-    bool IsAmbiguous() const { return ambiguous_; }
 
     // The 32-bit string hash of a file name: every peer gets the same value,
     // whatever the signedness of char (characters are sign-extended).

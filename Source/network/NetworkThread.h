@@ -115,7 +115,6 @@ public:
     // Queues the message on every client's session (or on the one named).
     void SendToAll(const NetworkMessageBundleConst& bundle);
     void RemoveAllClients();
-    int GetClientCount() const { return clients_.Size(); }
 
 private:
     int FreeId() const;

@@ -43,7 +43,6 @@ public:
 
     State GetState() const { return state_; }
     Session* GetSession() const { return session_; }
-    const BroadcastSocket& GetSocket() const { return socket_; }
 
 private:
     int Restart();

@@ -51,8 +51,6 @@ public:
     State GetState() const { return state_; }
     bool HasPendingClient() const { return pending_; }
     const BaseSocket::Remote& GetPendingClient() const { return pendingClient_; }
-    Session* GetPendingSession() const { return pendingSession_; }
-    const BroadcastSocket& GetSocket() const { return socket_; }
 
 private:
     int Confirm(Session*& slot);

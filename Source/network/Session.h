@@ -219,7 +219,6 @@ public:
     // owner stops buffering first. Always Ok.
     Result FlushReceivedMessages();
     void SetBufferingReceivedMessages(bool buffering) { bufferingReceivedMessages_ = buffering; }
-    bool IsBufferingReceivedMessages() const { return bufferingReceivedMessages_; }
     void SetDeliverCallback(DeliverCallback deliver) { deliver_ = std::move(deliver); }
     // Exchanges the buffered received messages with an empty list.
     void SwapReceivedMessages(ReceivedList& list);
@@ -234,7 +233,6 @@ public:
     // does not (its queue of received messages is full, or it holds this
     // remote back), a datagram with new messages is dropped as if lost.
     void SetAdmitting(bool admitting) { admitting_ = admitting; }
-    bool IsAdmitting() const { return admitting_; }
     // Takes only messages of this type and drops the others on arrival (-1,
     // as on opening: every type). A server's pending session takes nothing
     // but the handshake's confirmation.

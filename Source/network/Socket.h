@@ -25,7 +25,6 @@ public:
     // length is consumed and reported as SizeMismatch, uncounted.
     SocketResult Receive(void* buffer, int size);
 
-    bool IsConnected() const { return connected_; }
     // Closing does not forget the connection; the socket's owner does it.
     void ClearConnected() { connected_ = false; }
     const Remote& GetRemote() const { return remote_; }

@@ -46,7 +46,6 @@ public:
     // objects made since (a pause menu's, which picks its items by
     // collisions) take part. 0 holds none; a step that takes time holds none.
     void HoldObjectsUpTo(uint32_t lastId) { heldUpTo_ = lastId; }
-    uint32_t GetHeldUpTo() const { return heldUpTo_; }
 
     // Called by Body::Initialize and the body's destructor.
     void AddBody(Body* body);

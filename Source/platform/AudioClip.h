@@ -22,16 +22,12 @@ public:
     AudioClip& operator=(const AudioClip&) = delete;
 
     const std::string& GetPath() const { return path_; }
-    bool IsStream() const { return stream_; }
     int GetChannels() const { return channels_; }
-    int GetRate() const { return rate_; }
     int64_t GetFrames() const { return frames_; }
     double GetLengthSeconds() const { return rate_ > 0 ? double(frames_) / rate_ : 0.0; }
     uint32_t GetLengthMs() const;
-    int GetGroup() const { return group_; }
 
     void SetLoop(bool loop) { loop_ = loop; }
-    bool GetLoop() const { return loop_; }
     void Set3D(bool is3D) { is3D_ = is3D; }
     bool Is3D() const { return is3D_; }
     // The distance up to which the sound is at full level, and beyond which

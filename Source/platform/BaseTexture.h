@@ -19,7 +19,6 @@ public:
     uint32_t GetHeight() const { return height_; }
     TextureFormat GetFormat() const;
     BaseTexture* GetTexture() const { return texture_; }
-    unsigned GetLevel() const { return level_; }
 
 private:
     friend class BaseTexture;

@@ -8,11 +8,6 @@ CubeTexture::CubeTexture(RenderDevice* device, uint32_t size, unsigned levels, T
                          TextureUsage usage)
     : BaseTexture(device, TextureKind::Cube, size, size, levels, format, usage) {}
 
-RenderSurface* CubeTexture::GetFaceSurface(CubeFace face, unsigned level) {
-    unsigned faceIndex = static_cast<unsigned>(face);
-    return Surface(level * 6 + faceIndex, GL_TEXTURE_CUBE_MAP_POSITIVE_X + faceIndex, level);
-}
-
 bool CubeTexture::SetFaceData(CubeFace face, unsigned level, const void* pixels) {
     return Upload(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<unsigned>(face), level, pixels);
 }

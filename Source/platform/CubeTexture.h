@@ -11,7 +11,6 @@ public:
     CubeTexture(RenderDevice* device, uint32_t size, unsigned levels, TextureFormat format,
                 TextureUsage usage);
 
-    RenderSurface* GetFaceSurface(CubeFace face, unsigned level);
     bool SetFaceData(CubeFace face, unsigned level, const void* pixels);
 };
 

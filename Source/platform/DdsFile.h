@@ -17,7 +17,6 @@ struct DecodedImage {
     // pixels[face * levels + level]; a flat image has one face.
     std::vector<std::vector<uint8_t>> pixels;
 
-    unsigned GetFaceCount() const { return cube ? 6 : 1; }
     const std::vector<uint8_t>& Level(unsigned face, unsigned level) const {
         return pixels[face * levels + level];
     }

@@ -49,9 +49,6 @@ public:
     // technique's passes set.
     unsigned Begin(uint32_t flags = 0);
     bool BeginPass(unsigned pass);
-    // Values set inside a pass are handed on at the next draw anyway; kept
-    // for callers that mark the point.
-    void CommitChanges() {}
     void EndPass();
     void End();
 

@@ -24,7 +24,6 @@ public:
     // buffer or a buffer already locked.
     void* Lock(uint32_t offset, uint32_t size, uint32_t flags);
     void Unlock();
-    bool IsLocked() const { return locked_; }
 
     const uint8_t* GetContents() const { return contents_.data(); }
     unsigned GetName() const { return name_; }

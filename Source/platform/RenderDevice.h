@@ -78,7 +78,6 @@ public:
 
     void BeginScene();
     void EndScene();
-    bool IsInScene() const { return inScene_; }
     // Shows the back buffer in the window.
     bool Present();
 

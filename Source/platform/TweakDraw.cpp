@@ -290,10 +290,6 @@ void TweakDraw::Shutdown() {
     state = DrawState();
 }
 
-bool TweakDraw::IsActive() {
-    return State().active;
-}
-
 void TweakDraw::SetWindowSize(int width, int height) {
     DrawState& state = State();
     state.width = width;

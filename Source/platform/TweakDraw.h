@@ -10,7 +10,6 @@ class TweakDraw {
 public:
     static bool Initialize(TwGraphAPI graphAPI);
     static void Shutdown();
-    static bool IsActive();
     static void SetWindowSize(int width, int height);
     // One frame of every visible bar; buttons clicked run after the frame.
     static bool Draw();

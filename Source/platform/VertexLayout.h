@@ -22,9 +22,6 @@ public:
     const std::vector<VertexElement>& GetElements() const { return elements_; }
     // Bytes of the elements of one stream (its vertex size when packed).
     uint32_t GetStreamSize(unsigned stream) const;
-    // False when an element has a meaning no shader input slot exists for;
-    // such elements are not fed to shaders.
-    bool IsValid() const { return valid_; }
 
     // The shader input slot of a meaning and index, or -1 when there is none.
     static int AttributeSlot(VertexUsage usage, unsigned usageIndex);

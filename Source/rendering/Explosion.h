@@ -34,8 +34,6 @@ public:
     GameObject* FindShockwave() const;
     void SetShockwave(Handle<GameObject> shockwave) { shockwave_ = shockwave; }
     const std::string& GetTexture() const { return texture_; }
-    float GetLifetime() const { return lifetime_; }
-    float GetSpreadY() const { return spreadY_; }
 
     // One frame of a shockwave: the alpha falls towards 0 at 2 a second, the
     // width and height rise towards 30 x spreadY at `rate` a second, neither

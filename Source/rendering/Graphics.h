@@ -169,7 +169,6 @@ public:
     // are destroyed (or when a game state draws one only as the overlay).
     // Backdrops are drawn over the sky, behind every model.
     void AddBackdrop(Backdrop* backdrop);
-    const IntrusiveList<Backdrop>& GetBackdrops() const { return backdrops_; }
     void AddSprite(Sprite* sprite) { sprites_.PushBack(sprite); }
     void RemoveSprite(Sprite* sprite) { sprites_.Remove(sprite); }
     const IntrusiveList<Sprite>& GetSprites() const { return sprites_; }
@@ -294,7 +293,6 @@ private:
     void CombinePass(const Viewport& viewport);
     void DrawOverlays();
     void DrawParticles();
-    void DrawText();
     void FlushDebugLines();
     void DrawDebugLines();
 

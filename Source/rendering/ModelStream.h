@@ -30,7 +30,6 @@ public:
 
     size_t GetPosition() const { return position_; }
     size_t GetRemaining() const { return size_ - position_; }
-    const uint8_t* GetData() const { return data_; }
     // False when `position` is past the end.
     bool Seek(size_t position);
 

@@ -82,7 +82,6 @@ public:
     const IntrusiveList<ParticleSystem>& GetSystems() const { return systems_; }
     const std::vector<Explosion*>& GetExplosions() const { return explosions_; }
     VertexBuffer* GetBuffer() const { return buffer_.get(); }
-    RenderDevice* GetDevice() const { return device_; }
     // Whether some frame had more to draw than fits.
     bool HasOverflowed() const { return overflowReported_; }
 

@@ -79,17 +79,4 @@ int ParticleSystem::DumpParticles(Particle*& out, int count) {
     return count;
 }
 
-const VertexLayout& ParticleSystem::Layout() {
-    using Type = VertexElementType;
-    using Usage = VertexUsage;
-    static const VertexLayout layout({{0, 0, Type::Float3, Usage::Position, 0},
-                                      {0, 12, Type::Float3, Usage::TexCoord, 0},
-                                      {0, 24, Type::Float1, Usage::TexCoord, 1},
-                                      {0, 28, Type::Float1, Usage::TexCoord, 2},
-                                      {0, 32, Type::Float1, Usage::TexCoord, 3},
-                                      {0, 36, Type::Float1, Usage::TexCoord, 4},
-                                      {0, 40, Type::Color, Usage::Color, 0}});
-    return layout;
-}
-
 }  // namespace Vantorin

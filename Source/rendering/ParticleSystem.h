@@ -62,8 +62,6 @@ public:
     const std::vector<Particle*>& GetAlive() const { return alive_; }
     const std::vector<Particle*>& GetDead() const { return dead_; }
 
-    // The layout of the particle vertex: the whole record on stream 0.
-    static const VertexLayout& Layout();
     // The emission clock shared by the systems that use the base update (a
     // test starts from a known state).
     static void ResetEmissionClock();

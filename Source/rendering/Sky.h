@@ -44,8 +44,6 @@ public:
     };
     static Sphere MakeSphere();
 
-    // Triangles of the sphere.
-    uint32_t GetTriangleCount() const { return triangleCount_; }
     const CubeTexture* GetCubeMap() const { return cubeMap_.get(); }
 
     float radius_ = 10.0f;

@@ -41,7 +41,6 @@ public:
     void Add(Text* text);
     // Removes the first entry of the text.
     void Remove(Text* text);
-    const std::vector<Text*>& GetTexts() const { return texts_; }
 
     // Every text at once: Fill, then each visible text's range.
     void DrawAll();

@@ -63,10 +63,6 @@ Planet* Bridge::GetFirstEnd() const {
     return EndPlanet(firstEnd_);
 }
 
-Planet* Bridge::GetSecondEnd() const {
-    return EndPlanet(secondEnd_);
-}
-
 void Bridge::HandleMessage(Message* message) {
     if (message == nullptr || message->type_ != MessageType::Collision || owner_ == nullptr) return;
     GameObject* other = static_cast<CollisionMessage*>(message)->handles_[1].Get();

@@ -58,7 +58,6 @@ public:
     int ClickPlanet(Planet* planet);
 
     Planet* GetFirstEnd() const;
-    Planet* GetSecondEnd() const;
     Handle<GameObject> GetBand() const { return band_; }
 
 private:

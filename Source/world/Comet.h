@@ -73,7 +73,6 @@ public:
     float GetT() const { return t_; }
     int GetSpeed() const { return speed_; }
     const Vector3& GetPoint(int index) const { return points_[index]; }
-    const Vector3& GetSpinAxis() const { return spinAxis_; }
     float GetSpinAngle() const { return spinAngle_; }
 
 private:

@@ -52,7 +52,6 @@ public:
     Industry* GetBelow() const { return below_; }
     // A worker's arrival restarts the variants at once.
     void ResetVariantTimer() { variantTimer_ = 0.0f; }
-    float GetVariantTimer() const { return variantTimer_; }
     bool IsHighlighted() const { return highlighted_; }
     Handle<GameObject> GetDustCloud() const { return dustCloud_; }
 

@@ -57,7 +57,6 @@ public:
     const RegionLinkMap& GetPathways() const { return pathways_; }
 
     Body* GetBody() const { return body_; }
-    Connector* GetConnector() const { return connector_; }
     Transform* GetTransform() const { return transform_; }
     Planet* GetPlanet() const { return planet_; }
     bool IsInitialized() const { return initialized_; }

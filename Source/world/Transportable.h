@@ -51,7 +51,6 @@ public:
     // The wanted set becomes exactly { kind }.
     void SetWantedKind(unsigned kind);
     void AddWantedKind(unsigned kind) { wantedKinds_.insert(kind); }
-    const std::set<unsigned>& GetWantedKinds() const { return wantedKinds_; }
     bool Wants(unsigned kind) const { return wantedKinds_.count(kind) != 0; }
 
     int type_ = WorkerType;
