@@ -31,6 +31,7 @@ namespace Vantorin {
 
 namespace {
 
+#if VANTORIN_DEVELOPMENT
 // The network system's rates in KiB a second, for the engine bar.
 void GetSendKilobytes(void* value, void*) {
     *static_cast<float*>(value) =
@@ -40,6 +41,7 @@ void GetReceiveKilobytes(void* value, void*) {
     *static_cast<float*>(value) =
         Network::Exists() ? Network::Instance()->GetReceiveRate() / 256.0f : 0.0f;
 }
+#endif
 
 void PrintCompleted(const char* name, int iterations) {
     std::printf("Completed %s with %d iteration!\n", name, iterations);
