@@ -51,7 +51,6 @@ SocketAddress Sender(int which) {
 
 void Release(Session*& session) {
     if (session == nullptr) return;
-    session->Close();
     delete session;
     session = nullptr;
 }
@@ -130,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     slot = nullptr;
                 }
             }
-            for (Session* session : sessions) session->Update();
+            // A time-out is one of the outcomes the input may bring.
+            for (Session* session : sessions) (void)session->Update();
         }
         setup.network.sockets.incoming.clear();
         setup.network.sockets.senders.clear();

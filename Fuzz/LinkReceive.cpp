@@ -30,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int live = setup.memory.GetLiveCount();
     {
         Link* link = new Link();
-        link->CreateSocket();
+        (void)link->CreateSocket();
         BaseSocket::Remote remote(BaseSocket::Remote::Localhost, 5001);
-        link->GetSocket()->Open(remote, 0);
-        link->Reset();
+        (void)link->GetSocket()->Open(remote, 0);
+        (void)link->Reset();
 
         Link::Packet packet;
         size_t at = 0;
@@ -42,11 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             now += op;
             if (op < 40) {
                 uint8_t sequence = 0;
-                link->Send(packet, op, sequence);
+                (void)link->Send(packet, op, sequence);
             } else if (op < 60 && link->GetSentRecordCount() > 1) {
                 // Resend one of the numbers still recorded as sent.
                 const int back = op % link->GetSentRecordCount();
-                link->Resend(packet, static_cast<uint8_t>(link->GetSequence() - back), 0);
+                (void)link->Resend(packet, static_cast<uint8_t>(link->GetSequence() - back), 0);
             } else {
                 // A datagram: usually of the right size, sometimes not.
                 size_t length = Link::packetSize;

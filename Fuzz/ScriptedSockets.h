@@ -101,7 +101,7 @@ struct ScriptedNetwork {
         : memory(arenaSize) {
         SetAssertPolicy(AssertPolicy::Abort);
         SetSocketSystem(&sockets);
-        StartWinsock();
+        (void)StartWinsock();
         Clock::SetSource([&now] { return now; });
     }
     NetworkMemory memory;

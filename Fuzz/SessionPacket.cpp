@@ -48,12 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int released = 0;
     {
         Link* link = new Link();
-        link->CreateSocket();
+        (void)link->CreateSocket();
         BaseSocket::Remote remote(BaseSocket::Remote::Localhost, 5001);
-        link->GetSocket()->Open(remote, 0);
-        link->Reset();
+        (void)link->GetSocket()->Open(remote, 0);
+        (void)link->Reset();
         Session* session = new Session();
-        session->Open(link, [&released](const NetworkMessageBase* message) {
+        (void)session->Open(link, [&released](const NetworkMessageBase* message) {
             ++released;
             delete message;
         });
@@ -78,10 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     message = new TestMessageNoAck();
                 }
                 ++queued;
-                session->QueueMessage(message);
+                (void)session->QueueMessage(message);
             } else if (op < 64) {
                 now += kTick * (op - 23) / 8;
-                session->Update();
+                (void)session->Update();
             } else {
                 // A datagram: its header from the input, then as many
                 // payload bytes as the operation says (the rest zero).
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 // Two ticks: one datagram is read in each.
                 for (int tick = 0; tick < 2; ++tick) {
                     now += kTick;
-                    session->Update();
+                    (void)session->Update();
                 }
             }
             if (session->GetBufferedPacketCount() > Session::kLagLimit + 1) abort();

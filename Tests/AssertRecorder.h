@@ -38,6 +38,15 @@ public:
             if (info.message.find(text) != std::string::npos) return true;
         return false;
     }
+    // How many run-time failures (LogError, in every configuration) said
+    // something containing `text`.
+    int Logged(const std::string& text) const {
+        int count = 0;
+        for (const AssertInfo& info : Reports())
+            if (info.condition == "LogError" && info.message.find(text) != std::string::npos)
+                ++count;
+        return count;
+    }
     void Clear() {
         std::lock_guard<std::mutex> lock(mutex_);
         reports_.clear();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the configurations and runs every test headless: the development
 # configuration under AddressSanitizer and UBSan, then the final one, then the
-# network tests under ThreadSanitizer, then the fuzz targets within a shared
-# time budget when clang is available. Prints the time of each stage and the
+# network tests under ThreadSanitizer, then every folder as one file (syntax
+# only), then the fuzz targets within a shared time budget when clang is
+# available. Prints the time of each stage and the
 # total at the end, also when a stage fails.
 #
 # VANTORIN_JOBS         parallel compilations, test runs and fuzz runs (nproc)
@@ -140,6 +141,15 @@ for preset in dev final tsan; do
                  grep -E '^[[:space:]]+[0-9]+ - ' | sed -E 's/^[[:space:]]+//')
     fi
 done
+
+# Each folder compiles in batches of a few files; compiled whole, syntax only,
+# it shows a file-local name defined twice before a new batch pairs the two.
+begin_stage "folder names"
+if ! VANTORIN_JOBS=$jobs scripts/folder-names.sh build/final; then
+    failed_names+=("folder names: scripts/folder-names.sh build/final")
+    status=1
+fi
+end_stage
 
 if command -v clang++ >/dev/null && [ "$fuzz_budget" -gt 0 ] && ls Fuzz/*.cpp >/dev/null 2>&1; then
     begin_stage "fuzz build"

@@ -32,25 +32,30 @@ struct Instances {
 
 // One send interval's worth of messages, about four fifths of a packet:
 // eight reliable test messages and four cart additions, forty unreliable
-// ones of two sizes.
-void QueueMix(Session& session, int interval) {
+// ones of two sizes. Returns how many the session refused.
+int QueueMix(Session& session, int interval) {
+    int refused = 0;
+    auto queue = [&](NetworkMessageBase* message) {
+        if (session.QueueMessage(message) != Session::Ok) ++refused;
+    };
     for (int i = 0; i < 8; ++i) {
         TestMessage* message = new TestMessage();
         message->shortValue_ = static_cast<int16_t>(interval);
         message->intValue_ = i;
-        session.QueueMessage(message);
+        queue(message);
     }
     for (int i = 0; i < 4; ++i) {
         AddCartMessage* message = new AddCartMessage();
         message->cartId_ = interval % 60000;
-        session.QueueMessage(message);
+        queue(message);
     }
     for (int i = 0; i < 20; ++i) {
         TestMessageNoAck* message = new TestMessageNoAck();
         message->floatValue_ = static_cast<float>(interval);
-        session.QueueMessage(message);
-        session.QueueMessage(new TestMessageNoAckSecond());
+        queue(message);
+        queue(new TestMessageNoAckSecond());
     }
+    return refused;
 }
 
 // Two sessions over the in-process network on simulated time: one sends the
@@ -66,6 +71,7 @@ void BM_SessionLoopback(benchmark::State& state) {
     double payloadBits = 0.0;
     double wireBytes = 0.0;
     double simulated = 0.0;
+    double refused = 0.0;
     for (auto _ : state) {
         FakeClock clock;
         SimulatedNetwork network(clock, 17);
@@ -77,7 +83,7 @@ void BM_SessionLoopback(benchmark::State& state) {
         };
         const int intervals = static_cast<int>(kSeconds / kInterval + 0.5);
         for (int i = 0; i < intervals; ++i) {
-            QueueMix(pair.a, i);
+            refused += QueueMix(pair.a, i);
             pair.Pump(clock, kInterval, nullptr, 1.0 / 240.0, 10);
         }
         wireBytes += pair.a.GetLink()->GetSocket()->GetWireBytesSent() +
@@ -89,6 +95,8 @@ void BM_SessionLoopback(benchmark::State& state) {
         benchmark::Counter(delivered, benchmark::Counter::kIsRate);
     state.counters["wire_bytes_per_payload_byte"] = wireBytes / (payloadBits / 8.0);
     state.counters["goodput_of_cap"] = payloadBits / simulated / (30.0 * Session::kPayloadBits);
+    // Messages the sending session would not queue (a backlog past its bound).
+    state.counters["refused_per_sim_s"] = refused / simulated;
 }
 BENCHMARK(BM_SessionLoopback)
     ->Arg(0)

@@ -35,6 +35,8 @@ public:
 
     // Moves the body to `position` and sends it along `direction` at kSpeed.
     void Launch(const Vector3& position, const Vector3& direction);
+    // A bullet's own launch is still a shot's.
+    using Bullet::Launch;
 
     // The object id of the cannon that threw it (0: none yet).
     uint32_t cannonId_ = 0;

@@ -95,12 +95,21 @@ AssertListener SetAssertListener(AssertListener listener);
             ::Vantorin::BreakIntoDebugger();                                           \
     } while (0)
 #else
+// The final configuration reports nothing, but a check's condition and
+// arguments still compile (never evaluated): a name only a check reads is
+// not unused there, and a check cannot rot unseen in one configuration.
 #define VANTORIN_FAILED(failCondition, ...) static_cast<bool>(failCondition)
-#define VANTORIN_REPORT_FAILURE(conditionText, ...) \
-    do {                                            \
+#define VANTORIN_REPORT_FAILURE(conditionText, ...)                                          \
+    do {                                                                                     \
+        if (false)                                                                           \
+            (void)::Vantorin::AssertReport(__LINE__, ::Vantorin::AssertError, conditionText, \
+                                           __FILE__ __VA_OPT__(, ) __VA_ARGS__);             \
     } while (0)
-#define VANTORIN_ASSERT(level, failCondition, ...) \
-    do {                                           \
+#define VANTORIN_ASSERT(level, failCondition, ...)                               \
+    do {                                                                         \
+        if (false && (failCondition))                                            \
+            (void)::Vantorin::AssertReport(__LINE__, level, #failCondition,      \
+                                           __FILE__ __VA_OPT__(, ) __VA_ARGS__); \
     } while (0)
 #define VANTORIN_LOG(...) \
     do {                  \

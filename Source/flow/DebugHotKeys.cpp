@@ -43,7 +43,7 @@ struct HotKeyState {
     float mutedMusicVolume = 1.0f;
 };
 
-HotKeyState& State() {
+HotKeyState& HotKeys() {
     static HotKeyState state;
     return state;
 }
@@ -89,7 +89,7 @@ void ToggleTweakBars() {
 void ToggleMusic() {
     if (!Sound::Exists()) return;
     Sound* sound = Sound::Instance();
-    HotKeyState& state = State();
+    HotKeyState& state = HotKeys();
     if (sound->GetMusicVolume() > 0.0f) {
         state.mutedMusicVolume = sound->GetMusicVolume();
         sound->SetMusicVolume(0.0f);
@@ -99,7 +99,7 @@ void ToggleMusic() {
 }
 
 void SpawnCart() {
-    HotKeyState& state = State();
+    HotKeyState& state = HotKeys();
     const char* cart = state.boosterNext ? "Objects/BoosterCart.kvd" : "Objects/TurretCart.kvd";
     if (SpawnForFirstPlayer(cart)) state.boosterNext = !state.boosterNext;
 }
@@ -111,7 +111,7 @@ void SpawnComet() {
 void SpawnBuilding() {
     static const char* const kBuildings[] = {"Objects/Industry.kvd", "Objects/Housing.kvd",
                                              "Objects/Bridge.kvd"};
-    HotKeyState& state = State();
+    HotKeyState& state = HotKeys();
     if (SpawnForFirstPlayer(kBuildings[state.building])) state.building = (state.building + 1) % 3;
 }
 

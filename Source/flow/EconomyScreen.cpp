@@ -10,6 +10,7 @@
 #include "core/FrameTime.h"
 #include "core/GameObject.h"
 #include "core/KeyCodes.h"
+#include "core/Math.h"
 #include "core/Message.h"
 #include "core/Transform.h"
 #include "core/WindowMessages.h"
@@ -41,8 +42,6 @@
 namespace Vantorin {
 
 namespace {
-
-constexpr float kDegrees = 0.017453292f;
 
 // The script of VANTORIN_ECONOMY_SCRIPT: at `time` seconds, `action` on the
 // n-th loose building of `kind` (counted in the level's order).
@@ -259,7 +258,7 @@ void EconomyScreen::PlayScript() {
             }
             break;
         case PlaceOnStarter:
-            place(starter_, step.degrees * kDegrees);
+            place(starter_, step.degrees * Degree);
             break;
         case StackOnIndustry: {
             // Onto the first industry placed: the same angle touches it.
@@ -286,7 +285,7 @@ void EconomyScreen::PlayScript() {
         case PlaceOnJoined:
             previewing_ = Handle<GameObject>();
             resource->SetSelectable(true);
-            place(joined_, step.degrees * kDegrees);
+            place(joined_, step.degrees * Degree);
             break;
         case Release:
             if (auto* message = network->CreateMessage<ReleaseResourceMessage>()) {

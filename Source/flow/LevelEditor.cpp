@@ -32,23 +32,18 @@ Camera* ActiveCamera() {
     return Graphics::Exists() ? Graphics::Instance()->GetActiveCamera() : nullptr;
 }
 
-Transform* ActiveCameraTransform() {
-    Camera* camera = ActiveCamera();
-    return camera != nullptr ? camera->GetTransform() : nullptr;
-}
-
 // The main bar's camera entries read and write the active camera of the
 // moment (client data: the axis, 0 for x, 1 for y), so they never hold a
 // camera that has gone; without one they show 0 and change nothing.
 void GetCameraAxis(void* value, void* clientData) {
-    const Transform* transform = ActiveCameraTransform();
+    const Transform* transform = Graphics::ActiveCameraTransform();
     const bool y = clientData != nullptr;
     *static_cast<float*>(value) =
         transform == nullptr ? 0.0f : (y ? transform->position_.y : transform->position_.x);
 }
 
 void SetCameraAxis(const void* value, void* clientData) {
-    Transform* transform = ActiveCameraTransform();
+    Transform* transform = Graphics::ActiveCameraTransform();
     if (transform == nullptr) return;
     float& axis = clientData != nullptr ? transform->position_.y : transform->position_.x;
     axis = *static_cast<const float*>(value);
@@ -323,7 +318,7 @@ void LevelEditor::LeaveSelection() {
 
 void LevelEditor::LookAtSelected() {
     Camera* camera = ActiveCamera();
-    const Transform* eye = ActiveCameraTransform();
+    const Transform* eye = Graphics::ActiveCameraTransform();
     const Transform* target = ComponentOf<Transform>(selected_.Get());
     if (eye == nullptr || target == nullptr) return;
     Vector3 d = target->position_ - eye->position_;
@@ -340,7 +335,7 @@ void LevelEditor::LookAtSelected() {
 
 void LevelEditor::ResetMainCamera() {
     Camera* camera = ActiveCamera();
-    Transform* transform = ActiveCameraTransform();
+    Transform* transform = Graphics::ActiveCameraTransform();
     if (transform == nullptr) return;
     transform->position_.x = 0.0f;
     transform->position_.y = 0.0f;

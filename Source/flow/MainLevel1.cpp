@@ -11,6 +11,7 @@
 #include "core/Factory.h"
 #include "core/FrameTime.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/Timer.h"
 #include "core/Transform.h"
 #include "flow/DebugHotKeys.h"
@@ -99,8 +100,6 @@ Vector3 LevelPosition(const Handle<GameObject>& handle) {
 Camera* LevelCamera() {
     return Graphics::Exists() ? Graphics::Instance()->GetActiveCamera() : nullptr;
 }
-
-constexpr float kDegrees = 0.017453292f;
 
 // A start building goes onto the planet as a placement by the player would
 // put it, whatever the player holds: the count on the mouse is set aside for
@@ -277,8 +276,8 @@ void MainLevel1::PlaceStartBuildings() {
     Planet* planet = LevelComponent<Planet>(GameLogic::Instance()->levelObjects_[0]);
     VANTORIN_FAIL_RETURN(planet == nullptr || planet->GetOwner() == nullptr,
                          "There is no starter planet for the start buildings.");
-    const bool housing = PlaceStartBuilding(startHousing_, *planet, 120.0f * kDegrees);
-    const bool industry = PlaceStartBuilding(startIndustry_, *planet, 60.0f * kDegrees);
+    const bool housing = PlaceStartBuilding(startHousing_, *planet, 120.0f * Degree);
+    const bool industry = PlaceStartBuilding(startIndustry_, *planet, 60.0f * Degree);
     if ((housing || industry) && Sound::Exists()) Sound::Instance()->PlayOnce2D("pop");
     // 13. The alien faction starts.
     GameLogic::Instance()->GetAlienMind().ExpandNetwork(true);

@@ -26,11 +26,6 @@ namespace Vantorin {
 
 namespace {
 
-Transform* ActiveCameraTransform() {
-    const Camera* camera = Graphics::Exists() ? Graphics::Instance()->GetActiveCamera() : nullptr;
-    return camera != nullptr ? camera->GetTransform() : nullptr;
-}
-
 MainLevel1* Level() {
     return MainLevel1::Exists() ? MainLevel1::Instance() : nullptr;
 }
@@ -75,7 +70,7 @@ void PauseMenu::ApplyVolumes(float effects, float music) const {
 }
 
 void PauseMenu::SetCameraZ(float z) const {
-    if (Transform* eye = ActiveCameraTransform()) eye->position_.z = z;
+    if (Transform* eye = Graphics::ActiveCameraTransform()) eye->position_.z = z;
 }
 
 void PauseMenu::SetLevelPointerCollidable(bool collidable) const {
@@ -97,7 +92,7 @@ void PauseMenu::Initialize() {
         savedEffectsVolume_ = Sound::Instance()->GetEffectsVolume();
         savedMusicVolume_ = Sound::Instance()->GetMusicVolume();
     }
-    const Transform* eye = ActiveCameraTransform();
+    const Transform* eye = Graphics::ActiveCameraTransform();
     savedCameraZ_ = eye != nullptr ? eye->position_.z : 0.0f;
     ApplyVolumes(savedEffectsVolume_ * kVolumeShare, savedMusicVolume_ * kVolumeShare);
     SetCameraZ(kCameraZ);

@@ -320,7 +320,8 @@ SocketResult BaseSocket::OpenAt(SocketAddress& address) {
     }
     result = SetNonBlocking();
     if (!result.IsOk()) {
-        Close();
+        // The failure to report is the one that made the socket useless.
+        (void)Close();
         return result;
     }
     bytesSent_ = bytesReceived_ = wireBytesSent_ = wireBytesReceived_ = 0;

@@ -23,11 +23,8 @@ int ClientListener::Start(ServerFoundCallback serverFound, MessageSentCallback m
     if (state_ != Stopped) return AlreadyStarted;
     VANTORIN_ASSERT(AssertError, !serverFound || !messageSent);
     const SocketResult opened = socket_.Open(0);
-    if (!opened.IsOk()) {
-        LogError("The client could not open its discovery socket (code %d, error %d).", opened.code,
-                 opened.error);
-        return NotStarted;
-    }
+    failures_.Opened(opened, 0);
+    if (!opened.IsOk()) return NotStarted;
     serverFound_ = std::move(serverFound);
     messageSent_ = std::move(messageSent);
     receiveTimer_.Start();
@@ -41,7 +38,9 @@ int ClientListener::Stop() {
     if (state_ == Stopped) return NotStarted;
     if (socket_.IsOpen()) {
         VANTORIN_ASSERT(AssertError, session_ != nullptr);
-        socket_.Close();
+        // Open, so it closes: a failure of the system's close leaves
+        // nothing to undo.
+        (void)socket_.Close();
     }
     DropSession();
     serverFound_ = nullptr;
@@ -52,7 +51,6 @@ int ClientListener::Stop() {
 
 void ClientListener::DropSession() {
     if (session_ == nullptr) return;
-    session_->Close();
     delete session_;
     session_ = nullptr;
 }
@@ -60,7 +58,7 @@ void ClientListener::DropSession() {
 int ClientListener::BroadcastHello() {
     VANTORIN_ASSERT(AssertError, state_ == Stopped);
     if (state_ == Stopped) return NotStarted;
-    if (socket_.IsOpen()) SendPacket(socket_, hello_, socket_.GetBroadcast());
+    if (socket_.IsOpen()) failures_.Sent(SendPacket(socket_, hello_, socket_.GetBroadcast()));
     return Ok;
 }
 
@@ -100,7 +98,7 @@ void ClientListener::ConnectTo(const BaseSocket::Remote& server, const ListenerP
     request_ = hello;
     request_.SetWords(kRoleClient, kKindConnect);
     state_ = Connecting;
-    SendPacket(socket_, request_, server_);
+    failures_.Sent(SendPacket(socket_, request_, server_));
     requestTimer_.Start();
     receiveTimer_.Start();
 }
@@ -112,7 +110,7 @@ int ClientListener::Connect(Session*&) {
         return Ok;
     }
     if (!receiveTimer_.HasElapsed(kPollSeconds)) return Ok;
-    SendPacket(socket_, request_, server_);
+    failures_.Sent(SendPacket(socket_, request_, server_));
     // Read until the server's reply or nothing is left; everything else on
     // the discovery port is dropped.
     for (int read = 0;; ++read) {
@@ -144,7 +142,12 @@ int ClientListener::Connect(Session*&) {
         return state_ == Failed ? HandshakeFailed : Ok;
     }
     session_->SetResendTest(&Session::IsResendDueFixed, 0.0f);
-    session_->QueueMessage(&message_);
+    if (session_->QueueMessage(&message_) != Session::Ok) {
+        // The discovery socket went to the session: the owner starts over.
+        DropSession();
+        state_ = Failed;
+        return HandshakeFailed;
+    }
     state_ = Confirming;
     return Ok;
 }

@@ -66,6 +66,7 @@ private:
     BaseSocket::Remote lastSender_;
     BaseSocket::Remote server_;
     MessageSentCallback messageSent_;
+    FailureReports failures_{"client"};
     bool declined_ = false;
     State state_ = Stopped;
 };

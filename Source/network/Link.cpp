@@ -91,6 +91,8 @@ Link::Result Link::Reset() {
     packetsResent_ = 0;
     refusedDatagrams_ = 0;
     wrongSizeDatagrams_ = 0;
+    failedSends_ = 0;
+    sendFailing_ = false;
     roundTripTime_.Reset(0.5f);
     emptyReceives_ = 0;
     lossRatio_.Reset(0.0f);
@@ -168,7 +170,21 @@ void Link::SendPacket(Packet& packet, uint16_t value, Stopwatch& stopwatch) {
             result = socket_->Send(packet.data_, packetSize);
             if (result.code != SocketResult::SendWouldBlock) break;
         }
-        VANTORIN_ASSERT(AssertError, !result.IsOk() && result.code != SocketResult::SendWouldBlock);
+        // A datagram that did not leave counts as lost: the session's
+        // resending covers it. Only the first failure of a run is reported,
+        // as a session sends 30 datagrams a second.
+        if (result.IsOk()) {
+            sendFailing_ = false;
+        } else {
+            ++failedSends_;
+            if (!sendFailing_)
+                LogError(
+                    "A datagram to %s:%d could not be sent (code %d, error %d): it counts "
+                    "as lost until the link sends again.",
+                    socket_->GetRemote().ToString().c_str(),
+                    static_cast<int>(socket_->GetRemote().GetPort()), result.code, result.error);
+            sendFailing_ = true;
+        }
     }
     stopwatch.Start();
     firstReceiveSinceSend_ = true;

@@ -112,10 +112,12 @@ public:
     Link& operator=(const Link&) = delete;
 
     // Gives the link a new socket (closed, unconnected) for its owner to open.
+    // Always Ok; the socket is missing only when the arena refused it.
     Result CreateSocket();
     // Takes an open, connected socket that somebody else created.
     void AdoptSocket(Socket* socket);
     bool IsOpen() const;
+    // Starts the link's records and statistics afresh. Always Ok.
     Result Reset();
     // Deletes every record and the socket. NoSocket when there was no open
     // socket (a closed one is left in place).
@@ -158,6 +160,8 @@ public:
     int GetRefusedDatagrams() const { return refusedDatagrams_; }
     // Datagrams of another length than a link datagram, dropped unread.
     int GetWrongSizeDatagrams() const { return wrongSizeDatagrams_; }
+    // Datagrams the socket would not send (counted as lost).
+    int GetFailedSends() const { return failedSends_; }
     int GetSentRecordCount() const { return sent_.Size(); }
     int GetReceivedRecordCount() const { return received_.Size(); }
     // The byte counters shown with the link's statistics.
@@ -194,6 +198,9 @@ private:
     const BaseSocket* socketCounters_ = nullptr;
     int refusedDatagrams_ = 0;
     int wrongSizeDatagrams_ = 0;
+    int failedSends_ = 0;
+    // A run of failed sends is under way (only its first is reported).
+    bool sendFailing_ = false;
 };
 
 }  // namespace Vantorin

@@ -90,12 +90,15 @@ int CreatePeerSession(Session*& slot, const MessageSentCallback& messageSent,
     // to a connected socket and the broadcast socket is left closed.
     SocketResult result = socket->TakeHandleFrom(broadcastSocket);
     if (result.IsOk()) result = socket->Connect(partner);
-    VANTORIN_ASSERT(AssertError, !result.IsOk());
     link->AdoptSocket(socket);
-    link->Reset();
-    const int opened = session->Open(link, messageSent);
-    VANTORIN_ASSERT(AssertError, opened != Session::Ok);
+    (void)link->Reset();
+    const Session::Result opened = session->Open(link, messageSent);
+    VANTORIN_ASSERT(AssertError, result.IsOk() && opened != Session::Ok);
     if (!result.IsOk() || opened != Session::Ok) {
+        if (!result.IsOk())
+            LogError("A session towards %s:%d could not be set up (code %d, error %d).",
+                     partner.ToString().c_str(), static_cast<int>(partner.GetPort()), result.code,
+                     result.error);
         // Session::Open did not take the link.
         if (opened != Session::Ok) delete link;
         delete session;
@@ -121,6 +124,32 @@ SocketResult SendPacket(BroadcastSocket& socket, const ListenerPacket& packet,
         if (result.code != SocketResult::SendWouldBlock) break;
     }
     return result;
+}
+
+void FailureReports::Opened(const SocketResult& result, uint16_t port) {
+    if (result.IsOk()) {
+        openFailing_ = false;
+        return;
+    }
+    if (openFailing_) return;
+    openFailing_ = true;
+    if (port == 0)
+        LogError("The %s could not open its discovery socket (code %d, error %d).", who_,
+                 result.code, result.error);
+    else
+        LogError("The %s could not open the discovery port %d (code %d, error %d).", who_,
+                 static_cast<int>(port), result.code, result.error);
+}
+
+void FailureReports::Sent(const SocketResult& result) {
+    if (result.IsOk()) {
+        sendFailing_ = false;
+        return;
+    }
+    if (sendFailing_) return;
+    sendFailing_ = true;
+    LogError("The %s could not send on its discovery socket (code %d, error %d); it keeps trying.",
+             who_, result.code, result.error);
 }
 
 }  // namespace Listener

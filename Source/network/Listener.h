@@ -104,6 +104,26 @@ void KeepListenerMessage(const NetworkMessageBase* message);
 SocketResult SendPacket(BroadcastSocket& socket, const ListenerPacket& packet,
                         const BaseSocket::Remote& to);
 
+// A listener's reports of its discovery socket's failures, in every
+// configuration. Only the first failure of a run is reported: the listeners
+// repeat their packets and their owners their starts, so a network that is
+// down would otherwise fill the log at that pace. A success ends the run.
+class FailureReports {
+public:
+    // `who` names the listener in the reports ("client", "server", "peer").
+    explicit FailureReports(const char* who) : who_(who) {}
+
+    // The result of opening the discovery socket on `port` (0: any port).
+    void Opened(const SocketResult& result, uint16_t port);
+    // The result of a send: the repeats of the handshake are its retries.
+    void Sent(const SocketResult& result);
+
+private:
+    const char* who_;
+    bool openFailing_ = false;
+    bool sendFailing_ = false;
+};
+
 // The recovery buffer of the peer's answering state (a link datagram).
 uint8_t* GetListenerBuffer();
 

@@ -102,7 +102,8 @@ NetworkMessageBase* Network::CopyMessage(const NetworkMessageBase& message) {
 void Network::Connect(const Options& options) {
     VANTORIN_ASSERT(AssertError, initialized_);
     if (initialized_) return;
-    StartWinsock();
+    // Started already is as good as started now.
+    (void)StartWinsock();
     if (!Link::IsModuleInitialized()) Link::SetModuleInitialized(true);
     if (MessageSerializer::Exists() && !MessageSerializer::Instance()->IsInitialized())
         MessageSerializer::Instance()->Initialize();
@@ -558,7 +559,8 @@ NetworkResult Network::AssignNewNetworkId(NetworkIdComponent* component, int fil
     GameObject* owner = component->GetOwner();
     const Handle<GameObject> handle = owner != nullptr ? owner->GetHandle() : Handle<GameObject>();
     const bool inserted = objects_.emplace(assignment.networkId_, handle).second;
-    VANTORIN_ASSERT(AssertError, !inserted, "Non-unique Network ID added");
+    // The id would name two objects: this one stays unidentified.
+    if (VANTORIN_FAILED(!inserted, "Non-unique Network ID added")) return NetworkResult{};
     component->HandleMessage(&assignment);
     if (mode_ == Server) {
         assigned_.push_back(
@@ -638,9 +640,11 @@ NetworkResult Network::ResolveAmbiguousObject(int fileNameHash, const AmbiguousO
     GameObject* owner = local.component->GetOwner();
     const Handle<GameObject> handle = owner != nullptr ? owner->GetHandle() : Handle<GameObject>();
     const bool inserted = objects_.emplace(assignment.networkId_, handle).second;
-    VANTORIN_ASSERT(AssertError, !inserted, "Non-unique Network ID added");
     NetworkIdComponent* component = local.component;
     waiting.erase(candidate);
+    // The id would name two objects: the pair is dropped and the object
+    // stays unidentified.
+    if (VANTORIN_FAILED(!inserted, "Non-unique Network ID added")) return NetworkResult{};
     component->HandleMessage(&assignment);
     RetryPending();
     return NetworkResult{};

@@ -11,6 +11,7 @@
 
 namespace Vantorin {
 
+#if VANTORIN_DEVELOPMENT
 namespace {
 
 // The first file name seen with each hash, for the collision report.
@@ -20,6 +21,7 @@ std::unordered_map<unsigned, std::string>& FileNamesByHash() {
 }
 
 }  // namespace
+#endif
 
 NetworkIdComponent::NetworkIdComponent() : random_(kRandomMultiplier, kRandomIncrement) {}
 

@@ -144,10 +144,7 @@ RoleResult RunClient(Context& context) {
 Client::Client(Context& context) : context_(context) {}
 
 Client::~Client() {
-    if (session_ != nullptr) {
-        session_->Close();
-        delete session_;
-    }
+    delete session_;
 }
 
 RoleResult Client::Run() {
@@ -169,20 +166,19 @@ RoleResult Client::Connect() {
             },
             context_.messageSent);
     };
-    const int started = start();
-    VANTORIN_ASSERT(AssertError, started != Listener::Ok);
-    listener.BroadcastHello();
+    if (start() == Listener::Ok) listener.BroadcastHello();
     for (;;) {
         context_.FreeHandledMessages();
         // Going idle (3) ends the search too: the main thread plays offline.
         const int code = PopCommands(context_.queues,
                                      {NetworkSystemMessage::Stop, NetworkSystemMessage::RunIdle});
         if (code != NetworkSystemMessage::None) return RoleResult{1, code};
-        if (listener.GetState() == Listener::ClientListener::Stopped) {
-            // The discovery port could not be opened: try again later.
-            start();
+        if (helloTimer.HasElapsed(kHelloSeconds)) {
+            // A discovery socket that could not be opened (the listener
+            // reports it) is tried again at the pace of the hellos.
+            if (listener.GetState() != Listener::ClientListener::Stopped || start() == Listener::Ok)
+                listener.BroadcastHello();
         }
-        if (helloTimer.HasElapsed(kHelloSeconds)) listener.BroadcastHello();
         Session* slot = nullptr;
         const int result = listener.Update(slot);
         if (result == Listener::SessionReady && slot != nullptr) {
@@ -191,14 +187,14 @@ RoleResult Client::Connect() {
         }
         if (result == Listener::ClientListener::HandshakeFailed) {
             listener.Stop();
-            start();
+            (void)start();  // a failure is tried again with the next hello
         }
         IdlePause(context_.queues);
     }
     PushStatus(context_.queues, NetworkSystemMessage::Connected);
     session_->SetDeliverCallback(received_);
     session_->SetBufferingReceivedMessages(false);
-    session_->FlushReceivedMessages();
+    (void)session_->FlushReceivedMessages();
     return RoleResult{0, NetworkSystemMessage::None};
 }
 
@@ -239,10 +235,7 @@ RoleResult RunServer(Context& context) {
 }
 
 Server::Client::~Client() {
-    if (session != nullptr) {
-        session->Close();
-        delete session;
-    }
+    delete session;
 }
 
 Server::Server(Context& context) : context_(context), paceTimer_(ClockSlot::Network) {}
@@ -299,13 +292,12 @@ RoleResult Server::Run() {
             const int id = FreeId();
             Client* client = id < 0 ? nullptr : new Client(newSession_, id);
             if (client == nullptr) {
-                newSession_->Close();
                 delete newSession_;
             } else {
                 client->remote = newSession_->GetLink()->GetSocket()->GetRemote();
                 newSession_->SetDeliverCallback(received_);
                 newSession_->SetBufferingReceivedMessages(false);
-                newSession_->FlushReceivedMessages();
+                (void)newSession_->FlushReceivedMessages();
                 client->bitsAtWindowStart = newSession_->GetStatistics().reliableBitsTaken;
                 clients_.PushBack(client);
                 PushStatus(queues, NetworkSystemMessage::Connected, id);

@@ -36,11 +36,8 @@ int PeerListener::Restart() {
     // owner's; while it lives the port stays taken and the start fails.
     CloseOwned();
     const SocketResult opened = socket_.Open(GetBroadcastPort());
-    if (!opened.IsOk()) {
-        LogError("The peer could not open the discovery port %d (code %d, error %d).",
-                 GetBroadcastPort(), opened.code, opened.error);
-        return opened.code == SocketResult::PortInUse ? PortTaken : NotStarted;
-    }
+    failures_.Opened(opened, GetBroadcastPort());
+    if (!opened.IsOk()) return opened.code == SocketResult::PortInUse ? PortTaken : NotStarted;
     receiveTimer_.Start();
     broadcastTimer_.Start();
     state_ = Listening;
@@ -49,7 +46,6 @@ int PeerListener::Restart() {
 
 void PeerListener::CloseOwned() {
     if (session_ != nullptr) {
-        session_->Close();
         delete session_;
         session_ = nullptr;
     }
@@ -112,13 +108,20 @@ int PeerListener::Listen(Session*&) {
             copy->timestamp_ = message_.timestamp_;
             copy->owner_ = 2;
             session_->SetResendTest(&Session::IsResendDueFixed, 0.0f);
-            session_->QueueMessage(copy);
+            const Session::Result queued = session_->QueueMessage(copy);
+            if (queued != Session::Ok) {
+                // A refused message went back through the session's callback,
+                // which deleted it; one the session never took is deleted here.
+                if (queued == Session::NotOpen) DeleteListenerMessage(copy);
+                return StopAndRestart();
+            }
             state_ = Offering;
             receiveTimer_.Start();
             return Ok;
         }
     }
-    if (broadcastTimer_.HasElapsed(1.0)) SendPacket(socket_, hello_, socket_.GetBroadcast());
+    if (broadcastTimer_.HasElapsed(1.0))
+        failures_.Sent(SendPacket(socket_, hello_, socket_.GetBroadcast()));
     return Ok;
 }
 

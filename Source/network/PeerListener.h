@@ -67,6 +67,7 @@ private:
     BaseSocket::Remote lastSender_;
     Session* session_ = nullptr;
     MessageSentCallback messageSent_;
+    FailureReports failures_{"peer"};
     State state_ = Stopped;
 };
 

@@ -21,11 +21,8 @@ int ServerListener::Start(MessageSentCallback messageSent, HelloCallback hello,
     if (state_ != Stopped || socket_.IsOpen()) return AlreadyStarted;
     VANTORIN_ASSERT(AssertError, !messageSent || !hello);
     const SocketResult opened = socket_.Open(GetBroadcastPort());
-    if (!opened.IsOk()) {
-        LogError("The server could not open the discovery port %d (code %d, error %d).",
-                 GetBroadcastPort(), opened.code, opened.error);
-        return opened.code == SocketResult::PortInUse ? PortTaken : NotStarted;
-    }
+    failures_.Opened(opened, GetBroadcastPort());
+    if (!opened.IsOk()) return opened.code == SocketResult::PortInUse ? PortTaken : NotStarted;
     messageSent_ = std::move(messageSent);
     hello_ = std::move(hello);
     remoteFilter_ = std::move(remoteFilter);
@@ -39,7 +36,9 @@ int ServerListener::Start(MessageSentCallback messageSent, HelloCallback hello,
 int ServerListener::Stop() {
     if (state_ == Stopped || !socket_.IsOpen()) return NotStarted;
     DropPendingClient();
-    socket_.Close();
+    // Open, so it closes: a failure of the system's close leaves nothing
+    // to undo.
+    (void)socket_.Close();
     messageSent_ = nullptr;
     hello_ = nullptr;
     remoteFilter_ = nullptr;
@@ -73,7 +72,7 @@ void ServerListener::HandleDatagram() {
     if (packet_.GetKind() == kKindHello) {
         if (hello_ && hello_(packet_) != Ok) return;
         packet_.SetWords(kRoleServer, kKindHello);
-        SendPacket(socket_, packet_, lastSender_);
+        failures_.Sent(SendPacket(socket_, packet_, lastSender_));
         return;
     }
     if (packet_.GetKind() != kKindConnect) return;
@@ -113,7 +112,7 @@ void ServerListener::Accept() {
     // Bound to every address: a client that knows this server by the
     // address it was heard on (loopback, say) is answered from that address.
     const SocketResult opened = link->GetSocket()->OpenOnAnyAddress(lastSender_);
-    link->Reset();
+    (void)link->Reset();
     if (!opened.IsOk() || session->Open(link, messageSent_) != Session::Ok) {
         LogError("The server could not open a socket for a client (code %d, error %d).",
                  opened.code, opened.error);
@@ -136,12 +135,11 @@ void ServerListener::Accept() {
 
 void ServerListener::Reply(uint32_t kind) {
     packet_.SetWords(kRoleServer, kind);
-    SendPacket(socket_, packet_, lastSender_);
+    failures_.Sent(SendPacket(socket_, packet_, lastSender_));
 }
 
 void ServerListener::DropPendingClient() {
     if (pendingSession_ != nullptr) {
-        pendingSession_->Close();
         delete pendingSession_;
         pendingSession_ = nullptr;
     }

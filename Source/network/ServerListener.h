@@ -75,6 +75,7 @@ private:
     Session* pendingSession_ = nullptr;
     uint16_t pendingPort_ = 0;
     Stopwatch confirmationTimer_;
+    FailureReports failures_{"server"};
 };
 
 }  // namespace Listener

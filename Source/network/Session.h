@@ -216,7 +216,7 @@ public:
     Result Close();
 
     // Hands the buffered received messages to the owner's callback; the
-    // owner stops buffering first.
+    // owner stops buffering first. Always Ok.
     Result FlushReceivedMessages();
     void SetBufferingReceivedMessages(bool buffering) { bufferingReceivedMessages_ = buffering; }
     bool IsBufferingReceivedMessages() const { return bufferingReceivedMessages_; }

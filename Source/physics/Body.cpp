@@ -40,11 +40,6 @@ constexpr float groundTurnRate = 10000.0f;
 constexpr float planeDrawReach = 1000.0f;
 // The shape name written for a body that has none.
 const char* const kNoShape = "NONE";
-// Sums of radii whose squares stay normal numbers, and how far beyond the
-// square of the sum two spheres must be to be surely apart.
-constexpr float minimumApartReach = 1e-10f;
-constexpr float maximumApartReach = 1e15f;
-constexpr float apartMargin = 1.0001f;
 
 void ReadFlag(int value, bool& flag) {
     VANTORIN_ASSERT(AssertError, value != 0 && value != 1, "Incorrect bool value in serializer");
@@ -511,24 +506,17 @@ void PlaceObject(GameObject* object, const Vector3& position) {
         transform->position_ = position;
 }
 
-bool SpheresSurelyApart(const Body& a, const Body& b) {
-    if (a.GetShapeType() != ShapeSphere || b.GetShapeType() != ShapeSphere) return false;
-    if (a.GetShape() == nullptr || b.GetShape() == nullptr) return false;
-    return SpheresSurelyApart(a.position_, a.GetShape()->GetSize(0), a.contactsInPlane_,
-                              b.position_, b.GetShape()->GetSize(0), b.contactsInPlane_);
+QuickSphere QuickSphereOf(const Body& body) {
+    QuickSphere sphere;
+    sphere.centre = body.position_;
+    if (body.GetShapeType() == ShapeSphere && body.GetShape() != nullptr)
+        sphere.radius = body.GetShape()->GetSize(0);
+    sphere.inPlane = body.contactsInPlane_;
+    return sphere;
 }
 
-bool SpheresSurelyApart(const Vector3& centreA, float radiusA, bool inPlaneA,
-                        const Vector3& centreB, float radiusB, bool inPlaneB) {
-    const float reach = radiusA + radiusB;
-    // Squares of tiny or huge reaches lose the precision the margin below needs.
-    if (!(reach >= minimumApartReach && reach <= maximumApartReach)) return false;
-    Vector3 between = centreB - centreA;
-    // As the exact test places a body that meets others in their plane.
-    if (inPlaneA || inPlaneB) between.z = 0.0f;
-    // The exact test compares the root of this same sum with the reach; a
-    // square beyond the reach's by a relative 1e-4 keeps that root above it.
-    return between.LengthSquared() > reach * reach * apartMargin;
+bool SpheresSurelyApart(const Body& a, const Body& b) {
+    return SpheresSurelyApart(QuickSphereOf(a), QuickSphereOf(b));
 }
 
 CollisionInput CollisionInputOf(const Body& body) {
@@ -544,13 +532,12 @@ CollisionInput CollisionInputOf(const Body& body) {
     return result;
 }
 
-bool CheckCollision(Body* a, Body* b, float dt) {
-    return CheckCollision(a, b, dt, FindPlanetZone(a), FindPlanetZone(b));
-}
+namespace {
 
-bool CheckCollision(Body* a, Body* b, float dt, GravityZoneGenerator* zoneA,
-                    GravityZoneGenerator* zoneB) {
-    if (a == nullptr || b == nullptr) return false;
+// The exact test of two bodies, the messages of a hit and the zone pairs the
+// outcome keeps.
+bool TestAndTell(Body* a, Body* b, float dt, GravityZoneGenerator* zoneA,
+                 GravityZoneGenerator* zoneB) {
     VANTORIN_FAIL_RETURN_VALUE(
         a->GetShape() == nullptr || b->GetShape() == nullptr, false,
         "nullptr Shape passed into CheckCollision, please allocate a shape.");
@@ -584,6 +571,22 @@ bool CheckCollision(Body* a, Body* b, float dt, GravityZoneGenerator* zoneA,
         world->KeepZonePairs(a, b, zoneA, zoneB, result.hit);
     }
     return result.hit;
+}
+
+}  // namespace
+
+bool CheckCollision(Body* a, Body* b, float dt) {
+    if (a == nullptr || b == nullptr) return false;
+    return TestAndTell(a, b, dt, FindPlanetZone(a), FindPlanetZone(b));
+}
+
+bool CheckCollision(Body* a, Body* b, float dt, GravityZoneGenerator* zoneA,
+                    GravityZoneGenerator* zoneB) {
+    if (a == nullptr || b == nullptr) return false;
+    // A hit that no component acts on, with no gravity zone to pair, would
+    // change nothing: a crowd has many such pairs.
+    if (zoneA == nullptr && zoneB == nullptr && !CollisionHeard(*a, *b)) return false;
+    return TestAndTell(a, b, dt, zoneA, zoneB);
 }
 
 }  // namespace Vantorin

@@ -13,7 +13,7 @@
 
 namespace Vantorin {
 
-class AxisAlignedBoundingBox;
+class BodyStepRecord;
 class GravityZoneGenerator;
 class Shape;
 class Transform;
@@ -143,8 +143,8 @@ private:
     mutable GravityZoneGenerator* ownerZone_ = nullptr;
     mutable bool ownerIsPlanet_ = false;
     mutable RevisionKey ownerKey_;
-    // The body's box while it is in the world.
-    AxisAlignedBoundingBox* box_ = nullptr;
+    // The world's record of the body while it is in the world.
+    BodyStepRecord* record_ = nullptr;
     bool held_ = false;
 };
 
@@ -159,15 +159,14 @@ bool CheckCollision(Body* a, Body* b);
 // Puts the object at `position`: through its Body when it has one (which
 // places its Transform too), else through its Transform. Null does nothing.
 void PlaceObject(GameObject* object, const Vector3& position);
-// Whether two bodies are spheres so far apart that the exact test of
-// CheckCollision would report a miss (rounding cannot make it a hit); false
-// whenever that is not certain. A crowd's boxes overlap far more often than
-// its shapes: this answers most of those pairs cheaply.
+// The body as a sphere for the quick test where it is now: the radius is
+// not a number for a body that is no sphere or has no shape.
+QuickSphere QuickSphereOf(const Body& body);
+// SpheresSurelyApart for the two bodies where they are now: whether both are
+// spheres so far apart that the exact test of CheckCollision would report a
+// miss. A crowd's boxes overlap far more often than its shapes: this answers
+// most of those pairs cheaply.
 bool SpheresSurelyApart(const Body& a, const Body& b);
-// The same for two spheres given by centre and radius, and whether each
-// meets others in their plane (Body::contactsInPlane_).
-bool SpheresSurelyApart(const Vector3& centreA, float radiusA, bool inPlaneA,
-                        const Vector3& centreB, float radiusB, bool inPlaneB);
 // Whether a hit of the two bodies could matter to a component of either
 // object (GameObject::HearsCollisionWith): false when CheckCollision's
 // messages would surely change nothing. True whenever that is not certain.
@@ -177,7 +176,9 @@ GravityZoneGenerator* FindPlanetZone(const Body* body);
 // The same with the frame time given (the physics step passes its own).
 bool CheckCollision(Body* a, Body* b, float dt);
 // The same for the physics step, which has looked up the bodies' planet
-// zones (null for a body that is no planet) once for the whole step.
+// zones (null for a body that is no planet) once for the whole step. A
+// contact that would change nothing (no zone to pair and, by CollisionHeard,
+// no component to act on it) is not tested, and gives false.
 bool CheckCollision(Body* a, Body* b, float dt, GravityZoneGenerator* zoneA,
                     GravityZoneGenerator* zoneB);
 

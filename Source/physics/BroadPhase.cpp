@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "physics/AxisAlignedBoundingBox.h"
+#include "physics/BodyStepRecord.h"
 
 namespace Vantorin {
 
@@ -13,8 +13,16 @@ namespace {
 // a handful of others.
 constexpr uint32_t shortRun = 24;
 
+// A pair as the sweep places of its records, the first in the high half, so
+// that keys sort into the double loop's order.
 uint64_t PairKey(uint32_t first, uint32_t second) {
     return (static_cast<uint64_t>(first) << 32) | second;
+}
+uint32_t FirstOf(uint64_t key) {
+    return uint32_t(key >> 32);
+}
+uint32_t SecondOf(uint64_t key) {
+    return uint32_t(key);
 }
 
 // Sorts entries that are nearly in order already by insertion, which then
@@ -50,11 +58,11 @@ void SortByLowerX(std::vector<Entry>& entries) {
 
 }  // namespace
 
-void BroadPhase::SortBoxes(std::vector<AxisAlignedBoundingBox*>& boxes) {
+void BroadPhase::SortRecords(std::vector<BodyStepRecord*>& records) {
     struct Entry {
         float key;
         uint32_t sequence;
-        AxisAlignedBoundingBox* box;
+        BodyStepRecord* record;
     };
     auto before = [](const Entry& a, const Entry& b) {
         const bool aNumber = !std::isnan(a.key);
@@ -64,40 +72,40 @@ void BroadPhase::SortBoxes(std::vector<AxisAlignedBoundingBox*>& boxes) {
         return a.sequence < b.sequence;
     };
     std::vector<Entry> entries;
-    entries.reserve(boxes.size());
-    for (AxisAlignedBoundingBox* box : boxes) entries.push_back({box->key, box->sequence, box});
-    // The boxes come in the order of the last step and bodies move little in
+    entries.reserve(records.size());
+    for (BodyStepRecord* record : records)
+        entries.push_back({record->key_, record->sequence_, record});
+    // The records come in the order of the last step and bodies move little in
     // a step.
     SortByInsertion(entries, before);
     const auto count = uint32_t(entries.size());
     for (uint32_t index = 0; index < count; ++index) {
-        boxes[index] = entries[index].box;
-        boxes[index]->order = index;
+        records[index] = entries[index].record;
+        records[index]->order_ = index;
     }
 }
 
-bool BroadPhase::IsPair(const AxisAlignedBoundingBox& a, const AxisAlignedBoundingBox& b,
-                        bool tight) {
-    const bool alongX = a.OverlapsX(b);
-    const bool alongY = a.OverlapsY(b);
+bool BroadPhase::IsPair(const BodyStepRecord& a, const BodyStepRecord& b, bool tight) {
+    const bool alongX = a.box_.OverlapsX(b.box_);
+    const bool alongY = a.box_.OverlapsY(b.box_);
     if (alongX || alongY) {
-        if (!(a.collidable && b.collidable)) return false;
-        if (!(a.compact && b.compact)) return true;
+        if (!(a.collidable_ && b.collidable_)) return false;
+        if (!(a.compact_ && b.compact_)) return true;
         if (!(alongX && alongY)) return false;
-        return !(tight && a.tight && b.tight) || a.TightOverlaps(b);
+        return !(tight && a.tight_ && b.tight_) || a.TightOverlaps(b);
     }
-    return a.plane || b.plane;
+    return a.plane_ || b.plane_;
 }
 
-void BroadPhase::FindPairsBruteForce(std::vector<AxisAlignedBoundingBox*>& boxes,
+void BroadPhase::FindPairsBruteForce(std::vector<BodyStepRecord*>& records,
                                      std::vector<BodyPair>& pairs, bool tight) {
-    SortBoxes(boxes);
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        if (boxes[i]->excluded) continue;
-        for (size_t j = i + 1; j < boxes.size(); ++j) {
-            if (boxes[j]->excluded) continue;
-            if (IsPair(*boxes[i], *boxes[j], tight))
-                pairs.emplace_back(boxes[i]->body, boxes[j]->body);
+    SortRecords(records);
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i]->excluded_) continue;
+        for (size_t j = i + 1; j < records.size(); ++j) {
+            if (records[j]->excluded_) continue;
+            if (IsPair(*records[i], *records[j], tight))
+                pairs.emplace_back(records[i]->body_, records[j]->body_);
         }
     }
 }
@@ -109,9 +117,9 @@ void BroadPhase::SweepTight() {
     std::vector<TightEntry>& entries = tightEntries_;
     SortByLowerX(entries);
     // In a crowd most boxes that start inside a box miss it along y, in no
-    // pattern a branch could guess: each is tested along y without a branch
-    // and its place written out whatever the answer, and only a hit moves
-    // the end on. The few hits are then checked against the wide corners.
+    // pattern a branch could guess: each is tested without a branch and its
+    // place written out whatever the answer, and only a hit moves the end
+    // on. The few hits are then checked against the wide corners.
     const size_t count = entries.size();
     if (scratch_.size() < count) scratch_.resize(count);
     uint32_t* hits = scratch_.data();
@@ -120,16 +128,12 @@ void BroadPhase::SweepTight() {
         size_t found = 0;
         // The tight corners are numbers.
         for (size_t j = i + 1; j < count && entries[j].minX <= a.maxX; ++j) {
-            const TightEntry& b = entries[j];
             hits[found] = uint32_t(j);
-            found += (b.maxX >= a.minX) & (b.maxY >= a.minY) & (b.minY <= a.maxY);
+            found += a.Overlaps(entries[j]);
         }
         for (size_t k = 0; k < found; ++k) {
             const TightEntry& b = entries[hits[k]];
-            // As OverlapsX and OverlapsY of the two boxes.
-            if (!(b.wideMaxX >= a.wideMinX && b.wideMinX <= a.wideMaxX)) continue;
-            if (!(b.wideMaxY >= a.wideMinY && b.wideMinY <= a.wideMaxY)) continue;
-            found_.push_back(PairKey(std::min(a.index, b.index), std::max(a.index, b.index)));
+            if (a.wide.Overlaps(b.wide)) AddFound(a.index, b.index);
         }
     }
 }
@@ -146,10 +150,9 @@ void BroadPhase::SweepX(std::vector<SweepEntry>& entries) {
         for (size_t j = i + 1; j < count; ++j) {
             const SweepEntry& b = entries[j];
             if (b.minX > a.maxX) break;
-            if (b.maxX < a.minX) continue;
-            // Closed intervals, as OverlapsY.
-            if (a.compact && b.compact && !(b.maxY >= a.minY && b.minY <= a.maxY)) continue;
-            found_.push_back(PairKey(std::min(a.index, b.index), std::max(a.index, b.index)));
+            if (!a.OverlapsX(b)) continue;
+            if (a.compact && b.compact && !a.OverlapsY(b)) continue;
+            AddFound(a.index, b.index);
         }
     }
 }
@@ -161,9 +164,9 @@ void BroadPhase::SweepX(std::vector<SweepEntry>& entries) {
 // taken from the side that is not tight).
 void BroadPhase::SweepAcross() {
     auto pairUp = [this](const SweepEntry& a, const SweepEntry& b) {
-        if (b.maxX < a.minX) return;
-        if (a.compact && b.compact && !(b.maxY >= a.minY && b.minY <= a.maxY)) return;
-        found_.push_back(PairKey(std::min(a.index, b.index), std::max(a.index, b.index)));
+        if (!a.OverlapsX(b)) return;
+        if (a.compact && b.compact && !a.OverlapsY(b)) return;
+        AddFound(a.index, b.index);
     };
     for (const SweepEntry& a : byMin_) {
         auto b = std::lower_bound(tightByMin_.begin(), tightByMin_.end(), a.minX,
@@ -180,7 +183,7 @@ void BroadPhase::SweepAcross() {
 // Finds the pairs that overlap along y but not x. Only boxes that are not
 // compact have such pairs, and they are few (lines, triangles, planets, fast
 // bodies): each is tested against every general box.
-void BroadPhase::SweepYOnly(const std::vector<AxisAlignedBoundingBox*>& boxes) {
+void BroadPhase::SweepYOnly(const std::vector<BodyStepRecord*>& records) {
     // The corners are tested a block at a time, branch-free so that they are
     // compared several at once; the few boxes that pass are listed without a
     // branch (which of them pass follows no pattern) and looked at after.
@@ -194,17 +197,17 @@ void BroadPhase::SweepYOnly(const std::vector<AxisAlignedBoundingBox*>& boxes) {
     int32_t passed[block];
     uint32_t hits[block];
     for (uint32_t loose : loose_) {
-        const AxisAlignedBoundingBox& a = *boxes[loose];
-        const float aMinX = a.min.point.x, aMaxX = a.max.point.x;
-        const float aMinY = a.min.point.y, aMaxY = a.max.point.y;
+        const BodyStepRecord& a = *records[loose];
+        const float aMinX = a.box_.min.x, aMaxX = a.box_.max.x;
+        const float aMinY = a.box_.min.y, aMaxY = a.box_.max.y;
         for (size_t begin = 0; begin < count; begin += block) {
             const size_t size = std::min(block, count - begin);
             int32_t any = 0;
             // As !OverlapsX && OverlapsY of `a` with each box.
             for (size_t k = 0; k < size; ++k) {
                 const size_t i = begin + k;
-                const bool alongX = (maxX[i] >= aMinX) & (minX[i] <= aMaxX);
-                const bool alongY = (maxY[i] >= aMinY) & (minY[i] <= aMaxY);
+                const bool alongX = SpansOverlap(aMinX, aMaxX, minX[i], maxX[i]);
+                const bool alongY = SpansOverlap(aMinY, aMaxY, minY[i], maxY[i]);
                 passed[k] = int32_t(alongY & !alongX);
                 any |= passed[k];
             }
@@ -220,13 +223,13 @@ void BroadPhase::SweepYOnly(const std::vector<AxisAlignedBoundingBox*>& boxes) {
                 if (index == loose) continue;
                 // A pair of loose boxes is found once, from the earlier one.
                 if (index < loose && isLoose[i] != 0) continue;
-                found_.push_back(PairKey(std::min(loose, index), std::max(loose, index)));
+                AddFound(loose, index);
             }
         }
     }
 }
 
-void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool tight) {
+void BroadPhase::Collect(const std::vector<BodyStepRecord*>& records, bool tight) {
     general_.clear();
     generalLoose_.clear();
     generalMinX_.clear();
@@ -239,56 +242,51 @@ void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool
     byMin_.clear();
     tightByMin_.clear();
     found_.clear();
-    bodies_.resize(boxes.size());
-    spheres_.resize(boxes.size());
-    for (uint32_t index = 0; index < boxes.size(); ++index) {
-        const AxisAlignedBoundingBox& box = *boxes[index];
-        bodies_[index] = box.body;
-        spheres_[index] = {box.centre, box.radius, box.inPlane};
-        if (box.excluded) continue;
-        if (box.plane) {
+    bodies_.resize(records.size());
+    spheres_.resize(records.size());
+    for (uint32_t index = 0; index < records.size(); ++index) {
+        const BodyStepRecord& record = *records[index];
+        bodies_[index] = record.body_;
+        spheres_[index] = record.sphere_;
+        if (record.excluded_) continue;
+        if (record.plane_) {
             planes_.push_back(index);
             continue;
         }
-        if (!box.collidable) continue;
+        if (!record.collidable_) continue;
         general_.push_back(index);
-        generalLoose_.push_back(box.compact ? 0 : 1);
-        generalMinX_.push_back(box.min.point.x);
-        generalMaxX_.push_back(box.max.point.x);
-        generalMinY_.push_back(box.min.point.y);
-        generalMaxY_.push_back(box.max.point.y);
-        if (!box.compact) loose_.push_back(index);
-        const bool isTight = tight && box.compact && box.tight;
-        // Taken while the box is at hand: the boxes lie all over memory.
-        if (isTight)
-            tightEntries_.push_back({box.tightMin.x, box.tightMax.x, box.tightMin.y, box.tightMax.y,
-                                     index, box.min.point.x, box.max.point.x, box.min.point.y,
-                                     box.max.point.y});
+        generalLoose_.push_back(record.compact_ ? 0 : 1);
+        generalMinX_.push_back(record.box_.min.x);
+        generalMaxX_.push_back(record.box_.max.x);
+        generalMinY_.push_back(record.box_.min.y);
+        generalMaxY_.push_back(record.box_.max.y);
+        if (!record.compact_) loose_.push_back(index);
+        const bool isTight = tight && record.compact_ && record.tight_;
+        const FlatBox box = record.box_.Flat();
+        // Taken while the record is at hand: the records lie all over memory.
+        if (isTight) tightEntries_.push_back({record.tightBox_, index, box});
         // A coordinate that is not a number overlaps nothing along its axis.
-        if (std::isnan(box.min.point.x) || std::isnan(box.max.point.x)) continue;
-        (isTight ? tightByMin_ : byMin_)
-            .push_back({box.min.point.x, box.max.point.x, box.min.point.y, box.max.point.y, index,
-                        box.compact});
+        if (std::isnan(box.minX) || std::isnan(box.maxX)) continue;
+        (isTight ? tightByMin_ : byMin_).push_back({box, index, record.compact_});
     }
 
     SweepTight();
     SweepX(byMin_);
     SortByLowerX(tightByMin_);
     SweepAcross();
-    SweepYOnly(boxes);
+    SweepYOnly(records);
 
     // Planes pair with nearly everything; test them against every box.
     for (size_t p = 0; p < planes_.size(); ++p) {
         const uint32_t planeIndex = planes_[p];
-        for (uint32_t index = 0; index < boxes.size(); ++index) {
-            if (index == planeIndex || boxes[index]->excluded) continue;
+        for (uint32_t index = 0; index < records.size(); ++index) {
+            if (index == planeIndex || records[index]->excluded_) continue;
             // A pair of planes is handled once, from the earlier plane.
-            if (boxes[index]->plane && index < planeIndex) continue;
-            if (!IsPair(*boxes[planeIndex], *boxes[index])) continue;
-            found_.push_back(PairKey(std::min(planeIndex, index), std::max(planeIndex, index)));
+            if (records[index]->plane_ && index < planeIndex) continue;
+            if (IsPair(*records[planeIndex], *records[index])) AddFound(planeIndex, index);
         }
     }
-    Order(static_cast<uint32_t>(boxes.size()));
+    Order(static_cast<uint32_t>(records.size()));
 }
 
 // Into the double loop's order: a counting sort by the first box, then each
@@ -299,24 +297,23 @@ void BroadPhase::Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool
 void BroadPhase::Order(uint32_t count) {
     seen_.assign((size_t(count) + 63) / 64, 0);
     bucketStart_.assign(count + 1, 0);
-    for (uint64_t key : found_) ++bucketStart_[(key >> 32) + 1];
+    for (uint64_t key : found_) ++bucketStart_[FirstOf(key) + 1];
     for (uint32_t i = 0; i < count; ++i) bucketStart_[i + 1] += bucketStart_[i];
     ordered_.resize(found_.size());
-    for (uint64_t key : found_) ordered_[bucketStart_[key >> 32]++] = key;
+    for (uint64_t key : found_) ordered_[bucketStart_[FirstOf(key)]++] = key;
     // bucketStart_[i] is now the end of bucket i, which is where bucket i + 1 starts.
     uint32_t begin = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t end = bucketStart_[i];
         if (end - begin > shortRun) {
             for (uint32_t j = begin; j < end; ++j) {
-                const uint32_t second = uint32_t(ordered_[j]);
+                const uint32_t second = SecondOf(ordered_[j]);
                 seen_[second / 64] |= uint64_t(1) << (second % 64);
             }
-            const uint64_t first = uint64_t(i) << 32;
             uint32_t out = begin;
             for (size_t word = i / 64; out < end && word < seen_.size(); ++word) {
                 for (uint64_t bits = seen_[word]; bits != 0; bits &= bits - 1)
-                    ordered_[out++] = first | (word * 64 + uint32_t(__builtin_ctzll(bits)));
+                    ordered_[out++] = PairKey(i, uint32_t(word * 64 + __builtin_ctzll(bits)));
                 seen_[word] = 0;
             }
         } else {
@@ -331,24 +328,27 @@ void BroadPhase::Order(uint32_t count) {
     }
 }
 
-void BroadPhase::FindPairs(std::vector<AxisAlignedBoundingBox*>& boxes,
-                           std::vector<BodyPair>& pairs, bool tight) {
-    SortBoxes(boxes);
-    Collect(boxes, tight);
-    pairs.reserve(pairs.size() + ordered_.size());
-    for (uint64_t key : ordered_)
-        pairs.emplace_back(bodies_[key >> 32], bodies_[key & 0xffffffffu]);
+void BroadPhase::AddFound(uint32_t a, uint32_t b) {
+    found_.push_back(PairKey(std::min(a, b), std::max(a, b)));
 }
 
-void BroadPhase::FindWidePairsAfter(const std::vector<AxisAlignedBoundingBox*>& boxes,
-                                    uint32_t first, uint32_t second, std::vector<BodyPair>& pairs) {
-    Collect(boxes, false);
+void BroadPhase::FindPairs(std::vector<BodyStepRecord*>& records, std::vector<BodyPair>& pairs,
+                           bool tight) {
+    SortRecords(records);
+    Collect(records, tight);
+    pairs.reserve(pairs.size() + ordered_.size());
+    for (uint64_t key : ordered_) pairs.emplace_back(bodies_[FirstOf(key)], bodies_[SecondOf(key)]);
+}
+
+void BroadPhase::FindWidePairsAfter(const std::vector<BodyStepRecord*>& records, uint32_t first,
+                                    uint32_t second, std::vector<BodyPair>& pairs) {
+    Collect(records, false);
     pairs.clear();
     const uint64_t last = PairKey(first, second);
     for (uint64_t key : ordered_) {
         if (key <= last) continue;
-        Body* a = bodies_[key >> 32];
-        Body* b = bodies_[key & 0xffffffffu];
+        Body* a = bodies_[FirstOf(key)];
+        Body* b = bodies_[SecondOf(key)];
         if (a != nullptr && b != nullptr) pairs.emplace_back(a, b);
     }
 }

@@ -5,14 +5,16 @@
 #include <vector>
 
 #include "core/Vector3.h"
+#include "physics/AxisAlignedBoundingBox.h"
 #include "physics/Body.h"
 
 namespace Vantorin {
 
-class AxisAlignedBoundingBox;
+class BodyStepRecord;
 class Body;
 
-// Finds the candidate pairs of a step among refreshed boxes.
+// Finds the candidate pairs of a step among the boxes of refreshed step
+// records (BodyStepRecord).
 //
 // The wide rule, for two boxes a before b in the sweep order: when their boxes
 // overlap along x or along y, they pair if both are collidable; when they
@@ -20,7 +22,7 @@ class Body;
 // the flags (planes are infinite; their boxes say little); otherwise not.
 // Overlapping along one axis is enough because a line reaches beyond its box
 // and a fast body beyond its margin; two compact boxes (see
-// AxisAlignedBoundingBox) must overlap along both, since apart along either
+// BodyStepRecord) must overlap along both, since apart along either
 // their shapes cannot touch and testing them could only report a miss.
 //
 // The tight rule is the wide rule, and two tight boxes must also overlap
@@ -29,7 +31,7 @@ class Body;
 // spheres.
 //
 // Every pair that satisfies the rule is found, in the order of a double loop
-// over the boxes sorted by `key`: by the first box's place, then the second's.
+// over the boxes sorted by `key_`: by the first box's place, then the second's.
 // Stopping the inner loop at the first box that overlaps on neither axis, as
 // a plain sweep over the body positions would, misses large boxes sorted
 // behind small far ones; instead each axis is swept over the box corners and
@@ -38,69 +40,59 @@ class BroadPhase {
 public:
     using BodyPair = std::pair<Body*, Body*>;
 
-    // Sorts `boxes` into the sweep order and appends the pairs to `pairs`,
+    // Sorts `records` into the sweep order and appends the pairs to `pairs`,
     // by the tight rule or by the wide one.
-    void FindPairs(std::vector<AxisAlignedBoundingBox*>& boxes, std::vector<BodyPair>& pairs,
+    void FindPairs(std::vector<BodyStepRecord*>& records, std::vector<BodyPair>& pairs,
                    bool tight = true);
 
     // Replaces `pairs` with the pairs of the wide rule that come after the
     // pair of the boxes in sweep places `first` and `second` (first before
-    // second), among boxes still in the order of the last sort. A box whose
-    // body is gone (null) is left out.
-    void FindWidePairsAfter(const std::vector<AxisAlignedBoundingBox*>& boxes, uint32_t first,
+    // second), among records still in the order of the last sort. A record
+    // whose body is gone (null) is left out.
+    void FindWidePairsAfter(const std::vector<BodyStepRecord*>& records, uint32_t first,
                             uint32_t second, std::vector<BodyPair>& pairs);
 
     // The same pairs in the same order by testing every pair of boxes: the
     // oracle of the tests and the yardstick of the benchmark.
-    static void FindPairsBruteForce(std::vector<AxisAlignedBoundingBox*>& boxes,
+    static void FindPairsBruteForce(std::vector<BodyStepRecord*>& records,
                                     std::vector<BodyPair>& pairs, bool tight = true);
 
     // Ascending key; keys that are not numbers last; ties by order of
-    // addition. Sets each box's `order`.
-    static void SortBoxes(std::vector<AxisAlignedBoundingBox*>& boxes);
+    // addition. Sets each record's `order_`.
+    static void SortRecords(std::vector<BodyStepRecord*>& records);
 
-    // SpheresSurelyApart for the bodies of the boxes in sweep places `first`
+    // SpheresSurelyApart for the bodies of the records in sweep places `first`
     // and `second`, from the copies the last search of pairs took of their
-    // boxes' spheres (AxisAlignedBoundingBox::radius): the pair loop reads no
+    // records' spheres (BodyStepRecord::sphere_): the pair loop reads no
     // body for it. Only sound while no body has moved or changed shape since.
     bool SurelyApart(uint32_t first, uint32_t second) const {
-        const QuickSphere& a = spheres_[first];
-        const QuickSphere& b = spheres_[second];
-        return SpheresSurelyApart(a.centre, a.radius, a.inPlane, b.centre, b.radius, b.inPlane);
+        return SpheresSurelyApart(spheres_[first], spheres_[second]);
     }
 
-    // The rule above for a pair of boxes that are both part of the sweep.
-    static bool IsPair(const AxisAlignedBoundingBox& a, const AxisAlignedBoundingBox& b,
-                       bool tight = true);
+    // The rule above for a pair of records that are both part of the sweep.
+    static bool IsPair(const BodyStepRecord& a, const BodyStepRecord& b, bool tight = true);
 
 private:
-    // A box's sphere, by sweep place: the pair loop tests crowds of pairs
-    // that miss, and a packed copy keeps their bodies out of the cache.
-    struct QuickSphere {
-        Vector3 centre;
-        float radius;
-        bool inPlane;
-    };
     // The x sweep reads only corners and flags: a packed copy keeps it in cache.
-    struct SweepEntry {
-        float minX, maxX, minY, maxY;
+    struct SweepEntry : FlatBox {
         uint32_t index;
         bool compact;
     };
-    // A tight box's tight corners, and its corners for the wide rule.
-    struct TightEntry {
-        float minX, maxX, minY, maxY;
+    // A tight record's tight box, and its box for the wide rule.
+    struct TightEntry : FlatBox {
         uint32_t index;
-        float wideMinX, wideMaxX, wideMinY, wideMaxY;
+        FlatBox wide;
     };
 
-    // Finds the pairs of the boxes in sweep order into `ordered_`.
-    void Collect(const std::vector<AxisAlignedBoundingBox*>& boxes, bool tight);
+    // Finds the pairs of the records in sweep order into `ordered_`.
+    void Collect(const std::vector<BodyStepRecord*>& records, bool tight);
     void SweepTight();
     void SweepX(std::vector<SweepEntry>& entries);
     void SweepAcross();
-    void SweepYOnly(const std::vector<AxisAlignedBoundingBox*>& boxes);
+    void SweepYOnly(const std::vector<BodyStepRecord*>& records);
     void Order(uint32_t count);
+    // Adds the pair of the records in sweep places `a` and `b`, either way round.
+    void AddFound(uint32_t a, uint32_t b);
 
     // Scratch space kept between steps.
     std::vector<uint32_t> general_;
@@ -125,6 +117,8 @@ private:
     // Each box's body by its sweep place: the pairs are made from this
     // rather than from the boxes themselves.
     std::vector<Body*> bodies_;
+    // Each record's sphere by its sweep place: the pair loop tests crowds of
+    // pairs that miss, and a packed copy keeps their records out of the cache.
     std::vector<QuickSphere> spheres_;
     std::vector<uint64_t> ordered_;
     std::vector<uint32_t> bucketStart_;

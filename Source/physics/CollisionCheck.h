@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include "core/Matrix.h"
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
@@ -26,6 +28,20 @@ struct NarrowResult {
     bool hit = false;
     int toldFirst = NoOne;
 };
+
+// A sphere for the quick test that comes before the exact one: its centre,
+// its radius (not a number for a shape that is no sphere, which the test
+// never finds apart) and whether it meets others in their plane
+// (Body::contactsInPlane_), where the exact test takes the other's depth.
+struct QuickSphere {
+    Vector3 centre;
+    float radius = std::numeric_limits<float>::quiet_NaN();
+    bool inPlane = false;
+};
+
+// Whether the exact test of two spheres would surely report a miss (rounding
+// cannot make it a hit); false whenever that is not certain.
+bool SpheresSurelyApart(const QuickSphere& a, const QuickSphere& b);
 
 // Runs the test for the pair of shape types, whichever order they come in.
 // `dt` is the frame time (the plane-sphere test looks two frames ahead).

@@ -1,8 +1,6 @@
 #include "physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <string>
 
 #include "core/ComponentCreator.h"
@@ -10,7 +8,7 @@
 #include "core/Core.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
-#include "physics/AxisAlignedBoundingBox.h"
+#include "physics/BodyStepRecord.h"
 #include "physics/GravityZoneGenerator.h"
 #include "physics/Shape.h"
 
@@ -19,7 +17,6 @@ namespace Vantorin {
 namespace {
 constexpr float worldGravity = 20.0f;
 constexpr size_t reservedPairs = 256;
-constexpr float compactMove = AxisAlignedBoundingBox::margin - 1.0f;
 
 bool IsPlanet(const Body* body) {
     return body->GetOwner() && body->GetOwner()->GetComponent(ComponentName::Planet);
@@ -44,9 +41,9 @@ PhysicsWorld::~PhysicsWorld() {
     // Normally every body is gone by now (the factory destroys all objects
     // first). Any left behind are let go, so that their destructors later do
     // not reach into a world that no longer exists.
-    for (Body& body : bodies_) body.box_ = nullptr;
+    for (Body& body : bodies_) body.record_ = nullptr;
     bodies_.Clear();
-    for (AxisAlignedBoundingBox* box : boxes_) delete box;
+    for (BodyStepRecord* record : records_) delete record;
 }
 
 void PhysicsWorld::Update() {
@@ -68,47 +65,21 @@ void PhysicsWorld::Step(float dt) {
     pairs_.clear();
     for (Body& body : bodies_) {
         if (body.held_) {
-            body.box_->excluded = true;
+            body.record_->excluded_ = true;
             continue;
         }
-        // The box is made around the position before the move; the margin
-        // covers the move.
         const Vector3 before = body.position_;
         // Nothing joined or left an object since the loop above found the
         // transforms.
         body.Integrate(dt, body.GetOwner() ? body.transform_ : nullptr);
-        AxisAlignedBoundingBox* box = body.box_;
-        if (body.GetShapeType() == ShapeTriangle && body.GetShape() && !box->reportedTriangle) {
-            // Asking a triangle for its size reports that it has none: once per body.
-            body.GetShape()->GetSize(0);
-            box->reportedTriangle = true;
-        }
-        box->Refresh(before, body.GetShapeType(), body.GetShape());
-        box->key = body.position_.x;
-        box->collidable = body.collidable_;
-        const int type = body.GetShapeType();
-        const Vector3 moved = body.position_ - before;
-        // Within a little less than the margin, so rounding cannot matter.
         // Found with the transform above, as IsPlanet and FindPlanetZone would.
         const bool planet = body.GetOwner() != nullptr && body.ownerIsPlanet_;
-        box->zone = planet ? body.ownerZone_ : nullptr;
-        box->compact = (type == ShapeSphere || type == ShapeCube) &&
-                       std::fabs(moved.x) < compactMove && std::fabs(moved.y) < compactMove &&
-                       !planet;
-        const bool sphere = type == ShapeSphere && !box->excluded;
-        box->radius =
-            sphere ? body.GetShape()->GetSize(0) : std::numeric_limits<float>::quiet_NaN();
-        box->centre = body.position_;
-        box->inPlane = body.contactsInPlane_;
-        if (box->compact && sphere)
-            box->Tighten(body.position_, box->radius);
-        else
-            box->tight = false;
+        body.record_->Fill(body, before, planet, body.ownerZone_);
     }
     if (bruteForce_)
-        BroadPhase::FindPairsBruteForce(boxes_, pairs_, tightPairs_);
+        BroadPhase::FindPairsBruteForce(records_, pairs_, tightPairs_);
     else
-        broadPhase_.FindPairs(boxes_, pairs_, tightPairs_);
+        broadPhase_.FindPairs(records_, pairs_, tightPairs_);
     lastPairCount_ = pairs_.size();
 
     // Collision handlers run in here; a body removed by one leaves a hole.
@@ -124,60 +95,55 @@ void PhysicsWorld::Step(float dt) {
     for (size_t i = 0; i < pairs_.size(); ++i) {
         const BodyPair pair = pairs_[i];
         if (pair.first == nullptr || pair.second == nullptr) continue;
-        const AxisAlignedBoundingBox& boxA = *pair.first->box_;
-        const AxisAlignedBoundingBox& boxB = *pair.second->box_;
+        const BodyStepRecord& recordA = *pair.first->record_;
+        const BodyStepRecord& recordB = *pair.second->record_;
         // A miss tells no one: the many pairs of a crowd whose boxes meet but
         // whose spheres do not need no exact test. With a planet it only
         // ends the other body's pairing with the planet's zone, by the rule
         // CheckCollision keeps on a miss; most pairs with a planet are bodies
         // that share its x or y far from it.
-        if (copiesHold ? broadPhase_.SurelyApart(boxA.order, boxB.order)
+        if (copiesHold ? broadPhase_.SurelyApart(recordA.order_, recordB.order_)
                        : SpheresSurelyApart(*pair.first, *pair.second)) {
-            if (boxA.zone != nullptr || boxB.zone != nullptr)
-                KeepZonePairs(pair.first, pair.second, boxA.zone, boxB.zone, false);
+            if (recordA.zone_ != nullptr || recordB.zone_ != nullptr)
+                KeepZonePairs(pair.first, pair.second, recordA.zone_, recordB.zone_, false);
             continue;
         }
-        // A hit that no component acts on, with no gravity zone to pair,
-        // would change nothing.
-        if (boxA.zone == nullptr && boxB.zone == nullptr &&
-            !CollisionHeard(*pair.first, *pair.second))
-            continue;
-        const uint32_t first = boxA.order;
-        const uint32_t second = boxB.order;
-        CheckCollision(pair.first, pair.second, dt, boxA.zone, boxB.zone);
+        const uint32_t first = recordA.order_;
+        const uint32_t second = recordB.order_;
+        CheckCollision(pair.first, pair.second, dt, recordA.zone_, recordB.zone_);
         if (ShapeChangeCount() == changes) continue;
         copiesHold = false;
         if (!wide) {
             wide = true;
-            broadPhase_.FindWidePairsAfter(boxes_, std::min(first, second), std::max(first, second),
-                                           pairs_);
+            broadPhase_.FindWidePairsAfter(records_, std::min(first, second),
+                                           std::max(first, second), pairs_);
             i = size_t(-1);
         }
     }
     stepping_ = false;
     pairs_.clear();
-    // The boxes of bodies removed meanwhile kept their places until now.
-    for (size_t i = boxes_.size(); i-- > 0;) {
-        if (boxes_[i]->body != nullptr) continue;
-        delete boxes_[i];
-        boxes_[i] = boxes_.back();
-        boxes_.pop_back();
+    // The records of bodies removed meanwhile kept their places until now.
+    for (size_t i = records_.size(); i-- > 0;) {
+        if (records_[i]->body_ != nullptr) continue;
+        delete records_[i];
+        records_[i] = records_.back();
+        records_.pop_back();
     }
 }
 
 void PhysicsWorld::AddBody(Body* body) {
-    if (body == nullptr || boxOf_.count(body)) return;
-    AxisAlignedBoundingBox* box = new AxisAlignedBoundingBox(body);
-    box->sequence = nextSequence_++;
-    box->excluded = true;  // until its first refresh
-    boxes_.push_back(box);
-    boxOf_[body] = box;
-    body->box_ = box;
+    if (body == nullptr || recordOf_.count(body)) return;
+    BodyStepRecord* record = new BodyStepRecord(body);
+    record->sequence_ = nextSequence_++;
+    record->excluded_ = true;  // until its first refresh
+    records_.push_back(record);
+    recordOf_[body] = record;
+    body->record_ = record;
     if (!outsideZonePairs_.empty()) {
         size_t kept = 0;
         for (const ZonePair& pair : outsideZonePairs_) {
             if (pair.first == body)
-                box->zones.push_back(pair.second);
+                record->zones_.push_back(pair.second);
             else
                 outsideZonePairs_[kept++] = pair;
         }
@@ -194,25 +160,25 @@ void PhysicsWorld::RemoveBody(Body* body) {
     ++removalCount_;
     RemoveZonePairsOfBody(body);
     if (body->GetList() == &bodies_) bodies_.Remove(body);
-    auto found = boxOf_.find(body);
-    if (found != boxOf_.end()) {
-        AxisAlignedBoundingBox* box = found->second;
-        boxOf_.erase(found);
-        body->box_ = nullptr;
+    auto found = recordOf_.find(body);
+    if (found != recordOf_.end()) {
+        BodyStepRecord* record = found->second;
+        recordOf_.erase(found);
+        body->record_ = nullptr;
         if (stepping_) {
-            // The step may take its pairs again from the boxes in their
+            // The step may take its pairs again from the records in their
             // sweep places: this one leaves at the step's end.
-            box->body = nullptr;
-            box->excluded = true;
-            box->tight = false;
+            record->body_ = nullptr;
+            record->excluded_ = true;
+            record->tight_ = false;
         } else {
-            // The boxes are sorted afresh every step, so their order can change here.
-            auto place = std::find(boxes_.begin(), boxes_.end(), box);
-            if (place != boxes_.end()) {
-                *place = boxes_.back();
-                boxes_.pop_back();
+            // The records are sorted afresh every step, so their order can change here.
+            auto place = std::find(records_.begin(), records_.end(), record);
+            if (place != records_.end()) {
+                *place = records_.back();
+                records_.pop_back();
             }
-            delete box;
+            delete record;
         }
     }
     if (stepping_) {
@@ -236,8 +202,8 @@ void PhysicsWorld::AddGravityZone(GravityZoneGenerator* zone) {
 
 void PhysicsWorld::AddZonePair(Body* body, GravityZoneGenerator* zone) {
     if (body == nullptr) return;
-    if (AxisAlignedBoundingBox* box = body->box_) {
-        std::vector<GravityZoneGenerator*>& zones = box->zones;
+    if (BodyStepRecord* record = body->record_) {
+        std::vector<GravityZoneGenerator*>& zones = record->zones_;
         if (std::find(zones.begin(), zones.end(), zone) != zones.end()) return;
         zones.push_back(zone);
     } else {
@@ -264,8 +230,8 @@ void PhysicsWorld::KeepZonePairs(Body* a, Body* b, GravityZoneGenerator* zoneA,
 void PhysicsWorld::RemoveZonePair(Body* body, GravityZoneGenerator* zone) {
     if (body == nullptr) return;
     // The order of a list means nothing: fill the hole with the last one.
-    if (AxisAlignedBoundingBox* box = body->box_) {
-        std::vector<GravityZoneGenerator*>& zones = box->zones;
+    if (BodyStepRecord* record = body->record_) {
+        std::vector<GravityZoneGenerator*>& zones = record->zones_;
         auto place = std::find(zones.begin(), zones.end(), zone);
         if (place == zones.end()) return;
         *place = zones.back();
@@ -282,9 +248,9 @@ void PhysicsWorld::RemoveZonePair(Body* body, GravityZoneGenerator* zone) {
 
 void PhysicsWorld::RemoveZonePairsOfBody(Body* body) {
     if (body == nullptr) return;
-    if (AxisAlignedBoundingBox* box = body->box_) {
-        if (box->zones.empty()) return;
-        box->zones.clear();
+    if (BodyStepRecord* record = body->record_) {
+        if (record->zones_.empty()) return;
+        record->zones_.clear();
         zonePairListStale_ = true;
         return;
     }
@@ -300,8 +266,9 @@ void PhysicsWorld::RemoveZonePairsOfZone(GravityZoneGenerator* zone) {
 
 bool PhysicsWorld::HasZonePair(Body* body, GravityZoneGenerator* zone) const {
     if (body == nullptr) return false;
-    if (const AxisAlignedBoundingBox* box = body->box_)
-        return std::find(box->zones.begin(), box->zones.end(), zone) != box->zones.end();
+    if (const BodyStepRecord* record = body->record_)
+        return std::find(record->zones_.begin(), record->zones_.end(), zone) !=
+               record->zones_.end();
     return std::find(outsideZonePairs_.begin(), outsideZonePairs_.end(), ZonePair(body, zone)) !=
            outsideZonePairs_.end();
 }
@@ -310,7 +277,7 @@ const std::vector<PhysicsWorld::ZonePair>& PhysicsWorld::GetZonePairs() const {
     if (zonePairListStale_) {
         zonePairList_.clear();
         for (Body& body : bodies_)
-            for (GravityZoneGenerator* zone : body.box_->zones)
+            for (GravityZoneGenerator* zone : body.record_->zones_)
                 zonePairList_.emplace_back(&body, zone);
         zonePairList_.insert(zonePairList_.end(), outsideZonePairs_.begin(),
                              outsideZonePairs_.end());

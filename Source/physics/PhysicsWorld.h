@@ -15,7 +15,7 @@
 
 namespace Vantorin {
 
-class AxisAlignedBoundingBox;
+class BodyStepRecord;
 class GravityZoneGenerator;
 
 // The engine system "Physics". Each frame it moves every body by its forces,
@@ -72,7 +72,7 @@ public:
     const std::vector<ZonePair>& GetZonePairs() const;
 
     const IntrusiveList<Body>& GetBodies() const { return bodies_; }
-    bool Contains(const Body* body) const { return boxOf_.count(const_cast<Body*>(body)) != 0; }
+    bool Contains(const Body* body) const { return recordOf_.count(const_cast<Body*>(body)) != 0; }
     // Counts the bodies removed so far: whoever holds bodies across a call
     // that may remove some can tell whether to look again.
     uint64_t GetRemovalCount() const { return removalCount_; }
@@ -89,7 +89,7 @@ public:
 
 private:
     GravityGenerator gravity_;
-    // A pair is held once: in its body's box (AxisAlignedBoundingBox::zones)
+    // A pair is held once: in its body's record (BodyStepRecord::zones_)
     // while the body is in the world, here while it is not (a pair given to
     // a body before it joins), and a body that joins takes its own along.
     std::vector<ZonePair> outsideZonePairs_;
@@ -98,9 +98,9 @@ private:
     mutable bool zonePairListStale_ = false;
     IntrusiveList<Body> bodies_;
     std::vector<BodyPair> pairs_;
-    // Every body's box, in the sweep order of the last step.
-    std::vector<AxisAlignedBoundingBox*> boxes_;
-    std::unordered_map<Body*, AxisAlignedBoundingBox*> boxOf_;
+    // Every body's record, in the sweep order of the last step.
+    std::vector<BodyStepRecord*> records_;
+    std::unordered_map<Body*, BodyStepRecord*> recordOf_;
     BroadPhase broadPhase_;
     uint32_t nextSequence_ = 0;
     uint32_t heldUpTo_ = 0;

@@ -12,13 +12,6 @@
 
 namespace Vantorin {
 
-namespace {
-
-// Bytes a vertex of Graphics' unit quad: a position and a texture point.
-constexpr uint32_t kQuadStride = 20;
-
-}  // namespace
-
 Backdrop::~Backdrop() {
     if (IntrusiveList<Backdrop>* list = GetList()) list->Remove(this);
 }
@@ -63,7 +56,7 @@ void Backdrop::Draw(Effect& effect, const Camera& camera, float aspect) {
     effect.SetTechnique("Backdrop");
     effect.SetTexture("texture0", graphics.GetTexture(textureName_));
     effect.SetVector("Placement", placement);
-    device.SetStreamSource(0, graphics.unitQuad_.get(), 0, kQuadStride);
+    device.SetStreamSource(0, graphics.unitQuad_.get(), 0, Graphics::unitQuadStride);
     device.SetFixedLayout(FixedPosition | FixedTexCoord);
     const unsigned passes = effect.Begin(0);
     for (unsigned pass = 0; pass < passes; ++pass) {

@@ -281,6 +281,11 @@ bool Graphics::AddCamera(Camera* camera) {
     return true;
 }
 
+Transform* Graphics::ActiveCameraTransform() {
+    const Camera* camera = Exists() ? Instance()->GetActiveCamera() : nullptr;
+    return camera != nullptr ? camera->GetTransform() : nullptr;
+}
+
 void Graphics::RemoveCamera(Camera* camera) {
     if (activeCamera_ == camera) activeCamera_ = nullptr;
     cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), camera), cameras_.end());

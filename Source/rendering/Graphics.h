@@ -39,6 +39,7 @@ class RenderSurface;
 class Backdrop;
 class Sprite;
 class Texture;
+class Transform;
 class TweakBar;
 class VertexBuffer;
 class VertexLayout;
@@ -79,6 +80,9 @@ public:
     void RemoveCamera(Camera* camera);
     const std::vector<Camera*>& GetCameras() const { return cameras_; }
     Camera* GetActiveCamera() const { return activeCamera_; }
+    // The active camera's Transform: null without graphics or an active
+    // camera, for callers that move the eye whether or not anything draws.
+    static Transform* ActiveCameraTransform();
     // Models; the geometry pass draws them in list order.
     void AddModel(Model* model);
     void RemoveModel(Model* model);
@@ -252,6 +256,8 @@ public:
 
     // Bytes a vertex of the full-screen quad.
     static constexpr uint32_t quadStride = 48;
+    // Bytes a vertex of the unit quad: a position and a texture point.
+    static constexpr uint32_t unitQuadStride = 20;
 
     static constexpr const char* skyFileName = "Assets/Textures/grassenvmap1024.dds";
 

@@ -34,7 +34,7 @@ struct SpriteVertex {
     float position[3];
     float texture[2];
 };
-static_assert(sizeof(SpriteVertex) == 20, "sprites read 20-byte vertices");
+static_assert(sizeof(SpriteVertex) == Graphics::unitQuadStride, "sprites read 20-byte vertices");
 
 constexpr uint32_t instanceRecordSize = 40;
 constexpr uint32_t instanceCapacity = 1000;

@@ -21,8 +21,6 @@ namespace {
 
 // Below this the sprite is invisible and costs nothing.
 constexpr float kInvisibleAlpha = 0.00001f;
-// Position and texture coordinates.
-constexpr uint32_t kQuadStride = 20;
 
 }  // namespace
 
@@ -74,7 +72,7 @@ void Sprite::Draw() {
     if (effect == nullptr) return;
     effect->SetTechnique("Cheap");
     RenderDevice* device = graphics->GetDevice();
-    device->SetStreamSource(0, graphics->unitQuad_.get(), 0, kQuadStride);
+    device->SetStreamSource(0, graphics->unitQuad_.get(), 0, Graphics::unitQuadStride);
     device->SetFixedLayout(FixedPosition | FixedTexCoord);
 
     const Matrix placed = extraTransform_ * WorldMatrix();

@@ -15,12 +15,7 @@
 
 namespace Vantorin {
 
-namespace {
-
-// The planet's circle: its position in x and y and its body shape's radius.
-// The position comes from the Transform, which is already in place when a
-// level has just been loaded; the body copies it at its first step.
-Circle CircleOfPlanet(Handle<GameObject> planet) {
+Circle Pathway::CircleOfPlanet(Handle<GameObject> planet) {
     Circle circle;
     GameObject* object = planet.Get();
     if (object == nullptr) return circle;
@@ -36,8 +31,6 @@ Circle CircleOfPlanet(Handle<GameObject> planet) {
         if (const Shape* shape = body->GetShape()) circle.radius = shape->GetSize(0);
     return circle;
 }
-
-}  // namespace
 
 Pathway::Pathway(Handle<GameObject> a, Handle<GameObject> b)
     : circleA_(CircleOfPlanet(a)), circleB_(CircleOfPlanet(b)), planetA_(a), planetB_(b) {

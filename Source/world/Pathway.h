@@ -54,6 +54,12 @@ public:
     // not positive), else floor(K / width) with K = (length - width - reach) / 2.
     static int ArchPairs(float length, float width, float reach);
 
+    // The planet's circle: its position in x and y and its body shape's
+    // radius (0 without either). The position comes from the Transform, which
+    // is already in place when a level has just been loaded (the body copies
+    // it at its first step); without a Transform, from the body.
+    static Circle CircleOfPlanet(Handle<GameObject> planet);
+
     const Circle& GetCircleA() const { return circleA_; }
     const Circle& GetCircleB() const { return circleB_; }
     const Side& GetSide(int side) const { return sides_[side]; }

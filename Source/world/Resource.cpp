@@ -516,8 +516,9 @@ int Resource::NetworkIdOf(GameObject* object) const {
     if (id != nullptr) return id->isValid() ? id->GetNetworkId() : -1;
     if (!reportedNoId_) {
         reportedNoId_ = true;
-        VANTORIN_FAILED(true, "Object %u has no NetworkIdComponent: its actions are not sent.",
-                        object != nullptr ? object->GetId() : 0u);
+        VANTORIN_REPORT_FAILURE("id == nullptr",
+                                "Object %u has no NetworkIdComponent: its actions are not sent.",
+                                object != nullptr ? object->GetId() : 0u);
     }
     return -1;
 }

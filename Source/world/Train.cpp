@@ -18,6 +18,7 @@
 #include "sound/Audio.h"
 #include "world/BaseCart.h"
 #include "world/BoosterCart.h"
+#include "world/Pathway.h"
 #include "world/Planet.h"
 #include "world/Resource.h"
 #include "world/TransportRegistry.h"
@@ -34,14 +35,6 @@ float ShapeRadius(const Handle<GameObject>& planet) {
     GameObject* object = planet.Get();
     const Body* body = object != nullptr ? object->GetComponent<Body>() : nullptr;
     return body != nullptr && body->GetShape() != nullptr ? body->GetShape()->GetSize(0) : 0.0f;
-}
-
-// The planet's centre, as its pathways take it.
-Circle CircleOfPlanet(const Handle<GameObject>& planet) {
-    GameObject* object = planet.Get();
-    const Transform* transform = object != nullptr ? object->GetComponent<Transform>() : nullptr;
-    if (transform == nullptr) return Circle();
-    return Circle{transform->position_.x, transform->position_.y, ShapeRadius(planet)};
 }
 
 int NetworkIdOfObject(const Handle<GameObject>& handle) {
@@ -192,7 +185,7 @@ bool Train::AddCart(uint32_t cartId) {
         if (cart->place_.progress > Pi) cart->place_.progress -= kTwoPi;
         // The cart leaves only after its leader: when the leader has yet to
         // go round, so has the cart.
-        const Circle circle = CircleOfPlanet(cart->next_);
+        const Circle circle = Pathway::CircleOfPlanet(cart->next_);
         cart->place_.fullTurn = false;
         cart->place_.laps =
             CartMotion::LapsBehind(leader->place_, spacing,
@@ -244,8 +237,8 @@ bool Train::ReplaceRoute(const std::vector<Handle<GameObject>>& planets) {
         // leaves only after its leader, as it does when it is coupled.
         if (kept == 0 && cart.place_.onPlanet && leader->place_.onPlanet &&
             cart.next_ == leader->next_) {
-            const float departure =
-                CartMotion::DepartureAngle(cart.GetCurrentSegment(), CircleOfPlanet(cart.next_));
+            const float departure = CartMotion::DepartureAngle(cart.GetCurrentSegment(),
+                                                               Pathway::CircleOfPlanet(cart.next_));
             const float behind =
                 CartMotion::WrapAhead(cart.place_.progress - leader->place_.progress);
             cart.place_.laps =

@@ -15,9 +15,9 @@ Transportable::~Transportable() {
 int Transportable::StringToType(const std::string& word) {
     if (word == "WORKER") return WorkerType;
     if (word == "ELEMENT") return ElementType;
-    VANTORIN_FAILED(true, "%s is not a transportable type, or this function needs to be updated.",
-                    word.c_str());
-    return WorkerType;
+    VANTORIN_FAIL_RETURN_VALUE(
+        true, WorkerType, "%s is not a transportable type, or this function needs to be updated.",
+        word.c_str());
 }
 
 void Transportable::SetHolder(Resource* holder) {

@@ -308,7 +308,9 @@ TEST_F(AlienShipMachinesTest, TheMovementStateLeavesByItsThreeEdges) {
         ship_->task_ = c.task;
         Run(1);
         EXPECT_EQ(machine->GetCurrentState() == 4, c.mines) << c.task << c.cargo;
-        if (c.mines) EXPECT_EQ(bot_->GetPath().Size(), 1) << c.task;
+        if (c.mines) {
+            EXPECT_EQ(bot_->GetPath().Size(), 1) << c.task;
+        }
         ship_->task_ = AlienShip::NoTask;
         machine->ChangeState(0);
         if (c.cargo) {

@@ -133,7 +133,9 @@ TEST_F(AlienShipVisitTest, AShipKilledDuringAVisitFreesItsBuilding) {
         EXPECT_FALSE(alienFactory_->IsBusy()) << c.stage;
         EXPECT_FALSE(beamStart.IsValid()) << c.stage;
         EXPECT_FALSE(beam.IsValid()) << c.stage;
-        if (c.stage != cases[0].stage) EXPECT_FALSE(cargo.IsValid()) << c.stage;
+        if (c.stage != cases[0].stage) {
+            EXPECT_FALSE(cargo.IsValid()) << c.stage;
+        }
         EXPECT_EQ(hud_->GetItems().size(), carts + 1) << c.stage;
         RunSeconds(3.0f);
         // Another ship for the next stage.

@@ -74,8 +74,9 @@ TEST_F(TeamTest, ATeamNumberOutOfRangeIsReportedAndChangesNoTeam) {
     for (int index : {-1, 3, 1000}) {
         AssertRecorder recorder;
         Team& spare = logic_.GetTeam(index);
-        if (VANTORIN_DEVELOPMENT)
+        if (VANTORIN_DEVELOPMENT) {
             EXPECT_TRUE(recorder.Saw("does not exist; teams are 0 to 2.")) << index;
+        }
         EXPECT_EQ(spare.score_, 0);
         spare.score_ = 9;
         for (int team = 0; team < GameLogic::kTeamCount; ++team)

@@ -15,7 +15,8 @@
 namespace Vantorin {
 namespace {
 
-constexpr const char* kGeneric = "Components/ThrusterWeapons/GenericThrusterWeapon.kvd";
+constexpr const char* kGenericThrusterWeapon =
+    "Components/ThrusterWeapons/GenericThrusterWeapon.kvd";
 
 // The shipped gunner, armed by its data with the generic thruster weapon
 // (cooldown 0.25 s, speed 600), its muzzle 30 ahead.
@@ -93,7 +94,7 @@ TEST_F(ThrusterWeaponTest, ThePistolAimsAlongTheFacingOrTheOwnersTurnFromTheMuzz
     }
 
     GameObject* bare = Fighter(Vector3(-400, 0, 0));
-    Arm<ThrusterWeapon>(bare, kGeneric)->FirePistol();
+    Arm<ThrusterWeapon>(bare, kGenericThrusterWeapon)->FirePistol();
     EXPECT_EQ(NewestBullet()->body_->position_, Vector3(-400, 0, 0));
 }
 
@@ -139,7 +140,7 @@ TEST_F(ThrusterWeaponTest, TheJetPackPressesOnAPlanetFliesOutAndGoesWithTheWeapo
 TEST_F(ThrusterWeaponTest, ASwapForAnotherThrusterWeaponKeepsTheNewEvents) {
     ThrusterWeapon* first = ArmedFighter();
     const Handle<Event> old = first->GetEvent(Weapon::PrimaryReleased);
-    ThrusterWeapon* second = Arm<ThrusterWeapon>(fighter_, kGeneric);
+    ThrusterWeapon* second = Arm<ThrusterWeapon>(fighter_, kGenericThrusterWeapon);
     EXPECT_FALSE(old.IsValid());
     for (int slot = 0; slot < Weapon::kEventCount; ++slot)
         EXPECT_TRUE(second->GetEvent(slot).IsValid());

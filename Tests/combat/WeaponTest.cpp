@@ -104,9 +104,10 @@ TEST_F(WeaponTest, OnlyAPlayersCompetitorGetsControlEvents) {
         ASSERT_NE(rifle, nullptr);
         EXPECT_EQ(events_.GetEventCount(), before + (c.events ? 4 : 0));
         EXPECT_EQ(rifle->GetEvent(Weapon::PrimaryHeld).IsValid(), c.events);
-        if (Competitor* competitor = owner->GetComponent<Competitor>())
+        if (Competitor* competitor = owner->GetComponent<Competitor>()) {
             for (int slot = 0; slot < Weapon::kEventCount; ++slot)
                 EXPECT_EQ(competitor->weaponEvents_[slot], rifle->GetEvent(slot));
+        }
         factory_.Destroy(owner);
         Run(1);
         EXPECT_EQ(events_.GetEventCount(), start);

@@ -163,7 +163,9 @@ TEST_F(DebugHotKeysTest, WithoutAPlayerHudNothingIsMade) {
     Press(SDLK_KP_PLUS);
     Press(SDLK_KP_MINUS);
     EXPECT_EQ(factory_->GetObjects().size(), objects);
-    if (VANTORIN_DEVELOPMENT) EXPECT_TRUE(recorder.Saw("PlayerHud"));
+    if (VANTORIN_DEVELOPMENT) {
+        EXPECT_TRUE(recorder.Saw("PlayerHud"));
+    }
 }
 
 }  // namespace

@@ -112,7 +112,9 @@ TEST_F(IntroductionTest, TheLogosFadeInTurnAndLeaveNothingBehind) {
         const float time = introduction.GetTime();
         if (next < std::size(times) && time >= times[next]) {
             seen[times[next]] = {Alpha(first), Alpha(second)};
-            if (times[next] == 3.0f) EXPECT_NEAR(Alpha(loading), 0.5f, 0.02f);
+            if (times[next] == 3.0f) {
+                EXPECT_NEAR(Alpha(loading), 0.5f, 0.02f);
+            }
             ++next;
         }
         if (firstClearAt < 0.0f && Alpha(first) == 0.0f) firstClearAt = time;

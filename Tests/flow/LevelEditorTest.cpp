@@ -273,7 +273,9 @@ TEST_F(LevelEditorTest, ASaveThatCannotBeWrittenIsReportedAndWritesNothing) {
     EXPECT_EQ(editor_->GetEditedLevelFile(), "Levels/PauseMenuGameStateName/GameObjects.kvd");
     EXPECT_FALSE(editor_->SaveLevel());
     EXPECT_FALSE(std::filesystem::exists("Levels/PauseMenuGameStateName"));
-    if (VANTORIN_DEVELOPMENT) EXPECT_TRUE(recorder.Saw("could not be saved"));
+    if (VANTORIN_DEVELOPMENT) {
+        EXPECT_TRUE(recorder.Saw("could not be saved"));
+    }
     editor_->Toggle();
     Frame();
     logic_->PopState();
@@ -382,7 +384,9 @@ TEST_F(LevelEditorTest, TheObjectBarHasAGroupPerComponent) {
         for (const auto& group : bar.GetGroups()) {
             groups.push_back(group->parent ? group->parent->name + "/" + group->name : group->name);
             // Only "Base" starts open (nested groups show inside theirs).
-            if (!group->parent) EXPECT_EQ(group->opened, group->name == "Base") << group->name;
+            if (!group->parent) {
+                EXPECT_EQ(group->opened, group->name == "Base") << group->name;
+            }
         }
         EXPECT_EQ(groups, c.groups);
         for (const std::string& entry : c.entries) EXPECT_NE(bar.FindVar(entry), nullptr) << entry;

@@ -318,7 +318,7 @@ private:
     std::unique_ptr<Sound> sound_;
 };
 
-constexpr unsigned kSeed = 15;
+constexpr unsigned kAliensSeed = 15;
 // Level seconds a run may take; the seeded run needs about five minutes
 // (most seeds need five to ten).
 constexpr float kMostSeconds = 900.0f;
@@ -338,7 +338,7 @@ TEST(MainLevelAliensTest, TheAliensMineBuyAttackAbductAndFallToATurretWithNoRepo
     AlienRun run;
     {
         AlienRunWorld world;
-        run = world.Play(kSeed, kMostSeconds);
+        run = world.Play(kAliensSeed, kMostSeconds);
     }
     EXPECT_TRUE(run.deeds.All()) << run.deeds << " by " << run.seconds << " s";
     EXPECT_EQ(run.deeds.unaccounted, 0) << run.deeds;
@@ -354,7 +354,7 @@ TEST(MainLevelAliensTest, TwoRunsOfASeedAgree) {
     std::vector<AlienRun> runs;
     for (int i = 0; i < 2; ++i) {
         AlienRunWorld world;
-        runs.push_back(world.Play(kSeed, kMostSeconds));
+        runs.push_back(world.Play(kAliensSeed, kMostSeconds));
     }
     EXPECT_EQ(runs[0].deeds, runs[1].deeds) << runs[0].deeds << " / " << runs[1].deeds;
     EXPECT_EQ(runs[0].seconds, runs[1].seconds);

@@ -21,6 +21,7 @@
 #include "core/Core.h"
 #include "core/Events.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/TempFolder.h"
 #include "core/Transform.h"
 #include "core/WindowMessages.h"
@@ -41,8 +42,6 @@
 
 namespace Vantorin {
 namespace {
-
-constexpr float kDegrees = 0.017453292f;
 
 // The main level over the shipped data files, without a renderer, on a core
 // in step mode: every frame is one default frame (1/60 s) of game time times
@@ -339,7 +338,7 @@ TEST_F(MainLevelSetUpTest, AnnouncementsAtEightAndThirteenAndTheStartBuildingsAt
         const Vector3 at = building.GetTransform()->position_;
         EXPECT_NEAR(building.GetAngle(), std::atan2(at.y - centre.y, at.x - centre.x), 1e-5f);
         EXPECT_NEAR(
-            std::remainder(building.GetAngle() - expected.degrees * kDegrees, 2.0f * 3.14159265f),
+            std::remainder(building.GetAngle() - expected.degrees * Degree, 2.0f * 3.14159265f),
             0.0f, 0.35f);
     }
     EXPECT_EQ(logic_.GetEconomy().GetResourcesOnMouse(), 0);
@@ -383,7 +382,7 @@ TEST_F(MainLevelSetUpTest, AStartBuildingPlacedEarlyOrGoneIsLeftAlone) {
     RunTo(5.0f);
     Resource* housing = Of(level.startHousing_);
     ASSERT_TRUE(housing->PickUp());
-    housing->Place(200.0f * kDegrees, *logic_.levelObjects_[0].Get());
+    housing->Place(200.0f * Degree, *logic_.levelObjects_[0].Get());
     ASSERT_TRUE(housing->IsPlaced());
     const float angle = housing->GetAngle();
     const Vector3 at = housing->GetTransform()->position_;

@@ -156,8 +156,9 @@ TEST_F(MatchScreenTest, TheGunnerAndTheDiggerFightTheirScript) {
                 factory_.GetObjects().begin(), factory_.GetObjects().end(), [](const auto& pair) {
                     return pair.second->GetArchetypeFile() == Burrower::kPelletFile;
                 })));
-        if (GameTime() > 2.2f && GameTime() < 2.3f)
+        if (GameTime() > 2.2f && GameTime() < 2.3f) {
             EXPECT_GT(PositionOf("Objects/Gunner.kvd").y, gunnerStart + 5.0f);
+        }
     }
     EXPECT_TRUE(burning);
     EXPECT_TRUE(burrowed);

@@ -269,8 +269,12 @@ TEST_P(HostilePeerTest, NeitherStopsTheServerNorHoldsThePlayerUp) {
     EXPECT_EQ(printed.find("fell too far behind") != std::string::npos, c.ended) << printed;
     const std::string report =
         "Client " + std::to_string(hostileId_) + " fell too far behind and was disconnected.";
-    if (c.ended) EXPECT_NE(printed.find(report), std::string::npos) << printed;
-    if (joinSeconds_ > 0.0) EXPECT_LT(joinSeconds_, 3.0);
+    if (c.ended) {
+        EXPECT_NE(printed.find(report), std::string::npos) << printed;
+    }
+    if (joinSeconds_ > 0.0) {
+        EXPECT_LT(joinSeconds_, 3.0);
+    }
     RecordProperty("most_live_blocks", mostLive_);
 }
 

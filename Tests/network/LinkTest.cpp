@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "AssertRecorder.h"
 #include "FakeClock.h"
 #include "SimulatedNetwork.h"
 #include "core/NetworkMemory.h"
@@ -49,9 +50,14 @@ TEST(LinkSequenceTest, ComparisonFollowsTheWindowRules) {
     }
 }
 
+// Records a number for what it does to the window, which the test reads.
+void RecordSequence(Link& link, int sequence) {
+    (void)link.RecordReceivedSequence(static_cast<uint8_t>(sequence));
+}
+
 class LinkTest : public ::testing::Test {
 protected:
-    void SetUp() override { StartWinsock(); }
+    void SetUp() override { (void)StartWinsock(); }  // started already is as good
 
     // Gives both links sockets on the simulated network, connected to each other.
     void Connect(Link& a, Link& b) {
@@ -68,8 +74,8 @@ protected:
                         ->Connect(BaseSocket::Remote(BaseSocket::Remote::Localhost,
                                                      a.GetSocket()->GetPort()))
                         .IsOk());
-        a.Reset();
-        b.Reset();
+        (void)a.Reset();
+        (void)b.Reset();
     }
 
     // A datagram as a peer would send it.
@@ -111,39 +117,39 @@ TEST_F(LinkTest, WindowVectors) {
     EXPECT_TRUE(Link::RunSelfTests());
 
     Link first;
-    for (int s : {0, 3, 1}) first.RecordReceivedSequence(static_cast<uint8_t>(s));
+    for (int s : {0, 3, 1}) RecordSequence(first, s);
     EXPECT_EQ(first.RecordReceivedSequence(0), Link::Duplicate);
     EXPECT_EQ(AckBase(first), 0);
     EXPECT_EQ(AckBits(first), 11);
 
     Link second;
-    for (int s : {0, 2, 3, 6, 11}) second.RecordReceivedSequence(static_cast<uint8_t>(s));
+    for (int s : {0, 2, 3, 6, 11}) RecordSequence(second, s);
     struct Step {
         int sequence, base, bits;
     };
     for (const Step& step : {Step{8, 4, 148}, Step{4, 4, 149}, Step{11, 4, 149}, Step{2, 2, 87}}) {
         second.SetFirstReceiveSinceSend();
-        second.RecordReceivedSequence(static_cast<uint8_t>(step.sequence));
+        RecordSequence(second, step.sequence);
         EXPECT_EQ(AckBase(second), step.base) << step.sequence;
         EXPECT_EQ(AckBits(second), step.bits) << step.sequence;
     }
 
     Link third;
     for (int s = 10; s <= 240; s += 10) {
-        third.RecordReceivedSequence(static_cast<uint8_t>(s));
+        RecordSequence(third, s);
         third.SetFirstReceiveSinceSend();
     }
-    for (int s : {250, 252, 253, 0, 2, 5}) third.RecordReceivedSequence(static_cast<uint8_t>(s));
+    for (int s : {250, 252, 253, 0, 2, 5}) RecordSequence(third, s);
     third.SetFirstReceiveSinceSend();
-    third.RecordReceivedSequence(0);
+    RecordSequence(third, 0);
     EXPECT_EQ(AckBase(third), 254);
     EXPECT_EQ(AckBits(third), 148);
-    third.RecordReceivedSequence(251);
+    RecordSequence(third, 251);
     EXPECT_EQ(AckBase(third), 251);
     EXPECT_EQ(AckBits(third), 167);
     third.SetFirstReceiveSinceSend();
-    third.RecordReceivedSequence(1);
-    third.RecordReceivedSequence(254);
+    RecordSequence(third, 1);
+    RecordSequence(third, 254);
     EXPECT_EQ(AckBase(third), 254);
     EXPECT_EQ(AckBits(third), 157);
     EXPECT_LE(third.GetReceivedRecordCount(), Link::kMaxReceivedRecords + 10);
@@ -160,8 +166,7 @@ TEST_F(LinkTest, NumbersTooFarAheadOrBehindTheKeptRecordsAreRefused) {
     EXPECT_EQ(link.RecordReceivedSequence(2 * Link::kMaxSequenceJump), Link::Ok);
 
     // Behind the oldest kept record (records are trimmed to 84).
-    for (int s = 2 * Link::kMaxSequenceJump + 1; s < 400; ++s)
-        link.RecordReceivedSequence(static_cast<uint8_t>(s));
+    for (int s = 2 * Link::kMaxSequenceJump + 1; s < 400; ++s) RecordSequence(link, s);
     EXPECT_LE(link.GetReceivedRecordCount(), Link::kMaxReceivedRecords);
     const uint8_t newest = static_cast<uint8_t>(399);
     EXPECT_EQ(link.RecordReceivedSequence(static_cast<uint8_t>(newest - 80)), Link::Duplicate);
@@ -208,14 +213,14 @@ TEST_F(ConnectedLinkTest, SequenceNumbersWrapOverManyCyclesWithEveryDatagramAckn
 
 TEST_F(ConnectedLinkTest,
        DuplicatesAndResendsAreReportedAndResentAcknowledgementsCarryNoRoundTrip) {
-    a_.Send(out_, 7, sequence_);
+    ASSERT_EQ(a_.Send(out_, 7, sequence_), Link::Ok);
     ASSERT_EQ(b_.Receive(in_, value_), Link::Ok);
-    a_.Resend(out_, sequence_, 7);
+    ASSERT_EQ(a_.Resend(out_, sequence_, 7), Link::Ok);
     EXPECT_EQ(b_.Receive(in_, value_), Link::Duplicate);
     EXPECT_EQ(a_.GetPacketsResent(), 1);
     EXPECT_FLOAT_EQ(a_.GetLossRatio(), 1.0f / 64.0f);
 
-    b_.Send(out_, 0, sequence_);
+    ASSERT_EQ(b_.Send(out_, 0, sequence_), Link::Ok);
     ASSERT_EQ(a_.Receive(in_, value_), Link::Ok);
     ASSERT_EQ(a_.GetAcknowledged().Size(), 1);
     Link::AcknowledgedPacket* packet = &*a_.GetAcknowledged().Begin();
@@ -226,7 +231,7 @@ TEST_F(ConnectedLinkTest,
 }
 
 TEST_F(ConnectedLinkTest, ForeignAcknowledgementsAcknowledgeNothing) {
-    for (int i = 0; i < 3; ++i) a_.Send(out_, 0, sequence_);  // 1, 2, 3
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(a_.Send(out_, 0, sequence_), Link::Ok);  // 1, 2, 3
     struct Case {
         uint8_t base, bits;
         int acknowledged;
@@ -245,7 +250,7 @@ TEST_F(ConnectedLinkTest, ForeignAcknowledgementsAcknowledgeNothing) {
 TEST_F(ConnectedLinkTest, UnwrittenBytesAreZeroAndDroppedNumbersNeverLeave) {
     std::memset(out_.data_, 0xEE, sizeof(out_.data_));
     a_.AddDroppedSequence(2);
-    a_.Send(out_, 0x1234, sequence_);
+    ASSERT_EQ(a_.Send(out_, 0x1234, sequence_), Link::Ok);
     const std::vector<uint8_t>& wire = network_.LastSent(a_.GetSocket()->GetPort());
     ASSERT_EQ(wire.size(), 520u);
     EXPECT_EQ(wire[0], 1);
@@ -254,13 +259,13 @@ TEST_F(ConnectedLinkTest, UnwrittenBytesAreZeroAndDroppedNumbersNeverLeave) {
     EXPECT_EQ(wire[5], 0x34);
 
     const uint32_t sentBefore = a_.GetSocket()->GetBytesSent();
-    a_.Send(out_, 0, sequence_);
+    ASSERT_EQ(a_.Send(out_, 0, sequence_), Link::Ok);
     EXPECT_EQ(sequence_, 2);
     EXPECT_EQ(a_.GetSocket()->GetBytesSent(), sentBefore) << "number 2 never leaves";
     EXPECT_EQ(a_.GetPacketsSent(), 2);
     // Recorded and resendable, but its resends stay off the wire as well.
     EXPECT_EQ(a_.GetSentRecordCount(), 3);
-    a_.Resend(out_, 2, 0);
+    ASSERT_EQ(a_.Resend(out_, 2, 0), Link::Ok);
     EXPECT_EQ(a_.GetPacketsResent(), 1);
     EXPECT_EQ(a_.GetSocket()->GetBytesSent(), sentBefore);
     EXPECT_EQ(b_.Receive(in_, value_), Link::Ok);
@@ -279,7 +284,7 @@ TEST_F(LinkTest, ASocketThatNeverOpenedGoesWithItsLink) {
 }
 
 TEST_F(ConnectedLinkTest, FailedReadsAreNothingReceivedAndSilenceRaisesTheRoundTrip) {
-    a_.Send(out_, 1, sequence_);
+    ASSERT_EQ(a_.Send(out_, 1, sequence_), Link::Ok);
     ASSERT_EQ(b_.Receive(in_, value_), Link::Ok);
 
     // A short datagram does not leave the previous one readable again.
@@ -295,13 +300,33 @@ TEST_F(ConnectedLinkTest, FailedReadsAreNothingReceivedAndSilenceRaisesTheRoundT
 
     for (int i = 0; i < 8; ++i) EXPECT_EQ(b_.Receive(in_, value_), Link::NothingReceived);
     EXPECT_FLOAT_EQ(b_.GetRoundTripTime(), 0.5f) << "ten empty receives change nothing";
-    b_.Receive(in_, value_);
+    EXPECT_EQ(b_.Receive(in_, value_), Link::NothingReceived);
     EXPECT_FLOAT_EQ(b_.GetRoundTripTime(), 0.5f + 0.513f / 32.0f - 0.5f / 32.0f);
 }
 
+TEST_F(ConnectedLinkTest, AFailedSendIsReportedOnceARunAndResentLikeALostOne) {
+    AssertRecorder recorder;
+    network_.failSends_ = true;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(a_.Send(out_, 0, sequence_), Link::Ok);
+    EXPECT_EQ(a_.GetFailedSends(), 3);
+    EXPECT_EQ(a_.GetSentRecordCount(), 4) << "each kept for its resend";
+    EXPECT_EQ(b_.Receive(in_, value_), Link::NothingReceived);
+    EXPECT_EQ(recorder.Logged("could not be sent"), 1);
+
+    network_.failSends_ = false;
+    ASSERT_EQ(a_.Resend(out_, 1, 0), Link::Ok);
+    ASSERT_EQ(b_.Receive(in_, value_), Link::Ok);
+    EXPECT_EQ(in_.data_[0], 1);
+    // A new run of failures is reported again.
+    network_.failSends_ = true;
+    ASSERT_EQ(a_.Send(out_, 0, sequence_), Link::Ok);
+    EXPECT_EQ(recorder.Logged("could not be sent"), 2);
+    EXPECT_EQ(a_.GetFailedSends(), 4);
+}
+
 TEST_F(ConnectedLinkTest, ClosedRemotePortIsReported) {
-    b_.Close();
-    a_.Send(out_, 0, sequence_);
+    ASSERT_EQ(b_.Close(), Link::Ok);
+    ASSERT_EQ(a_.Send(out_, 0, sequence_), Link::Ok);
     EXPECT_EQ(a_.Receive(in_, value_), Link::RemoteClosed);
     EXPECT_EQ(b_.Close(), Link::NoSocket);
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "AssertRecorder.h"
@@ -32,15 +33,12 @@ class ListenerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         serializer_.Initialize();
-        StartWinsock();
+        (void)StartWinsock();              // started already is as good
         SetBroadcastAddress(0x7FFFFFFFu);  // 127.255.255.255
         ASSERT_EQ(Listener::Initialize(kDiscoveryPort), Listener::Ok);
     }
     void TearDown() override {
-        for (Session* session : sessions_) {
-            session->Close();
-            delete session;
-        }
+        for (Session* session : sessions_) delete session;
         Listener::Shutdown();
         SetBroadcastAddress(0xFFFFFFFFu);
     }
@@ -151,7 +149,7 @@ protected:
     // Sends a raw datagram to the discovery port from a socket of its own.
     void SendRaw(const std::vector<uint8_t>& bytes, uint16_t toPort, BroadcastSocket& from) {
         BaseSocket::Remote to(BaseSocket::Remote::Localhost, toPort);
-        from.SendTo(bytes.data(), static_cast<int>(bytes.size()), to);
+        EXPECT_TRUE(from.SendTo(bytes.data(), static_cast<int>(bytes.size()), to).IsOk());
     }
     // Where datagrams from `socket` come from, as others hear it.
     BaseSocket::Remote AddressOf(BroadcastSocket& socket) {
@@ -159,7 +157,7 @@ protected:
         EXPECT_TRUE(probe.Open(0).IsOk());
         BaseSocket::Remote probeRemote(BaseSocket::Remote::Localhost, probe.GetPort());
         const std::vector<uint8_t> bytes = Packet(0, 0);
-        socket.SendTo(bytes.data(), ListenerPacket::kSize, probeRemote);
+        EXPECT_TRUE(socket.SendTo(bytes.data(), ListenerPacket::kSize, probeRemote).IsOk());
         uint8_t buffer[ListenerPacket::kSize];
         BaseSocket::Remote from;
         EXPECT_TRUE(probe.ReceiveFrom(buffer, ListenerPacket::kSize, from).IsOk());
@@ -192,12 +190,12 @@ protected:
             TestMessage* message =
                 static_cast<TestMessage*>(MessageSerializer::Instance()->CreateMessage(17));
             message->shortValue_ = static_cast<int16_t>(side + 1);
-            (side == 0 ? a : b)->QueueMessage(message);
+            EXPECT_EQ((side == 0 ? a : b)->QueueMessage(message), Session::Ok);
         }
         for (int i = 0; i < 240 * 5 && got.size() < 2; ++i) {
             clock.Advance(1.0 / 240.0);
-            a->Update();
-            b->Update();
+            EXPECT_EQ(a->Update(), Session::Ok);
+            EXPECT_EQ(b->Update(), Session::Ok);
         }
         std::sort(got.begin(), got.end());
         EXPECT_EQ(got, (std::vector<int>{1, 2}));
@@ -214,10 +212,7 @@ protected:
         ASSERT_NE(slot, nullptr);
         ASSERT_NE(sessionOther, nullptr);
         ExpectConnected(slot, sessionOther, clock_);
-        for (Session* session : {slot, sessionOther}) {
-            session->Close();
-            delete session;
-        }
+        for (Session* session : {slot, sessionOther}) delete session;
     }
 
     FakeClock clock_;
@@ -251,6 +246,61 @@ TEST_F(ListenerTest, SetUpCallsReportTheirResults) {
     EXPECT_EQ(Listener::Shutdown(), Listener::Ok);
     EXPECT_EQ(Listener::Shutdown(), NotInitialized);
     EXPECT_EQ(Listener::Initialize(kDiscoveryPort), Listener::Ok);
+}
+
+// A discovery port the system will not give and a network that will not
+// carry a datagram are reported in every configuration, only the first time
+// of a run (the listeners and their owners keep trying), and the listeners
+// work once the network does.
+TEST_F(ListenerTest, DiscoveryOpensAndSendsThatFailAreReportedOnceARun) {
+    AssertRecorder recorder;
+    ClientListener client;
+    ServerListener server;
+    PeerListener peer;
+    auto startClient = [&] {
+        return client.Start([](const BaseSocket::Remote&, const ListenerPacket&) { return 0; },
+                            KeepListenerMessage);
+    };
+    auto startServer = [&] {
+        return server.Start(KeepListenerMessage, [](ListenerPacket&) { return 0; });
+    };
+    network_.failBinds_ = true;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_EQ(startClient(), Listener::NotStarted);
+        EXPECT_EQ(startServer(), Listener::NotStarted);
+        EXPECT_EQ(peer.Start(KeepListenerMessage), Listener::NotStarted);
+    }
+    for (const char* who : {"The client", "The server", "The peer"})
+        EXPECT_EQ(recorder.Logged(std::string(who) + " could not open"), 1) << who;
+    network_.failBinds_ = false;
+    ASSERT_EQ(startClient(), Listener::Ok);
+    ASSERT_EQ(startServer(), Listener::Ok);
+
+    network_.failSends_ = true;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(client.BroadcastHello(), Listener::Ok);
+    // Three hellos from a client, each answered in vain.
+    const std::vector<uint8_t> hello = Packet(kRoleClient, kKindHello);
+    Session* slot = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        network_.Inject(kDiscoveryPort, hello.data(), static_cast<int>(hello.size()),
+                        client.GetSocket().GetLocal().address_);
+        Run(0.2, [&] { server.Update(slot); });
+    }
+    EXPECT_EQ(recorder.Logged("The client could not send"), 1);
+    EXPECT_EQ(recorder.Logged("The server could not send"), 1);
+    // A send that goes through ends the run: the next failure is news.
+    network_.failSends_ = false;
+    EXPECT_EQ(client.BroadcastHello(), Listener::Ok);
+    network_.failSends_ = true;
+    EXPECT_EQ(client.BroadcastHello(), Listener::Ok);
+    EXPECT_EQ(recorder.Logged("The client could not send"), 2);
+
+    // The peer's hello goes out once a second.
+    EXPECT_EQ(server.Stop(), Listener::Ok);
+    ASSERT_EQ(peer.Start(KeepListenerMessage), Listener::Ok);
+    Run(3.5, [&] { peer.Update(slot); });
+    EXPECT_EQ(recorder.Logged("The peer could not send"), 1);
+    EXPECT_EQ(slot, nullptr);
 }
 
 TEST_F(ListenerTest, AClientFindsAServerAndBothGetConnectedSessions) {
@@ -408,7 +458,7 @@ TEST_F(ListenerTest, StaleRequestsOfAConnectedClientAreIgnoredAndTheNextClientJo
         return int{Listener::Ok};
     });
     auto updateSessions = [&] {
-        for (Session* session : server.sessions) session->Update();
+        for (Session* session : server.sessions) EXPECT_EQ(session->Update(), Session::Ok);
     };
     Client a;
     a.Start();
@@ -427,7 +477,7 @@ TEST_F(ListenerTest, StaleRequestsOfAConnectedClientAreIgnoredAndTheNextClientJo
     Run(0.3, [&] {
         server.Step();
         updateSessions();
-        a.session->Update();
+        EXPECT_EQ(a.session->Update(), Session::Ok);
     });
     EXPECT_FALSE(server.listener.HasPendingClient());
 
@@ -435,7 +485,7 @@ TEST_F(ListenerTest, StaleRequestsOfAConnectedClientAreIgnoredAndTheNextClientJo
     b.Start();
     const double waited = Handshake(b, server, 2, [&] {
         updateSessions();
-        a.session->Update();
+        EXPECT_EQ(a.session->Update(), Session::Ok);
     });
     ASSERT_NE(b.session, nullptr);
     EXPECT_LT(waited, 1.5);
@@ -465,16 +515,22 @@ TEST_F(ListenerTest, AClientConfirmationThatNeverCompletesFailsAndTheListenerRes
     BroadcastSocket stranger;
     ASSERT_TRUE(stranger.Open(0).IsOk());
     BaseSocket::Remote clientRemote = client.GetSocket().GetLocal();
-    stranger.SendTo(Packet(kRoleServer, kKindAccepted, deaf.GetPort()).data(),
-                    ListenerPacket::kSize, clientRemote);
-    fakeServer.SendTo(Packet(kRoleServer, kKindAccepted, 0).data(), ListenerPacket::kSize,
-                      clientRemote);
+    EXPECT_TRUE(stranger
+                    .SendTo(Packet(kRoleServer, kKindAccepted, deaf.GetPort()).data(),
+                            ListenerPacket::kSize, clientRemote)
+                    .IsOk());
+    EXPECT_TRUE(fakeServer
+                    .SendTo(Packet(kRoleServer, kKindAccepted, 0).data(), ListenerPacket::kSize,
+                            clientRemote)
+                    .IsOk());
     Session* slot = nullptr;
     Run(0.3, [&] { client.Update(slot); });
     EXPECT_EQ(client.GetState(), ClientListener::Connecting);
 
-    fakeServer.SendTo(Packet(kRoleServer, kKindAccepted, deaf.GetPort()).data(),
-                      ListenerPacket::kSize, clientRemote);
+    EXPECT_TRUE(fakeServer
+                    .SendTo(Packet(kRoleServer, kKindAccepted, deaf.GetPort()).data(),
+                            ListenerPacket::kSize, clientRemote)
+                    .IsOk());
     Run(0.3, [&] { client.Update(slot); });
     ASSERT_EQ(client.GetState(), ClientListener::Confirming);
     ASSERT_NE(client.GetSession(), nullptr);
@@ -532,12 +588,12 @@ TEST_F(ListenerTest, AServerCompletesOnlyOnTheClientsConfirmation) {
         for (const ListenerPacketHeader& header : c.messages) {
             NetworkMessageBase* message = MessageSerializer::Instance()->CreateMessage(22);
             static_cast<ListenerMessage*>(message)->header_ = header;
-            session->QueueMessage(message);
+            EXPECT_EQ(session->QueueMessage(message), Session::Ok);
         }
         Run(
             1.0,
             [&] {
-                session->Update();
+                EXPECT_EQ(session->Update(), Session::Ok);
                 server.Step();
             },
             [&] { return !server.sessions.empty() || !server.listener.HasPendingClient(); });
@@ -608,8 +664,10 @@ TEST_F(ListenerTest, AStoppedPeerStartsAgain) {
     EXPECT_EQ(peer.GetState(), PeerListener::Listening);
     EXPECT_EQ(peer.GetSession(), nullptr);
     EXPECT_EQ(memory_.GetLiveCount(), live);
-    if (VANTORIN_DEVELOPMENT) EXPECT_EQ(recorder.Count(), 2u);  // the two slips
-    recorder.Clear();
+    if (VANTORIN_DEVELOPMENT) {
+        EXPECT_EQ(recorder.Count(), 2u);  // the two slips
+        recorder.Clear();
+    }
 
     PairWithAFreshPeer(peer, slot);
     ASSERT_FALSE(HasFatalFailure());
@@ -629,11 +687,7 @@ TEST_F(ListenerTest, APeerShrugsOffHostileTrafficAtEveryStageAndStillPairs) {
     struct Stranger {
         BroadcastSocket socket;
         Session* session = nullptr;
-        ~Stranger() {
-            if (session == nullptr) return;
-            session->Close();
-            delete session;
-        }
+        ~Stranger() { delete session; }
     };
     auto deleteMessage = [](const NetworkMessageBase* message) {
         Session::DeleteMessage(const_cast<NetworkMessageBase*>(message));
@@ -692,7 +746,8 @@ TEST_F(ListenerTest, APeerShrugsOffHostileTrafficAtEveryStageAndStillPairs) {
              ASSERT_EQ(
                  CreatePeerSession(stranger.session, deleteMessage, stranger.socket, discovery),
                  Listener::Ok);
-             stranger.session->QueueMessage(listenerMessage(kRoleClient, kKindConnect));
+             EXPECT_EQ(stranger.session->QueueMessage(listenerMessage(kRoleClient, kKindConnect)),
+                       Session::Ok);
          },
          PeerListener::Confirming, 1.0, false},
         {"a session that sends other kinds, never a confirmation",
@@ -701,7 +756,9 @@ TEST_F(ListenerTest, APeerShrugsOffHostileTrafficAtEveryStageAndStillPairs) {
                  CreatePeerSession(stranger.session, deleteMessage, stranger.socket, discovery),
                  Listener::Ok);
              for (int i = 0; i < 2; ++i)
-                 stranger.session->QueueMessage(MessageSerializer::Instance()->CreateMessage(17));
+                 EXPECT_EQ(stranger.session->QueueMessage(
+                               MessageSerializer::Instance()->CreateMessage(17)),
+                           Session::Ok);
          },
          PeerListener::Confirming, 3.5, false},
         {"a session that falls silent before confirming",
@@ -732,7 +789,9 @@ TEST_F(ListenerTest, APeerShrugsOffHostileTrafficAtEveryStageAndStillPairs) {
                 [&] {
                     waited += 1.0 / 240.0;
                     silent = silent || (c.silent && peer.GetState() == PeerListener::Confirming);
-                    if (stranger.session != nullptr && !silent) stranger.session->Update();
+                    if (stranger.session != nullptr && !silent) {
+                        EXPECT_EQ(stranger.session->Update(), Session::Ok);
+                    }
                     peer.Update(slot);
                     if (states.back() != peer.GetState()) states.push_back(peer.GetState());
                     reached = reached || peer.GetState() == c.reached;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 #include "FakeClock.h"
 #include "network/BaseSocket.h"
@@ -25,23 +27,30 @@ public:
     Session a;
     Session b;
 
+    // A pair that cannot be set up throws: every use of it would fail.
     SessionPair() {
-        StartWinsock();
+        (void)StartWinsock();  // started already is as good
         Link* links[2] = {new Link(), new Link()};
         for (Link* link : links) {
-            link->CreateSocket();
+            (void)link->CreateSocket();
             BaseSocket::Remote local(BaseSocket::Remote::Localhost, 0);
-            link->GetSocket()->BaseSocket::Open(local);
+            Require(link->GetSocket()->BaseSocket::Open(local).IsOk(), "open a socket");
         }
         for (int side = 0; side < 2; ++side) {
-            links[side]->GetSocket()->Connect(BaseSocket::Remote(
-                BaseSocket::Remote::Localhost, links[1 - side]->GetSocket()->GetPort()));
-            links[side]->Reset();
+            Require(links[side]
+                        ->GetSocket()
+                        ->Connect(BaseSocket::Remote(BaseSocket::Remote::Localhost,
+                                                     links[1 - side]->GetSocket()->GetPort()))
+                        .IsOk(),
+                    "connect a socket");
+            (void)links[side]->Reset();
             Session& session = side == 0 ? a : b;
-            session.Open(links[side], [this, side](const NetworkMessageBase* message) {
-                if (onSent) onSent(side, message);
-                delete message;
-            });
+            const Session::Result opened =
+                session.Open(links[side], [this, side](const NetworkMessageBase* message) {
+                    if (onSent) onSent(side, message);
+                    delete message;
+                });
+            Require(opened == Session::Ok, "open a session");
             session.SetBufferingReceivedMessages(false);
             session.SetDeliverCallback([this, side](Session::MessageReceived* record) {
                 if (onReceived) onReceived(side, record->message);
@@ -70,6 +79,11 @@ public:
             if (until && until()) break;
         }
         return Session::Ok;
+    }
+
+private:
+    static void Require(bool done, const char* step) {
+        if (!done) throw std::runtime_error(std::string("A session pair could not ") + step + ".");
     }
 };
 

@@ -50,6 +50,10 @@ int IdOf(const NetworkMessageBase* message) {
     if (message->type_ == 14) return static_cast<const AddCartMessage*>(message)->cartId_ + 100000;
     return -1;
 }
+// Queues a message the session is expected to take.
+void Queue(Session& session, NetworkMessageBase* message) {
+    EXPECT_EQ(session.QueueMessage(message), Session::Ok);
+}
 
 class SessionTest : public ::testing::Test {
 protected:
@@ -110,7 +114,7 @@ protected:
             Session::DeleteMessage(record->message);
             delete record;
         });
-        session.FlushReceivedMessages();
+        EXPECT_EQ(session.FlushReceivedMessages(), Session::Ok);
     }
 
     FakeClock clock_;
@@ -175,7 +179,7 @@ TEST_F(SessionTest, TheOldestPacketLaggingSeventyEightNumbersStopsNewPackets) {
 
     // b catches up: everything is acknowledged and new packets go out again.
     pair.a.SetResendTest(&Session::IsResendDue, Session::kResendFactor);
-    pair.a.QueueMessage(Reliable(5));
+    Queue(pair.a, Reliable(5));
     std::vector<int> received;
     pair.onReceived = [&](int, const NetworkMessageBase* message) {
         received.push_back(IdOf(message));
@@ -197,7 +201,7 @@ TEST_F(SessionTest, ADroppedNumberNeverLeavesSoItsSenderStallsAtTheLagLimit) {
     };
     pair.a.GetLink()->AddDroppedSequence(3);
     for (int id = 1; id <= 120; ++id) {
-        pair.a.QueueMessage(Reliable(id));
+        Queue(pair.a, Reliable(id));
         ASSERT_EQ(pair.Pump(clock_, 1.0 / 30.0), Session::Ok);
     }
     const uint32_t wireSent = pair.a.GetLink()->GetSocket()->GetWireBytesSent();
@@ -223,13 +227,14 @@ TEST_F(SessionTest, AReliableMessageQueuedInTheUnreliablePhaseWaitsForTheNextPac
     pair.onReceived = [&](int, const NetworkMessageBase* message) {
         received.push_back(IdOf(message));
     };
-    pair.a.QueueMessage(Unreliable(1));
-    pair.a.Update();  // no reliable message: the packet turns to unreliable ones
-    pair.a.QueueMessage(Reliable(2));
-    pair.a.Update();  // writes 1
-    pair.a.Update();
+    Queue(pair.a, Unreliable(1));
+    EXPECT_EQ(pair.a.Update(),
+              Session::Ok);  // no reliable message: the packet turns to unreliable ones
+    Queue(pair.a, Reliable(2));
+    EXPECT_EQ(pair.a.Update(), Session::Ok);  // writes 1
+    EXPECT_EQ(pair.a.Update(), Session::Ok);
     clock_.Advance(0.02);
-    pair.a.Update();  // the send tick
+    EXPECT_EQ(pair.a.Update(), Session::Ok);  // the send tick
     ASSERT_EQ(pair.a.GetLink()->GetPacketsSent(), 1);
     const std::vector<uint8_t>& first = network_.LastSent(pair.a.GetLink()->GetSocket()->GetPort());
     EXPECT_EQ(first[6] << 8 | first[7], 0) << "no reliable section";
@@ -260,9 +265,9 @@ TEST_F(SessionTest, ReliableMessagesArriveOnceInSendingOrderOverManySequenceCycl
             if (i % 4 == 3) {
                 AddCartMessage* cart = new AddCartMessage();
                 cart->cartId_ = id++ % 60000;
-                pair.a.QueueMessage(cart);
+                Queue(pair.a, cart);
             } else {
-                pair.a.QueueMessage(Reliable(id++));
+                Queue(pair.a, Reliable(id++));
             }
         }
         ASSERT_EQ(pair.Pump(clock_, 1.0), Session::Ok);
@@ -284,10 +289,10 @@ TEST_F(SessionTest, ThroughALossyDuplicatingReorderingPipeReliableMessagesArrive
         int reliableId = 0;
         int unreliableId = 0;
         for (int round = 0; round < 300; ++round) {
-            for (int i = 0; i < 3; ++i) pair.a.QueueMessage(Reliable(reliableId++));
+            for (int i = 0; i < 3; ++i) Queue(pair.a, Reliable(reliableId++));
             for (int i = 0; i < 6; ++i) {
                 traffic.unreliableQueuedAt[unreliableId] = clock_.now_;
-                pair.a.QueueMessage(Unreliable(unreliableId++));
+                Queue(pair.a, Unreliable(unreliableId++));
             }
             ASSERT_EQ(pair.Pump(clock_, 0.1), Session::Ok);
         }
@@ -318,16 +323,16 @@ TEST_F(SessionTest, AResendOfAPacketSentWhilePackingReliableMessagesKeepsThem) {
     };
     // Two of three reliable messages are packed when the first send tick
     // comes, so the packet leaves in its reliable phase.
-    for (int id = 1; id <= 3; ++id) pair.a.QueueMessage(Reliable(id));
-    pair.a.Update();
-    pair.a.Update();
+    for (int id = 1; id <= 3; ++id) Queue(pair.a, Reliable(id));
+    EXPECT_EQ(pair.a.Update(), Session::Ok);
+    EXPECT_EQ(pair.a.Update(), Session::Ok);
     network_.impairments_.loss = 1.0;
     clock_.Advance(0.02);
-    pair.a.Update();
+    EXPECT_EQ(pair.a.Update(), Session::Ok);
     ASSERT_EQ(pair.a.GetLink()->GetPacketsSent(), 1);
     network_.impairments_.loss = 0.0;
     // A new message waits for a new packet, behind the resend.
-    pair.a.QueueMessage(Unreliable(7));
+    Queue(pair.a, Unreliable(7));
     ASSERT_EQ(pair.Pump(clock_, 4.0), Session::Ok);
     EXPECT_GE(pair.a.GetLink()->GetPacketsResent(), 1);
     // 7 travels in the second packet, whose reliable 3 waits for 1 and 2.
@@ -341,8 +346,8 @@ TEST_F(SessionTest, NetworkDuplicatesAreIgnoredWhileAResendDeliversOnlyItsNewUnr
     pair.onReceived = [&](int, const NetworkMessageBase* message) {
         received.push_back(IdOf(message));
     };
-    pair.a.QueueMessage(Reliable(1));
-    pair.a.QueueMessage(Unreliable(2));
+    Queue(pair.a, Reliable(1));
+    Queue(pair.a, Unreliable(2));
     ASSERT_EQ(pair.Pump(clock_, 0.5, [&] { return received.size() == 2; }), Session::Ok);
     ASSERT_EQ(received, (std::vector<int>{1, 2}));
     const std::vector<uint8_t> first = network_.LastSent(pair.a.GetLink()->GetSocket()->GetPort());
@@ -395,15 +400,15 @@ TEST_F(SessionTest, UnsendableMessagesAreReleasedWithoutBlockingTheirQueue) {
     // A value that cannot travel, ahead of a good message in the same queue.
     TestMessage* notFinite = Reliable(2);
     notFinite->floatValue_ = std::numeric_limits<float>::quiet_NaN();
-    pair.a.QueueMessage(notFinite);
-    pair.a.QueueMessage(Reliable(3));
+    Queue(pair.a, notFinite);
+    Queue(pair.a, Reliable(3));
 
     // An unreliable message of 0.2 s that waited 0.25 s expires unsent.
     TestMessageNoAck* stale = Unreliable(4);
     stale->lifetime_ = 0.2f;
     clock_.Advance(0.25);
-    pair.a.QueueMessage(stale);
-    pair.a.QueueMessage(Unreliable(5));
+    Queue(pair.a, stale);
+    Queue(pair.a, Unreliable(5));
     ASSERT_EQ(pair.Pump(clock_, 0.5), Session::Ok);
 
     EXPECT_EQ(received, (std::vector<int>{3, 5}));
@@ -413,8 +418,8 @@ TEST_F(SessionTest, UnsendableMessagesAreReleasedWithoutBlockingTheirQueue) {
 
     // Closing releases what is still queued, once each.
     released.clear();
-    for (int id = 10; id < 13; ++id) pair.a.QueueMessage(Reliable(id));
-    pair.a.QueueMessage(Unreliable(13));
+    for (int id = 10; id < 13; ++id) Queue(pair.a, Reliable(id));
+    Queue(pair.a, Unreliable(13));
     EXPECT_EQ(pair.a.Close(), Session::Ok);
     EXPECT_EQ(released, (std::vector<int>{10, 11, 12, 13}));
     EXPECT_EQ(pair.a.Close(), Session::NotOpen);
@@ -477,7 +482,7 @@ TEST_F(SessionTest, SectionsHeldForALostPacketAreBoundedAndTheRestComeAgain) {
         received.push_back(IdOf(message));
     };
     constexpr int kCount = 4000;
-    for (int id = 0; id < kCount; ++id) pair.a.QueueMessage(Cart(id));
+    for (int id = 0; id < kCount; ++id) Queue(pair.a, Cart(id));
     // A slow pipe: the first packet, lost on its first way, is resent after
     // more than twenty full packets went ahead of it.
     network_.impairments_.minDelay = network_.impairments_.maxDelay = 0.1;
@@ -512,7 +517,7 @@ TEST_F(SessionTest, WhatFindsNoRoomComesAgainLaterAndUntakenTypesAreDropped) {
         received.push_back(IdOf(message));
     };
     pair.b.SetAdmitting(false);
-    for (int id = 0; id < 300; ++id) pair.a.QueueMessage(Cart(id));
+    for (int id = 0; id < 300; ++id) Queue(pair.a, Cart(id));
     ASSERT_EQ(pair.Pump(clock_, 1.0), Session::Ok);
     EXPECT_TRUE(received.empty());
     EXPECT_GT(pair.b.GetStatistics().deferredDatagrams, 0);
@@ -527,7 +532,7 @@ TEST_F(SessionTest, WhatFindsNoRoomComesAgainLaterAndUntakenTypesAreDropped) {
     pair.b.SetBufferingReceivedMessages(true);
     pair.b.SetDeliverCallback(
         [&](Session::MessageReceived* record) { pair.b.GetReceivedMessages().PushBack(record); });
-    for (int id = 0; id < 3000; ++id) pair.a.QueueMessage(Cart(id));
+    for (int id = 0; id < 3000; ++id) Queue(pair.a, Cart(id));
     ASSERT_EQ(pair.Pump(clock_, 3.0), Session::Ok);
     EXPECT_GE(pair.b.GetReceivedMessages().Size(), Session::kMaxBufferedMessages);
     EXPECT_LE(pair.b.GetReceivedMessages().Size(),
@@ -540,10 +545,10 @@ TEST_F(SessionTest, WhatFindsNoRoomComesAgainLaterAndUntakenTypesAreDropped) {
     // One type only.
     received.clear();
     pair.b.SetAcceptedType(kReliableType);
-    pair.a.QueueMessage(Cart(1));
-    pair.a.QueueMessage(Reliable(2));
-    pair.a.QueueMessage(Unreliable(3));
-    pair.a.QueueMessage(Reliable(4));
+    Queue(pair.a, Cart(1));
+    Queue(pair.a, Reliable(2));
+    Queue(pair.a, Unreliable(3));
+    Queue(pair.a, Reliable(4));
     ASSERT_EQ(pair.Pump(clock_, 0.5), Session::Ok);
     EXPECT_EQ(received, (std::vector<int>{2, 4}));
     EXPECT_EQ(pair.b.GetStatistics().unacceptedMessages, 2);
@@ -557,9 +562,9 @@ TEST_F(SessionTest, MessagesReceivedBeforeTheOwnerTakesOverAreBufferedInOrder) {
         [&](Session::MessageReceived* record) { pair.b.GetReceivedMessages().PushBack(record); });
     Listener::ListenerMessage* hello = new Listener::ListenerMessage();
     hello->header_ = {1, 2};
-    pair.a.QueueMessage(Reliable(1));
-    pair.a.QueueMessage(hello);
-    pair.a.QueueMessage(Reliable(2));
+    Queue(pair.a, Reliable(1));
+    Queue(pair.a, hello);
+    Queue(pair.a, Reliable(2));
     ASSERT_EQ(pair.Pump(clock_, 0.2), Session::Ok);
 
     Session::ReceivedList listener;
@@ -569,7 +574,8 @@ TEST_F(SessionTest, MessagesReceivedBeforeTheOwnerTakesOverAreBufferedInOrder) {
     Session::DeleteReceivedMessages(listener);
 
     AssertRecorder recorder;
-    pair.b.FlushReceivedMessages();  // still buffering: refused, nothing lost
+    EXPECT_EQ(pair.b.FlushReceivedMessages(),
+              Session::Ok);  // still buffering: refused, nothing lost
     EXPECT_EQ(pair.b.GetReceivedMessages().Size(), 2);
     TakeOver(pair.b, received);
     EXPECT_EQ(received, (std::vector<int>{1, 2}));
@@ -642,7 +648,7 @@ TEST_F(SessionTest, HostileDatagramsAreDroppedAndCountedAndTheSessionCarriesOn) 
 
     // The session still works both ways.
     received.clear();
-    pair.a.QueueMessage(Reliable(41));
+    Queue(pair.a, Reliable(41));
     ASSERT_EQ(pair.Pump(clock_, 1.0), Session::Ok);
     EXPECT_EQ(received, std::vector<int>{41});
 
@@ -709,7 +715,7 @@ TEST_F(SessionTest, ARefusedPacketCountsAsReadAndTheReliableStreamGoesOn) {
             ++corrupted;
             c.corrupt(bytes, reliableBits);
         };
-        for (int id = 0; id < 20; ++id) pair.a.QueueMessage(Reliable(id));
+        for (int id = 0; id < 20; ++id) Queue(pair.a, Reliable(id));
         ASSERT_EQ(pair.Pump(clock_, 2.0, [&] { return traffic.reliableReceived.size() == 20; }),
                   Session::Ok);
         ASSERT_EQ(traffic.reliableReceived.size(), 20u);
@@ -717,7 +723,7 @@ TEST_F(SessionTest, ARefusedPacketCountsAsReadAndTheReliableStreamGoesOn) {
         armed = true;
         int next = 20;
         for (int burst = 0; burst < 30; ++burst) {
-            for (int i = 0; i < 10; ++i) pair.a.QueueMessage(Reliable(next++));
+            for (int i = 0; i < 10; ++i) Queue(pair.a, Reliable(next++));
             ASSERT_EQ(pair.Pump(clock_, 1.0 / 30.0), Session::Ok);
         }
         ASSERT_EQ(pair.Pump(clock_, 5.0), Session::Ok);
@@ -756,11 +762,11 @@ TEST_F(SessionTest, TwoSessionsExchangeMessagesOverLoopbackSockets) {
     };
     std::vector<int> expected;
     for (int id = 0; id < 200; ++id) {
-        pair.a.QueueMessage(Reliable(id));
-        pair.b.QueueMessage(Reliable(1000 + id));
+        Queue(pair.a, Reliable(id));
+        Queue(pair.b, Reliable(1000 + id));
         expected.push_back(id);
     }
-    pair.a.QueueMessage(Unreliable(5000));
+    Queue(pair.a, Unreliable(5000));
     ASSERT_EQ(pair.Pump(clock_, 10.0, [&] { return toB.size() >= 201 && toA.size() >= 200; }),
               Session::Ok);
     std::vector<int> reliableToB(toB.begin(), toB.end());

@@ -63,6 +63,10 @@ public:
     int duplicated_ = 0;
     // The next receive on any socket fails with an error of no known kind.
     bool failNextReceive_ = false;
+    // Every bind, or every send, fails so while set (a port the system will
+    // not give, a network that is down).
+    bool failBinds_ = false;
+    bool failSends_ = false;
     // Called with each datagram as it leaves its socket (a broken or hostile
     // sender); it may change the bytes.
     std::function<void(uint16_t fromPort, std::vector<uint8_t>& bytes)> tamper_;
@@ -102,7 +106,7 @@ public:
 
     SocketCallResult Bind(int handle, const SocketAddress& address) override {
         Endpoint* endpoint = Find(handle);
-        if (endpoint == nullptr) return Failure(SocketError::Other);
+        if (endpoint == nullptr || failBinds_) return Failure(SocketError::Other);
         endpoint->local = address;
         if (address.GetPort() == 0) endpoint->local.SetPort(nextPort_++);
         if (address.GetAddress() == 0) endpoint->local.SetAddress(nextAddress_++);
@@ -130,7 +134,7 @@ public:
     SocketCallResult SendTo(int handle, const void* data, int size,
                             const SocketAddress& to) override {
         Endpoint* endpoint = Find(handle);
-        if (endpoint == nullptr) return Failure(SocketError::Other);
+        if (endpoint == nullptr || failSends_) return Failure(SocketError::Other);
         std::vector<uint8_t> sent(static_cast<const uint8_t*>(data),
                                   static_cast<const uint8_t*>(data) + size);
         if (tamper_) tamper_(endpoint->local.GetPort(), sent);

@@ -17,7 +17,7 @@ constexpr int kSize = 520;
 
 class SocketTest : public ::testing::Test {
 protected:
-    void SetUp() override { StartWinsock(); }
+    void SetUp() override { (void)StartWinsock(); }  // started already is as good
 
     // Two sockets on localhost at system-chosen ports, connected to each
     // other (fixed ports could collide with tests running in parallel).
@@ -135,12 +135,14 @@ TEST_F(SocketTest, ClosedPeerPortIsReportedAsReset) {
     b.ClearConnected();
     ASSERT_EQ(b.Close().code, SocketResult::Ok);
     std::vector<uint8_t> data(kSize, 1);
-    a.Send(data.data(), kSize);
+    // A send may itself meet the refusal of an earlier one; what counts is
+    // what the receive reports.
+    (void)a.Send(data.data(), kSize);
     SocketResult result;
     for (int tries = 0; tries < 1000; ++tries) {
         result = a.Receive(data.data(), kSize);
         if (result.code != SocketResult::NothingReceived) break;
-        a.Send(data.data(), kSize);
+        (void)a.Send(data.data(), kSize);
     }
     EXPECT_EQ(result.code, SocketResult::ConnectionReset);
 }

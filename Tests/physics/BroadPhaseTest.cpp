@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "physics/AxisAlignedBoundingBox.h"
+#include "physics/BodyStepRecord.h"
 #include "physics/BroadPhase.h"
 #include "physics/Cube.h"
 #include "physics/Plane.h"
@@ -26,15 +26,15 @@ public:
     Body* Add(int type, Shape* shape, const Vector3& position, float movedX = 0.0f,
               bool collidable = true, bool compact = false) {
         shapes_.emplace_back(shape);
-        auto box = std::make_unique<AxisAlignedBoundingBox>(
-            reinterpret_cast<Body*>(static_cast<uintptr_t>(boxes_.size() + 1) * 64));
-        box->Refresh(position, type, shape);
-        box->key = position.x + movedX;
-        box->sequence = static_cast<uint32_t>(boxes_.size());
-        box->collidable = collidable;
-        box->compact = compact;
-        boxes_.push_back(std::move(box));
-        return boxes_.back()->body;
+        auto record = std::make_unique<BodyStepRecord>(
+            reinterpret_cast<Body*>(static_cast<uintptr_t>(records_.size() + 1) * 64));
+        record->Enclose(position, type, shape);
+        record->key_ = position.x + movedX;
+        record->sequence_ = static_cast<uint32_t>(records_.size());
+        record->collidable_ = collidable;
+        record->compact_ = compact;
+        records_.push_back(std::move(record));
+        return records_.back()->body_;
     }
     Body* AddSphere(const Vector3& p, float r, float movedX = 0.0f, bool collidable = true) {
         return Add(ShapeSphere, new Sphere(r), p, movedX, collidable);
@@ -47,62 +47,62 @@ public:
     // around where it is now.
     Body* AddTight(const Vector3& p, float r, const Vector3& moved = Vector3()) {
         Body* body = Add(ShapeSphere, new Sphere(r), p, moved.x, true, /*compact=*/true);
-        boxes_.back()->Tighten(p + moved, r);
+        records_.back()->Tighten(p + moved, r);
         return body;
     }
     // Leaves a body without a shape in the scene.
     Body* AddShapeless(const Vector3& p) { return Add(ShapeSphere, nullptr, p); }
 
-    std::vector<AxisAlignedBoundingBox*> Boxes() const {
-        std::vector<AxisAlignedBoundingBox*> result;
-        for (const auto& box : boxes_) result.push_back(box.get());
+    std::vector<BodyStepRecord*> Records() const {
+        std::vector<BodyStepRecord*> result;
+        for (const auto& record : records_) result.push_back(record.get());
         return result;
     }
     std::vector<BodyPair> Sweep(bool tight = true) const {
-        std::vector<AxisAlignedBoundingBox*> boxes = Boxes();
+        std::vector<BodyStepRecord*> records = Records();
         std::vector<BodyPair> pairs;
         BroadPhase broadPhase;
-        broadPhase.FindPairs(boxes, pairs, tight);
+        broadPhase.FindPairs(records, pairs, tight);
         return pairs;
     }
     std::vector<BodyPair> BruteForce(bool tight = true) const {
-        std::vector<AxisAlignedBoundingBox*> boxes = Boxes();
+        std::vector<BodyStepRecord*> records = Records();
         std::vector<BodyPair> pairs;
-        BroadPhase::FindPairsBruteForce(boxes, pairs, tight);
+        BroadPhase::FindPairsBruteForce(records, pairs, tight);
         return pairs;
     }
     // The tight sweep's pairs, then, as after the pair at `done`, the wide
     // rule's pairs that follow it.
     std::vector<BodyPair> WideAfter(size_t done) const {
-        std::vector<AxisAlignedBoundingBox*> boxes = Boxes();
+        std::vector<BodyStepRecord*> records = Records();
         std::vector<BodyPair> pairs;
         BroadPhase broadPhase;
-        broadPhase.FindPairs(boxes, pairs);
+        broadPhase.FindPairs(records, pairs);
         const BodyPair last = pairs.at(done);
         auto order = [&](Body* body) {
-            for (const AxisAlignedBoundingBox* box : boxes)
-                if (box->body == body) return box->order;
+            for (const BodyStepRecord* record : records)
+                if (record->body_ == body) return record->order_;
             return uint32_t(0);
         };
         const uint32_t a = order(last.first), b = order(last.second);
-        broadPhase.FindWidePairsAfter(boxes, std::min(a, b), std::max(a, b), pairs);
+        broadPhase.FindWidePairsAfter(records, std::min(a, b), std::max(a, b), pairs);
         return pairs;
     }
     // The plain sweep that stops at the first box overlapping on neither axis.
     std::vector<BodyPair> StoppingSweep() const {
-        std::vector<AxisAlignedBoundingBox*> boxes = Boxes();
-        BroadPhase::SortBoxes(boxes);
+        std::vector<BodyStepRecord*> records = Records();
+        BroadPhase::SortRecords(records);
         std::vector<BodyPair> pairs;
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            if (boxes[i]->excluded) continue;
-            for (size_t j = i + 1; j < boxes.size(); ++j) {
-                const AxisAlignedBoundingBox& a = *boxes[i];
-                const AxisAlignedBoundingBox& b = *boxes[j];
-                if (b.excluded) continue;
-                if (a.OverlapsX(b) || a.OverlapsY(b)) {
-                    if (BroadPhase::IsPair(a, b)) pairs.emplace_back(a.body, b.body);
-                } else if (a.plane || b.plane) {
-                    pairs.emplace_back(a.body, b.body);
+        for (size_t i = 0; i < records.size(); ++i) {
+            if (records[i]->excluded_) continue;
+            for (size_t j = i + 1; j < records.size(); ++j) {
+                const BodyStepRecord& a = *records[i];
+                const BodyStepRecord& b = *records[j];
+                if (b.excluded_) continue;
+                if (a.box_.OverlapsX(b.box_) || a.box_.OverlapsY(b.box_)) {
+                    if (BroadPhase::IsPair(a, b)) pairs.emplace_back(a.body_, b.body_);
+                } else if (a.plane_ || b.plane_) {
+                    pairs.emplace_back(a.body_, b.body_);
                 } else {
                     break;
                 }
@@ -113,7 +113,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<Shape>> shapes_;
-    std::vector<std::unique_ptr<AxisAlignedBoundingBox>> boxes_;
+    std::vector<std::unique_ptr<BodyStepRecord>> records_;
 };
 
 bool Contains(const std::vector<BodyPair>& pairs, Body* a, Body* b) {
@@ -130,28 +130,29 @@ bool IsSubsequence(const std::vector<BodyPair>& part, const std::vector<BodyPair
 }
 
 TEST(BroadPhaseTest, BoxesAroundShapes) {
-    AxisAlignedBoundingBox box;
+    BodyStepRecord record;
+    const AxisAlignedBoundingBox& box = record.box_;
     Sphere sphere(2.0f);
-    box.Refresh(Vector3(10, 20, 30), ShapeSphere, &sphere);
-    EXPECT_EQ(box.min.point, Vector3(-92, -82, -72));
-    EXPECT_EQ(box.max.point, Vector3(112, 122, 132));
+    record.Enclose(Vector3(10, 20, 30), ShapeSphere, &sphere);
+    EXPECT_EQ(box.min, Vector3(-92, -82, -72));
+    EXPECT_EQ(box.max, Vector3(112, 122, 132));
 
     Cube cube(1.0f, 2.0f, 3.0f);
-    box.Refresh(Vector3(0, 0, 0), ShapeCube, &cube);
-    EXPECT_EQ(box.max.point, Vector3(101, 102, 103));
+    record.Enclose(Vector3(0, 0, 0), ShapeCube, &cube);
+    EXPECT_EQ(box.max, Vector3(101, 102, 103));
 
     // A plane that is not vertical reaches far along x; a vertical one along y.
     Plane floor(Vector3(0, 1, 0), -50.0f);
-    box.Refresh(Vector3(0, 0, 0), ShapePlane, &floor);
-    EXPECT_TRUE(box.plane);
-    EXPECT_EQ(box.max.point, Vector3(100000, 50, 100));
-    EXPECT_EQ(box.min.point, Vector3(-100000, -50, -100));
+    record.Enclose(Vector3(0, 0, 0), ShapePlane, &floor);
+    EXPECT_TRUE(record.plane_);
+    EXPECT_EQ(box.max, Vector3(100000, 50, 100));
+    EXPECT_EQ(box.min, Vector3(-100000, -50, -100));
     Plane wall(Vector3(1, 0, 0), 5.0f);
-    box.Refresh(Vector3(0, 0, 0), ShapePlane, &wall);
-    EXPECT_EQ(box.max.point, Vector3(105, 100000, 100));
+    record.Enclose(Vector3(0, 0, 0), ShapePlane, &wall);
+    EXPECT_EQ(box.max, Vector3(105, 100000, 100));
 
-    box.Refresh(Vector3(0, 0, 0), ShapeSphere, nullptr);
-    EXPECT_TRUE(box.excluded);
+    record.Enclose(Vector3(0, 0, 0), ShapeSphere, nullptr);
+    EXPECT_TRUE(record.excluded_);
 }
 
 TEST(BroadPhaseTest, PairRules) {
@@ -239,44 +240,44 @@ TEST(BroadPhaseTest, SortsByPositionAfterTheMove) {
 TEST(BroadPhaseTest, SortsBoxesFromAnyOrder) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     std::mt19937 random(3);
-    std::vector<std::unique_ptr<AxisAlignedBoundingBox>> owned;
+    std::vector<std::unique_ptr<BodyStepRecord>> owned;
     for (uint32_t i = 0; i < 600; ++i) {
-        owned.push_back(std::make_unique<AxisAlignedBoundingBox>());
+        owned.push_back(std::make_unique<BodyStepRecord>());
         // Few distinct keys, so that many tie.
-        owned.back()->key = i % 97 == 0 ? nan : float(random() % 200);
-        owned.back()->sequence = i;
+        owned.back()->key_ = i % 97 == 0 ? nan : float(random() % 200);
+        owned.back()->sequence_ = i;
     }
-    auto before = [](const AxisAlignedBoundingBox* a, const AxisAlignedBoundingBox* b) {
-        if (std::isnan(a->key) != std::isnan(b->key)) return !std::isnan(a->key);
-        if (!std::isnan(a->key) && a->key != b->key) return a->key < b->key;
-        return a->sequence < b->sequence;
+    auto before = [](const BodyStepRecord* a, const BodyStepRecord* b) {
+        if (std::isnan(a->key_) != std::isnan(b->key_)) return !std::isnan(a->key_);
+        if (!std::isnan(a->key_) && a->key_ != b->key_) return a->key_ < b->key_;
+        return a->sequence_ < b->sequence_;
     };
-    std::vector<AxisAlignedBoundingBox*> expected;
-    for (const auto& box : owned) expected.push_back(box.get());
+    std::vector<BodyStepRecord*> expected;
+    for (const auto& record : owned) expected.push_back(record.get());
     std::sort(expected.begin(), expected.end(), before);
 
     struct Case {
         const char* name;
-        std::function<void(std::vector<AxisAlignedBoundingBox*>&)> arrange;
+        std::function<void(std::vector<BodyStepRecord*>&)> arrange;
     };
     const Case cases[] = {
         {"sorted", [](auto&) {}},
         {"a few out of place",
-         [](auto& boxes) {
-             std::swap(boxes[3], boxes[500]);
-             std::rotate(boxes.begin() + 100, boxes.begin() + 101, boxes.begin() + 300);
+         [](auto& records) {
+             std::swap(records[3], records[500]);
+             std::rotate(records.begin() + 100, records.begin() + 101, records.begin() + 300);
          }},
-        {"reversed", [](auto& boxes) { std::reverse(boxes.begin(), boxes.end()); }},
-        {"shuffled", [&](auto& boxes) { std::shuffle(boxes.begin(), boxes.end(), random); }},
+        {"reversed", [](auto& records) { std::reverse(records.begin(), records.end()); }},
+        {"shuffled", [&](auto& records) { std::shuffle(records.begin(), records.end(), random); }},
         {"sorted but the last far out of place",
-         [](auto& boxes) { std::rotate(boxes.begin(), boxes.begin() + 1, boxes.end()); }},
+         [](auto& records) { std::rotate(records.begin(), records.begin() + 1, records.end()); }},
     };
     for (const Case& c : cases) {
-        std::vector<AxisAlignedBoundingBox*> boxes = expected;
-        c.arrange(boxes);
-        BroadPhase::SortBoxes(boxes);
-        EXPECT_EQ(boxes, expected) << c.name;
-        for (uint32_t i = 0; i < boxes.size(); ++i) ASSERT_EQ(boxes[i]->order, i) << c.name;
+        std::vector<BodyStepRecord*> records = expected;
+        c.arrange(records);
+        BroadPhase::SortRecords(records);
+        EXPECT_EQ(records, expected) << c.name;
+        for (uint32_t i = 0; i < records.size(); ++i) ASSERT_EQ(records[i]->order_, i) << c.name;
     }
 }
 

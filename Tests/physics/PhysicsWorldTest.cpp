@@ -235,7 +235,9 @@ TEST_F(PhysicsWorldTest, SpheresSurelyApartOnlyWhenTheExactTestMisses) {
         a->contactsInPlane_ = c.inPlane;
         EXPECT_EQ(SpheresSurelyApart(*a, *b), c.apart) << c.what;
         EXPECT_EQ(SpheresSurelyApart(*b, *a), c.apart) << c.what;
-        if (c.apart) EXPECT_FALSE(CheckCollision(a, b, 0.0f)) << c.what;
+        if (c.apart) {
+            EXPECT_FALSE(CheckCollision(a, b, 0.0f)) << c.what;
+        }
     }
 
     // Around the touching distance, at every scale: whenever the quick answer

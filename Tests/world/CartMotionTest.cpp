@@ -58,7 +58,9 @@ TEST(CartMotionTest, CirclingStepsTowardsTheDeparture) {
         EXPECT_EQ(step.reachedDeparture, c.departs) << c.what;
         EXPECT_TRUE(place.onPlanet) << c.what;
         // Only a step that stays on the circle clears the full turn.
-        if (!c.departs) EXPECT_FALSE(place.fullTurn) << c.what;
+        if (!c.departs) {
+            EXPECT_FALSE(place.fullTurn) << c.what;
+        }
     }
 }
 

@@ -228,8 +228,9 @@ TEST_F(CartRouteTest, TrainsAndCartsGoInAnyOrder) {
     factory_.Update();
     Frames(2);
     for (uint32_t id : cartIds)
-        if (GameObject* cart = Handle<GameObject>(id, nullptr).Get())
+        if (GameObject* cart = Handle<GameObject>(id, nullptr).Get()) {
             EXPECT_EQ(Cart::Of(cart)->GetCoupledTrain(), nullptr);
+        }
     Frames(2);
 }
 

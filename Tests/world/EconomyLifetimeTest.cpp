@@ -87,8 +87,12 @@ TEST_F(EconomyLifetimeTest, EachIndustryOfAStackGoesFirstThenEverything) {
         SCOPED_TRACE(first);
         EXPECT_FALSE(dust[first].IsValid()) << "its dust cloud goes with it";
         const auto& stack = stacks_[first];
-        if (first > 0) EXPECT_EQ(stack[first - 1]->GetComponent<Industry>()->GetNext(), nullptr);
-        if (first < 2) EXPECT_EQ(stack[first + 1]->GetComponent<Industry>()->GetBelow(), nullptr);
+        if (first > 0) {
+            EXPECT_EQ(stack[first - 1]->GetComponent<Industry>()->GetNext(), nullptr);
+        }
+        if (first < 2) {
+            EXPECT_EQ(stack[first + 1]->GetComponent<Industry>()->GetBelow(), nullptr);
+        }
     }
     factory_.DestroyAll();
 }

@@ -264,7 +264,9 @@ TEST_F(FogTest, APlanetArchetypeWithoutItsPartsIsReportedAndNothingIsMade) {
     EXPECT_EQ(Grid().GetHiddenPlanets(), 0);
     EXPECT_TRUE(logic_.GetPlanets().empty());
     EXPECT_TRUE(logic_.GetRegions().empty());
-    if (VANTORIN_DEVELOPMENT) EXPECT_TRUE(recorder.Saw("needs a Transform, a Body"));
+    if (VANTORIN_DEVELOPMENT) {
+        EXPECT_TRUE(recorder.Saw("needs a Transform, a Body"));
+    }
 }
 
 TEST_F(FogTest, RevealingACellAnnouncesEachOfItsPlanetsOnce) {

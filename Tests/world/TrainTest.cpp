@@ -40,7 +40,9 @@ TEST_F(TrainTest, SpeedForTheNumberOfCarts) {
         train->maximumSpeed_ = c.maximum;
         for (int k = 0; k < c.carts; ++k) ASSERT_TRUE(train->AddCart(MakeCart()->GetId()));
         EXPECT_FLOAT_EQ(train->GetSpeed(), c.speed) << c.what;
-        if (c.carts > 0) EXPECT_FLOAT_EQ(train->GetCurrentSpeed(), c.speed) << c.what;
+        if (c.carts > 0) {
+            EXPECT_FLOAT_EQ(train->GetCurrentSpeed(), c.speed) << c.what;
+        }
     }
 }
 
@@ -97,7 +99,9 @@ TEST_F(TrainTest, CouplingOnAPlanetWithoutSizeIsReportedNotNaN) {
     GameObject* cart = MakeCart();
     ASSERT_TRUE(train->AddCart(cart->GetId()));
     EXPECT_FALSE(std::isnan(Cart::Of(cart)->GetPlace().progress));
-    if (VANTORIN_DEVELOPMENT) EXPECT_TRUE(recorder.Saw("has no size"));
+    if (VANTORIN_DEVELOPMENT) {
+        EXPECT_TRUE(recorder.Saw("has no size"));
+    }
 }
 
 TEST_F(TrainTest, OnlyAFreeCartCouples) {
@@ -436,7 +440,9 @@ TEST_F(TrainTest, CreateTrainRefusesAFileWithoutATrainOrNoPlanet) {
         Handle<GameObject> train = planet->GetHandle();
         Planet::CreateTrain(train, c.file, c.at);
         EXPECT_FALSE(train.IsValid()) << c.file;
-        if (VANTORIN_DEVELOPMENT) EXPECT_TRUE(recorder.Saw(c.report)) << c.file;
+        if (VANTORIN_DEVELOPMENT) {
+            EXPECT_TRUE(recorder.Saw(c.report)) << c.file;
+        }
         factory_.Update();
         EXPECT_EQ(factory_.GetObjects().size(), objects) << c.file;
     }

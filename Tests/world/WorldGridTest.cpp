@@ -434,7 +434,9 @@ TEST_F(WorldGridTest, TheFrameHookShapesTheFrontierCellsWhoseNeighbourhoodChange
             }
             if (shaped.count(frontier->index_) != 0) codes[frontier->index_] = code;
         }
-        if (frame % 3 == 2) EXPECT_TRUE(shaped.empty()) << "frame " << frame;
+        if (frame % 3 == 2) {
+            EXPECT_TRUE(shaped.empty()) << "frame " << frame;
+        }
     }
     EXPECT_TRUE(grid.GetShapingCells().empty());
 }
