@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/GameObject.h"
+#include "core/Handle.h"
 
 namespace Vantorin {
 
@@ -43,6 +44,12 @@ public:
     T* Of(const GameObject& object) {
         if (key_.Renew(object)) component_ = object.GetComponent<T>();
         return component_;
+    }
+    // T's component of the object the handle gives; null when it gives none
+    // (the object went) or the object has none.
+    T* Of(const Handle<GameObject>& handle) {
+        const GameObject* object = handle.Get();
+        return object != nullptr ? Of(*object) : nullptr;
     }
     // What the last call gave, which may have gone since: only to be
     // prefetched, or read where the caller knows nothing changed since.

@@ -31,10 +31,7 @@ public:
     void Reset() { Set(nullptr); }
 
     // The component; null when none is kept or it went.
-    T* Get() const {
-        const GameObject* object = object_.Get();
-        return object != nullptr ? found_.Of(*object) : nullptr;
-    }
+    T* Get() const { return found_.Of(object_); }
     // The object the component was kept on (it may be gone): its id tells it
     // from any object made later, even where it lay.
     const Handle<GameObject>& GetObject() const { return object_; }

@@ -43,10 +43,6 @@ const Pathway::Side& RailOf(const PathInfo& entry) {
 
 }  // namespace
 
-Planet* Cart::PlanetOf(const Handle<GameObject>& handle) const {
-    return parts_.Of(handle).planet;
-}
-
 Cart::~Cart() {
     if (coupledTrain_ != nullptr)
         coupledTrain_->DropCart(this);
@@ -63,13 +59,13 @@ void Cart::Initialize() {
 }
 
 void Cart::Update() {
-    const Train* train = parts_.Of(train_).train;
+    const Train* train = trainPart_.Of(train_);
     if (train == nullptr || !Core::Exists()) return;
     const float distance = train->GetCurrentSpeed() * Core::Instance()->GetDt();
     // Circling, the cart faces along the rim from where it stood.
     float heading = 0.0f;
     if (body_ != nullptr)
-        if (const Transform* planet = parts_.Of(next_).transform)
+        if (const Transform* planet = nextTransform_.Of(next_))
             heading = std::atan2(body_->position_.y - planet->position_.y,
                                  body_->position_.x - planet->position_.x) -
                       Pi * 0.5f;
@@ -81,9 +77,8 @@ void Cart::PlaceOwner(const PathInfo& entry, float heading) {
     const float modelSize = model_ != nullptr ? model_->size_.x : 0.0f;
     Vector3 position = body_->position_;
     if (place_.onPlanet) {
-        const ObjectParts& planet = parts_.Of(next_);
-        const Body* planetBody = planet.body;
-        const Transform* centre = planet.transform;
+        const Body* planetBody = nextBody_.Of(next_);
+        const Transform* centre = nextTransform_.Of(next_);
         if (planetBody == nullptr || centre == nullptr) return;
         const float shape =
             planetBody->GetShape() != nullptr ? planetBody->GetShape()->GetSize(0) : 0.0f;
@@ -109,7 +104,7 @@ void Cart::PlaceOwner(const PathInfo& entry, float heading) {
 void Cart::StandOnPlanet() {
     if (!place_.onPlanet) return;
     // The planet's own loop: a rail of no length, enough to stand on.
-    Planet* here = PlanetOf(next_);
+    Planet* here = nextPlanet_.Of(next_);
     if (const PathInfo* loop = EntryFor(here, here)) PlaceOwner(*loop, place_.progress - Pi * 0.5f);
 }
 
@@ -119,7 +114,7 @@ bool Cart::DropUnreachableFront(Planet* here) {
         destinations_.push_back(next_);
         return true;
     }
-    const PathInfo* entry = EntryFor(here, PlanetOf(destinations_.front()));
+    const PathInfo* entry = EntryFor(here, frontPlanet_.Of(destinations_.front()));
     if (here == nullptr || (entry != nullptr && entry->pathway != nullptr)) return false;
     destinations_.pop_front();
     if (destinations_.empty()) destinations_.push_back(next_);
@@ -135,13 +130,13 @@ const PathInfo* Cart::FollowPath(float distance) {
         const PathInfo* entry = nullptr;
         const Circle* circle = nullptr;
         if (place_.onPlanet && next_ != front) {
-            Planet* here = PlanetOf(next_);
+            Planet* here = nextPlanet_.Of(next_);
             if (DropUnreachableFront(here)) continue;
-            entry = EntryFor(here, PlanetOf(front));
+            entry = EntryFor(here, frontPlanet_.Of(front));
             if (entry != nullptr && entry->pathway != nullptr)
                 circle = &CircleOf(*entry, entry->reversed != 0 ? 1 : 0);
         } else {
-            entry = EntryFor(PlanetOf(current_), PlanetOf(next_));
+            entry = EntryFor(currentPlanet_.Of(current_), nextPlanet_.Of(next_));
             if (entry != nullptr && entry->pathway != nullptr)
                 circle = &CircleOf(*entry, entry->reversed != 0 ? 0 : 1);
         }
@@ -208,7 +203,7 @@ void Cart::NextDestination() {
 }
 
 void Cart::PassResources(float start, float swept) {
-    Planet* planet = PlanetOf(next_);
+    Planet* planet = nextPlanet_.Of(next_);
     if (planet == nullptr) return;
     for (Resource& resource : planet->GetResources()) {
         if (!CartMotion::Passes(start, swept, resource.GetAngle())) continue;
@@ -235,10 +230,11 @@ void Cart::CopyDestinations(uint32_t leaderId) {
 Pathway::Side Cart::GetCurrentSegment() const {
     const PathInfo* entry = nullptr;
     if (place_.onPlanet)
-        entry = EntryFor(PlanetOf(next_), PlanetOf(destinations_.empty() ? Handle<GameObject>()
-                                                                         : destinations_.front()));
+        entry = EntryFor(
+            nextPlanet_.Of(next_),
+            frontPlanet_.Of(destinations_.empty() ? Handle<GameObject>() : destinations_.front()));
     else
-        entry = EntryFor(PlanetOf(current_), PlanetOf(next_));
+        entry = EntryFor(currentPlanet_.Of(current_), nextPlanet_.Of(next_));
     return entry != nullptr && entry->pathway != nullptr ? RailOf(*entry) : Pathway::Side();
 }
 

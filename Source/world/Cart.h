@@ -8,7 +8,6 @@
 #include "core/Handle.h"
 #include "core/IntrusiveList.h"
 #include "world/CartMotion.h"
-#include "world/ObjectParts.h"
 #include "world/Pathway.h"
 
 namespace Vantorin {
@@ -20,6 +19,7 @@ class Model;
 class Planet;
 class Resource;
 class Train;
+class Transform;
 struct PathInfo;
 
 // The base of everything that rides the rails between planets: the
@@ -114,8 +114,6 @@ protected:
     bool DropUnreachableFront(Planet* here);
     // The sparkle of the second object of the owner's Connector, if any.
     void SetSparkle(bool on);
-    // The Planet of the object the handle gives, or null.
-    Planet* PlanetOf(const Handle<GameObject>& handle) const;
 
     Body* body_ = nullptr;
     Model* model_ = nullptr;
@@ -126,8 +124,15 @@ protected:
     CartPlace place_;
     Train* coupledTrain_ = nullptr;
     bool reportedNoPath_ = false;
-    // The planets' and the train's components, found once (see ObjectPartsCache).
-    mutable ObjectPartsCache parts_;
+    // The components read every step of the train, of the planets the cart
+    // rides from and to, and of the front destination: each found by name
+    // again only when its object is another or changed.
+    mutable CachedComponent<Train> trainPart_;
+    mutable CachedComponent<Planet> currentPlanet_;
+    mutable CachedComponent<Planet> nextPlanet_;
+    mutable CachedComponent<Transform> nextTransform_;
+    mutable CachedComponent<Body> nextBody_;
+    mutable CachedComponent<Planet> frontPlanet_;
     // The owner's Connector, and the sparkle object SetSparkle wrote last
     // and what.
     CachedComponent<Connector> connector_;
