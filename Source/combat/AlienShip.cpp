@@ -142,7 +142,7 @@ Transform* AlienShip::GetShipBodyTransform() {
 void AlienShip::PrefetchParts() const {
     // Pointers kept from earlier frames: one that went stale only fetches
     // memory that is not read.
-    Prefetch(ownTransform_, sizeof(Transform));
+    Prefetch(ownTransform_.Kept(), sizeof(Transform));
     Prefetch(ownBody_, sizeof(Body));
     Prefetch(shipBodyTransform_.Kept(), sizeof(Transform));
     Prefetch(shipBodyBody_, sizeof(Body));
@@ -162,12 +162,10 @@ void AlienShip::Step(float dt) {
     modeTimer_ += dt;
     spinAngle_ += kSpinRate * dt;
 
-    if (owner_ != nullptr && ownKey_.Renew(*owner_)) {
-        ownTransform_ = owner_->GetComponent<Transform>();
+    if (owner_ != nullptr && ownTransform_.Refresh(*owner_))
         ownBody_ = owner_->GetComponent<Body>();
-    }
     GameObject* body = shipBody_.Get();
-    const Transform* logic = owner_ != nullptr ? ownTransform_ : nullptr;
+    const Transform* logic = owner_ != nullptr ? ownTransform_.Kept() : nullptr;
     const Transform* bodyTransform = GetShipBodyTransform();
     Body* bodyBody = body != nullptr ? shipBodyBody_ : nullptr;
     float tilt = 0.0f;

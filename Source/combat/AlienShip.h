@@ -113,11 +113,10 @@ private:
     void LeaveCart();
     void GiveBackHealth();
 
-    // The logic object's Transform and Body, looked up again only when its
-    // components changed (ownKey_): every frame reads them.
-    Transform* ownTransform_ = nullptr;
+    // The logic object's Transform and, found with it, its Body, looked up
+    // again only when its components changed: every frame reads them.
+    CachedComponent<Transform> ownTransform_;
     Body* ownBody_ = nullptr;
-    RevisionKey ownKey_;
     // The ship body's Transform, kept the same way.
     CachedComponent<Transform> shipBodyTransform_;
 

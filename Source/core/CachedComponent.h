@@ -7,42 +7,24 @@
 
 namespace Vantorin {
 
-// Which object, as of which revision, its holder last found things on. The
+// T's component of an object, looked up by name only when the object is
+// another or its components changed: for what reads one every frame, of
+// another object or of its own owner. Kept through the object's handle
+// (Of(handle), or ComponentLink) it also gives null once the object went.
+//
+// The cache knows the object by its place, its id and its revision. The
 // revision moves whenever a component joins, leaves, rests, wakes or starts
 // or stops listening, so what was found by name stays the object's while
-// neither moved. The object is known by its place and its id together: a
-// new object made where a deleted one lay has another id. Objects made
-// outside the factory all have id 0: one made where a deleted one lay, at
-// the same revision, passes for it, so such objects must outlive the
-// holders that keep them.
-class RevisionKey {
-public:
-    // False while `object` is the one of the last call and has not changed
-    // since; otherwise true, and the key is now the object's: the holder
-    // finds what it keeps again.
-    bool Renew(const GameObject& object) {
-        if (object_ == &object && id_ == object.GetId() && revision_ == object.GetRevision())
-            return false;
-        object_ = &object;
-        id_ = object.GetId();
-        revision_ = object.GetRevision();
-        return true;
-    }
-
-private:
-    const GameObject* object_ = nullptr;
-    uint64_t revision_ = 0;
-    uint32_t id_ = 0;
-};
-
-// T's component of an object, looked up by name only when the object is
-// another or its components changed: for what reads one every frame.
+// it did not move; a new object made where a deleted one lay has another
+// id. Objects made outside the factory all have id 0: one made where a
+// deleted one lay, at the same revision, passes for it, so such objects
+// must outlive the caches that keep them.
 template <class T>
 class CachedComponent {
 public:
     // T's component of `object`; null when it has none.
     T* Of(const GameObject& object) {
-        if (key_.Renew(object)) component_ = object.GetComponent<T>();
+        Refresh(object);
         return component_;
     }
     // T's component of the object the handle gives; null when it gives none
@@ -51,13 +33,28 @@ public:
         const GameObject* object = handle.Get();
         return object != nullptr ? Of(*object) : nullptr;
     }
+    // Looks T's component up again when `object` is another than the last
+    // call's or has changed since; true then, so that a holder finds what
+    // else it keeps of the object (other components, what they tell) in the
+    // same turn, under the same check.
+    bool Refresh(const GameObject& object) {
+        if (object_ == &object && id_ == object.GetId() && revision_ == object.GetRevision())
+            return false;
+        object_ = &object;
+        id_ = object.GetId();
+        revision_ = object.GetRevision();
+        component_ = object.GetComponent<T>();
+        return true;
+    }
     // What the last call gave, which may have gone since: only to be
     // prefetched, or read where the caller knows nothing changed since.
     T* Kept() const { return component_; }
 
 private:
     T* component_ = nullptr;
-    RevisionKey key_;
+    const GameObject* object_ = nullptr;
+    uint64_t revision_ = 0;
+    uint32_t id_ = 0;
 };
 
 }  // namespace Vantorin

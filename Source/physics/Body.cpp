@@ -258,12 +258,11 @@ void Body::ClearForces() {
 
 Transform* Body::GetTransform() const {
     if (owner_ == nullptr) return nullptr;
-    if (ownerKey_.Renew(*owner_)) {
-        transform_ = owner_->GetComponent<Transform>();
+    if (transform_.Refresh(*owner_)) {
         ownerIsPlanet_ = owner_->GetComponent(ComponentName::Planet) != nullptr;
         ownerZone_ = ownerIsPlanet_ ? owner_->GetComponent<GravityZoneGenerator>() : nullptr;
     }
-    return transform_;
+    return transform_.Kept();
 }
 
 void Body::SetPosition(const Vector3& position) {

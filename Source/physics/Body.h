@@ -136,13 +136,12 @@ private:
     Shape* shape_ = nullptr;
     int32_t shapeType_ = 0;
     // The owner's Transform as GetTransform last found it, kept while the
-    // owner has not changed (ownerKey_): bodies are placed every frame.
-    mutable Transform* transform_ = nullptr;
+    // owner has not changed: bodies are placed every frame.
+    mutable CachedComponent<Transform> transform_;
     // Found with it, for the physics step: whether the owner is a planet,
     // and then its gravity zone.
     mutable GravityZoneGenerator* ownerZone_ = nullptr;
     mutable bool ownerIsPlanet_ = false;
-    mutable RevisionKey ownerKey_;
     // The world's record of the body while it is in the world.
     BodyStepRecord* record_ = nullptr;
     bool held_ = false;

@@ -71,7 +71,7 @@ void PhysicsWorld::Step(float dt) {
         const Vector3 before = body.position_;
         // Nothing joined or left an object since the loop above found the
         // transforms.
-        body.Integrate(dt, body.GetOwner() ? body.transform_ : nullptr);
+        body.Integrate(dt, body.GetOwner() ? body.transform_.Kept() : nullptr);
         // Found with the transform above, as IsPlanet and FindPlanetZone would.
         const bool planet = body.GetOwner() != nullptr && body.ownerIsPlanet_;
         body.record_->Fill(body, before, planet, body.ownerZone_);

@@ -32,36 +32,38 @@ protected:
 };
 
 // After a first lookup, each case changes the object or hands over another;
-// the cache must then give what a lookup by name gives. The objects of a
+// the cache must then look again (and say so) exactly when something
+// changed, and give what a lookup by name gives. The objects of a
 // file all have the same revision, and one made right after another was
 // deleted most likely lies where that one lay.
 TEST_F(CachedComponentTest, GivesWhatALookupByNameGivesAfterEachChange) {
     struct Case {
         const char* what;
         bool loose;
+        bool changed;
         std::function<GameObject*(GameObject*)> change;
     };
     const Case cases[] = {
-        {"nothing changed", false, [](GameObject* object) { return object; }},
-        {"the Transform gone", false,
+        {"nothing changed", false, false, [](GameObject* object) { return object; }},
+        {"the Transform gone", false, true,
          [](GameObject* object) {
              delete object->RemoveComponent(Transform::kTypeName);
              return object;
          }},
-        {"another class under the Transform's name", false,
+        {"another class under the Transform's name", false, true,
          [](GameObject* object) {
              delete object->RemoveComponent(Transform::kTypeName);
              object->AddComponent(Transform::kTypeName, new Probe);
              return object;
          }},
-        {"another object of the same file", false, [this](GameObject*) { return Make(); }},
-        {"an object made once the first was deleted", false,
+        {"another object of the same file", false, true, [this](GameObject*) { return Make(); }},
+        {"an object made once the first was deleted", false, true,
          [this](GameObject* object) {
              object->Destroy();
              factory_.Update();
              return Make("Objects/Other.kvd");
          }},
-        {"another object outside the factory", true, [this](GameObject*) { return Loose(); }},
+        {"another object outside the factory", true, true, [this](GameObject*) { return Loose(); }},
     };
     for (const Case& c : cases) {
         GameObject* first = c.loose ? Loose() : Make();
@@ -70,8 +72,10 @@ TEST_F(CachedComponentTest, GivesWhatALookupByNameGivesAfterEachChange) {
         ASSERT_EQ(cache.Of(*first), first->GetComponent<Transform>()) << c.what;
         GameObject* now = c.change(first);
         ASSERT_NE(now, nullptr) << c.what;
-        EXPECT_EQ(cache.Of(*now), now->GetComponent<Transform>()) << c.what;
+        EXPECT_EQ(cache.Refresh(*now), c.changed) << c.what;
         EXPECT_EQ(cache.Kept(), now->GetComponent<Transform>()) << c.what;
+        EXPECT_EQ(cache.Of(*now), now->GetComponent<Transform>()) << c.what;
+        EXPECT_FALSE(cache.Refresh(*now)) << c.what;
     }
 }
 
