@@ -49,8 +49,8 @@ Body* TurretCart::GunBody() const {
 void TurretCart::Update() {
     ResourceCart::Update();
     GameObject* turret = GetTurretObject();
-    const Transform* own = owner_ != nullptr ? owner_->GetComponent<Transform>() : nullptr;
-    Transform* turretTransform = turret != nullptr ? turret->GetComponent<Transform>() : nullptr;
+    const Transform* own = owner_ != nullptr ? ownTransform_.Of(*owner_) : nullptr;
+    Transform* turretTransform = turret != nullptr ? turretTransform_.Of(*turret) : nullptr;
     if (own != nullptr && turretTransform != nullptr) turretTransform->rotation_ = own->rotation_;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/CachedComponent.h"
 #include "world/ResourceCart.h"
 
 namespace Vantorin {
 
 class Connector;
+class Transform;
 
 // A cart carrying a turret: the first object of its Connector. The turret is
 // reached as that object's Resource: it is made unselectable (it does not
@@ -41,6 +43,9 @@ private:
     Body* GunBody() const;
 
     Connector* connector_ = nullptr;
+    // The cart's and the turret's Transforms, which every frame reads.
+    CachedComponent<Transform> ownTransform_;
+    CachedComponent<Transform> turretTransform_;
 };
 
 }  // namespace Vantorin
