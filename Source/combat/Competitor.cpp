@@ -103,7 +103,7 @@ void Competitor::Step(float frameTime) {
     if (transform_ != nullptr)
         facing_ = MatrixRow(MatrixRotationQuaternion(transform_->rotation_), 1);
 
-    Model* model = ComponentOf<Model>(owner_);
+    Model* model = owner_ != nullptr ? model_.Of(*owner_) : nullptr;
     if (model == nullptr) return;
     if (model->colour_[1] < 1.0f) {
         FadeTowardsOne(model->colour_[1], kFlashFadeRate * frameTime);

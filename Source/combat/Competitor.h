@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/CachedComponent.h"
 #include "core/Component.h"
 #include "core/Event.h"
 #include "core/GameObject.h"
@@ -16,6 +17,7 @@ namespace Vantorin {
 class Body;
 class CombatRegistry;
 class Connector;
+class Model;
 class Transform;
 
 // The fighting body of a player or a bot: its health, its kill and death
@@ -147,6 +149,8 @@ private:
     Handle<Event> respawnCall_;
     Handle<Event> protectionEndCall_;
     RegistryLink<CombatRegistry> combat_;
+    // The owner's Model, whose flash every frame fades.
+    CachedComponent<Model> model_;
 };
 
 }  // namespace Vantorin
