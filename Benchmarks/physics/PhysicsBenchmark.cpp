@@ -145,5 +145,19 @@ BENCHMARK(BM_PhysicsStepWithPlaneBruteForce)
     ->Arg(4096)
     ->Unit(benchmark::kMicrosecond);
 
+// A body turned to its heading about z alone, as a bullet, a rocket or a
+// cart is at every frame: the turns about y and x are by zero.
+void BM_SetHeading(benchmark::State& state) {
+    BenchScene scene(1, false);
+    Body* body = scene.factory_.GetObjects().begin()->second->GetComponent<Body>();
+    float heading = 0.0f;
+    for (auto _ : state) {
+        heading += 0.01f;
+        body->SetAxisRotation(Vector3(0.0f, 0.0f, 1.0f), heading);
+        benchmark::DoNotOptimize(body->GetTransform()->rotation_);
+    }
+}
+BENCHMARK(BM_SetHeading);
+
 }  // namespace
 }  // namespace Vantorin

@@ -9,6 +9,7 @@
 #include "core/Factory.h"
 #include "flow/GameLogic.h"
 #include "physics/PhysicsWorld.h"
+#include "world/Region.h"
 #include "world/RegionAStar.h"
 #include "world/RegionGraph.h"
 #include "world/RegionWorlds.h"
@@ -122,6 +123,21 @@ void BM_Dijkstra(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Dijkstra)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A ship's look-up of the point it leaves its region from, as each leg of
+// its route starts, one pair per iteration. While no region moved, joined
+// or left, it should cost a glance over the regions, not the pairs of them.
+void BM_FindConnection(benchmark::State& state) {
+    RouteWorld world(int(state.range(0)));
+    state.counters["regions"] = double(state.range(0));
+    size_t next = 0;
+    for (auto _ : state) {
+        const auto& pair = world.Pairs()[next++ % world.Pairs().size()];
+        benchmark::DoNotOptimize(pair.first->FindConnection(pair.second));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FindConnection)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace Vantorin

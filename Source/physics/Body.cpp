@@ -1,6 +1,7 @@
 #include "physics/Body.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -60,6 +61,26 @@ Handle<GameObject> ObjectHandle(const Body* body) {
 bool Heard(GameObject* receiver, const CollisionMessage& message) {
     const GameObject* other = message.handles_[1].Get();
     return other == nullptr || receiver->HearsCollisionWith(*other);
+}
+
+// QuaternionRotateAboutAxis, bit for bit, made cheap for an angle of zero
+// (a body turned about z alone is turned by zero about y and x at every
+// pose): sin(+-0) is +-0 and cos(+-0) is 1, so the turn is the unit axis
+// times that zero with w = 1, of length 1 exactly, and only the signs of
+// its zeros reach the product, which the axis itself carries. The sine,
+// the cosine and both lengths are left out; an axis of no finite length
+// takes the whole computation.
+void TurnAboutAxis(Quaternion& rotation, const Vector3& axis, float angle) {
+    const float squared = axis.x * axis.x + axis.y * axis.y + axis.z * axis.z;
+    if (angle != 0.0f || !(squared < std::numeric_limits<float>::infinity())) {
+        QuaternionRotateAboutAxis(rotation, axis, angle);
+        return;
+    }
+    const float sine = angle * 0.5f;
+    const Quaternion turn = squared == 0.0f
+                                ? Quaternion()
+                                : Quaternion(axis.x * sine, axis.y * sine, axis.z * sine, 1.0f);
+    rotation = QuaternionMultiply(QuaternionNormalize(rotation), turn);
 }
 
 }  // namespace
@@ -258,12 +279,10 @@ void Body::SetAxisRotation(const Vector3& axis, float angle) {
     Quaternion& rotation = transform->rotation_;
     rotation = Quaternion();
     // Each turn is about the rotation's own current axis: z, then y, then x.
-    QuaternionRotateAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 2),
-                              angles_.z);
-    QuaternionRotateAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 1),
-                              angles_.y);
-    QuaternionRotateAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 0),
-                              angles_.x);
+    // The unturned rotation's third row is the z axis itself.
+    TurnAboutAxis(rotation, Vector3(0.0f, 0.0f, 1.0f), angles_.z);
+    TurnAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 1), angles_.y);
+    TurnAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 0), angles_.x);
     rotation = QuaternionNormalize(rotation);
 }
 

@@ -17,9 +17,10 @@ class WorldRegistry;
 // keeps two maps of links to other regions, both ordered by distance:
 // - neighbours: every other registered region, keyed by the gap between the
 //   two planets' surfaces, with the point of this planet's surface that faces
-//   it (z 0). The world registry empties and refills them
-//   (ComputeRegionDistances) whenever a region registers or a connection is
-//   looked up.
+//   it (z 0). The world registry adds a region's links as it registers,
+//   takes them out as it leaves, and empties and refills them all
+//   (ComputeRegionDistances) when a connection is looked up after a region
+//   moved or left.
 // - pathways: the regions a pathway leads to, keyed by the 3D distance
 //   between the two centres, the point the origin. Planets add them when they
 //   open a path.

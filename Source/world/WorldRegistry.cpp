@@ -63,9 +63,7 @@ Planet* WorldRegistry::FindPlanet(int id) const {
 // links in region order and equal distances keep their order of insertion,
 // so the newcomer, last in the list, goes after every equal distance.
 void WorldRegistry::AddRegion(Region* region) {
-    bool unchanged = linkedCircles_.size() == regions_.size();
-    for (size_t i = 0; unchanged && i < regions_.size(); ++i)
-        unchanged = SameCircle(CircleOf(*regions_[i]), linkedCircles_[i]);
+    const bool unchanged = LinkedCirclesCurrent();
     regions_.push_back(region);
     if (!unchanged) {
         ComputeRegionDistances();
@@ -91,6 +89,7 @@ void WorldRegistry::RemoveRegion(Region* region) {
             if (i < linkedCircles_.size())
                 linkedCircles_.erase(linkedCircles_.begin() + std::ptrdiff_t(i));
         }
+    boundsLoosened_ = true;
     // Each of the others finds its link to the region under the gap of the
     // region's own link to it, instead of a walk over every map: removing
     // every region, as the level's end does, stays near the square of their
@@ -108,7 +107,21 @@ bool WorldRegistry::ListsRegion(const Region* region) const {
     return std::find(regions_.begin(), regions_.end(), region) != regions_.end();
 }
 
+bool WorldRegistry::LinkedCirclesCurrent() const {
+    if (linkedCircles_.size() != regions_.size()) return false;
+    for (size_t i = 0; i < regions_.size(); ++i)
+        if (!SameCircle(CircleOf(*regions_[i]), linkedCircles_[i])) return false;
+    return true;
+}
+
+// Asked before every route between regions (an alien ship's each move), so
+// a rebuild that would make the same links again is left out: while no
+// region has moved or changed size since the links were made, they are the
+// rebuild's (see AddRegion), and so are the bounds unless a removal
+// loosened them.
 void WorldRegistry::ComputeRegionDistances() {
+    if (!boundsLoosened_ && LinkedCirclesCurrent()) return;
+    boundsLoosened_ = false;
     linkedCircles_.clear();
     smallestGap_ = std::numeric_limits<float>::infinity();
     largestRadius_ = 0.0f;
@@ -204,6 +217,7 @@ void WorldRegistry::ForgetViewCircleCells() {
 void WorldRegistry::ClearLevel() {
     regions_.clear();
     linkedCircles_.clear();
+    boundsLoosened_ = false;
     smallestGap_ = std::numeric_limits<float>::infinity();
     largestRadius_ = 0.0f;
     planets_.clear();

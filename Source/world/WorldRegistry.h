@@ -54,7 +54,8 @@ public:
     void RemoveRegion(Region* region);
     const std::vector<Region*>& GetRegions() const { return regions_; }
     // Empties every region's neighbour links and links every pair again by
-    // the gap between their rims.
+    // the gap between their rims (nothing to do while the links and bounds
+    // are what that would make).
     void ComputeRegionDistances();
     // Whether the region is in the list.
     bool ListsRegion(const Region* region) const;
@@ -92,6 +93,9 @@ public:
 private:
     friend class RegistryLink<WorldRegistry>;
 
+    // Whether every listed region's circle is the one its links were made from.
+    bool LinkedCirclesCurrent() const;
+
     std::unordered_map<int, Planet*> planets_;
     std::vector<Region*> regions_;
     // Each region's circle when its neighbour links were made, in the order
@@ -99,6 +103,9 @@ private:
     std::vector<Circle> linkedCircles_;
     float smallestGap_ = std::numeric_limits<float>::infinity();
     float largestRadius_ = 0.0f;
+    // A region left since the last rebuild: the bounds may be looser than a
+    // rebuild makes them.
+    bool boundsLoosened_ = false;
     WeightedTable<PlanetType> planetTypes_;
     std::vector<ViewCircle*> viewCircles_;
     SpawnPoints spawnPoints_;

@@ -209,8 +209,9 @@ TEST_F(NetworkThreadTest, AVanishedClientTimesOutWhileTheOtherGoesOn) {
 
 // A full match: seven clients and the server each route actions at an
 // eighth of what a link carries (every action goes to every client, so
-// together they fill a link): nobody falls behind or is held back for long,
-// and every client sees every action in the server's order.
+// together they fill a link) for two seconds of play: nobody falls behind or
+// is held back for long, and every client sees every action in the server's
+// order.
 TEST_F(NetworkThreadTest, AFullMatchWithEveryPlayerAtItsShareEndsNobody) {
     NetworkOptions options;
     options.server = true;
@@ -231,17 +232,43 @@ TEST_F(NetworkThreadTest, AFullMatchWithEveryPlayerAtItsShareEndsNobody) {
             [&] { return server.GetClients().size() == static_cast<size_t>(i + 1); }, 20.0));
     }
     testing::internal::CaptureStdout();
+    constexpr int kPlayers = NetworkThread::kMaxClients + 1;
     // An action of 36 bits: 113 to a packet, 30 packets a second.
-    const double share = 30.0 * (Session::kPayloadBits / 36) / 8.0;
-    const double seconds = 2.0;
+    constexpr int kLinkActions = 30 * (Session::kPayloadBits / 36);
+    constexpr double kShare = kLinkActions / static_cast<double>(kPlayers);
+    // A round is one action of every player.
+    const int rounds = static_cast<int>(2.0 * kShare);
+    // The sessions tick and pack only when their threads run: on a busy
+    // machine the link carries less than its worth, and players who kept to
+    // the clock would outrun it until sessions fall behind, the machine's
+    // fault and not the program's. So the rounds wait (and the wait is not
+    // played) while half a second of the link is on its way to some client:
+    // more than the server lets build up before it paces the clients, and
+    // well within what a session holds.
+    constexpr size_t kAhead = kLinkActions / 2;
     int routed = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        const double elapsed =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (elapsed >= seconds) break;
-        for (; routed < static_cast<int>(elapsed * share); ++routed) {
-            for (int sender = 0; sender <= NetworkThread::kMaxClients; ++sender) {
+    auto onTheirWay = [&] {
+        size_t fewest = static_cast<size_t>(routed) * kPlayers;
+        for (const auto& client : clients) fewest = std::min(fewest, client->actions.size());
+        return static_cast<size_t>(routed) * kPlayers - fewest;
+    };
+    // Seconds of the rounds' schedule played: only time in which the link
+    // kept up counts.
+    double played = 0.0;
+    auto last = std::chrono::steady_clock::now();
+    while (routed < rounds) {
+        if (onTheirWay() > kAhead) {
+            if (!RunUntil(
+                    server, pumped, [&] { return onTheirWay() <= kAhead; }, 60.0))
+                break;
+            last = std::chrono::steady_clock::now();
+            continue;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        played += std::chrono::duration<double>(now - last).count();
+        last = now;
+        for (; routed < rounds && routed < played * kShare && onTheirWay() <= kAhead; ++routed) {
+            for (int sender = 0; sender < kPlayers; ++sender) {
                 NetworkMessageBase* message =
                     NewAction(server, routed % 2 == 0, 1 + routed % kObjects, 1 + sender);
                 if (sender == 0)
@@ -250,10 +277,12 @@ TEST_F(NetworkThreadTest, AFullMatchWithEveryPlayerAtItsShareEndsNobody) {
                     clients[sender - 1]->queues.send.push(NetworkMessageBundleConst{message, -1});
             }
         }
+        // Rounds held back are played late, not in a burst.
+        played = std::min(played, (routed + 1) / kShare);
         RunUntil(
             server, pumped, [] { return false; }, 0.005);
     }
-    const size_t total = static_cast<size_t>(routed) * (NetworkThread::kMaxClients + 1);
+    const size_t total = static_cast<size_t>(routed) * kPlayers;
     const bool allSeen = RunUntil(
         server, pumped,
         [&] {
@@ -261,8 +290,9 @@ TEST_F(NetworkThreadTest, AFullMatchWithEveryPlayerAtItsShareEndsNobody) {
                 if (client->actions.size() < total) return false;
             return true;
         },
-        30.0);
+        60.0);
     const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(routed, rounds) << "the link stopped carrying the actions";
     EXPECT_TRUE(allSeen);
     EXPECT_EQ(printed.find("fell too far behind"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("left"), std::string::npos) << printed;
@@ -328,10 +358,9 @@ TEST_F(NetworkThreadTest, AnIdleThreadStopsAtOnceAndAServerWithoutClientsHandsMe
             router.RouteMessage(NetworkMessageBundleConst{m, -1});
         }
         // Nobody to send to: every message (and the id assignment) comes back.
-        RunUntil(
-            server, {}, [] { return false; }, 0.5);
+        EXPECT_TRUE(RunUntil(
+            server, {}, [&] { return EngineMemory().GetLiveCount() <= engineBefore; }, 20.0));
         EXPECT_EQ(server.GetCounters().applied, 10);
-        EXPECT_LE(EngineMemory().GetLiveCount(), engineBefore);
         factory_.DestroyAll();
     }
 

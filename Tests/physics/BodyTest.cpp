@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "AssertRecorder.h"
 #include "PhysicsScene.h"
@@ -149,6 +150,35 @@ TEST_F(BodyTest, SetAxisRotation) {
     EXPECT_FLOAT_EQ(body->angles_.x, 0.0f);
     EXPECT_NEAR(transform->rotation_.z, before.z, 1e-6f);
     EXPECT_NEAR(transform->rotation_.w, before.w, 1e-6f);
+}
+
+// The rotation is a function of the three angles alone, and game state
+// (hashed byte for byte) keeps it: each angle's turn about the rotation's
+// own axis, as QuaternionRotateAboutAxis makes it, down to the signs of
+// zeros, whatever shortcut a zero angle takes.
+TEST_F(BodyTest, SetAxisRotationKeepsEveryBitOfTheTurnsAboutEachAxis) {
+    const float zero = 0.0f, negativeZero = -0.0f;
+    const float zs[] = {zero, negativeZero, 1e-30f, 0.5f, -Pi / 2, 2.0f * Pi, -1234.5f};
+    const float others[] = {zero, negativeZero, 0.3f, -2.0f};
+    Body* body = MakeBody();
+    for (float z : zs)
+        for (float y : others)
+            for (float x : others) {
+                body->angles_ = Vector3(x, y, 0.0f);
+                body->SetAxisRotation(Vector3(0, 0, 1), z);
+                Quaternion expected;
+                QuaternionRotateAboutAxis(expected,
+                                          MatrixRow(MatrixRotationQuaternion(expected), 2), z);
+                QuaternionRotateAboutAxis(expected,
+                                          MatrixRow(MatrixRotationQuaternion(expected), 1), y);
+                QuaternionRotateAboutAxis(expected,
+                                          MatrixRow(MatrixRotationQuaternion(expected), 0), x);
+                expected = QuaternionNormalize(expected);
+                const Quaternion& got = body->GetTransform()->rotation_;
+                EXPECT_EQ(std::memcmp(&got, &expected, sizeof(Quaternion)), 0)
+                    << "z " << z << " y " << y << " x " << x << ": " << got.x << " " << got.y << " "
+                    << got.z << " " << got.w;
+            }
 }
 
 TEST_F(BodyTest, SpinsByItsAngularVelocity) {

@@ -155,8 +155,16 @@ TEST_F(RegionRegistryTest, RegisteringLeavesTheMapsAsARebuildWould) {
         }
         return maps;
     };
+    // A rebuild is only made when a region has moved: the first one moves
+    // and comes back, so the second rebuild starts from the circles the
+    // registered links were made from.
     auto expectRebuildChangesNothing = [&](const char* when) {
         const auto registered = snapshot();
+        Transform* moved = logic_.GetRegions().front()->GetTransform();
+        const Vector3 at = moved->position_;
+        moved->position_ = at + Vector3(1, 0, 0);
+        logic_.ComputeRegionDistances();
+        moved->position_ = at;
         logic_.ComputeRegionDistances();
         EXPECT_TRUE(registered == snapshot()) << when;
     };
@@ -176,6 +184,24 @@ TEST_F(RegionRegistryTest, RegisteringLeavesTheMapsAsARebuildWould) {
     objects[2]->GetComponent<Transform>()->position_ = Vector3(-700, 300, 0);
     Make(2000, 2000, 50);
     expectRebuildChangesNothing("after a region moved");
+}
+
+// A lookup rebuilds the links only when a rebuild would change something:
+// a region moved, or one left (the bounds it set stay until a rebuild).
+TEST_F(RegionRegistryTest, ALookupRebuildsOnlyWhatChanged) {
+    Region* a = Place(0, 0, 50);
+    Region* b = Place(300, 0, 50);
+    GameObject* close = Make(0, 150, 50, false);
+    EXPECT_FLOAT_EQ(logic_.GetWorld().GetSmallestGap(), 50.0f);
+    factory_.Destroy(close);
+    factory_.Update();
+    EXPECT_FLOAT_EQ(logic_.GetWorld().GetSmallestGap(), 50.0f);
+    EXPECT_EQ(a->FindConnection(b), Vector3(50, 0, 0));
+    EXPECT_FLOAT_EQ(logic_.GetWorld().GetSmallestGap(), 200.0f);
+
+    b->GetTransform()->position_ = Vector3(0, 400, 0);
+    EXPECT_NEAR(a->FindConnection(b).y, 50.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(a->GetNeighbours().begin()->first, 300.0f);
 }
 
 TEST_F(RegionRegistryTest, ADestroyedRegionLeavesTheListAndEveryMap) {
