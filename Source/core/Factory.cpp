@@ -75,6 +75,19 @@ ComponentCreator* Factory::FindCreator(const std::string& type) const {
     return creator == creators_.end() ? nullptr : creator->second;
 }
 
+std::vector<std::string> Factory::GetCreatorNames() const {
+    std::vector<std::string> names;
+    names.reserve(creators_.size());
+    for (const CreatorPair& pair : creators_) names.push_back(pair.first);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Component* Factory::CreateDefaultComponent(const std::string& type) {
+    ComponentCreator* creator = FindCreator(type);
+    return creator != nullptr ? creator->Create() : nullptr;
+}
+
 Component* Factory::CreateComponent(const std::string& type, const std::string& path) {
     ComponentCreator* creator = FindCreator(type);
     if (creator == nullptr) {
@@ -150,9 +163,7 @@ Handle<GameObject> Factory::CloneObject(Handle<GameObject> source) {
         Component* target = clone->GetComponent(pair.first);
         if (target == nullptr) {
             // Added to the source at run time: the clone gets one too.
-            ComponentCreator* creator = FindCreator(pair.first);
-            if (creator == nullptr) continue;
-            target = creator->Create();
+            target = CreateDefaultComponent(pair.first);
             if (target == nullptr) continue;
             target->SetDataFile(pair.second->GetDataFile());
             clone->AddComponent(pair.first, target);

@@ -50,6 +50,11 @@ public:
     }
     // True when a creator is registered under the name.
     bool HasCreator(const std::string& name) const { return creators_.count(name) != 0; }
+    // Every name a creator is registered under, sorted.
+    std::vector<std::string> GetCreatorNames() const;
+    // A component of the registered type with its constructor's defaults,
+    // read from no file; null, with a report, for a type nobody registered.
+    Component* CreateDefaultComponent(const std::string& type);
     // A component of the registered type with its values read from the file,
     // or null for a type nobody registered.
     Component* CreateComponent(const std::string& type, const std::string& path);

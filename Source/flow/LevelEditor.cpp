@@ -183,6 +183,11 @@ void LevelEditor::Initialize() {
     if (Graphics::Exists()) {
         savedDebugDraw_ = Graphics::Instance()->debugDraw_;
         Graphics::Instance()->debugDraw_ = true;
+        // Step mode stops the world, but cameras glide on by the default
+        // frame (the pause menu's moves need it): held, the main camera
+        // is saved where the editor found it.
+        savedHoldCameras_ = Graphics::Instance()->holdCameras_;
+        Graphics::Instance()->holdCameras_ = true;
     }
     if (IsEditable(selected_.GetId()))
         SelectObject();
@@ -239,7 +244,10 @@ void LevelEditor::DrawOutline(const Transform& transform, const Model* model,
 
 void LevelEditor::Free() {
     LeaveSelection();
-    if (Graphics::Exists()) Graphics::Instance()->debugDraw_ = savedDebugDraw_;
+    if (Graphics::Exists()) {
+        Graphics::Instance()->debugDraw_ = savedDebugDraw_;
+        Graphics::Instance()->holdCameras_ = savedHoldCameras_;
+    }
     if (Core::Exists()) Core::Instance()->SetStepMode(savedStepMode_);
 }
 

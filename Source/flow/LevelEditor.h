@@ -160,6 +160,7 @@ private:
 
     bool savedStepMode_ = false;
     bool savedDebugDraw_ = false;
+    bool savedHoldCameras_ = false;
     std::string levelFile_ = kNoLevelFile;
     Handle<GameObject> selected_;
     bool savedPassable_ = false;

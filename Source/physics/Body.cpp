@@ -38,6 +38,8 @@ constexpr float airborneTurnRate = 160000.0f;
 constexpr float groundTurnRate = 10000.0f;
 // How far a plane is drawn to either side.
 constexpr float planeDrawReach = 1000.0f;
+// The shape name written for a body that has none.
+const char* const kNoShape = "NONE";
 // Sums of radii whose squares stay normal numbers, and how far beyond the
 // square of the sum two spheres must be to be surely apart.
 constexpr float minimumApartReach = 1e-10f;
@@ -107,9 +109,7 @@ void Body::Serialize(Stream& stream) {
     stream.Write("[ID]").Write(static_cast<int>(id_)).Write("\n");
     stream.Write("[ShapeType]");
     const char* name = shape_ ? GetShapeName(shapeType_) : nullptr;
-    // A body left without a shape by bad data writes a name that reads back
-    // as the same: no shape, with a report.
-    stream.Write(name ? name : "NONE");
+    stream.Write(name ? name : kNoShape);
     if (name) {
         stream.Write("\n");
         switch (shapeType_) {
@@ -197,6 +197,10 @@ void Body::Deserialize(Stream& stream) {
             break;
         }
         default:
+            // Written for a body without a shape (one made in code, or left
+            // without by bad data, which was reported when it was read): it
+            // reads back as the same.
+            if (name == kNoShape) break;
             // The world leaves a body without a shape out of every pair; say so
             // in every configuration, since the data is at fault.
             LogError(

@@ -19,6 +19,13 @@ constexpr float kEdgeTolerance = 1e-4f;
 
 }  // namespace
 
+void Animation2D::Serialize(Stream& stream) {
+    stream.Write("[Rows]").Write(rows_).Write("[Columns]").Write(columns_).Write("\n");
+    stream.Write("[FramesPerRow]");
+    for (int32_t frames : framesPerRow_) stream.Write(frames);
+    stream.Write("\n");
+}
+
 void Animation2D::Deserialize(Stream& stream) {
     stream.Read(rows_).Read(columns_);
     framesPerRow_.clear();

@@ -21,7 +21,7 @@ class Animation2D : public Component {
 public:
     static constexpr const char* kTypeName = "Animation2D";
 
-    void Serialize(Stream&) override {}
+    void Serialize(Stream& stream) override;
     void Deserialize(Stream& stream) override;
     // Shows the first cell of the first row.
     void Initialize() override;

@@ -196,7 +196,8 @@ void Camera::Initialize() {
 
 void Camera::Update() {
     const float dt = FrameTime();
-    if (transform_ != nullptr) {
+    const bool held = Graphics::Exists() && Graphics::Instance()->holdCameras_;
+    if (transform_ != nullptr && !held) {
         Glide(dt);
         Zoom(dt);
     }

@@ -211,6 +211,9 @@ public:
     std::unordered_map<std::string, std::unique_ptr<ModelData>> modelTable_;
 
     bool debugDraw_ = false;
+    // While set, cameras neither glide nor zoom: the level editor holds the
+    // world, and what it saves must stay where it is.
+    bool holdCameras_ = false;
     bool pointLightsOn_ = true;
     bool dirLightsOn_ = true;
     bool debugDrawLights_ = false;

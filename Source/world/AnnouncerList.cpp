@@ -53,6 +53,10 @@ AnnouncerList::~AnnouncerList() {
     if (GameObject* object = figure_.Get()) factory->Destroy(object);
 }
 
+void AnnouncerList::Serialize(Stream& stream) {
+    stream.Write("[DisplayTime]").Write(displayTime_).Write("\n");
+}
+
 void AnnouncerList::Deserialize(Stream& stream) {
     stream.Read(displayTime_);
 }

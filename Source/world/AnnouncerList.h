@@ -39,7 +39,7 @@ public:
     AnnouncerList() = default;
     ~AnnouncerList() override;
 
-    void Serialize(Stream&) override {}
+    void Serialize(Stream& stream) override;
     void Deserialize(Stream& stream) override;
     // Makes the bubble, the figure and the lines, and becomes the announcer.
     void Initialize() override;

@@ -7,11 +7,15 @@
 
 #include "AssertRecorder.h"
 #include "DeveloperToolsFixture.h"
+#include "FrontScreenFixture.h"
+#include "OfflineNetwork.h"
+#include "core/Random.h"
 #include "core/Transform.h"
 #include "flow/DebugHotKeys.h"
 #include "rendering/Camera.h"
 #include "rendering/DebugDraw.h"
 #include "rendering/Light.h"
+#include "sound/Sound.h"
 
 namespace Vantorin {
 namespace {
@@ -522,6 +526,106 @@ TEST_F(LevelEditorTest, AnUnattendedRunAnswersNo) {
     EXPECT_FALSE(editor_->SaveLevel());
     EXPECT_EQ(folder_.Read(kLevelFile), kLevel);
     Close();
+}
+
+// The shipped main level in a working folder of its own, every other entry
+// of the source folder linked in, so the editor's saves leave the shipped
+// level as it is. The game runs as the program runs it, without drawing: a
+// frame takes game time unless the editor holds the world (step mode
+// without a step).
+class ShippedLevelEditorTest : public FrontScreenFixture {
+protected:
+    static constexpr const char* kMainLevel = "Levels/MainLevel1/GameObjects.kvd";
+
+    ShippedLevelEditorTest() : sound_(0.0f, 0.0f, AudioOutput::None) {
+        namespace fs = std::filesystem;
+        const fs::path source = TestPaths::kSourceFolder;
+        for (const auto& entry : fs::directory_iterator(source))
+            if (entry.path().filename() != "Levels")
+                fs::create_directory_symlink(entry.path(), work_.Path(entry.path().filename()));
+        for (const auto& entry : fs::directory_iterator(source / "Levels")) {
+            const fs::path to = work_.Path("Levels/" + entry.path().filename().string());
+            fs::create_directories(to.parent_path());
+            if (entry.path().filename() == "MainLevel1")
+                fs::copy(entry.path(), to, fs::copy_options::recursive);
+            else
+                fs::create_directory_symlink(entry.path(), to);
+        }
+        fs::current_path(work_.Path(""));
+        sound_.LoadAll();
+        core_.SetStepMode(true);
+        for (System* system :
+             {static_cast<System*>(input_.get()), static_cast<System*>(physics_.get()),
+              static_cast<System*>(logic_.get()), static_cast<System*>(events_.get()),
+              static_cast<System*>(&sound_), static_cast<System*>(factory_.get()),
+              static_cast<System*>(&offline_.GetNetwork())})
+            core_.AddSystem(system);
+        editor_ = &logic_->GetLevelEditor();
+        SetYesNoAsker([](const char*, const char*) { return true; });
+    }
+    ~ShippedLevelEditorTest() override {
+        SetYesNoAsker(nullptr);
+        factory_->DestroyAll();
+        core_.RemoveAllSystems();
+        offline_.Stop();
+    }
+
+    // Frames in the program's order of systems; a frame takes one default
+    // frame of game time unless the editor is on top.
+    void Frames(int count) {
+        for (int frame = 0; frame < count; ++frame) {
+            if (logic_->GetTopState() != editor_) core_.StepFrame();
+            core_.RunFrame();
+        }
+    }
+    // The editor's "Save Level", answered Yes: the level file's bytes.
+    std::string Save() {
+        EXPECT_EQ(logic_->GetTopState(), editor_);
+        EXPECT_TRUE(editor_->SaveLevel());
+        return work_.Read(kMainLevel);
+    }
+    // One start of the game over the level file, the shared random sequence
+    // from its first seed as the program starts it: the editor opened while
+    // the camera still glides to the first player and saving twice while it
+    // holds the world, then more play and the save that is returned. Every
+    // report is a failure.
+    std::string StartPlayAndSave() {
+        AssertRecorder recorder;
+        RandomSeed(1);
+        logic_->PushState(&logic_->GetMainLevel1());
+        Frames(3);
+        editor_->Toggle();
+        Frames(2);
+        const std::string held = Save();
+        Frames(10);
+        EXPECT_EQ(Save(), held) << "the held world moved what is saved";
+        editor_->Toggle();
+        Frames(40);
+        editor_->Toggle();
+        Frames(1);
+        const std::string saved = Save();
+        editor_->Toggle();
+        Frames(1);
+        logic_->PopState();
+        factory_->DestroyAll();
+        for (const AssertInfo& report : recorder.Reports()) ADD_FAILURE() << report.message;
+        return saved;
+    }
+
+    TempFolder work_;
+    Sound sound_;
+    OfflineNetwork offline_;
+    Core core_;
+    LevelEditor* editor_ = nullptr;
+};
+
+// Opened over the shipped main level and saved with nothing changed, the
+// level loads again without a report; saved again after that start, it
+// keeps its bytes from then on.
+TEST_F(ShippedLevelEditorTest, AnUnchangedMainLevelLoadsAgainAndKeepsItsBytes) {
+    StartPlayAndSave();
+    const std::string second = StartPlayAndSave();
+    EXPECT_EQ(StartPlayAndSave(), second);
 }
 
 }  // namespace
