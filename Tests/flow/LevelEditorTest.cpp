@@ -557,7 +557,7 @@ protected:
         for (System* system :
              {static_cast<System*>(input_.get()), static_cast<System*>(physics_.get()),
               static_cast<System*>(logic_.get()), static_cast<System*>(events_.get()),
-              static_cast<System*>(&sound_), static_cast<System*>(factory_.get()),
+              static_cast<System*>(&sound_), static_cast<System*>(&factory_),
               static_cast<System*>(&offline_.GetNetwork())})
             core_.AddSystem(system);
         editor_ = &logic_->GetLevelEditor();
@@ -565,7 +565,7 @@ protected:
     }
     ~ShippedLevelEditorTest() override {
         SetYesNoAsker(nullptr);
-        factory_->DestroyAll();
+        factory_.DestroyAll();
         core_.RemoveAllSystems();
         offline_.Stop();
     }
@@ -607,7 +607,7 @@ protected:
         editor_->Toggle();
         Frames(1);
         logic_->PopState();
-        factory_->DestroyAll();
+        factory_.DestroyAll();
         for (const AssertInfo& report : recorder.Reports()) ADD_FAILURE() << report.message;
         return saved;
     }

@@ -26,12 +26,12 @@ class ComponentRoundTripTest : public FrontScreenFixture {
 protected:
     ComponentRoundTripTest() : sound_(0.0f, 0.0f, AudioOutput::None) {
         sound_.LoadAll();
-        if (!factory_->HasCreator(NetworkIdComponent::kTypeName))
-            factory_->AddCreator<NetworkIdComponent>();
+        if (!factory_.HasCreator(NetworkIdComponent::kTypeName))
+            factory_.AddCreator<NetworkIdComponent>();
     }
     // The objects some components make as they read (a connector's parts)
     // go before the network and the sounds.
-    ~ComponentRoundTripTest() override { factory_->DestroyAll(); }
+    ~ComponentRoundTripTest() override { factory_.DestroyAll(); }
 
     struct Case {
         std::string type;
@@ -43,7 +43,7 @@ protected:
     // each type without a file.
     std::vector<Case> Cases() const {
         std::vector<Case> cases;
-        for (const std::string& type : factory_->GetCreatorNames()) {
+        for (const std::string& type : factory_.GetCreatorNames()) {
             const std::filesystem::path folder = "Components/" + type + "s";
             std::vector<std::string> files;
             if (std::filesystem::is_directory(folder))
@@ -58,8 +58,8 @@ protected:
 
     using Owned = std::unique_ptr<Component>;
     Owned Make(const Case& c) {
-        return Owned(c.file.empty() ? factory_->CreateDefaultComponent(c.type)
-                                    : factory_->CreateComponent(c.type, c.file));
+        return Owned(c.file.empty() ? factory_.CreateDefaultComponent(c.type)
+                                    : factory_.CreateComponent(c.type, c.file));
     }
     // What the component writes into a file of its own.
     std::string Written(Component& component, const std::string& name) {
@@ -98,7 +98,7 @@ TEST_F(ComponentRoundTripTest, EveryComponentReadsBackWhatItWrites) {
         const std::string prefix = std::to_string(index++);
         const std::string first = Written(*original, prefix + "-first.kvd");
 
-        Owned fromText(factory_->CreateDefaultComponent(c.type));
+        Owned fromText(factory_.CreateDefaultComponent(c.type));
         {
             TextStream in;
             ASSERT_TRUE(in.Open(Stream::READ, out_.Path(prefix + "-first.kvd")));
@@ -112,7 +112,7 @@ TEST_F(ComponentRoundTripTest, EveryComponentReadsBackWhatItWrites) {
             ASSERT_TRUE(out.Open(Stream::CREATE, cached));
             original->Serialize(out);
         }
-        Owned fromCache(factory_->CreateDefaultComponent(c.type));
+        Owned fromCache(factory_.CreateDefaultComponent(c.type));
         {
             DataStream in;
             ASSERT_TRUE(in.Open(Stream::READ, cached));
