@@ -27,7 +27,7 @@ class MainMenuTest : public FrontScreenFixture {
 protected:
     MainMenuTest() {
         logic_->PushState(&logic_->GetMainMenu());
-        for (const auto& entry : factory_->GetObjects())
+        for (const auto& entry : factory_.GetObjects())
             if (entry.second->GetComponent<MenuSelector>() != nullptr)
                 machine_ = entry.second->GetComponent<StateMachine>();
         // A frame drawn, so the mouse ray sees through the menu's camera.
