@@ -43,7 +43,7 @@ protected:
         graphics_->LoadAssets();
         sound_.LoadAll();
     }
-    ~GameScene() { factory_->DestroyAll(); }
+    ~GameScene() { factory_.DestroyAll(); }
 
     Events events_;
     PhysicsWorld physics_;

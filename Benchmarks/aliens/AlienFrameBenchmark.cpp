@@ -62,11 +62,10 @@ public:
     explicit AlienScene(int ships) {
         Core::ResetFrameTiming();
         core_.SetStepMode(true);
-        for (System* system :
-             {static_cast<System*>(&input_), static_cast<System*>(&beforePhysics_),
-              static_cast<System*>(&physics_), static_cast<System*>(&afterPhysics_),
-              static_cast<System*>(&logic_), static_cast<System*>(&events_),
-              static_cast<System*>(factory_.get())})
+        for (System* system : {static_cast<System*>(&input_), static_cast<System*>(&beforePhysics_),
+                               static_cast<System*>(&physics_),
+                               static_cast<System*>(&afterPhysics_), static_cast<System*>(&logic_),
+                               static_cast<System*>(&events_), static_cast<System*>(&factory_)})
             core_.AddSystem(system);
         RandomSeed(35);
 
@@ -101,7 +100,7 @@ public:
         }
     }
     ~AlienScene() {
-        factory_->DestroyAll();
+        factory_.DestroyAll();
         core_.RemoveAllSystems();
     }
 
@@ -111,11 +110,11 @@ public:
         return {afterPhysics_.at_ - beforePhysics_.at_, Bench::ThreadSeconds() - afterPhysics_.at_};
     }
     int Ships() const { return ships_; }
-    int Objects() const { return int(factory_->GetObjects().size()); }
+    int Objects() const { return int(factory_.GetObjects().size()); }
 
 private:
     GameObject* Make(const std::string& file, const Vector3& at) {
-        GameObject* object = factory_->CreateObject(file).Get();
+        GameObject* object = factory_.CreateObject(file).Get();
         PlaceObject(object, at);
         return object;
     }

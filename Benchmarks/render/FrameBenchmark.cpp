@@ -87,7 +87,7 @@ public:
         graphics_->LoadAssets();
         // The game lets the loading picture go with the first level.
         if (GameObject* loading = graphics_->loadingObject_.Get()) loading->Destroy();
-        factory_->Update();
+        factory_.Update();
         MakeObject(Vector3(0, 0, -1500))->AddComponent("Camera", new Camera);
         for (int i = 0; i < modelCount; ++i) {
             GameObject* object = MakeObject(

@@ -103,7 +103,7 @@ public:
     ~TrainWorld() {
         core_.RemoveAllSystems();
         carts_.clear();
-        factory_->DestroyAll();
+        factory_.DestroyAll();
     }
 
     // One frame of every cart, as game logic steps them.
@@ -132,7 +132,7 @@ public:
 
 private:
     GameObject* Make(const std::string& file, const Vector3& at) {
-        GameObject* object = factory_->CreateObject(file, false).Get();
+        GameObject* object = factory_.CreateObject(file, false).Get();
         if (Transform* transform = object->GetComponent<Transform>()) transform->position_ = at;
         object->Initialize();
         return object;

@@ -66,7 +66,7 @@ public:
         };
         core.AddSystem(&logic_);
         core.AddSystem(&events_);
-        core.AddSystem(factory_.get());
+        core.AddSystem(&factory_);
         core.AddSystem(&driver);
         core.StepFrame();
         core.Run();
@@ -77,7 +77,7 @@ public:
     void TurnAround() { direction_ = -direction_; }
 
     int Planets() const { return int(logic_.GetWorld().GetPlanets().size()); }
-    int Objects() const { return int(factory_->GetObjects().size()); }
+    int Objects() const { return int(factory_.GetObjects().size()); }
     bool Ready() const { return explorer_ != nullptr; }
 
     Transform* explorer_ = nullptr;

@@ -4,9 +4,9 @@
 
 #include "combat/CombatRegistry.h"
 #include "combat/Competitor.h"
-#include "combat/PlayerDeadState.h"
-#include "combat/PlayerNormalState.h"
-#include "combat/PlayerRocketRidingState.h"
+#include "combat/PlayerState/Dead.h"
+#include "combat/PlayerState/Normal.h"
+#include "combat/PlayerState/RocketRiding.h"
 #include "core/Assert.h"
 #include "core/Events.h"
 #include "core/GameObject.h"

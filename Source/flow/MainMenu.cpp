@@ -6,7 +6,7 @@
 #include "core/GameObject.h"
 #include "core/Transform.h"
 #include "flow/DebugHotKeys.h"
-#include "flow/MenuMainState.h"
+#include "flow/MenuState/MainMenu.h"
 #include "input/Input.h"
 #include "rendering/Graphics.h"
 #include "rendering/Sprite.h"

@@ -6,11 +6,8 @@
 #include <string>
 
 #include "QuietInput.h"
-#include "core/ComponentCreator.h"
-#include "core/DataManager.h"
-#include "core/Factory.h"
+#include "core/EngineHarness.h"
 #include "core/GameObject.h"
-#include "core/TempFolder.h"
 #include "flow/GameLogic.h"
 #include "input/Input.h"
 #include "rendering/Sprite.h"
@@ -18,13 +15,13 @@
 
 namespace Vantorin {
 
-// Game logic with the factory and the input system below it, in a fresh
+// Game logic with the harness and the input system below it, in a fresh
 // working folder holding a player object ("Objects/Hero.kvd": Controller,
 // Player, PlayerHud, Competitor) and a bare fighter ("Objects/Fighter.kvd":
 // a Competitor only). Sprites and texts can be made, but are not drawn.
-class CombatFixture : public ::testing::Test {
+class CombatFixture : public ::testing::Test, protected EngineHarness {
 protected:
-    CombatFixture() : folder_(true) {
+    CombatFixture() {
         folder_.Write("Objects/Hero.kvd",
                       "Controller Hero.kvd\n"
                       "Player Hero.kvd\n"
@@ -40,8 +37,7 @@ protected:
         input_ = MakeQuietInput();
         logic_ = std::make_unique<GameLogic>();
         // Graphics registers these; the tests draw nothing.
-        factory_.AddCreator<Sprite>();
-        factory_.AddCreator<Text>();
+        AddCreators<Sprite, Text>();
     }
     ~CombatFixture() override {
         factory_.DestroyAll();
@@ -56,9 +52,6 @@ protected:
         factory_.Update();
     }
 
-    TempFolder folder_;
-    DataManager cache_;
-    Factory factory_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<GameLogic> logic_;
 };

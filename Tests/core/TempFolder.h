@@ -20,10 +20,7 @@ public:
         root_ = std::filesystem::temp_directory_path() /
                 ("vantorin-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(root_);
-        if (enter) {
-            previous_ = std::filesystem::current_path();
-            std::filesystem::current_path(root_);
-        }
+        if (enter) Enter();
     }
     ~TempFolder() {
         std::error_code ignored;
@@ -32,6 +29,12 @@ public:
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
+
+    // Makes it the working directory from now on, while it lives.
+    void Enter() {
+        if (previous_.empty()) previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(root_);
+    }
 
     // Writes the text as it is (binary, no line-end translation).
     std::string Write(const std::string& relative, const std::string& text) const {

@@ -4,11 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
-#include "core/ComponentCreator.h"
+#include "EngineHarness.h"
 #include "core/Connector.h"
-#include "core/DataManager.h"
-#include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/Message.h"
 #include "core/Stream.h"
@@ -77,26 +74,19 @@ inline Probe* ProbeNamed(const GameObject* object, const char* name) {
     return object ? dynamic_cast<Probe*>(object->GetComponent(name)) : nullptr;
 }
 
-// Sets up the cache and the factory in a fresh working folder of fixtures.
-class FactoryFixture {
+// The cache and the factory with the test components, in a fresh working
+// folder of fixtures.
+class FactoryFixture : public EngineHarness {
 public:
-    FactoryFixture() : folder_(true) {
+    FactoryFixture() {
         ComponentLog().clear();
-        factory_.AddCreator<Probe>();
-        factory_.AddCreator<NamedProbe<1>>();
-        factory_.AddCreator<NamedProbe<2>>();
-        factory_.AddCreator<Transform>();
-        factory_.AddCreator<Connector>();
+        AddCreators<Probe, NamedProbe<1>, NamedProbe<2>, Transform, Connector>();
     }
 
     std::string Write(const std::string& path, const std::string& text) {
         folder_.Write(path, text);
         return path;
     }
-
-    TempFolder folder_;
-    DataManager cache_;
-    Factory factory_;
 };
 
 }  // namespace Vantorin

@@ -32,7 +32,7 @@ protected:
     CursorPickTest() { logic_->PushState(&screen_); }
     ~CursorPickTest() override {
         logic_->PopState();
-        factory_->DestroyAll();
+        factory_.DestroyAll();
         offline_.Stop();
     }
 
@@ -73,7 +73,7 @@ protected:
     // The resources on the mouse, by the resources themselves.
     std::vector<GameObject*> Held() {
         std::vector<GameObject*> held;
-        for (const Factory::ObjectPair& pair : factory_->GetObjects())
+        for (const Factory::ObjectPair& pair : factory_.GetObjects())
             if (const Resource* resource = ResourceOf(pair.second); resource && resource->IsHeld())
                 held.push_back(pair.second);
         return held;
@@ -248,7 +248,7 @@ TEST_F(CursorPickTest, TheBubbleStopsTimeAndWritesAPlainNameInBlack) {
     });
     EXPECT_EQ(multiplier, 0.0f);
     const Text* words = nullptr;
-    for (const Factory::ObjectPair& pair : factory_->GetObjects())
+    for (const Factory::ObjectPair& pair : factory_.GetObjects())
         if (pair.second->GetArchetypeFile() == "Objects/SpeechBubbleText.kvd")
             words = pair.second->GetComponent<Text>();
     ASSERT_NE(words, nullptr);

@@ -34,7 +34,7 @@ public:
         folder_.Write("Components/PlayerHuds/Hero.kvd", "");
         folder_.Write("Components/ViewCircles/TestViewCircle.kvd", "[ViewSize] 256 \n");
         folder_.Write("Objects/Hero.kvd", "Transform At.kvd Player Hero.kvd PlayerHud Hero.kvd");
-        hero_ = factory_->CreateObject("Objects/Hero.kvd", true, true).Get();
+        hero_ = factory_.CreateObject("Objects/Hero.kvd", true, true).Get();
         SetupDebugHotKeys();
     }
 
@@ -73,10 +73,10 @@ TEST_F(DebugHotKeysTest, EachKeyDoesItsOneThing) {
                            "Objects/Bridge.kvd", "Objects/Industry.kvd"}));
 
     // End makes a comet, which nobody is handed.
-    const size_t objects = factory_->GetObjects().size();
+    const size_t objects = factory_.GetObjects().size();
     Press(SDLK_END);
-    EXPECT_EQ(factory_->GetObjects().size(), objects + 1);
-    EXPECT_EQ(factory_->Find(factory_->GetLastId())->GetArchetypeFile(), "Objects/Comet.kvd");
+    EXPECT_EQ(factory_.GetObjects().size(), objects + 1);
+    EXPECT_EQ(factory_.Find(factory_.GetLastId())->GetArchetypeFile(), "Objects/Comet.kvd");
     EXPECT_EQ(Queue().size(), 7u);
 
     // Numeric-pad 1 flips the orthographic view.
@@ -160,10 +160,10 @@ TEST_F(DebugHotKeysTest, GameOnlyStopsTheKeysAndASecondSetUpAddsNothing) {
 TEST_F(DebugHotKeysTest, WithoutAPlayerHudNothingIsMade) {
     AssertRecorder recorder;
     delete hero_->RemoveComponent("PlayerHud");
-    const size_t objects = factory_->GetObjects().size();
+    const size_t objects = factory_.GetObjects().size();
     Press(SDLK_KP_PLUS);
     Press(SDLK_KP_MINUS);
-    EXPECT_EQ(factory_->GetObjects().size(), objects);
+    EXPECT_EQ(factory_.GetObjects().size(), objects);
     if (VANTORIN_DEVELOPMENT) {
         EXPECT_TRUE(recorder.Saw("PlayerHud"));
     }

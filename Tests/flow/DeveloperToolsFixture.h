@@ -11,6 +11,7 @@
 #include "QuietInput.h"
 #include "TestPaths.h"
 #include "core/Core.h"
+#include "core/EngineHarness.h"
 #include "core/Events.h"
 #include "core/GameObject.h"
 #include "core/TempFolder.h"
@@ -50,11 +51,12 @@ inline const char* const kLevel =
 
 // Game logic with the level editor over a level of small fixtures, with a
 // real window, graphics system (the active camera, debug drawing, the
-// drawables' creators), input and events, in a working folder of its own
-// whose Assets/ are the build's.
-class DeveloperToolsFixture : public ::testing::Test {
+// drawables' creators), input and events, on the harness whose temporary
+// folder is the working folder once the graphics system is made, and whose
+// Assets/ are the build's.
+class DeveloperToolsFixture : public ::testing::Test, protected EngineHarness {
 public:
-    DeveloperToolsFixture() {
+    DeveloperToolsFixture() : EngineHarness(HarnessFolder::AsIs) {
         std::filesystem::create_directory_symlink(
             std::filesystem::path(TestPaths::kSourceFolder) / "Assets", folder_.Path("Assets"));
         folder_.Write("Components/Transforms/At.kvd",
@@ -92,7 +94,7 @@ public:
     }
     ~DeveloperToolsFixture() override {
         SetYesNoAsker(nullptr);
-        factory_->DestroyAll();
+        factory_.DestroyAll();
         core_.RemoveAllSystems();
         logic_.reset();
         input_.reset();
@@ -102,7 +104,7 @@ public:
 
     // The factory's object made from the file (the first one).
     GameObject* Object(const std::string& file) {
-        for (const Factory::ObjectPair& pair : factory_->GetObjects())
+        for (const Factory::ObjectPair& pair : factory_.GetObjects())
             if (pair.second->GetArchetypeFile() == file) return pair.second;
         return nullptr;
     }
@@ -178,13 +180,12 @@ public:
     // The window and the graphics system are made where the shaders are.
     int settingsMade_ = (UseHomeIn(home_), SaveWindowedSettings(160, 120), 0);
     Settings settings_;
-    DataManager cache_;
     Core core_;
     Events events_;
-    std::unique_ptr<Factory> factory_ = std::make_unique<Factory>();
     std::unique_ptr<Window> window_ = std::make_unique<Window>(160, 120);
     std::unique_ptr<Graphics> graphics_ = std::make_unique<Graphics>();
-    TempFolder folder_{true};
+    // The level's data files are read from the temporary folder from here on.
+    int folderEntered_ = (folder_.Enter(), 0);
     PhysicsWorld physics_;
     std::unique_ptr<Input> input_ = MakeQuietInput();
     std::unique_ptr<GameLogic> logic_ = std::make_unique<GameLogic>();

@@ -9,14 +9,11 @@
 
 #include "QuietInput.h"
 #include "SteppedFrameDriver.h"
-#include "TestPaths.h"
 #include "core/Core.h"
-#include "core/DataManager.h"
+#include "core/EngineHarness.h"
 #include "core/Events.h"
-#include "core/Factory.h"
 #include "core/Message.h"
 #include "core/Settings.h"
-#include "core/TempFolder.h"
 #include "core/WindowMessages.h"
 #include "flow/GameLogic.h"
 #include "input/Input.h"
@@ -27,25 +24,24 @@
 
 namespace Vantorin {
 
-// The game's front screens over the shipped data files, with the systems the
-// running game has for them, in its order: input (with the mouse ray seen
+// The game's front screens over the shipped data files (the harness in the
+// source folder, its temporary folder the settings' home), with the systems
+// the running game has for them, in its order: input (with the mouse ray seen
 // through the last frame drawn), physics, game logic, events, graphics (a
 // small hidden window) and the factory, driven in step mode one default frame
 // (1/60 s) a frame. Run advances until a condition holds (each run has a core
 // of its own, as a core does not start again once it was told to quit, and
 // hands its step mode on to the next, as the game's one core keeps it); the
 // keys and the mouse reach the input system as the window would hand them on.
-class FrontScreenFixture : public ::testing::Test {
+class FrontScreenFixture : public ::testing::Test, protected EngineHarness {
 protected:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 240;
 
-    FrontScreenFixture() : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(TestPaths::kSourceFolder);
-        UseHomeIn(home_);
+    FrontScreenFixture() : EngineHarness(HarnessFolder::Source) {
+        UseHomeIn(folder_);
         SaveWindowedSettings(kWidth, kHeight);
         settings_ = std::make_unique<Settings>();
-        factory_ = std::make_unique<Factory>();
         window_ = std::make_unique<Window>(kWidth, kHeight);
         graphics_ = std::make_unique<Graphics>();
         events_ = std::make_unique<Events>();
@@ -62,16 +58,14 @@ protected:
         logic_ = std::make_unique<GameLogic>();
     }
     ~FrontScreenFixture() override {
-        factory_->DestroyAll();
+        factory_.DestroyAll();
         logic_.reset();
         input_.reset();
         physics_.reset();
         events_.reset();
         graphics_.reset();
         window_.reset();
-        factory_.reset();
         settings_.reset();
-        std::filesystem::current_path(previous_);
     }
 
     // Runs frames until `done` (asked after each frame's systems) holds or
@@ -84,7 +78,7 @@ protected:
         for (System* system :
              {static_cast<System*>(input_.get()), static_cast<System*>(physics_.get()),
               static_cast<System*>(logic_.get()), static_cast<System*>(events_.get()),
-              static_cast<System*>(graphics_.get()), static_cast<System*>(factory_.get())})
+              static_cast<System*>(graphics_.get()), static_cast<System*>(&factory_)})
             core.AddSystem(system);
         SteppedFrameDriver driver;
         core.AddSystem(&driver);
@@ -129,11 +123,7 @@ protected:
     // The core's step mode between runs. Off, a frame lasts what the clock
     // says: a test that turns it off sets a FakeClock.
     bool stepMode_ = true;
-    std::filesystem::path previous_;
-    TempFolder home_;
-    DataManager cache_;
     std::unique_ptr<Settings> settings_;
-    std::unique_ptr<Factory> factory_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<Graphics> graphics_;
     std::unique_ptr<Events> events_;

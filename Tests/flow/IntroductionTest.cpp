@@ -76,7 +76,7 @@ TEST_F(IntroductionTest, APressAfterTwoSecondsOrTenSecondsLeadToTheMainLevel) {
         }
         // The next case starts from an empty stack and no objects.
         logic_->PopState();
-        factory_->DestroyAll();
+        factory_.DestroyAll();
         if (Input* input = input_.get()) input->Update();
     }
 }
@@ -86,7 +86,7 @@ TEST_F(IntroductionTest, APressAfterTwoSecondsOrTenSecondsLeadToTheMainLevel) {
 // logo is transparent; the second logo fades in until 6 s and out from 8 s;
 // at 10 s the main level, and nothing of the introduction is left.
 TEST_F(IntroductionTest, TheLogosFadeInTurnAndLeaveNothingBehind) {
-    graphics_->loadingObject_ = factory_->CreateObject("Objects/TestSprite.kvd");
+    graphics_->loadingObject_ = factory_.CreateObject("Objects/TestSprite.kvd");
     const uint32_t loadingId = graphics_->loadingObject_.GetId();
     Sprite* loading = graphics_->loadingObject_.Get()->GetComponent<Sprite>();
     Introduction& introduction = Start(0.0);
@@ -118,7 +118,7 @@ TEST_F(IntroductionTest, TheLogosFadeInTurnAndLeaveNothingBehind) {
             ++next;
         }
         if (firstClearAt < 0.0f && Alpha(first) == 0.0f) firstClearAt = time;
-        if (loadingGoneAt < 0.0f && factory_->Find(loadingId) == nullptr) loadingGoneAt = time;
+        if (loadingGoneAt < 0.0f && factory_.Find(loadingId) == nullptr) loadingGoneAt = time;
         return false;
     });
     ASSERT_TRUE(OnMainLevel());

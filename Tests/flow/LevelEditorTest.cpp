@@ -75,9 +75,9 @@ TEST_F(LevelEditorTest, TheListIsSortedByRawPathThenIdAndTheKeysWrap) {
     // A file named with a backslash (a path written on another system)
     // sorts after '/' and is shown with '/'.
     folder_.Write("Objects\\Flat.kvd", "Transform At.kvd Sprite Flat.kvd");
-    const uint32_t backslashed = factory_->CreateObject("Objects\\Flat.kvd", true, true).GetId();
-    const uint32_t secondLamp = factory_->CreateObject("Objects/Lamp.kvd", true, true).GetId();
-    GameObject* queued = factory_->CreateObject("Objects/Lamp.kvd", true, true).Get();
+    const uint32_t backslashed = factory_.CreateObject("Objects\\Flat.kvd", true, true).GetId();
+    const uint32_t secondLamp = factory_.CreateObject("Objects/Lamp.kvd", true, true).GetId();
+    GameObject* queued = factory_.CreateObject("Objects/Lamp.kvd", true, true).Get();
     queued->Destroy();
     Open();
     const uint32_t crate = Object("Objects/Crate.kvd")->GetId();
@@ -121,7 +121,7 @@ TEST_F(LevelEditorTest, TheListIsSortedByRawPathThenIdAndTheKeysWrap) {
 
     // With the factory empty neither key changes anything.
     Close();
-    factory_->DestroyAll();
+    factory_.DestroyAll();
     Open();
     EXPECT_EQ(editor_->GetEntries().size(), 1u);
     editor_->SelectNext();
@@ -168,7 +168,7 @@ TEST_F(LevelEditorTest, ASelectedBodyIsPassableAndGetsItsOwnValueBackWhenLeft) {
     EXPECT_EQ(folder_.Read(kLevelFile).find("[Component] Body"), std::string::npos);
     // A clone copies it too.
     std::vector<GameObject*> crates;
-    for (const Factory::ObjectPair& pair : factory_->GetObjects())
+    for (const Factory::ObjectPair& pair : factory_.GetObjects())
         if (pair.second->GetArchetypeFile() == "Objects/Crate.kvd") crates.push_back(pair.second);
     ASSERT_EQ(crates.size(), 2u);
     EXPECT_FALSE(crates[1]->GetComponent<Body>()->isPassable_);
@@ -252,8 +252,8 @@ TEST_F(LevelEditorTest, ASaveWritesTheEditsAndLoadsBackByteForByte) {
     Close();
 
     // Loaded again and saved again: the same bytes.
-    factory_->DestroyAll();
-    ASSERT_TRUE(factory_->LoadLevel(kLevelFile));
+    factory_.DestroyAll();
+    ASSERT_TRUE(factory_.LoadLevel(kLevelFile));
     EXPECT_EQ(Object("Objects/Crate.kvd")->GetComponent<Transform>()->position_,
               Vector3(10.0f, 10.0f, 0.0f));
     EXPECT_FALSE(CrateBody()->isPassable_);
@@ -302,16 +302,16 @@ TEST_F(LevelEditorTest, ASaveThatCannotBeWrittenIsReportedAndWritesNothing) {
 
 TEST_F(LevelEditorTest, GenerateCloneAndDeleteAskAndSelectWhatTheyMake) {
     Open();
-    const size_t objects = factory_->GetObjects().size();
+    const size_t objects = factory_.GetObjects().size();
     // "Generate!" with nothing chosen does nothing.
     Var(editor_->GetLevelBar(), "Generate!")->Press();
-    EXPECT_EQ(factory_->GetObjects().size(), objects);
+    EXPECT_EQ(factory_.GetObjects().size(), objects);
     Pick(Var(editor_->GetLevelBar(), "Asset"), 3);  // Flat.kvd
     Var(editor_->GetLevelBar(), "Generate!")->Press();
-    ASSERT_EQ(factory_->GetObjects().size(), objects + 1);
-    const uint32_t made = factory_->GetLastId();
+    ASSERT_EQ(factory_.GetObjects().size(), objects + 1);
+    const uint32_t made = factory_.GetLastId();
     EXPECT_EQ(editor_->GetSelected().GetId(), made);
-    EXPECT_TRUE(factory_->GetLevelObjects().count(made));
+    EXPECT_TRUE(factory_.GetLevelObjects().count(made));
     EXPECT_EQ(editor_->GetEntries()[editor_->GetSelectedIndex()].id, made);
     Frame();
     EXPECT_EQ(editor_->GetSelected().GetId(), made);
@@ -322,25 +322,25 @@ TEST_F(LevelEditorTest, GenerateCloneAndDeleteAskAndSelectWhatTheyMake) {
     Answer(false);
     Var(editor_->GetObjectBar(), "Clone Object")->Press();
     Var(editor_->GetObjectBar(), "Delete Object")->Press();
-    EXPECT_EQ(factory_->GetObjects().size(), objects + 1);
+    EXPECT_EQ(factory_.GetObjects().size(), objects + 1);
     EXPECT_EQ(questions_, (std::vector<std::string>{
                               "Clone Object: Are you sure you want to clone this object?",
                               "Delete Object: Are you sure you want to delete this object?"}));
     Answer(true);
     Var(editor_->GetObjectBar(), "Clone Object")->Press();
-    const uint32_t clone = factory_->GetLastId();
+    const uint32_t clone = factory_.GetLastId();
     ASSERT_EQ(editor_->GetSelected().GetId(), clone);
     EXPECT_EQ(editor_->GetSelected().Get()->GetComponent<Body>()->mass_, 9.0f);
-    EXPECT_TRUE(factory_->GetLevelObjects().count(clone));
+    EXPECT_TRUE(factory_.GetLevelObjects().count(clone));
 
     // Delete queues the clone and takes it from the list; the next update
     // selects the entry now at its index.
     const int32_t index = editor_->GetSelectedIndex();
     Var(editor_->GetObjectBar(), "Delete Object")->Press();
-    EXPECT_TRUE(factory_->IsQueuedForDestruction(clone));
+    EXPECT_TRUE(factory_.IsQueuedForDestruction(clone));
     for (const InstanceEntry& entry : editor_->GetEntries()) EXPECT_NE(entry.id, clone);
     EXPECT_EQ(editor_->GetSelectedIndex(), index % int32_t(editor_->GetEntries().size()));
-    factory_->Update();
+    factory_.Update();
     Frame();
     EXPECT_EQ(editor_->GetSelected().GetId(), editor_->GetEntries()[index].id);
 
@@ -351,7 +351,7 @@ TEST_F(LevelEditorTest, GenerateCloneAndDeleteAskAndSelectWhatTheyMake) {
     Frame();
     Var(editor_->GetObjectBar(), "Delete Object")->Press();
     EXPECT_EQ(editor_->GetSelectedIndex(), 0);
-    factory_->Update();
+    factory_.Update();
     Frame();
     EXPECT_EQ(editor_->GetSelected().GetId(), 0u);
     Close();
@@ -413,7 +413,7 @@ TEST_F(LevelEditorTest, ASelectionDestroyedElsewhereTakesTheObjectBarWithIt) {
     Object("Objects/Crate.kvd")->Destroy();
     Frame();
     readAll();
-    factory_->Update();
+    factory_.Update();
     Frame();
     EXPECT_TRUE(editor_->GetObjectBar()->GetBar()->GetVars().empty());
     readAll();
@@ -561,7 +561,7 @@ protected:
         for (System* system :
              {static_cast<System*>(input_.get()), static_cast<System*>(physics_.get()),
               static_cast<System*>(logic_.get()), static_cast<System*>(events_.get()),
-              static_cast<System*>(&sound_), static_cast<System*>(factory_.get()),
+              static_cast<System*>(&sound_), static_cast<System*>(&factory_),
               static_cast<System*>(&offline_.GetNetwork())})
             core_.AddSystem(system);
         editor_ = &logic_->GetLevelEditor();
@@ -569,7 +569,7 @@ protected:
     }
     ~ShippedLevelEditorTest() override {
         SetYesNoAsker(nullptr);
-        factory_->DestroyAll();
+        factory_.DestroyAll();
         core_.RemoveAllSystems();
         offline_.Stop();
     }
@@ -611,7 +611,7 @@ protected:
         editor_->Toggle();
         Frames(1);
         logic_->PopState();
-        factory_->DestroyAll();
+        factory_.DestroyAll();
         for (const AssertInfo& report : recorder.Reports()) ADD_FAILURE() << report.message;
         return saved;
     }

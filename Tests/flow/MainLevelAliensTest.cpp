@@ -222,7 +222,7 @@ public:
         sound_->LoadAll();
     }
     ~AlienRunWorld() override {
-        factory_->DestroyAll();
+        factory_.DestroyAll();
         sound_.reset();
         offline_.reset();
     }
@@ -238,7 +238,7 @@ public:
         for (System* system :
              {static_cast<System*>(input_.get()), static_cast<System*>(physics_.get()),
               static_cast<System*>(logic_.get()), static_cast<System*>(events_.get()),
-              static_cast<System*>(factory_.get()), static_cast<System*>(&offline_->GetNetwork())})
+              static_cast<System*>(&factory_), static_cast<System*>(&offline_->GetNetwork())})
             core.AddSystem(system);
         MainLevel1& level = logic_->GetMainLevel1();
         logic_->PushState(&level);
@@ -248,7 +248,7 @@ public:
             clock_.Advance(Core::GetDefaultFrameTime());
             core.StepFrame();
             core.RunFrame();
-            watch.Look(*logic_, *factory_);
+            watch.Look(*logic_, factory_);
             const AlienDeeds& deeds = watch.Deeds();
             if (!alerted && deeds.bought > 0) alerted = HitFirstShip();
             if (!defended) Rebuild();
@@ -275,7 +275,7 @@ private:
         if (body == nullptr) return false;
         const Vector3 target = body->GetComponent<Transform>()->position_;
         const Vector3 from = target + Vector3(60.0f, 60.0f, 0.0f);
-        GameObject* object = factory_->CreateObject(Rocket::kObjectFile).Get();
+        GameObject* object = factory_.CreateObject(Rocket::kObjectFile).Get();
         Rocket* rocket = ComponentOf<Rocket>(object);
         if (rocket == nullptr) return false;
         object->GetComponent<Body>()->SetPosition(from);
@@ -292,7 +292,7 @@ private:
     bool PutDown(const char* file, float angle) {
         Planet* starter = Starter();
         if (logic_->GetEconomy().GetResourcesOnMouse() > 0) return false;
-        Resource* resource = ResourceOf(factory_->CreateObject(file).Get());
+        Resource* resource = ResourceOf(factory_.CreateObject(file).Get());
         if (starter == nullptr || resource == nullptr || !resource->PickUp()) return false;
         resource->Place(angle, *starter->GetOwner());
         return resource->IsPlaced();

@@ -10,9 +10,9 @@
 #include "core/Transform.h"
 #include "flow/MainLevel1.h"
 #include "flow/MainMenu.h"
-#include "flow/MenuCreditsState.h"
-#include "flow/MenuMainState.h"
 #include "flow/MenuSelector.h"
+#include "flow/MenuState/Credits.h"
+#include "flow/MenuState/MainMenu.h"
 #include "rendering/Camera.h"
 #include "rendering/Sprite.h"
 #include "rendering/Text.h"
@@ -27,7 +27,7 @@ class MainMenuTest : public FrontScreenFixture {
 protected:
     MainMenuTest() {
         logic_->PushState(&logic_->GetMainMenu());
-        for (const auto& entry : factory_->GetObjects())
+        for (const auto& entry : factory_.GetObjects())
             if (entry.second->GetComponent<MenuSelector>() != nullptr)
                 machine_ = entry.second->GetComponent<StateMachine>();
         // A frame drawn, so the mouse ray sees through the menu's camera.

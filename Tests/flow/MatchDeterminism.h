@@ -43,11 +43,9 @@
 #include "OfflineNetwork.h"
 #include "QuietInput.h"
 #include "SteppedFrameDriver.h"
-#include "TestPaths.h"
 #include "core/Core.h"
-#include "core/DataManager.h"
+#include "core/EngineHarness.h"
 #include "core/Events.h"
-#include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/Message.h"
 #include "core/Random.h"
@@ -155,22 +153,16 @@ struct MatchPart {
 };
 
 // The systems of a match without a window, a renderer or sound, in the
-// program's order, over the shipped data files (the source folder is the
-// working folder while it lives). Offline: the router applies every action
-// at once, and network ids are handed out by the local counter.
-class Match {
+// program's order, over the shipped data files (the harness in the source
+// folder). Offline: the router applies every action at once, and network
+// ids are handed out by the local counter.
+class Match : EngineHarness {
 public:
-    explicit Match(unsigned seed) : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(TestPaths::kSourceFolder);
+    explicit Match(unsigned seed) : EngineHarness(HarnessFolder::Source) {
         Core::ResetFrameTiming();
         RandomSeed(seed);
         // Graphics registers these; nothing draws them.
-        factory_.AddCreator<Model>();
-        factory_.AddCreator<Camera>();
-        factory_.AddCreator<Light>();
-        factory_.AddCreator<Sprite>();
-        factory_.AddCreator<Sparkle>();
-        factory_.AddCreator<Backdrop>();
+        AddCreators<Model, Camera, Light, Sprite, Sparkle, Backdrop>();
         logic_ = std::make_unique<GameLogic>();
         offline_ = std::make_unique<OfflineNetwork>();
         core_.SetStepMode(true);
@@ -186,7 +178,6 @@ public:
         core_.RemoveAllSystems();
         offline_.reset();
         logic_.reset();
-        std::filesystem::current_path(previous_);
     }
     Match(const Match&) = delete;
     Match& operator=(const Match&) = delete;
@@ -294,11 +285,8 @@ private:
         };
     }
 
-    std::filesystem::path previous_;
-    DataManager cache_;
     Core core_;
     Events events_;
-    Factory factory_;
     PhysicsWorld physics_;
     std::unique_ptr<Input> input_ = MakeQuietInput();
     std::unique_ptr<GameLogic> logic_;

@@ -5,8 +5,8 @@
 
 #include "FakeClock.h"
 #include "PauseMenuFixture.h"
-#include "flow/ExitConfirm.h"
 #include "flow/LevelEditor.h"
+#include "flow/PauseMenuState/ExitConfirm.h"
 
 namespace Vantorin {
 namespace {

@@ -13,7 +13,7 @@
 #include "core/Transform.h"
 #include "flow/MainLevel1.h"
 #include "flow/PauseMenu.h"
-#include "flow/PauseMenuState.h"
+#include "flow/PauseMenuState/PauseMenuState.h"
 #include "platform/FrameCapture.h"
 #include "rendering/Camera.h"
 #include "sound/Sound.h"

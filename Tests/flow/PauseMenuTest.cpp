@@ -7,9 +7,11 @@
 #include "combat/CombatRegistry.h"
 #include "combat/Player.h"
 #include "core/Core.h"
-#include "flow/ExitConfirm.h"
-#include "flow/PauseMenuState.h"
-#include "flow/PausePageState.h"
+#include "flow/PauseMenuState/CreditsState.h"
+#include "flow/PauseMenuState/ExitConfirm.h"
+#include "flow/PauseMenuState/HowToPlayState.h"
+#include "flow/PauseMenuState/PageState.h"
+#include "flow/PauseMenuState/PauseMenuState.h"
 #include "input/Controller.h"
 #include "physics/Body.h"
 #include "physics/Shape.h"
@@ -94,7 +96,7 @@ TEST_F(PauseMenuTest, StepModeAndTheSavedVolumesComeBackOnClosing) {
 // order, and the menu is closed again with everything given back.
 TEST_F(PauseMenuTest, TwoTogglesInOneFrameOpenAndCloseTheMenu) {
     const float cameraZ = CameraZ();
-    const uint32_t lastId = factory_->GetLastId();
+    const uint32_t lastId = factory_.GetLastId();
     CombatRegistry& combat = logic_->GetCombat();
     combat.TogglePause();
     combat.TogglePause();
@@ -105,7 +107,7 @@ TEST_F(PauseMenuTest, TwoTogglesInOneFrameOpenAndCloseTheMenu) {
     EXPECT_EQ(CameraZ(), cameraZ);
     EXPECT_FLOAT_EQ(sound_.GetEffectsVolume(), 1.0f);
     // The menu was made (ids moved on) and is gone.
-    EXPECT_GT(factory_->GetLastId(), lastId);
+    EXPECT_GT(factory_.GetLastId(), lastId);
     EXPECT_FALSE(Menu().menuObject_.IsValid());
 }
 
@@ -123,7 +125,7 @@ TEST_F(PauseMenuTest, EveryScreenDrawsOverEveryPictureAndTextOfTheLevel) {
     ASSERT_TRUE(cover != nullptr && logo != nullptr);
     EXPECT_GT(cover->color_.w, 0.5f);
     EXPECT_GT(logo->color_.w, 0.0f);
-    const uint32_t levelObjects = factory_->GetLastId();
+    const uint32_t levelObjects = factory_.GetLastId();
     Open();
     for (int screen : {PauseMenu::kPauseScreen, PauseMenu::kHowToPlay, PauseMenu::kOptions,
                        PauseMenu::kCredits, PauseMenu::kConfirm}) {
@@ -311,7 +313,7 @@ TEST_F(ExitConfirmTest, YesAfterRestartRestartsTheLevel) {
     EXPECT_FALSE(Menu().menuObject_.IsValid());
     ASSERT_NE(logic_->GetCombat().GetFirstPlayer(), nullptr);
     EXPECT_NE(logic_->GetCombat().GetFirstPlayer()->GetOwner()->GetId(), explorer);
-    EXPECT_EQ(factory_->Find(explorer), nullptr);
+    EXPECT_EQ(factory_.Find(explorer), nullptr);
     Button(false);
     RunFrames(2);
     // The level plays on and pauses again.

@@ -8,7 +8,7 @@
 
 #include "AssertRecorder.h"
 #include "PauseMenuFixture.h"
-#include "flow/OptionsState.h"
+#include "flow/PauseMenuState/OptionsState.h"
 #include "flow/Slider.h"
 #include "platform/Display.h"
 #include "rendering/Text.h"

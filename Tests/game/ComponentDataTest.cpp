@@ -27,12 +27,12 @@ class ComponentDataTest : public FrontScreenFixture {
 protected:
     ComponentDataTest() : sound_(0.0f, 0.0f, AudioOutput::None) {
         sound_.LoadAll();
-        if (!factory_->HasCreator(NetworkIdComponent::kTypeName))
-            factory_->AddCreator<NetworkIdComponent>();
+        if (!factory_.HasCreator(NetworkIdComponent::kTypeName))
+            factory_.AddCreator<NetworkIdComponent>();
     }
     // The objects some components make as they read (a connector's parts)
     // go before the network and the sounds.
-    ~ComponentDataTest() override { factory_->DestroyAll(); }
+    ~ComponentDataTest() override { factory_.DestroyAll(); }
 
     struct Case {
         std::string type;
@@ -44,7 +44,7 @@ protected:
     // each type without a file.
     std::vector<Case> Cases() const {
         std::vector<Case> cases;
-        for (const std::string& type : factory_->GetCreatorNames()) {
+        for (const std::string& type : factory_.GetCreatorNames()) {
             const std::filesystem::path folder = "Components/" + type + "s";
             std::vector<std::string> files;
             if (std::filesystem::is_directory(folder))
@@ -59,8 +59,8 @@ protected:
 
     using Owned = std::unique_ptr<Component>;
     Owned Make(const Case& c) {
-        return Owned(c.file.empty() ? factory_->CreateDefaultComponent(c.type)
-                                    : factory_->CreateComponent(c.type, c.file));
+        return Owned(c.file.empty() ? factory_.CreateDefaultComponent(c.type)
+                                    : factory_.CreateComponent(c.type, c.file));
     }
     // What the component writes into a file of its own.
     std::string Written(Component& component, const std::string& name) {
@@ -99,7 +99,7 @@ TEST_F(ComponentDataTest, EveryComponentReadsBackWhatItWrites) {
         const std::string prefix = std::to_string(index++);
         const std::string first = Written(*original, prefix + "-first.kvd");
 
-        Owned fromText(factory_->CreateDefaultComponent(c.type));
+        Owned fromText(factory_.CreateDefaultComponent(c.type));
         {
             TextStream in;
             ASSERT_TRUE(in.Open(Stream::READ, out_.Path(prefix + "-first.kvd")));
@@ -113,7 +113,7 @@ TEST_F(ComponentDataTest, EveryComponentReadsBackWhatItWrites) {
             ASSERT_TRUE(out.Open(Stream::CREATE, cached));
             original->Serialize(out);
         }
-        Owned fromCache(factory_->CreateDefaultComponent(c.type));
+        Owned fromCache(factory_.CreateDefaultComponent(c.type));
         {
             DataStream in;
             ASSERT_TRUE(in.Open(Stream::READ, cached));
@@ -129,11 +129,10 @@ TEST_F(ComponentDataTest, EveryComponentReadsBackWhatItWrites) {
 // The data-file fuzz target reads every kind through RegisterEveryComponent,
 // which must register what the game registers.
 TEST_F(ComponentDataTest, TheFuzzTargetsListIsTheGames) {
-    const std::vector<std::string> names = factory_->GetCreatorNames();
-    factory_.reset();
-    factory_ = std::make_unique<Factory>();
-    RegisterEveryComponent(*factory_);
-    EXPECT_EQ(factory_->GetCreatorNames(), names);
+    const std::vector<std::string> names = factory_.GetCreatorNames();
+    RenewFactory();
+    RegisterEveryComponent(factory_);
+    EXPECT_EQ(factory_.GetCreatorNames(), names);
 }
 
 // The data-file cache keeps the numbers a file gave, but not that some
@@ -147,7 +146,7 @@ TEST_F(ComponentDataTest, AMisreadFileReadsAlikeEveryTime) {
     const std::string expected = "[NumberOfObjects] 0 \n";
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        Owned read(factory_->CreateComponent("Connector", file));
+        Owned read(factory_.CreateComponent("Connector", file));
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(Written(*read, "Misread.out"), expected);
     }
@@ -273,12 +272,12 @@ TEST_F(ComponentDataTest, UnusableValuesAreRefusedAndTheDefaultKept) {
             const std::string good = out_.Write(prefix + "-good.kvd", with(c.text, c.kept));
             const std::string file = out_.Write(prefix + ".kvd", with(c.text, bad));
             AssertRecorder recorder;
-            Owned expected(factory_->CreateComponent(c.type, good));
+            Owned expected(factory_.CreateComponent(c.type, good));
             ASSERT_NE(expected, nullptr);
             EXPECT_EQ(recorder.Count(), 0u) << recorder.Reports()[0].message;
             recorder.Clear();
 
-            Owned read(factory_->CreateComponent(c.type, file));
+            Owned read(factory_.CreateComponent(c.type, file));
             ASSERT_NE(read, nullptr);
             bool named = false;
             for (const AssertInfo& report : recorder.Reports())
@@ -289,7 +288,7 @@ TEST_F(ComponentDataTest, UnusableValuesAreRefusedAndTheDefaultKept) {
             EXPECT_EQ(Written(*read, prefix + "-read.out"), written);
 
             recorder.Clear();
-            Owned again(factory_->CreateComponent(c.type, file));
+            Owned again(factory_.CreateComponent(c.type, file));
             EXPECT_EQ(Written(*again, prefix + "-again.out"), written);
             const bool text = std::string(bad).find("abc") != std::string::npos;
             EXPECT_EQ(recorder.Count() != 0, text);

@@ -7,10 +7,8 @@
 
 #include "QuietInput.h"
 #include "VirtualPad.h"
-#include "core/DataManager.h"
-#include "core/Factory.h"
+#include "core/EngineHarness.h"
 #include "core/KeyCodes.h"
-#include "core/TempFolder.h"
 #include "core/TweakBar.h"
 #include "core/WindowMessages.h"
 #include "input/Controller.h"
@@ -19,17 +17,17 @@
 
 namespace Vantorin {
 
-// The input system with what it needs (the factory for its creator, the
+// The input system on the harness (the factory for its creator, the
 // data-file cache for component files), in a fresh working folder. Frames
 // are driven by hand: Frame() is the input system's update at the start of a
 // frame, the message helpers stand for the window's pump later in it, and
 // Logic() for the game logic's update of the controllers of objects.
-class InputFixture : public ::testing::Test {
+class InputFixture : public ::testing::Test, protected EngineHarness {
 protected:
     // With `padFirst` a gamepad is plugged in before the input system is
     // built, as at start-up; with `mainBar` the engine's tweak bar exists
     // before it, as the graphics system makes it.
-    explicit InputFixture(bool padFirst = false, bool mainBar = false) : folder_(true) {
+    explicit InputFixture(bool padFirst = false, bool mainBar = false) {
         if (padFirst) pad_ = std::make_unique<VirtualPad>();
         if (mainBar) {
             bar_ = std::make_unique<TweakBar>("Quorvel");
@@ -66,9 +64,6 @@ protected:
 
     std::unique_ptr<VirtualPad> pad_;
     std::unique_ptr<TweakBar> bar_;
-    TempFolder folder_;
-    DataManager cache_;
-    Factory factory_;
     std::unique_ptr<Input> input_;
     std::vector<Controller*> controllers_;
 };

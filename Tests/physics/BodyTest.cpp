@@ -237,7 +237,7 @@ protected:
     void Read(Body& body, const std::vector<int>& ints, const std::vector<float>& floats,
               const std::vector<std::string>& strings) {
         const std::string name = "Components/Bodys/Test" + std::to_string(files_++) + ".kvd";
-        DataFile* file = scene_.data_.CreateFile(name);
+        DataFile* file = scene_.cache_.CreateFile(name);
         file->ints_ = ints;
         file->floats_ = floats;
         file->strings_ = strings;

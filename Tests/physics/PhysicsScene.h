@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "core/ComponentCreator.h"
-#include "core/DataManager.h"
-#include "core/Factory.h"
+#include "core/EngineHarness.h"
 #include "core/GameObject.h"
 #include "core/Message.h"
 #include "core/Transform.h"
@@ -53,10 +52,11 @@ public:
     std::function<void(const CollisionMessage&)> onMessage_;
 };
 
-// The engine objects a physics test needs, and objects built in code.
-class PhysicsScene {
+// The engine objects a physics test needs (the harness in the caller's
+// folder and the physics world), and objects built in code.
+class PhysicsScene : public EngineHarness {
 public:
-    PhysicsScene() { data_.CreateFile(emptyObject_); }
+    PhysicsScene() : EngineHarness(HarnessFolder::AsIs) { cache_.CreateFile(emptyObject_); }
     ~PhysicsScene() { factory_.DestroyAll(); }
 
     // An object with a Transform at `position`, a Body with the shape (null:
@@ -97,8 +97,6 @@ public:
         return RecorderOf(object)->received_;
     }
 
-    DataManager data_;
-    Factory factory_;
     PhysicsWorld world_;
 
 private:

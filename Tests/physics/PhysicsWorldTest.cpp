@@ -32,7 +32,7 @@ protected:
 
 TEST_F(PhysicsWorldTest, NameAndCreators) {
     EXPECT_STREQ(scene_.world_.GetName(), "Physics");
-    DataFile* file = scene_.data_.CreateFile("Components/Bodys/Ball.kvd");
+    DataFile* file = scene_.cache_.CreateFile("Components/Bodys/Ball.kvd");
     file->ints_ = {0, 0, 1, 0};
     file->floats_ = {1, 1, 0, 1, 2.5f};
     file->strings_ = {"SPHERE"};
@@ -470,7 +470,7 @@ TEST_F(ZoneTest, ZoneWithoutAPlanetPairsWithNothing) {
 TEST_F(ZoneTest, ZoneData) {
     GravityZoneGenerator zone;
     zone.center_ = true;
-    DataFile* file = scene_.data_.CreateFile("Components/GravityZoneGenerators/Test.kvd");
+    DataFile* file = scene_.cache_.CreateFile("Components/GravityZoneGenerators/Test.kvd");
     file->floats_ = {1, 2, 3, 9.5f};
     file->ints_ = {2};
     DataStream in;
@@ -483,7 +483,7 @@ TEST_F(ZoneTest, ZoneData) {
     DataStream out;
     ASSERT_TRUE(out.Open(Stream::CREATE, "Components/GravityZoneGenerators/Out.kvd"));
     zone.Serialize(out);
-    const DataFile* written = scene_.data_.GetFile("Components/GravityZoneGenerators/Out.kvd");
+    const DataFile* written = scene_.cache_.GetFile("Components/GravityZoneGenerators/Out.kvd");
     EXPECT_EQ(written->floats_, (std::vector<float>{1, 2, 3, 9.5f}));
     EXPECT_EQ(written->ints_, (std::vector<int>{1}));
 }

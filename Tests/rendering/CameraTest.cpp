@@ -66,7 +66,7 @@ protected:
         return *dataFolder_;
     }
     Camera* LoadCamera(const std::string& object) {
-        GameObject* made = factory_->CreateObject(object).Get();
+        GameObject* made = factory_.CreateObject(object).Get();
         return made != nullptr ? made->GetComponent<Camera>() : nullptr;
     }
 
@@ -541,7 +541,7 @@ TEST_F(CameraTest, LevelOverridesStayOutOfTheCamerasOwnFile) {
         "[Map] Normal [ViewportXPosition] 0 [ViewportYPosition] 0 [ViewportWidth] 8 "
         "[ViewportHeight] 6 [MaxSpeed] 50 [MaxZSpeed] 9 [MinZ] 500 [MaxZ] 1900\n"
         "[Overwrite] 0\n");
-    ASSERT_TRUE(factory_->LoadLevel("Levels/Test/GameObjects.kvd"));
+    ASSERT_TRUE(factory_.LoadLevel("Levels/Test/GameObjects.kvd"));
     ASSERT_EQ(graphics_->GetCameras().size(), 1u);
     EXPECT_EQ(graphics_->GetCameras()[0]->map_, Camera::Normal);
     EXPECT_EQ(graphics_->GetCameras()[0]->maxZ_, 1900.0f);
@@ -557,25 +557,25 @@ TEST_F(CameraTest, ALevelSavedWithACameraLoadsBackWhole) {
     folder.Write("Components/Transforms/Eye.kvd", "[Position] 0 , 0 , -700 [Rotation] 0 , 0 , 0");
     folder.Write("Objects/Eye.kvd", "Transform Eye.kvd Camera Eye.kvd");
     folder.Write("Objects/Marker.kvd", "Transform Eye.kvd");
-    GameObject* eye = factory_->CreateObject("Objects/Eye.kvd", true, true).Get();
+    GameObject* eye = factory_.CreateObject("Objects/Eye.kvd", true, true).Get();
     ASSERT_NE(eye, nullptr);
     Camera* camera = eye->GetComponent<Camera>();
     camera->map_ = Camera::Normal;
     camera->maxZ_ = 1900.0f;
-    GameObject* marker = factory_->CreateObject("Objects/Marker.kvd", true, true).Get();
+    GameObject* marker = factory_.CreateObject("Objects/Marker.kvd", true, true).Get();
     ASSERT_NE(marker, nullptr);
     marker->GetComponent<Transform>()->position_.x = 42.0f;
-    ASSERT_TRUE(factory_->SaveLevel("Level.kvd"));
+    ASSERT_TRUE(factory_.SaveLevel("Level.kvd"));
 
-    factory_->DestroyAll();
+    factory_.DestroyAll();
     AssertRecorder recorder;
-    ASSERT_TRUE(factory_->LoadLevel("Level.kvd"));
+    ASSERT_TRUE(factory_.LoadLevel("Level.kvd"));
     EXPECT_EQ(recorder.Count(), 0u);
-    ASSERT_EQ(factory_->GetObjects().size(), 2u);
+    ASSERT_EQ(factory_.GetObjects().size(), 2u);
     ASSERT_EQ(graphics_->GetCameras().size(), 1u);
     EXPECT_EQ(graphics_->GetCameras()[0]->map_, Camera::Normal);
     EXPECT_EQ(graphics_->GetCameras()[0]->maxZ_, 1900.0f);
-    GameObject* loadedMarker = factory_->GetObjects().rbegin()->second;
+    GameObject* loadedMarker = factory_.GetObjects().rbegin()->second;
     EXPECT_EQ(loadedMarker->GetComponent<Transform>()->position_.x, 42.0f);
 }
 

@@ -49,7 +49,7 @@ protected:
     FrameTest() : GraphicsHarness(kFrameWidth, kFrameHeight) {
         graphics_->LoadAssets();
         // The loading screen's object goes once the assets are in.
-        factory_->DestroyAll();
+        factory_.DestroyAll();
         camera_ = MakeCamera(Vector3(0, 0, -600));
     }
     ~FrameTest() override {
@@ -209,7 +209,7 @@ TEST_F(FrameTest, TheOverlaysFollowTheCombinePassInTheirOrder) {
     textObject->Initialize();
     text->SetText("ab");
     // The overlay is drawn only as the overlay, not from the sprite list.
-    Handle<GameObject> overlayHandle = factory_->CreateObject("Objects/TestSprite.kvd");
+    Handle<GameObject> overlayHandle = factory_.CreateObject("Objects/TestSprite.kvd");
     ASSERT_NE(overlayHandle.Get(), nullptr);
     Sprite* overlay = overlayHandle->GetComponent<Sprite>();
     ASSERT_NE(overlay, nullptr);

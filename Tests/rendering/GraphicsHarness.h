@@ -6,8 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/DataManager.h"
-#include "core/Factory.h"
+#include "core/EngineHarness.h"
 #include "core/GameObject.h"
 #include "core/Quaternion.h"
 #include "core/Settings.h"
@@ -35,30 +34,28 @@ inline void SaveWindowedSettings(int width, int height) {
     first.Save();
 }
 
-// What a test or benchmark of the graphics system stands on: settings for a
-// windowed back buffer of the given size in a home folder of their own, the
-// data-file cache of the working folder, the factory (making transforms;
-// Graphics adds the drawables' creators), the window and the graphics
-// system. Objects made by hand with MakeObject are deleted first, then these
-// go in reverse order; a fixture deriving from it frees its other objects in
-// its own destructor.
-class GraphicsHarness {
+// What a test or benchmark of the graphics system stands on: the harness in
+// the caller's folder (the shaders' and assets'), whose temporary folder is
+// the home of settings for a windowed back buffer of the given size; the
+// factory makes transforms (Graphics adds the drawables' creators); the
+// window and the graphics system. Objects made by hand with MakeObject are
+// deleted first, then those of the factory, then these go in reverse order;
+// a fixture deriving from it frees its other objects in its own destructor.
+class GraphicsHarness : protected EngineHarness {
 protected:
-    GraphicsHarness(int width, int height) {
-        UseHomeIn(home_);
+    GraphicsHarness(int width, int height) : EngineHarness(HarnessFolder::AsIs) {
+        UseHomeIn(folder_);
         SaveWindowedSettings(width, height);
         settings_ = std::make_unique<Settings>();
-        factory_ = std::make_unique<Factory>();
-        factory_->AddCreator<Transform>();
+        AddCreators<Transform>();
         window_ = std::make_unique<Window>(width, height);
         graphics_ = std::make_unique<Graphics>();
     }
     ~GraphicsHarness() {
         DeleteObjects();
-        factory_->DestroyAll();
+        factory_.DestroyAll();
         graphics_.reset();
         window_.reset();
-        factory_.reset();
         settings_.reset();
     }
 
@@ -82,10 +79,7 @@ protected:
         objects_.clear();
     }
 
-    TempFolder home_;
     std::unique_ptr<Settings> settings_;
-    DataManager cache_;
-    std::unique_ptr<Factory> factory_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<Graphics> graphics_;
     std::vector<GameObject*> objects_;

@@ -30,7 +30,7 @@ class ScreenGoldenTest : public ::testing::Test, protected GraphicsHarness {
 protected:
     ScreenGoldenTest() : GraphicsHarness(kScreenWidth, kScreenHeight) {
         RandomSeed(1);
-        factory_->AddCreator<SpaceDust>();
+        factory_.AddCreator<SpaceDust>();
 #if VANTORIN_DEVELOPMENT
         // The same picture in both configurations: no tweak bar.
         TwDefine((TweakBar::GetMainBar()->GetName() + " visible=false").c_str());
@@ -65,7 +65,7 @@ TEST_F(ScreenGoldenTest, TheLoadingFrames) {
 TEST_F(ScreenGoldenTest, TheTestScreen) {
     TestScreen screen;
     screen.Initialize();
-    factory_->Update();   // the loading picture's object goes
+    factory_.Update();    // the loading picture's object goes
     graphics_->Update();  // the camera becomes the active one
     graphics_->Update();
     ExpectMatchesGolden("test_screen", BackBuffer(), kScreenWidth, kScreenHeight);

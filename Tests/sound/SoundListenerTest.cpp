@@ -4,7 +4,6 @@
 
 #include "SoundFiles.h"
 #include "core/GameObject.h"
-#include "core/TempFolder.h"
 #include "core/Transform.h"
 #include "rendering/Camera.h"
 #include "rendering/GraphicsHarness.h"
@@ -31,7 +30,6 @@ protected:
         delete cameraObject_;
     }
 
-    TempFolder folder_;
     std::unique_ptr<Sound> sound_;
     GameObject* cameraObject_ = nullptr;
     Transform* transform_ = nullptr;

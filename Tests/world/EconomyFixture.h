@@ -2,16 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "OfflineNetwork.h"
 #include "QuietInput.h"
-#include "TestPaths.h"
-#include "core/DataManager.h"
-#include "core/Factory.h"
+#include "core/EngineHarness.h"
 #include "core/GameObject.h"
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
@@ -35,18 +32,15 @@
 
 namespace Vantorin {
 
-// The economy over the shipped data files, without a renderer: game logic
-// (with its economy registry, whose calls reach the first player's HUD),
-// physics, an offline network handing out ids at once and the local
-// router, so routed actions apply as they are routed. Objects go before the
-// systems below them.
-class EconomyFixture : public ::testing::Test {
+// The economy over the shipped data files (the harness in the source
+// folder), without a renderer: game logic (with its economy registry, whose
+// calls reach the first player's HUD), physics, an offline network handing
+// out ids at once and the local router, so routed actions apply as they are
+// routed. Objects go before the systems below them.
+class EconomyFixture : public ::testing::Test, protected EngineHarness {
 protected:
-    EconomyFixture() : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(TestPaths::kSourceFolder);
-        factory_.AddCreator<Model>();
-        factory_.AddCreator<Sprite>();
-        factory_.AddCreator<Text>();
+    EconomyFixture() : EngineHarness(HarnessFolder::Source) {
+        AddCreators<Model, Sprite, Text>();
         logic_ = std::make_unique<GameLogic>();
         player_ = Make("Objects/EconomyPlayer.kvd", Vector3());
         cursor_ = Make("Objects/Cursor.kvd", Vector3(0.0f, 0.0f, -70.0f));
@@ -55,7 +49,6 @@ protected:
         factory_.DestroyAll();
         logic_.reset();
         offline_.Stop();
-        std::filesystem::current_path(previous_);
     }
 
     EconomyRegistry& Economy() { return logic_->GetEconomy(); }
@@ -128,9 +121,6 @@ protected:
         controller->StepFrame();
     }
 
-    std::filesystem::path previous_;
-    DataManager cache_;
-    Factory factory_;
     PhysicsWorld physics_;
     std::unique_ptr<Input> input_ = MakeQuietInput();
     OfflineNetwork offline_;

@@ -6,12 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "core/ComponentCreator.h"
-#include "core/DataManager.h"
-#include "core/Factory.h"
+#include "core/EngineHarness.h"
 #include "core/GameObject.h"
 #include "core/Random.h"
-#include "core/TempFolder.h"
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
 #include "physics/PhysicsWorld.h"
@@ -46,28 +43,24 @@ private:
     RandomSource previous_;
 };
 
-// The least a registered world component needs: the data cache, the factory
-// and game logic (with the world's registries), in a temporary folder the
-// test writes its data files into. Every object is destroyed at the end.
-class RegistryFixture : public ::testing::Test {
+// The least a registered world component needs: the harness and game logic
+// (with the world's registries), in a temporary folder the test writes its
+// data files into. Every object is destroyed at the end.
+class RegistryFixture : public ::testing::Test, protected EngineHarness {
 protected:
-    RegistryFixture() : folder_(true) {}
     ~RegistryFixture() override { factory_.DestroyAll(); }
 
-    TempFolder folder_;
-    DataManager cache_;
-    Factory factory_;
     GameLogic logic_;
 };
 
-// The systems a planet needs, without a window: the factory (with the
-// drawable creators but no Graphics), physics and game logic, in a folder of
-// small archetypes. Planets are made from "Objects/TestPlanet<radius>.kvd".
-class WorldFixture : public ::testing::Test {
+// The systems a planet needs, without a window: the harness (the factory
+// with the drawable creators but no Graphics), physics and game logic, in a
+// folder of small archetypes. Planets are made from
+// "Objects/TestPlanet<radius>.kvd".
+class WorldFixture : public ::testing::Test, protected EngineHarness {
 protected:
-    WorldFixture() : folder_(true) {
-        factory_.AddCreator<Model>();
-        factory_.AddCreator<Sprite>();
+    WorldFixture() {
+        AddCreators<Model, Sprite>();
         WriteWorldArchetypes(folder_);
     }
     ~WorldFixture() override { factory_.DestroyAll(); }
@@ -99,9 +92,6 @@ protected:
     static Planet* PlanetOf(GameObject* object) { return object->GetComponent<Planet>(); }
     static Region* RegionOf(GameObject* object) { return object->GetComponent<Region>(); }
 
-    TempFolder folder_;
-    DataManager cache_;
-    Factory factory_;
     PhysicsWorld physics_;
     GameLogic logic_;
 };

@@ -1,4 +1,4 @@
-#include "flow/PausePageState.h"
+#include "flow/PauseMenuState/PageState.h"
 
 #include <algorithm>
 #include <string>

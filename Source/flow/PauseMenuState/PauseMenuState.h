@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/Handle.h"
-#include "flow/PauseScreen.h"
+#include "flow/PauseMenuState/Screen.h"
 
 namespace Vantorin {
 

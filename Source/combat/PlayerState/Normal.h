@@ -1,6 +1,6 @@
 #pragma once
 
-#include "combat/PlayerStateBase.h"
+#include "combat/PlayerState/Base.h"
 #include "core/GameObject.h"
 #include "core/Handle.h"
 

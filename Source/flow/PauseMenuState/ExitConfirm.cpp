@@ -1,4 +1,4 @@
-#include "flow/ExitConfirm.h"
+#include "flow/PauseMenuState/ExitConfirm.h"
 
 #include "core/Core.h"
 #include "core/GameObject.h"

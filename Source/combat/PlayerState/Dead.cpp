@@ -1,10 +1,10 @@
-#include "combat/PlayerDeadState.h"
+#include "combat/PlayerState/Dead.h"
 
 #include "combat/Burrower.h"
 #include "combat/Competitor.h"
 #include "combat/LifeOSuction.h"
 #include "combat/Player.h"
-#include "combat/PlayerRocketRidingState.h"
+#include "combat/PlayerState/RocketRiding.h"
 #include "combat/RocketLauncher.h"
 #include "combat/ThrusterWeapon.h"
 #include "core/Edge.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/Handle.h"
-#include "flow/PauseScreen.h"
+#include "flow/PauseMenuState/Screen.h"
 
 namespace Vantorin {
 

@@ -1,4 +1,4 @@
-#include "flow/OptionsState.h"
+#include "flow/PauseMenuState/OptionsState.h"
 
 #include <algorithm>
 #include <iterator>

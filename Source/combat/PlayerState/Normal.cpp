@@ -1,4 +1,4 @@
-#include "combat/PlayerNormalState.h"
+#include "combat/PlayerState/Normal.h"
 
 #include "combat/Competitor.h"
 #include "combat/Player.h"

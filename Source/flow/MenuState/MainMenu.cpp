@@ -1,4 +1,4 @@
-#include "flow/MenuMainState.h"
+#include "flow/MenuState/MainMenu.h"
 
 #include <algorithm>
 

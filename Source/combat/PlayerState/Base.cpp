@@ -1,4 +1,4 @@
-#include "combat/PlayerStateBase.h"
+#include "combat/PlayerState/Base.h"
 
 #include "combat/Player.h"
 

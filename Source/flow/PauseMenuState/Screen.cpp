@@ -1,4 +1,4 @@
-#include "flow/PauseScreen.h"
+#include "flow/PauseMenuState/Screen.h"
 
 #include "core/Connector.h"
 #include "core/Edge.h"

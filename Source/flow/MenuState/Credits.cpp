@@ -1,10 +1,10 @@
-#include "flow/MenuCreditsState.h"
+#include "flow/MenuState/Credits.h"
 
 #include "core/Edge.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/StateMachine.h"
-#include "flow/PausePageState.h"
+#include "flow/PauseMenuState/PageState.h"
 #include "input/Controller.h"
 
 namespace Vantorin::MenuState {

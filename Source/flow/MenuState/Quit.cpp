@@ -1,4 +1,4 @@
-#include "flow/MenuQuitState.h"
+#include "flow/MenuState/Quit.h"
 
 #include "core/Core.h"
 #include "core/Message.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Handle.h"
-#include "flow/PauseScreen.h"
+#include "flow/PauseMenuState/Screen.h"
 
 namespace Vantorin {
 
@@ -38,20 +38,6 @@ public:
 
 private:
     const char* file_;
-};
-
-// State 1: the game's controls.
-class HowToPlayState : public PageState {
-public:
-    static constexpr const char* kScreenFile = "Objects/HowToScreen.kvd";
-    HowToPlayState() : PageState(kScreenFile) {}
-};
-
-// State 3: the credits, the page the main menu shows too.
-class CreditsState : public PageState {
-public:
-    static constexpr const char* kScreenFile = "Objects/Credits.kvd";
-    CreditsState() : PageState(kScreenFile) {}
 };
 
 }  // namespace PauseMenuState

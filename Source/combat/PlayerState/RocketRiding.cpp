@@ -1,4 +1,4 @@
-#include "combat/PlayerRocketRidingState.h"
+#include "combat/PlayerState/RocketRiding.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "flow/PauseMenuState.h"
+#include "flow/PauseMenuState/PauseMenuState.h"
 
 #include "core/GameObject.h"
 #include "core/Transform.h"
