@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AssertRecorder.h"
+#include "WindowStandIn.h"
 #include "core/Core.h"
 #include "core/Events.h"
 #include "core/Transform.h"
@@ -19,24 +20,6 @@
 #include "world/AnnouncerList.h"
 
 namespace Vantorin {
-
-// Runs what was queued once, in the next frame, where the window system
-// hands on the frame's key and button messages: after input has stepped
-// its controllers, before anything reacts to them.
-class WindowStandIn : public System {
-public:
-    const char* GetName() const override { return "Window"; }
-    void HandleMessage(Message*) override {}
-    void Update() override {
-        std::vector<std::function<void()>> due;
-        due.swap(queued_);
-        for (const auto& step : due) step();
-    }
-    void Queue(std::function<void()> step) { queued_.push_back(std::move(step)); }
-
-private:
-    std::vector<std::function<void()>> queued_;
-};
 
 // The shipped data files run by the real systems, headless, in step mode
 // and frame by frame:

@@ -4,10 +4,8 @@
 #include <vector>
 
 #include "combat/Health.h"
-#include "core/DataManager.h"
-#include "core/Factory.h"
+#include "core/EngineHarness.h"
 #include "core/GameObject.h"
-#include "core/TempFolder.h"
 #include "core/TextStream.h"
 #include "flow/GameLogic.h"
 #include "rendering/Model.h"
@@ -15,9 +13,9 @@
 namespace Vantorin {
 namespace {
 
-class HealthTest : public ::testing::Test {
+class HealthTest : public ::testing::Test, protected EngineHarness {
 protected:
-    HealthTest() : folder_(true) {
+    HealthTest() {
         factory_.AddCreator<Model>();
         folder_.Write("Components/Transforms/Target.kvd",
                       "[Position] 0 , 0 , 0 [Rotation] 0 , 0 , 0");
@@ -34,9 +32,6 @@ protected:
 
     GameObject* Make(const char* file) { return factory_.CreateObject(file).Get(); }
 
-    TempFolder folder_;
-    DataManager cache_;
-    Factory factory_;
     GameLogic logic_;
 };
 

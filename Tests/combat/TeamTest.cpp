@@ -5,18 +5,16 @@
 #include "AssertRecorder.h"
 #include "combat/Competitor.h"
 #include "combat/Team.h"
-#include "core/DataManager.h"
-#include "core/Factory.h"
+#include "core/EngineHarness.h"
 #include "core/GameObject.h"
-#include "core/TempFolder.h"
 #include "flow/GameLogic.h"
 
 namespace Vantorin {
 namespace {
 
-class TeamTest : public ::testing::Test {
+class TeamTest : public ::testing::Test, protected EngineHarness {
 protected:
-    TeamTest() : folder_(true) {
+    TeamTest() {
         folder_.Write("Objects/Fighter.kvd", "Competitor Plain.kvd\n");
         folder_.Write("Components/Competitors/Plain.kvd", "1 2 3 4 5 6\n");
     }
@@ -36,9 +34,6 @@ protected:
         return objects;
     }
 
-    TempFolder folder_;
-    DataManager cache_;
-    Factory factory_;
     GameLogic logic_;
 };
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <sstream>
 
 #include "AssertRecorder.h"
+#include "FullDisk.h"
 #include "core/Settings.h"
 
 namespace Vantorin {
@@ -263,15 +262,9 @@ protected:
 TEST_F(SettingsSaveTest, ASaveOnAFullDiskIsReportedAndKeepsTheOldFile) {
     ExpectRefusedSave(
         [](Settings& settings) {
-            rlimit previous;
-            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-            rlimit none = previous;
-            none.rlim_cur = 0;
-            const sighandler_t previousHandler = signal(SIGXFSZ, SIG_IGN);
-            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+            FullDisk full;
+            ASSERT_TRUE(full.Holds());
             settings.Save();
-            setrlimit(RLIMIT_FSIZE, &previous);
-            signal(SIGXFSZ, previousHandler);
         },
         "Settings could not be written to");
 }

@@ -13,6 +13,7 @@
 #include "core/ComponentCreator.h"
 #include "core/Core.h"
 #include "core/DataManager.h"
+#include "core/EngineHarness.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/TempFolder.h"
@@ -73,9 +74,9 @@ public:
     }
 };
 
-class GameLogicTest : public ::testing::Test {
+class GameLogicTest : public ::testing::Test, protected EngineHarness {
 protected:
-    GameLogicTest() : folder_(true) {
+    GameLogicTest() {
         folder_.Write("Objects/Ticking.kvd", "Ticker None.kvd\n");
         folder_.Write("Components/Tickers/None.kvd", "");
         factory_.AddCreator<Ticker>();
@@ -91,9 +92,6 @@ protected:
         return lines;
     }
 
-    TempFolder folder_;
-    DataManager cache_;
-    Factory factory_;
     GameLogic logic_;
     Log log_;
     LoggingState a_{"A", &log_};

@@ -43,6 +43,7 @@
 #include "OfflineNetwork.h"
 #include "QuietInput.h"
 #include "SteppedFrameDriver.h"
+#include "WindowStandIn.h"
 #include "core/Core.h"
 #include "core/EngineHarness.h"
 #include "core/Events.h"
@@ -116,25 +117,6 @@ private:
 };
 
 class Match;
-
-// Hands on the key and wheel messages queued for it where the window system
-// does: after input has stepped its controllers, before anything reacts to
-// them, so a key's release is seen in the frame it comes (a weapon fires on
-// it) and its press is triggered in the next.
-class MatchWindow : public System {
-public:
-    const char* GetName() const override { return "Window"; }
-    void HandleMessage(Message*) override {}
-    void Update() override {
-        std::vector<std::function<void()>> due;
-        due.swap(queued_);
-        for (const auto& step : due) step();
-    }
-    void Queue(std::function<void()> step) { queued_.push_back(std::move(step)); }
-
-private:
-    std::vector<std::function<void()>> queued_;
-};
 
 // Each part's own hash at points of a match's game time: two runs of one
 // seed traced alike show the first moment and the part where they part.
@@ -221,7 +203,7 @@ public:
         heldSteps_.emplace(frame, std::move(step));
     }
     // A key goes down or up as the window reports it: queued at the end of
-    // frame `frame` (or held frame), handed on in the next one (MatchWindow).
+    // frame `frame` (or held frame), handed on in the next one (WindowStandIn).
     void Press(int frame, uint8_t key) { At(frame, KeyStep(key, true)); }
     void Release(int frame, uint8_t key) { At(frame, KeyStep(key, false)); }
     void PressHeld(int frame, uint8_t key) { AtHeld(frame, KeyStep(key, true)); }
@@ -291,7 +273,7 @@ private:
     std::unique_ptr<Input> input_ = MakeQuietInput();
     std::unique_ptr<GameLogic> logic_;
     std::unique_ptr<OfflineNetwork> offline_;
-    MatchWindow window_;
+    WindowStandIn window_;
     SteppedFrameDriver driver_;
     Steps steps_;
     Steps heldSteps_;

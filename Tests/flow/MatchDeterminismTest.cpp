@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "FakeClock.h"
+#include "FullDisk.h"
 #include "MatchAliensPart.h"
 #include "MatchDeterminism.h"
 #include "MatchPlayerPart.h"
@@ -505,17 +504,12 @@ TEST(MatchDeterminismTest, ACopyStoppedMidWriteLeavesTheNextMatchAsItWould) {
     };
     const std::string before = read();
     {
-        // A file-size limit of 0 stops every write at its first byte.
-        rlimit previous;
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-        rlimit none = previous;
-        none.rlim_cur = 0;
-        const sighandler_t previousHandler = signal(SIGXFSZ, SIG_IGN);
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+        // Every write stops at its first byte.
+        FullDisk full;
+        ASSERT_TRUE(full.Holds());
         Match copy(kSeed);
         copy.Play(1, {});
-        setrlimit(RLIMIT_FSIZE, &previous);
-        signal(SIGXFSZ, previousHandler);
+        full.End();
     }
     const std::string left = read();
     const uint64_t hash = PlayMatch(kSeed);

@@ -8,14 +8,12 @@
 #include "SteppedFrameDriver.h"
 #include "combat/Competitor.h"
 #include "combat/Player.h"
-#include "core/ComponentCreator.h"
 #include "core/Core.h"
-#include "core/DataManager.h"
+#include "core/EngineHarness.h"
 #include "core/Events.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
 #include "core/Message.h"
-#include "core/TempFolder.h"
 #include "flow/AnimatedPopup.h"
 #include "flow/GameLogic.h"
 #include "flow/GameState.h"
@@ -37,9 +35,9 @@ public:
     int loads_ = 0, initializes_ = 0, frees_ = 0;
 };
 
-class MatchRulesTest : public ::testing::Test {
+class MatchRulesTest : public ::testing::Test, protected EngineHarness {
 protected:
-    MatchRulesTest() : folder_(true) {
+    MatchRulesTest() {
         folder_.Write("Objects/TestText.kvd", "Transform Plain.kvd\nText TestText.kvd\n");
         folder_.Write("Objects/BlackSprite.kvd", "Transform Plain.kvd\nSprite BlackSprite.kvd\n");
         folder_.Write("Objects/Player2.kvd", "Competitor Plain.kvd\n");
@@ -49,8 +47,7 @@ protected:
         folder_.Write("Components/Sprites/BlackSprite.kvd", "black\n2 , 2\n0 , 0 , 0 , 0\n1\n");
         folder_.Write("Components/Sprites/Notice.kvd", "newplanet\n128 , 128\n1 , 1 , 1 , 1\n0\n");
         folder_.Write("Components/Competitors/Plain.kvd", "100 1000 27000 0.2 0.1 0.8\n");
-        factory_.AddCreator<Sprite>();
-        factory_.AddCreator<Text>();
+        AddCreators<Sprite, Text>();
         core_.SetStepMode(true);
         core_.AddSystem(&logic_);
         core_.AddSystem(&events_);
@@ -86,11 +83,8 @@ protected:
         return object ? dynamic_cast<Sprite*>(object->GetComponent("Sprite")) : nullptr;
     }
 
-    TempFolder folder_;
-    DataManager cache_;
     Core core_;
     Events events_;
-    Factory factory_;
     GameLogic logic_;
     SteppedFrameDriver driver_;
     CountingState level_{"Level"};

@@ -330,15 +330,26 @@ TEST(NetworkTestingStateTest, TheIdGeneratorChecksRunClean) {
               "Completed Vantorin::NetworkTestingState::Test_LCG_Rand with 65535 iteration!\n");
 }
 
+// The machine's own sockets, on a free port that stands for the broadcast
+// port while the test runs.
+class RealSocketsTest : public ::testing::Test {
+protected:
+    RealSocketsTest() {
+        SetSocketSystem(nullptr);
+        serializer_.Initialize();
+        port_ = FreePort();
+        SetBroadcastPort(port_);
+    }
+    ~RealSocketsTest() override { SetBroadcastPort(8000); }
+
+    NetworkMemory memory_;
+    MessageSerializer serializer_;
+    uint16_t port_ = 0;
+};
+
 // One single-message test over the system's loopback: the state is the
 // starter, and its pass hook steps the listener end.
-TEST(NetworkTestingStateTest, TheLoopbackPairCarriesTheMessageOverRealSockets) {
-    SetSocketSystem(nullptr);
-    NetworkMemory memory;
-    MessageSerializer serializer;
-    serializer.Initialize();
-    const uint16_t port = FreePort();
-    SetBroadcastPort(port);
+TEST_F(RealSocketsTest, TheLoopbackPairCarriesTheMessageOverRealSockets) {
     NetworkTestingState state;
     TestRun::Timings timings = ShortSingle();
     TestRun far(TestRun::LoopbackListener, TestRun::SingleMessage, 3, timings);
@@ -354,7 +365,6 @@ TEST(NetworkTestingStateTest, TheLoopbackPairCarriesTheMessageOverRealSockets) {
     while (far.Step()) {
     }
     const std::string console = testing::internal::GetCapturedStdout();
-    SetBroadcastPort(8000);
     EXPECT_EQ(state.GetLastResults().received[0], 1) << console;
     EXPECT_EQ(far.GetResults().received[0], 1) << console;
     EXPECT_EQ(state.GetLastResults().wrongValues + far.GetResults().wrongValues, 0);
@@ -384,24 +394,18 @@ private:
 // Each end whose port another program holds says so at once and runs no
 // test, instead of sharing the port and timing out (or talking to the
 // other program).
-TEST(NetworkTestingStateTest, APortAnotherProgramHoldsIsReportedAtOnce) {
-    SetSocketSystem(nullptr);
-    NetworkMemory memory;
-    MessageSerializer serializer;
-    serializer.Initialize();
-    const uint16_t port = FreePort();
-    SetBroadcastPort(port);
-    (void)Listener::Initialize(port);
+TEST_F(RealSocketsTest, APortAnotherProgramHoldsIsReportedAtOnce) {
+    (void)Listener::Initialize(port_);
     struct Case {
         TestRun::Connection type;
         uint16_t held;
         const char* said;
     };
     const Case cases[] = {
-        {TestRun::Peer, port, "The discovery port "},
-        {TestRun::Server, port, "The discovery port "},
-        {TestRun::LoopbackStarter, port, "The loopback port "},
-        {TestRun::LoopbackListener, uint16_t(port + 1), "The loopback port "},
+        {TestRun::Peer, port_, "The discovery port "},
+        {TestRun::Server, port_, "The discovery port "},
+        {TestRun::LoopbackStarter, port_, "The loopback port "},
+        {TestRun::LoopbackListener, uint16_t(port_ + 1), "The loopback port "},
     };
     TestRun::Timings timings;
     timings.negotiation = 0.5;
@@ -422,7 +426,6 @@ TEST(NetworkTestingStateTest, APortAnotherProgramHoldsIsReportedAtOnce) {
         EXPECT_LE(passes, 1) << console;
     }
     Listener::Shutdown();
-    SetBroadcastPort(8000);
 }
 
 class NetworkTestingBars : public ShippedLevelFixture {

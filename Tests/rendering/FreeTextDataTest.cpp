@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "AssertRecorder.h"
-#include "core/DataManager.h"
-#include "core/Factory.h"
+#include "core/EngineHarness.h"
 #include "core/GameObject.h"
-#include "core/TempFolder.h"
 #include "core/TextStream.h"
 #include "core/Transform.h"
 #include "rendering/Model.h"
@@ -66,16 +64,10 @@ const std::vector<Field>& Fields() {
 // An object of every drawable with a free text, each read from a file its
 // own writer wrote with the word "seed" in every text, in a working folder
 // of its own, without the graphics system.
-class FreeTextDataTest : public ::testing::Test {
+class FreeTextDataTest : public ::testing::Test, protected EngineHarness {
 protected:
     FreeTextDataTest() {
-        factory_.AddCreator<Transform>();
-        factory_.AddCreator<Text>();
-        factory_.AddCreator<Sprite>();
-        factory_.AddCreator<Model>();
-        factory_.AddCreator<Sparkle>();
-        factory_.AddCreator<TV>();
-        factory_.AddCreator<RtModel>();
+        AddCreators<Transform, Text, Sprite, Model, Sparkle, TV, RtModel>();
         Transform transform;
         Text text;
         Sprite sprite;
@@ -122,10 +114,6 @@ protected:
             rtModel->modelName_ = rtModel->renderTargetName_ = value;
         }
     }
-
-    TempFolder folder_{true};
-    DataManager cache_;
-    Factory factory_;
 };
 
 TEST_F(FreeTextDataTest, EveryTextReadsBackThroughASavedLevelAndAClone) {

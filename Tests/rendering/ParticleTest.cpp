@@ -4,13 +4,10 @@
 #include <vector>
 
 #include "AssertRecorder.h"
-#include "core/ComponentCreator.h"
-#include "core/DataManager.h"
-#include "core/Factory.h"
+#include "core/EngineHarness.h"
 #include "core/GameObject.h"
 #include "core/Random.h"
 #include "core/Stream.h"
-#include "core/TempFolder.h"
 #include "core/TextStream.h"
 #include "core/Transform.h"
 #include "rendering/Explosion.h"
@@ -69,15 +66,13 @@ bool ReachFakeSprite(Component* sprite, Explosion::SpriteValues& values) {
     return true;
 }
 
-class ParticleTest : public ::testing::Test {
+class ParticleTest : public ::testing::Test, protected EngineHarness {
 protected:
-    ParticleTest() : folder_(true) {
+    ParticleTest() {
         RandomSeed(5);
         ParticleSystem::ResetEmissionClock();
         Explosion::ResetEmissionClock();
-        factory_.AddCreator<Transform>();
-        factory_.AddCreator<FakeSprite>();
-        factory_.AddCreator<Sparkle>();
+        AddCreators<Transform, FakeSprite, Sparkle>();
         folder_.Write("Objects/ShockwaveSprite.kvd", "Transform Zero.kvd Sprite Ring.kvd");
         folder_.Write("Components/Transforms/Zero.kvd", "0 , 0 , 0 0 , 0 , 0");
         folder_.Write("Components/Sprites/Ring.kvd", "5 5 1");
@@ -96,9 +91,6 @@ protected:
         return systems_.back();
     }
 
-    TempFolder folder_;
-    DataManager cache_;
-    Factory factory_;
     ParticleManager manager_;
     std::vector<TestSystem*> systems_;
 };

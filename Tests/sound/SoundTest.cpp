@@ -6,8 +6,7 @@
 #include "AssertRecorder.h"
 #include "FakeClock.h"
 #include "SoundFiles.h"
-#include "core/DataManager.h"
-#include "core/Factory.h"
+#include "core/EngineHarness.h"
 #include "core/GameObject.h"
 #include "core/TempFolder.h"
 #include "core/TextStream.h"
@@ -21,15 +20,15 @@ namespace {
 
 // A working folder with sounds in the game's folders, the factory, and the
 // sound system on the loopback device (or muted).
-class SoundTest : public ::testing::Test {
+class SoundTest : public ::testing::Test, protected EngineHarness {
 protected:
-    explicit SoundTest(AudioOutput output = AudioOutput::Loopback) : folder_(true) {
+    explicit SoundTest(AudioOutput output = AudioOutput::Loopback) {
         folder_.Write("Assets/Sounds/Music/Quorvel.ogg", SineOgg(330.0f, 1.0f, 2));
         folder_.Write("Assets/Sounds/Music/MajesticSpace.ogg", SineOgg(220.0f, 1.5f, 2));
         folder_.Write("Assets/Sounds/Effects/beep.ogg", SineOgg(440.0f, 0.5f, 1));
         folder_.Write("Assets/Sounds/Effects/long.ogg", SineOgg(550.0f, 2.5f, 1));
         folder_.Write("Assets/Sounds/Effects/stereo.ogg", SineOgg(660.0f, 0.5f, 2));
-        data_.CreateFile(emptyObject_);
+        cache_.CreateFile(emptyObject_);
         sound_ = std::make_unique<Sound>(1.0f, 1.0f, output);
     }
     ~SoundTest() override {
@@ -69,9 +68,6 @@ protected:
         }
     }
 
-    TempFolder folder_;
-    DataManager data_;
-    Factory factory_;
     std::unique_ptr<Sound> sound_;
     const std::string emptyObject_ = "Objects/SoundTestEmpty.kvd";
     int files_ = 0;

@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "AssertRecorder.h"
-#include "TestPaths.h"
-#include "core/ComponentCreator.h"
-#include "core/DataManager.h"
-#include "core/Factory.h"
+#include "core/EngineHarness.h"
 #include "core/GameObject.h"
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
@@ -26,23 +22,14 @@ namespace {
 
 // The game's own planet archetypes and decorations, read from the source
 // tree as the program reads them (without a window: models have no mesh).
-class PlanetArchetypeTest : public ::testing::Test {
+class PlanetArchetypeTest : public ::testing::Test, protected EngineHarness {
 protected:
-    PlanetArchetypeTest() : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(TestPaths::kSourceFolder);
-        factory_.AddCreator<Model>();
-        factory_.AddCreator<Sprite>();
-        factory_.AddCreator<NetworkIdComponent>();
+    PlanetArchetypeTest() : EngineHarness(HarnessFolder::Source) {
+        AddCreators<Model, Sprite, NetworkIdComponent>();
     }
-    ~PlanetArchetypeTest() override {
-        factory_.DestroyAll();
-        std::filesystem::current_path(previous_);
-    }
+    ~PlanetArchetypeTest() override { factory_.DestroyAll(); }
 
-    std::filesystem::path previous_;
     AssertRecorder quiet_;  // no network system runs for the ids
-    DataManager cache_;
-    Factory factory_;
     PhysicsWorld physics_;
     GameLogic logic_;
 };
