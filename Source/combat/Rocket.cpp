@@ -92,8 +92,7 @@ void Rocket::Update() {
         Grow();
         return;
     }
-    GameObject* target = target_.Get();
-    if (target != nullptr) Home(CoreFrameTime());
+    if (const GameObject* target = target_.Get()) Home(*target, CoreFrameTime());
 }
 
 void Rocket::Grow() {
@@ -108,8 +107,8 @@ void Rocket::Grow() {
     shape->SetSize(0, radius);
 }
 
-void Rocket::Home(float frameTime) {
-    const Transform* transform = ComponentOf<Transform>(target_.Get());
+void Rocket::Home(const GameObject& target, float frameTime) {
+    const Transform* transform = targetTransform_.Of(target);
     // A paused frame tells nothing of the target's speed (and would divide
     // by zero): the rocket keeps its course.
     if (transform == nullptr || !(frameTime > 0.0f)) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "combat/Bullet.h"
+#include "core/CachedComponent.h"
 #include "core/Event.h"
 #include "core/Handle.h"
 #include "core/Vector3.h"
@@ -8,6 +9,7 @@
 namespace Vantorin {
 
 class Body;
+class Transform;
 
 // A rocket ("Objects/Rocket.kvd"): fired by the rocket launcher (which gives
 // it no push of its own: a rider steers it) or launched at a target by a
@@ -65,7 +67,7 @@ public:
 
 private:
     void Grow();
-    void Home(float frameTime);
+    void Home(const GameObject& target, float frameTime);
 
     Body* body_ = nullptr;
     bool exploding_ = false;
@@ -74,6 +76,8 @@ private:
     Handle<Event> fuse_;
     Handle<Event> removal_;
     Handle<GameObject> target_;
+    // The target's Transform, read every frame while homing.
+    CachedComponent<Transform> targetTransform_;
 };
 
 }  // namespace Vantorin

@@ -34,6 +34,9 @@ inline float Min3(float a, float b, float c) {
 // the rotation are normalized first, then the turn is applied after the
 // rotation (QuaternionMultiply(rotation, turn)). Bodies, planets and spinning
 // decorations keep their orientation with it.
-void QuaternionRotateAboutAxis(Quaternion& rotation, const Vector3& axis, float angle);
+inline void QuaternionRotateAboutAxis(Quaternion& rotation, const Vector3& axis, float angle) {
+    const Quaternion turn = QuaternionNormalize(QuaternionRotationAxis(axis, angle));
+    rotation = QuaternionMultiply(QuaternionNormalize(rotation), turn);
+}
 
 }  // namespace Vantorin

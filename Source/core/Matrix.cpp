@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "core/Quaternion.h"
-
 namespace Vantorin {
 namespace {
 
@@ -155,18 +153,6 @@ Matrix MatrixRotationAxis(const Vector3& axis, float angle) {
     return Matrix(t * n.x * n.x + c,       t * n.x * n.y + s * n.z, t * n.x * n.z - s * n.y, 0.0f,
                   t * n.x * n.y - s * n.z, t * n.y * n.y + c,       t * n.y * n.z + s * n.x, 0.0f,
                   t * n.x * n.z + s * n.y, t * n.y * n.z - s * n.x, t * n.z * n.z + c,       0.0f,
-                  0.0f,                    0.0f,                    0.0f,                    1.0f);
-    // clang-format on
-}
-
-Matrix MatrixRotationQuaternion(const Quaternion& q) {
-    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
-    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
-    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    // clang-format off
-    return Matrix(1.0f - 2.0f * (yy + zz), 2.0f * (xy + wz),        2.0f * (xz - wy),        0.0f,
-                  2.0f * (xy - wz),        1.0f - 2.0f * (xx + zz), 2.0f * (yz + wx),        0.0f,
-                  2.0f * (xz + wy),        2.0f * (yz - wx),        1.0f - 2.0f * (xx + yy), 0.0f,
                   0.0f,                    0.0f,                    0.0f,                    1.0f);
     // clang-format on
 }

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "core/Quaternion.h"
 #include "core/Vector3.h"
 
 namespace Vantorin {
-
-struct Quaternion;
 
 // A 4x4 matrix for row vectors: a point p is transformed as p * M, so
 // `A * B` applies A first, then B. Stored row by row; the fourth row holds the
@@ -79,7 +78,18 @@ Matrix MatrixRotationZ(float angle);
 // zero axis gives the identity.
 Matrix MatrixRotationAxis(const Vector3& axis, float angle);
 // The rotation of a unit quaternion (the quaternion is taken as it is).
-Matrix MatrixRotationQuaternion(const Quaternion& rotation);
+// Inline: a caller that wants one axis of it computes that row alone.
+inline Matrix MatrixRotationQuaternion(const Quaternion& q) {
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    // clang-format off
+    return Matrix(1.0f - 2.0f * (yy + zz), 2.0f * (xy + wz),        2.0f * (xz - wy),        0.0f,
+                  2.0f * (xy - wz),        1.0f - 2.0f * (xx + zz), 2.0f * (yz + wx),        0.0f,
+                  2.0f * (xz + wy),        2.0f * (yz - wx),        1.0f - 2.0f * (xx + yy), 0.0f,
+                  0.0f,                    0.0f,                    0.0f,                    1.0f);
+    // clang-format on
+}
 
 // The view matrix of an eye at `eye` looking towards `at`, with `up` giving
 // the screen's upward direction: world to view space (the eye at the origin,

@@ -10,23 +10,6 @@ Quaternion QuaternionIdentity() {
     return Quaternion();
 }
 
-float QuaternionDot(const Quaternion& a, const Quaternion& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-}
-
-float QuaternionLength(const Quaternion& q) {
-    return std::sqrt(QuaternionDot(q, q));
-}
-float QuaternionLengthSquared(const Quaternion& q) {
-    return QuaternionDot(q, q);
-}
-
-Quaternion QuaternionNormalize(const Quaternion& q) {
-    const float length = QuaternionLength(q);
-    if (length == 0.0f) return Quaternion(0.0f, 0.0f, 0.0f, 0.0f);
-    return q * (1.0f / length);
-}
-
 Quaternion QuaternionConjugate(const Quaternion& q) {
     return Quaternion(-q.x, -q.y, -q.z, q.w);
 }
@@ -35,16 +18,6 @@ Quaternion QuaternionInverse(const Quaternion& q) {
     const float lengthSquared = QuaternionLengthSquared(q);
     if (lengthSquared == 0.0f) return Quaternion(0.0f, 0.0f, 0.0f, 0.0f);
     return QuaternionConjugate(q) * (1.0f / lengthSquared);
-}
-
-Quaternion QuaternionMultiply(const Quaternion& a, const Quaternion& b) {
-    // Hamilton product p q with p = b, q = a: rotating by q first, then by p.
-    const Quaternion& p = b;
-    const Quaternion& q = a;
-    return Quaternion(p.w * q.x + p.x * q.w + p.y * q.z - p.z * q.y,
-                      p.w * q.y - p.x * q.z + p.y * q.w + p.z * q.x,
-                      p.w * q.z + p.x * q.y - p.y * q.x + p.z * q.w,
-                      p.w * q.w - p.x * q.x - p.y * q.y - p.z * q.z);
 }
 
 Quaternion QuaternionRotationAxis(const Vector3& axis, float angle) {

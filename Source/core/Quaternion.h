@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "core/Vector3.h"
 
 namespace Vantorin {
@@ -33,12 +35,25 @@ struct Quaternion {
 
 Quaternion QuaternionIdentity();
 
-float QuaternionDot(const Quaternion& a, const Quaternion& b);
-float QuaternionLength(const Quaternion& q);
-float QuaternionLengthSquared(const Quaternion& q);
+// The small steps every turn of a body or a camera takes, inline so that a
+// chain of turns compiles into one run of arithmetic (the same operations in
+// the same order as written, so the same bits in every build).
+inline float QuaternionDot(const Quaternion& a, const Quaternion& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
+inline float QuaternionLength(const Quaternion& q) {
+    return std::sqrt(QuaternionDot(q, q));
+}
+inline float QuaternionLengthSquared(const Quaternion& q) {
+    return QuaternionDot(q, q);
+}
 
 // The unit quaternion in the direction of q; a zero quaternion stays zero.
-Quaternion QuaternionNormalize(const Quaternion& q);
+inline Quaternion QuaternionNormalize(const Quaternion& q) {
+    const float length = QuaternionLength(q);
+    if (length == 0.0f) return Quaternion(0.0f, 0.0f, 0.0f, 0.0f);
+    return q * (1.0f / length);
+}
 // (-x, -y, -z, w): the inverse rotation of a unit quaternion.
 Quaternion QuaternionConjugate(const Quaternion& q);
 // The conjugate divided by the squared length; a zero quaternion stays zero.
@@ -48,7 +63,15 @@ Quaternion QuaternionInverse(const Quaternion& q);
 // MatrixRotationQuaternion(QuaternionMultiply(a, b)) equals
 // MatrixRotationQuaternion(a) * MatrixRotationQuaternion(b). As a Hamilton
 // product this is b * a.
-Quaternion QuaternionMultiply(const Quaternion& a, const Quaternion& b);
+inline Quaternion QuaternionMultiply(const Quaternion& a, const Quaternion& b) {
+    // Hamilton product p q with p = b, q = a: rotating by q first, then by p.
+    const Quaternion& p = b;
+    const Quaternion& q = a;
+    return Quaternion(p.w * q.x + p.x * q.w + p.y * q.z - p.z * q.y,
+                      p.w * q.y - p.x * q.z + p.y * q.w + p.z * q.x,
+                      p.w * q.z + p.x * q.y - p.y * q.x + p.z * q.w,
+                      p.w * q.w - p.x * q.x - p.y * q.y - p.z * q.z);
+}
 inline Quaternion operator*(const Quaternion& a, const Quaternion& b) {
     return QuaternionMultiply(a, b);
 }

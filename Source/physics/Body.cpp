@@ -60,24 +60,31 @@ bool Heard(GameObject* receiver, const CollisionMessage& message) {
     return other == nullptr || receiver->HearsCollisionWith(*other);
 }
 
+float SquaredLength(const Vector3& axis) {
+    return axis.x * axis.x + axis.y * axis.y + axis.z * axis.z;
+}
+
 // QuaternionRotateAboutAxis, bit for bit, made cheap for an angle of zero
 // (a body turned about z alone is turned by zero about y and x at every
 // pose): sin(+-0) is +-0 and cos(+-0) is 1, so the turn is the unit axis
 // times that zero with w = 1, of length 1 exactly, and only the signs of
 // its zeros reach the product, which the axis itself carries. The sine,
 // the cosine and both lengths are left out; an axis of no finite length
-// takes the whole computation.
+// takes the whole computation (TurnAboutAxis).
+Quaternion TurnedByZero(const Quaternion& rotation, const Vector3& axis, float angle) {
+    const float sine = angle * 0.5f;
+    const Quaternion turn = SquaredLength(axis) == 0.0f
+                                ? Quaternion()
+                                : Quaternion(axis.x * sine, axis.y * sine, axis.z * sine, 1.0f);
+    return QuaternionMultiply(QuaternionNormalize(rotation), turn);
+}
+
 void TurnAboutAxis(Quaternion& rotation, const Vector3& axis, float angle) {
-    const float squared = axis.x * axis.x + axis.y * axis.y + axis.z * axis.z;
-    if (angle != 0.0f || !(squared < std::numeric_limits<float>::infinity())) {
+    if (angle != 0.0f || !(SquaredLength(axis) < std::numeric_limits<float>::infinity())) {
         QuaternionRotateAboutAxis(rotation, axis, angle);
         return;
     }
-    const float sine = angle * 0.5f;
-    const Quaternion turn = squared == 0.0f
-                                ? Quaternion()
-                                : Quaternion(axis.x * sine, axis.y * sine, axis.z * sine, 1.0f);
-    rotation = QuaternionMultiply(QuaternionNormalize(rotation), turn);
+    rotation = TurnedByZero(rotation, axis, angle);
 }
 
 }  // namespace
@@ -283,14 +290,23 @@ void Body::SetAxisRotation(const Vector3& axis, float angle) {
     if (axis == Vector3(0, 0, 1)) angles_.z = angle;
     if (transform == nullptr) return;
 
-    Quaternion& rotation = transform->rotation_;
-    rotation = Quaternion();
     // Each turn is about the rotation's own current axis: z, then y, then x.
     // The unturned rotation's third row is the z axis itself.
+    Quaternion rotation;
     TurnAboutAxis(rotation, Vector3(0.0f, 0.0f, 1.0f), angles_.z);
-    TurnAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 1), angles_.y);
-    TurnAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 0), angles_.x);
-    rotation = QuaternionNormalize(rotation);
+    if (angles_.y == 0.0f && angles_.x == 0.0f && std::isfinite(angles_.z)) {
+        // Turned about z alone (every pose of a cart, a shot or a ship): the
+        // rotation is of unit length, so its axes are finite and both zero
+        // turns take the short way without asking.
+        rotation =
+            TurnedByZero(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 1), angles_.y);
+        rotation =
+            TurnedByZero(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 0), angles_.x);
+    } else {
+        TurnAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 1), angles_.y);
+        TurnAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 0), angles_.x);
+    }
+    transform->rotation_ = QuaternionNormalize(rotation);
 }
 
 void Body::ReadTransform() {

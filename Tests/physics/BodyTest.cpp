@@ -158,7 +158,9 @@ TEST_F(BodyTest, SetAxisRotation) {
 // zeros, whatever shortcut a zero angle takes.
 TEST_F(BodyTest, SetAxisRotationKeepsEveryBitOfTheTurnsAboutEachAxis) {
     const float zero = 0.0f, negativeZero = -0.0f;
-    const float zs[] = {zero, negativeZero, 1e-30f, 0.5f, -Pi / 2, 2.0f * Pi, -1234.5f};
+    // Tiny, denormal and huge turns too: the sine and cosine meet their edges.
+    const float zs[] = {zero,      negativeZero, 1e-30f, 1e-45f, 0.5f,      -Pi / 2,
+                        2.0f * Pi, -1234.5f,     1e7f,   -3e38f, 3.1415927f};
     const float others[] = {zero, negativeZero, 0.3f, -2.0f};
     Body* body = MakeBody();
     for (float z : zs)
