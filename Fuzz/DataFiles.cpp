@@ -39,10 +39,10 @@ public:
     static constexpr const char* kTypeName = "Values";
     void Serialize(Stream& stream) override {
         stream.Write("[Count]").Write(count_).Write("[Speed]").Write(speed_);
-        stream.Write("[Label]").Write(label_).Write("[Where]").Write(where_);
+        stream.Write("[Label]").WriteText(label_).Write("[Where]").Write(where_);
     }
     void Deserialize(Stream& stream) override {
-        stream.Read(count_).Read(speed_).Read(label_).Read(where_);
+        stream.Read(count_).Read(speed_).ReadText(label_).Read(where_);
     }
     void Initialize() override {}
     void HandleMessage(Message*) override {}
