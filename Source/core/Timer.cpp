@@ -15,6 +15,9 @@ float GameTime() {
 }  // namespace
 
 Handle<Event> Timer::CallAfter(float seconds, bool actWhileIdle, Event::Action action) {
+    // A component made outside a running game (a data-file check, a tool)
+    // has no events system: its call is left out, as a Timer's is.
+    if (!Events::Exists()) return Handle<Event>();
     const float deadline = GameTime() + seconds;
     auto gameTimeReached = [deadline] { return deadline <= GameTime(); };
     return Events::Instance()->Create(gameTimeReached, std::move(action), false, true,

@@ -23,6 +23,7 @@ public:
 
     // A one-shot call of `action` once the game time has advanced by
     // `seconds`; with actWhileIdle the action also runs in every frame before.
+    // Without an events system the call is left out and the handle is empty.
     static Handle<Event> CallAfter(float seconds, bool actWhileIdle, Event::Action action);
     // Removes a pending call (nothing when it ran or went already) and
     // empties the handle: what a component does for its calls when it goes.

@@ -271,5 +271,14 @@ TEST_F(TimerTest, TimerOutlivingItsEventIsQuiet) {
     EXPECT_EQ(recorder.Count(), 0u);
 }
 
+TEST(TimerWithoutEventsTest, ACallIsLeftOutAndItsHandleIsEmpty) {
+    ASSERT_FALSE(Events::Exists());
+    bool ran = false;
+    Handle<Event> call = Timer::CallAfter(1.0f, false, [&ran] { ran = true; });
+    EXPECT_FALSE(call.IsValid());
+    Timer::Cancel(call);
+    EXPECT_FALSE(ran);
+}
+
 }  // namespace
 }  // namespace Vantorin
