@@ -27,11 +27,12 @@ public:
         Refresh(object);
         return component_;
     }
+    // T's component of `object`; null without the object or when it has none.
+    T* Of(const GameObject* object) { return object != nullptr ? Of(*object) : nullptr; }
     // T's component of the object the handle gives; null when it gives none
     // (the object went) or the object has none.
     T* Of(const Handle<GameObject>& handle) {
-        const GameObject* object = handle.Get();
-        return object != nullptr ? Of(*object) : nullptr;
+        return Of(static_cast<const GameObject*>(handle.Get()));
     }
     // Looks T's component up again when `object` is another than the last
     // call's or has changed since; true then, so that a holder finds what

@@ -194,5 +194,10 @@ template <class T>
 T* ComponentOf(const GameObject* object) {
     return object != nullptr ? object->GetComponent<T>() : nullptr;
 }
+// T's component of the object a handle gives: null once the object went.
+template <class T>
+T* ComponentOf(const Handle<GameObject>& handle) {
+    return ComponentOf<T>(handle.Get());
+}
 
 }  // namespace Vantorin
