@@ -237,8 +237,7 @@ void MainLevel1::PlaceFogTiles() {
     const std::vector<ViewCircle*>& circles = GameLogic::Instance()->GetWorld().GetViewCircles();
     for (size_t i = 0; i < circles.size(); ++i) {
         ViewCircle* circle = circles[i];
-        const GameObject* owner = circle->GetOwner();
-        const Transform* transform = owner != nullptr ? owner->GetComponent<Transform>() : nullptr;
+        const Transform* transform = circle->GetTransform();
         if (transform == nullptr) continue;
         worldGrid_.Reveal(transform->position_, circle->viewSize_, circle->cell_);
     }

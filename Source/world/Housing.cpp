@@ -17,15 +17,6 @@
 
 namespace Vantorin {
 
-namespace {
-
-Sprite* SpriteOf(const Handle<GameObject>& object) {
-    GameObject* found = object.Get();
-    return found != nullptr ? found->GetComponent<Sprite>() : nullptr;
-}
-
-}  // namespace
-
 void SetTextureDigit(Model* model, char digit) {
     if (model != nullptr && !model->textureName_.empty()) model->textureName_.back() = digit;
 }
@@ -44,7 +35,7 @@ void Housing::Initialize() {
     if (owner_ == nullptr) return;
     if (BaseResource* marker = owner_->GetComponent<BaseResource>()) marker->name_ = kTypeName;
     if (Factory::Exists()) sleeping_ = Factory::Instance()->CreateObject("Objects/Sleeping.kvd");
-    if (Sprite* sprite = SpriteOf(sleeping_)) sprite->color_.w = 0.0f;
+    if (Sprite* sprite = sleepingSprite_.Of(sleeping_)) sprite->color_.w = 0.0f;
 }
 
 void Housing::HandleMessage(Message* message) {
@@ -59,7 +50,7 @@ void Housing::Update() {
     if (transportable_ != nullptr) {
         if (transportable_->busy_) {
             AnimateSleep();
-        } else if (Sprite* sprite = SpriteOf(sleeping_)) {
+        } else if (Sprite* sprite = sleepingSprite_.Of(sleeping_)) {
             sprite->color_.w = 0.0f;
         }
         SetTextureDigit(GetModel(), transportable_->busy_ ? '0' : '1');
@@ -72,8 +63,8 @@ void Housing::Update() {
 }
 
 void Housing::AnimateSleep() {
-    Sprite* sprite = SpriteOf(sleeping_);
     GameObject* spriteObject = sleeping_.Get();
+    Sprite* sprite = sleepingSprite_.Of(spriteObject);
     if (sprite == nullptr || GetTransform() == nullptr) return;
     if (ActiveCameraZ() > kFarCameraZ) {
         const float t = CoreGameTime() - sleepStart_;
@@ -81,7 +72,7 @@ void Housing::AnimateSleep() {
         const Transform& house = *GetTransform();
         const Vector3 up = Vector3TransformNormal(Vector3(0.0f, 1.0f, 0.0f),
                                                   MatrixRotationQuaternion(house.rotation_));
-        if (Transform* at = spriteObject->GetComponent<Transform>()) {
+        if (Transform* at = sleepingTransform_.Of(*spriteObject)) {
             at->position_ = house.position_ + up * (11.0f * t + 10.0f);
             at->rotation_ = house.rotation_;
         }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/CachedComponent.h"
 #include "core/Handle.h"
 #include "world/Resource.h"
 
 namespace Vantorin {
 
 class GameObject;
+class Sprite;
+class Transform;
 
 // A house (resource kind 1): where a worker lives. Placing it makes its
 // worker ("Objects/Worker.kvd"), at home and idle, wanting an industry; a
@@ -37,6 +40,9 @@ private:
     void AnimateSleep();
 
     Handle<GameObject> sleeping_;
+    // The sleeping sign's Sprite and Transform, which every update reads.
+    CachedComponent<Sprite> sleepingSprite_;
+    CachedComponent<Transform> sleepingTransform_;
     float sleepStart_ = 0.0f;
 };
 

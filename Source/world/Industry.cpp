@@ -98,8 +98,7 @@ void Industry::Update() {
             model->SetColour(colour);
         }
     } else {
-        if (GameObject* dust = dustCloud_.Get())
-            if (Sprite* sprite = dust->GetComponent<Sprite>()) sprite->color_.w = 0.0f;
+        if (Sprite* sprite = dustSprite_.Of(dustCloud_)) sprite->color_.w = 0.0f;
         if (model != nullptr) {
             if (GetPlanet() == nullptr) {
                 model->SetColour(baseColour_);
@@ -114,7 +113,7 @@ void Industry::Update() {
 
 void Industry::AnimateDust() {
     GameObject* dust = dustCloud_.Get();
-    Sprite* sprite = dust != nullptr ? dust->GetComponent<Sprite>() : nullptr;
+    Sprite* sprite = dustSprite_.Of(dust);
     if (sprite == nullptr || GetTransform() == nullptr) return;
     if (ActiveCameraZ() > kFarCameraZ) {
         const float t = CoreGameTime() - dustStart_;
@@ -123,7 +122,7 @@ void Industry::AnimateDust() {
         const Vector3 drift =
             Vector3TransformNormal(Vector3(0.7f * static_cast<float>(dustSide_), -0.3f, 0.0f),
                                    MatrixRotationQuaternion(industry.rotation_));
-        if (Transform* at = dust->GetComponent<Transform>()) {
+        if (Transform* at = dustTransform_.Of(*dust)) {
             at->position_ = industry.position_ + drift * (11.0f * t + 15.0f);
             at->rotation_ = industry.rotation_;
         }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/CachedComponent.h"
 #include "core/Handle.h"
 #include "world/Resource.h"
 
 namespace Vantorin {
 
 class GameObject;
+class Sprite;
+class Transform;
 
 // An industry (resource kind 0): where a worker works. While a worker works
 // here the industry is highlighted: its colour pulses, a dust cloud
@@ -67,6 +70,9 @@ private:
     float variantPeriod_ = 0.0f;
     bool highlighted_ = false;
     Handle<GameObject> dustCloud_;
+    // The dust cloud's Sprite and Transform, which every update reads.
+    CachedComponent<Sprite> dustSprite_;
+    CachedComponent<Transform> dustTransform_;
     int dustSide_ = 1;
     float dustStart_ = 0.0f;
 };

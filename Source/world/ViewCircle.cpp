@@ -22,8 +22,7 @@ void ViewCircle::Deserialize(Stream& stream) {
 }
 
 void ViewCircle::Initialize() {
-    transform_ = owner_ != nullptr ? owner_->GetComponent<Transform>() : nullptr;
-    if (transform_ == nullptr)
+    if (GetTransform() == nullptr)
         LogError("The view circle of \"%s\" has no \"Transform\" on its object: it stays put.",
                  dataFile_.c_str());
     WorldRegistry* world = WorldRegistry::Current();
@@ -31,6 +30,10 @@ void ViewCircle::Initialize() {
         world->AddViewCircle(this);
         world_.Join(world);
     }
+}
+
+Transform* ViewCircle::GetTransform() {
+    return transform_.Of(owner_);
 }
 
 int ViewCircle::StepSlot(const Vector3& position, const Vector3& cellCentre) {
@@ -43,8 +46,10 @@ int ViewCircle::StepSlot(const Vector3& position, const Vector3& cellCentre) {
 }
 
 void ViewCircle::Update() {
-    if (cell_ == nullptr || transform_ == nullptr) return;
-    const int slot = StepSlot(transform_->position_, cell_->position_);
+    if (cell_ == nullptr) return;
+    const Transform* transform = GetTransform();
+    if (transform == nullptr) return;
+    const int slot = StepSlot(transform->position_, cell_->position_);
     // An empty slot leaves no cell: the next reveal walks from the origin.
     if (slot >= 0) cell_ = cell_->neighbours_[slot];
 }

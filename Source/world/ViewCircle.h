@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CachedComponent.h"
 #include "core/Component.h"
 #include "core/RegistryLink.h"
 #include "core/Vector3.h"
@@ -43,13 +44,15 @@ public:
     // centred at `cellCentre`, or -1 while it lies within the cell (a point
     // exactly on the border stays).
     static int StepSlot(const Vector3& position, const Vector3& cellCentre);
+    // The owner's Transform, around which the fog lifts; null without one.
+    Transform* GetTransform();
 
     float viewSize_ = 0.0f;
     // The cell under the owner as far as the circle knows; the reveal fills it.
     WorldCell* cell_ = nullptr;
 
 private:
-    Transform* transform_ = nullptr;
+    CachedComponent<Transform> transform_;
     RegistryLink<WorldRegistry> world_;
 };
 
