@@ -120,7 +120,7 @@ void AlienShipMiningState::Update() {
     GameObject* owner = owner_.Get();
     if (owner == nullptr || ship_ == nullptr || IsStillFrame()) return;
     const float dt = CoreFrameTime();
-    Transform* logic = owner->GetComponent<Transform>();
+    Transform* logic = ownTransform_.Of(*owner);
     if (logic == nullptr) return;
     DebugDraw::SetColor(0.5f, 0.3f, 0.7f, 1.0f);
     DebugDraw::DrawCircle(beamEnd_, 5.0f);

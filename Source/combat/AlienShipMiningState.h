@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CachedComponent.h"
 #include "core/ComponentLink.h"
 #include "core/Event.h"
 #include "core/GameObject.h"
@@ -75,6 +76,8 @@ private:
 
     AIBot* bot_ = nullptr;
     AlienShip* ship_ = nullptr;
+    // The ship's own Transform, which every update moves.
+    CachedComponent<Transform> ownTransform_;
     Handle<GameObject> beam_;
     // The beam's parts: the beam is an object of its own, which may go
     // before the state (the editor's delete).

@@ -112,7 +112,7 @@ void Burrower::Update() {
     if (body_ == nullptr || transform_ == nullptr) return;
     // Freeing the body would make the dead solid.
     if (competitor_ != nullptr && competitor_->dead_) return;
-    const Transform* planet = ComponentOf<Transform>(planet_.Get());
+    const Transform* planet = planetTransform_.Of(planet_);
     if (burrowed_ && planet == nullptr) {
         // The planet went while the body was under its surface.
         burrowed_ = false;

@@ -81,6 +81,8 @@ private:
     void SlideTowards(float x, float y);
 
     Handle<GameObject> planet_;
+    // Its Transform, which every update reads.
+    CachedComponent<Transform> planetTransform_;
     bool burrowed_ = false;
     bool dashArmed_ = false;
     bool surfacing_ = false;

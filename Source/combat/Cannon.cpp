@@ -77,7 +77,7 @@ void Cannon::Update() {
         else if (charge_ > 0.0f)
             Fire();
     }
-    const Body* target = ComponentOf<Body>(target_.Get());
+    const Body* target = targetBody_.Of(target_);
     if (target == nullptr || body == nullptr) return;
     AimAt(target->position_);
 #if VANTORIN_DEVELOPMENT

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CachedComponent.h"
 #include "core/Event.h"
 #include "core/GameObject.h"
 #include "core/Handle.h"
@@ -68,6 +69,8 @@ private:
     float charge_ = 0.0f;
     // The cursor object aiming the cannon (its Body's place is aimed at).
     Handle<GameObject> target_;
+    // Its Body, which every update aims at.
+    CachedComponent<Body> targetBody_;
     float shotSize_ = kShotStartSize;
     Handle<GameObject> shot_;
     Handle<Event> squash_;

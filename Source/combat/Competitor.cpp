@@ -97,7 +97,7 @@ void Competitor::Step(float frameTime) {
             spawnPoint_ = RandomSpawnPoint(team_);
             return;
         }
-        const Transform* at = point->GetComponent<Transform>();
+        const Transform* at = spawnAt_.Of(*point);
         if (transform_ != nullptr && at != nullptr) transform_->position_ = at->position_;
     }
     if (transform_ != nullptr)

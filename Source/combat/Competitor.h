@@ -115,6 +115,8 @@ public:
     bool dead_ = false;
     // The spawn point chosen at death.
     Handle<GameObject> spawnPoint_;
+    // Its Transform, where the dead competitor waits every frame.
+    CachedComponent<Transform> spawnAt_;
     float moveForce_ = 1000.0f;
     float jumpForce_ = 27000.0f;
     // The time of the current rocket ride.

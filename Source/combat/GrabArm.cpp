@@ -63,7 +63,7 @@ void GrabArm::PlayOnMedic(const char* sound) const {
 
 void GrabArm::Update() {
     if (retracting_ || transform_ == nullptr) return;
-    const Transform* medic = ComponentOf<Transform>(shooter_.Get());
+    const Transform* medic = medicTransform_.Of(shooter_);
     // Nobody to bring the catch back to.
     if (medic == nullptr) {
         Retract();
@@ -90,15 +90,14 @@ void GrabArm::Update() {
     PlaceLink(medic->position_, arm);
 }
 
-void GrabArm::PlaceLink(const Vector3& medic, const Vector3& arm) const {
+void GrabArm::PlaceLink(const Vector3& medic, const Vector3& arm) {
     GameObject* link = link_.Get();
-    Transform* transform = ComponentOf<Transform>(link);
+    Transform* transform = linkTransform_.Of(link);
     if (transform == nullptr) return;
     const Vector3 d = arm - medic;
     transform->position_ = (medic + arm) * 0.5f;
     transform->rotation_ = TurnAboutZ(std::atan2(d.y, d.x));
-    if (Sprite* sprite = link->GetComponent<Sprite>())
-        sprite->size_ = Vector2(d.Length(), kLinkHeight);
+    if (Sprite* sprite = linkSprite_.Of(*link)) sprite->size_ = Vector2(d.Length(), kLinkHeight);
 }
 
 void GrabArm::HandleMessage(Message* message) {

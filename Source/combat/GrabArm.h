@@ -1,6 +1,7 @@
 #pragma once
 
 #include "combat/Bullet.h"
+#include "core/CachedComponent.h"
 #include "core/Event.h"
 #include "core/GameObject.h"
 #include "core/Handle.h"
@@ -10,6 +11,7 @@ namespace Vantorin {
 
 class Body;
 class LifeOSuction;
+class Sprite;
 class Transform;
 
 // A grab arm thrown by the medic's weapon ("Objects/MedicGrabArm.kvd"),
@@ -64,7 +66,7 @@ public:
 private:
     // Drops the catch, destroys the link and tells the weapon.
     void LetGo();
-    void PlaceLink(const Vector3& medic, const Vector3& arm) const;
+    void PlaceLink(const Vector3& medic, const Vector3& arm);
     void PlayOnMedic(const char* sound) const;
 
     Transform* transform_ = nullptr;
@@ -76,6 +78,10 @@ private:
     bool retracting_ = false;
     Handle<GameObject> link_;
     Handle<GameObject> caught_;
+    // What every update reads of the medic and of the link.
+    CachedComponent<Transform> medicTransform_;
+    CachedComponent<Transform> linkTransform_;
+    CachedComponent<Sprite> linkSprite_;
 };
 
 }  // namespace Vantorin

@@ -75,7 +75,7 @@ void LifeOSuction::Initialize() {
 void LifeOSuction::Update() {
     Weapon::Update();
     const Transform* muzzle = GetMuzzle();
-    Transform* range = ComponentOf<Transform>(range_.Get());
+    Transform* range = rangeTransform_.Of(range_);
     if (muzzle != nullptr && range != nullptr) range->position_ = muzzle->position_;
 }
 

@@ -71,6 +71,8 @@ private:
     void ThrowArm();
 
     Handle<GameObject> range_;
+    // The range's Transform, which every frame puts on the muzzle.
+    CachedComponent<Transform> rangeTransform_;
     Handle<GameObject> lastArm_;
     Transform* transform_ = nullptr;
     Competitor* competitor_ = nullptr;

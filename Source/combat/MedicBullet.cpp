@@ -32,8 +32,8 @@ void MedicBullet::Start(LifeOSuction* weapon, const Handle<GameObject>& medic) {
     shooter_ = medic;
 }
 
-void MedicBullet::StopSound() const {
-    if (Audio* audio = ComponentOf<Audio>(shooter_.Get())) audio->Stop(kSound);
+void MedicBullet::StopSound() {
+    if (Audio* audio = medicAudio_.Of(shooter_)) audio->Stop(kSound);
 }
 
 void MedicBullet::HandleMessage(Message* message) {
@@ -47,12 +47,12 @@ void MedicBullet::HandleMessage(Message* message) {
     }
     if (other == medic || other->GetComponent<Competitor>() == nullptr || !Factory::Exists())
         return;
-    if (Audio* audio = medic->GetComponent<Audio>()) audio->Play2D(kSound, false, true);
+    if (Audio* audio = medicAudio_.Of(*medic)) audio->Play2D(kSound, false, true);
     links_.push_back({other->GetHandle(), Factory::Instance()->CreateObject(kBeamFile)});
 }
 
 void MedicBullet::Update() {
-    const Transform* medic = ComponentOf<Transform>(shooter_.Get());
+    const Transform* medic = medicTransform_.Of(shooter_);
     for (const Link& link : links_) {
         GameObject* beam = link.beam.Get();
         if (beam == nullptr) continue;

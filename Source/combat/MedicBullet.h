@@ -3,12 +3,15 @@
 #include <vector>
 
 #include "combat/Bullet.h"
+#include "core/CachedComponent.h"
 #include "core/GameObject.h"
 #include "core/Handle.h"
 
 namespace Vantorin {
 
+class Audio;
 class LifeOSuction;
+class Transform;
 
 // The medic's suction range. While its weapon sucks, each contact with
 // another object's Competitor (not the medic's own) makes a beam
@@ -45,10 +48,13 @@ public:
     const std::vector<Link>& GetLinks() const { return links_; }
 
 private:
-    void StopSound() const;
+    void StopSound();
 
     LifeOSuction* weapon_ = nullptr;
     std::vector<Link> links_;
+    // The medic's Transform and Audio, which every update reads.
+    CachedComponent<Transform> medicTransform_;
+    CachedComponent<Audio> medicAudio_;
 };
 
 }  // namespace Vantorin

@@ -109,21 +109,21 @@ Competitor* Weapon::OwnerCompetitor() const {
 }
 
 Transform* Weapon::GetMuzzle() const {
-    const Connector* connector = ComponentOf<Connector>(owner_);
+    const Connector* connector = ownerConnector_.Of(owner_);
     if (connector == nullptr || connector->GetOwned().empty()) return nullptr;
-    return ComponentOf<Transform>(connector->GetOwned().front().object_.Get());
+    return muzzle_.Of(connector->GetOwned().front().object_);
 }
 
 Vector3 Weapon::ShotStart() const {
     if (const Transform* muzzle = GetMuzzle()) return muzzle->position_;
-    if (const Transform* transform = ComponentOf<Transform>(owner_)) return transform->position_;
+    if (const Transform* transform = ownerTransform_.Of(owner_)) return transform->position_;
     return Vector3();
 }
 
 Vector3 Weapon::Aim(const Vector3& wanted) const {
     Vector3 direction = wanted;
     if (Dot(direction, direction) == 0.0f) {
-        const Transform* transform = ComponentOf<Transform>(owner_);
+        const Transform* transform = ownerTransform_.Of(owner_);
         if (transform == nullptr) return Vector3();
         direction = MatrixRow(MatrixRotationQuaternion(transform->rotation_), 1);
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/CachedComponent.h"
 #include "core/Component.h"
 #include "core/Event.h"
 #include "core/Handle.h"
@@ -11,6 +12,7 @@
 namespace Vantorin {
 
 class Competitor;
+class Connector;
 class GameObject;
 class Transform;
 
@@ -117,6 +119,11 @@ private:
     static void Remove(Handle<Event>& event);
 
     Handle<Event> events_[kEventCount];
+    // What every shot reads: the owner's Connector and Transform, and the
+    // Transform of the muzzle the Connector owns.
+    mutable CachedComponent<Connector> ownerConnector_;
+    mutable CachedComponent<Transform> ownerTransform_;
+    mutable CachedComponent<Transform> muzzle_;
 };
 
 }  // namespace Vantorin

@@ -71,7 +71,7 @@ void Normal::Step(Camera* camera) {
 }
 
 void Normal::Follow() {
-    const Body* followed = ComponentOf<Body>(player_->followed_.Get());
+    const Body* followed = followedBody_.Of(player_->followed_);
     if (followed == nullptr) {
         player_->following_ = false;
         return;

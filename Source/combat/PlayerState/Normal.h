@@ -1,11 +1,13 @@
 #pragma once
 
 #include "combat/PlayerState/Base.h"
+#include "core/CachedComponent.h"
 #include "core/GameObject.h"
 #include "core/Handle.h"
 
 namespace Vantorin {
 
+class Body;
 class Camera;
 class Competitor;
 class Player;
@@ -52,6 +54,8 @@ private:
     Player* player_ = nullptr;
     Competitor* competitor_ = nullptr;
     Handle<GameObject> lastTrain_;
+    // The Body of the object followed, which every frame reads.
+    CachedComponent<Body> followedBody_;
 };
 
 }  // namespace PlayerState
