@@ -25,12 +25,6 @@ namespace Vantorin {
 
 namespace {
 
-template <class T>
-T* ComponentAt(const Handle<GameObject>& handle) {
-    GameObject* object = handle.Get();
-    return object != nullptr ? object->GetComponent<T>() : nullptr;
-}
-
 Handle<GameObject> Make(const char* file, bool initialize = true) {
     return Factory::Exists() ? Factory::Instance()->CreateObject(file, initialize)
                              : Handle<GameObject>();
@@ -57,7 +51,7 @@ std::vector<Model*> GhostModels(GameObject* ghost) {
     models.push_back(own);
     if (const Connector* connector = ghost->GetComponent<Connector>())
         for (const Connector::Connection& part : connector->GetOwned())
-            if (Model* model = ComponentAt<Model>(part.object_)) models.push_back(model);
+            if (Model* model = ComponentOf<Model>(part.object_)) models.push_back(model);
     return models;
 }
 
@@ -75,16 +69,23 @@ std::string OnBubble(const std::string& text) {
 
 }  // namespace
 
+Body* CursorLevel::SelectorBody() {
+    return selectorBody_.Of(mouseSelector_);
+}
+
+Transform* CursorLevel::CursorTransform() {
+    return cursorTransform_.Of(mouseCursor_);
+}
+
 void CursorLevel::MakeSpeechBubble() {
     bubbleTime_ = 0.0f;
     speaker_ = Handle<GameObject>();
     if (Core::Exists()) savedTimeMultiplier_ = Core::Instance()->GetFrameTimeMultiplier();
     speechBubble_ = Make("Objects/SpeechBubble.kvd");
-    if (Transform* transform = ComponentAt<Transform>(speechBubble_))
-        transform->position_.z = -100.0f;
+    if (Transform* transform = bubbleTransform_.Of(speechBubble_)) transform->position_.z = -100.0f;
     speechBubbleText_ = Make("Objects/SpeechBubbleText.kvd");
-    if (Sprite* sprite = ComponentAt<Sprite>(speechBubble_)) sprite->color_.w = 0.0f;
-    if (Text* text = ComponentAt<Text>(speechBubbleText_)) {
+    if (Sprite* sprite = bubbleSprite_.Of(speechBubble_)) sprite->color_.w = 0.0f;
+    if (Text* text = bubbleText_.Of(speechBubbleText_)) {
         text->color_.w = 0.0f;
         text->worldSpace_ = true;
     }
@@ -105,15 +106,15 @@ void CursorLevel::MakePointer() {
     if (Graphics::Exists()) {
         Graphics& graphics = *Graphics::Instance();
         graphics.overlay_ = &mouseCursor_;
-        if (Sprite* sprite = ComponentAt<Sprite>(mouseCursor_)) graphics.RemoveSprite(sprite);
+        if (Sprite* sprite = cursorSprite_.Of(mouseCursor_)) graphics.RemoveSprite(sprite);
     }
     mouseText_ = Make("Objects/MouseText.kvd");
     mouseTextBackground_ = Make("Objects/WhiteBackground.kvd");
-    if (Text* text = ComponentAt<Text>(mouseText_)) {
+    if (Text* text = tooltipText_.Of(mouseText_)) {
         text->spacing_ = -0.4f;
         text->SetText("", false);
     }
-    if (Sprite* sprite = ComponentAt<Sprite>(mouseTextBackground_)) {
+    if (Sprite* sprite = backdropSprite_.Of(mouseTextBackground_)) {
         sprite->color_.w = 0.0f;
         sprite->textureName_ = "blacktex";
     }
@@ -166,14 +167,14 @@ void CursorLevel::StepGhosts(EconomyRegistry& economy) {
 }
 
 void CursorLevel::StepCursor() {
-    Text* text = ComponentAt<Text>(mouseText_);
-    Sprite* backdrop = ComponentAt<Sprite>(mouseTextBackground_);
+    Text* text = tooltipText_.Of(mouseText_);
+    Sprite* backdrop = backdropSprite_.Of(mouseTextBackground_);
     if (Input::Exists()) {
         const Input& input = *Input::Instance();
         const Vector3 point = input.GetMousePoint();
         if (point.x != lastMouseWorld_.x || point.y != lastMouseWorld_.y ||
             point.z != lastMouseWorld_.z) {
-            if (Body* body = ComponentAt<Body>(mouseSelector_))
+            if (Body* body = selectorBody_.Of(mouseSelector_))
                 body->SetPosition(Vector3(point.x + 7.0f, point.y - 12.0f, point.z));
             lastMouseWorld_ = point;
             if (Graphics::Exists()) {
@@ -181,12 +182,12 @@ void CursorLevel::StepCursor() {
                 const Vector3 at = MainMenu::CursorPosition(input.GetMouseX(), input.GetMouseY(),
                                                             float(buffer.backBufferWidth),
                                                             float(buffer.backBufferHeight));
-                if (Transform* transform = ComponentAt<Transform>(mouseCursor_))
+                if (Transform* transform = cursorTransform_.Of(mouseCursor_))
                     transform->position_ = at;
                 const Vector3 beside(at.x + 0.06f, at.y - 0.07f, 0.0f);
-                if (Transform* transform = ComponentAt<Transform>(mouseText_))
+                if (Transform* transform = tooltipTransform_.Of(mouseText_))
                     transform->position_ = beside;
-                if (Transform* transform = ComponentAt<Transform>(mouseTextBackground_))
+                if (Transform* transform = backdropTransform_.Of(mouseTextBackground_))
                     transform->position_ = beside;
             }
             if (text != nullptr) text->worldSpace_ = false;
@@ -202,7 +203,7 @@ void CursorLevel::StepCursor() {
     if (text != nullptr) text->color_.w = std::max(0.0f, text->color_.w - kTooltipFade);
     if (backdrop != nullptr) backdrop->color_.w = std::max(0.0f, backdrop->color_.w - kTooltipFade);
     // The cursor's colour and the tooltip's green.
-    if (Sprite* sprite = ComponentAt<Sprite>(mouseCursor_)) {
+    if (Sprite* sprite = cursorSprite_.Of(mouseCursor_)) {
         Oscillate(&sprite->color_.x, 0.5f, 0.75f, 1.0f, 0.0f, 0.0f);
         Oscillate(&sprite->color_.y, 0.0f, 0.5f, 1.0f, 0.0f, 0.0f);
         Oscillate(&sprite->color_.z, 0.75f, 0.0f, 1.0f, 0.0f, 0.0f);
@@ -211,17 +212,17 @@ void CursorLevel::StepCursor() {
 }
 
 void CursorLevel::ShowTooltip(const std::string& words) {
-    if (Text* text = ComponentAt<Text>(mouseText_)) {
+    if (Text* text = tooltipText_.Of(mouseText_)) {
         text->SetText(words, false);
         text->color_.w = 1.0f;
     }
-    if (Sprite* backdrop = ComponentAt<Sprite>(mouseTextBackground_)) backdrop->color_.w = 1.0f;
+    if (Sprite* backdrop = backdropSprite_.Of(mouseTextBackground_)) backdrop->color_.w = 1.0f;
 }
 
 void CursorLevel::ShowSpeechBubble(Handle<GameObject> speaker, float width, float height,
                                    const std::string& words) {
     speaker_ = speaker;
-    if (Text* text = ComponentAt<Text>(speechBubbleText_)) {
+    if (Text* text = bubbleText_.Of(speechBubbleText_)) {
         text->SetText(OnBubble(words), false);
         text->size_ = 7.0f;
     }
@@ -230,16 +231,16 @@ void CursorLevel::ShowSpeechBubble(Handle<GameObject> speaker, float width, floa
     // the one from before it.
     if (!bubbleHoldsTime_ && Core::Exists())
         savedTimeMultiplier_ = Core::Instance()->GetFrameTimeMultiplier();
-    if (Sprite* sprite = ComponentAt<Sprite>(speechBubble_)) {
+    if (Sprite* sprite = bubbleSprite_.Of(speechBubble_)) {
         sprite->size_ = Vector2(width, height);
         sprite->color_.w = 0.0f;
     }
-    if (Text* text = ComponentAt<Text>(speechBubbleText_)) text->color_.w = 0.0f;
+    if (Text* text = bubbleText_.Of(speechBubbleText_)) text->color_.w = 0.0f;
 }
 
 void CursorLevel::UpdateSpeechBubble() {
-    Sprite* sprite = ComponentAt<Sprite>(speechBubble_);
-    Text* text = ComponentAt<Text>(speechBubbleText_);
+    Sprite* sprite = bubbleSprite_.Of(speechBubble_);
+    Text* text = bubbleText_.Of(speechBubbleText_);
     Core* core = Core::Exists() ? Core::Instance() : nullptr;
     GameObject* speaker = speaker_.Get();
     if (speaker != nullptr && bubbleTime_ > 0.0f) {
@@ -250,7 +251,7 @@ void CursorLevel::UpdateSpeechBubble() {
             if (AnnouncerList* announcer = AnnouncerList::GetInstance())
                 announcer->GetQueue().clear();
         }
-        const Transform* speakerTransform = speaker->GetComponent<Transform>();
+        const Transform* speakerTransform = speakerTransform_.Of(*speaker);
         const Vector3 at = speakerTransform != nullptr ? speakerTransform->position_ : Vector3();
         FaceSpeaker(at);
         if (sprite != nullptr) sprite->color_.w = std::clamp(sprite->color_.w + 0.1f, 0.0f, 1.0f);
@@ -261,9 +262,9 @@ void CursorLevel::UpdateSpeechBubble() {
         }
         bubbleTime_ -= kBubbleStep;
         const Vector3 bubble(at.x + 25.0f, at.y + 25.0f, 25.0f);
-        if (Transform* transform = ComponentAt<Transform>(speechBubble_))
+        if (Transform* transform = bubbleTransform_.Of(speechBubble_))
             transform->position_ = bubble;
-        if (Transform* transform = ComponentAt<Transform>(speechBubbleText_))
+        if (Transform* transform = bubbleTextTransform_.Of(speechBubbleText_))
             transform->position_ = Vector3(bubble.x, bubble.y + 3.0f, bubble.z);
         return;
     }

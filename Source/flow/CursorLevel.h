@@ -2,14 +2,19 @@
 
 #include <string>
 
+#include "core/CachedComponent.h"
 #include "core/Handle.h"
 #include "core/Vector3.h"
 #include "flow/LevelState.h"
 
 namespace Vantorin {
 
+class Body;
 class EconomyRegistry;
 class GameObject;
+class Sprite;
+class Text;
+class Transform;
 
 // The base of the levels played with the mouse over the economy (the main
 // level, the Economy screen): what the cursor shows and holds, made and
@@ -66,6 +71,11 @@ public:
     float savedTimeMultiplier_ = 1.0f;
     bool bubbleHoldsTime_ = false;
 
+    // The Body that follows the mouse and the cursor's Transform; null
+    // without them.
+    Body* SelectorBody();
+    Transform* CursorTransform();
+
 protected:
     // The bubble and its text, clear; the text in the world.
     void MakeSpeechBubble();
@@ -94,6 +104,22 @@ protected:
     // While a bubble shows, once a frame, with the speaker's position. The
     // main level brings its player and camera there; by default nothing.
     virtual void FaceSpeaker(const Vector3&) {}
+
+private:
+    // The parts of the pointer, the tooltip, the bubble and the speaker,
+    // which every frame reads, kept through the handles above.
+    CachedComponent<Body> selectorBody_;
+    CachedComponent<Transform> cursorTransform_;
+    CachedComponent<Sprite> cursorSprite_;
+    CachedComponent<Text> tooltipText_;
+    CachedComponent<Transform> tooltipTransform_;
+    CachedComponent<Sprite> backdropSprite_;
+    CachedComponent<Transform> backdropTransform_;
+    CachedComponent<Sprite> bubbleSprite_;
+    CachedComponent<Transform> bubbleTransform_;
+    CachedComponent<Text> bubbleText_;
+    CachedComponent<Transform> bubbleTextTransform_;
+    CachedComponent<Transform> speakerTransform_;
 };
 
 }  // namespace Vantorin

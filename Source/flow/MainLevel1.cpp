@@ -93,7 +93,7 @@ T* LevelComponent(const Handle<GameObject>& handle) {
 }
 
 Vector3 LevelPosition(const Handle<GameObject>& handle) {
-    const Transform* transform = LevelComponent<Transform>(handle);
+    const Transform* transform = ComponentOf<Transform>(handle);
     return transform != nullptr ? transform->position_ : Vector3();
 }
 
@@ -171,13 +171,13 @@ void MainLevel1::Initialize() {
     MakeSpeechBubble();
     // 6. The black cover, opaque, in front of everything.
     const Handle<GameObject> cover = LevelObject("Objects/BlackSprite.kvd");
-    blackScreen_.Set(LevelComponent<Sprite>(cover));
-    if (Transform* transform = LevelComponent<Transform>(cover)) transform->position_.z = 1.0e12f;
+    blackScreen_.Set(ComponentOf<Sprite>(cover));
+    if (Transform* transform = ComponentOf<Transform>(cover)) transform->position_.z = 1.0e12f;
     if (Sprite* sprite = blackScreen_.Get()) sprite->color_.w = 1.0f;
     // 7. The title logo, clear.
     const Handle<GameObject> logo = LevelObject("Objects/GameLogo.kvd");
-    gameLogo_.Set(LevelComponent<Sprite>(logo));
-    if (Transform* transform = LevelComponent<Transform>(logo)) transform->position_.z = 10.0f;
+    gameLogo_.Set(ComponentOf<Sprite>(logo));
+    if (Transform* transform = ComponentOf<Transform>(logo)) transform->position_.z = 10.0f;
     if (Sprite* sprite = gameLogo_.Get()) sprite->color_.w = 0.0f;
 
     // 8. The level file, which must bring a camera and the first player.
@@ -187,7 +187,7 @@ void MainLevel1::Initialize() {
     // 9-13. The starter planet, a regular one, with the hero train and its
     // two passenger carts standing on it.
     logic.GetEconomy().levelObjects_[0] = LevelObject("Objects/StarterPlanet.kvd");
-    Planet* starter = LevelComponent<Planet>(logic.GetEconomy().levelObjects_[0]);
+    Planet* starter = ComponentOf<Planet>(logic.GetEconomy().levelObjects_[0]);
     MakeHeroTrain(starter);
     if (starter != nullptr) starter->SetType(REGULAR);
 
@@ -202,7 +202,7 @@ void MainLevel1::Initialize() {
     MakeMouseSelector();
     // 17. The level's light.
     testLight_ = LevelObject("Objects/TestLight.kvd");
-    if (Light* light = LevelComponent<Light>(testLight_)) {
+    if (Light* light = ComponentOf<Light>(testLight_)) {
         light->position_ = Vector3(0.5f, 0.0f, 0.5f);
         light->colour_ = Vector3(1.0f, 0.964706f, 0.286275f);
         light->intensity_ = 0.1f;
@@ -243,12 +243,12 @@ void MainLevel1::Initialize() {
 Handle<GameObject> MainLevel1::MakeHeroTrain(Planet* starter) {
     Handle<GameObject> hero;
     Planet::CreateTrain(hero, kHeroTrainFile, starter);
-    Train* train = LevelComponent<Train>(hero);
+    Train* train = ComponentOf<Train>(hero);
     if (train == nullptr) return hero;
     // The first cart is made far from everything (3000 along each axis) and
     // placed before it couples; the second couples first.
     const Handle<GameObject> first = LevelObject(kPassengerCartFile, false);
-    if (Transform* transform = LevelComponent<Transform>(first))
+    if (Transform* transform = ComponentOf<Transform>(first))
         transform->position_ = Vector3(3000.0f, 3000.0f, 3000.0f);
     if (GameObject* object = first.Get()) object->Initialize();
     if (Resource* resource = ResourceOf(first.Get())) resource->OnPlaced();
@@ -273,7 +273,7 @@ void MainLevel1::ReportMissingCameraOrPlayer() const {
 
 void MainLevel1::PlaceStartBuildings() {
     if (!GameLogic::Exists()) return;
-    Planet* planet = LevelComponent<Planet>(GameLogic::Instance()->GetEconomy().levelObjects_[0]);
+    Planet* planet = ComponentOf<Planet>(GameLogic::Instance()->GetEconomy().levelObjects_[0]);
     VANTORIN_FAIL_RETURN(planet == nullptr || planet->GetOwner() == nullptr,
                          "There is no starter planet for the start buildings.");
     const bool housing = PlaceStartBuilding(startHousing_, *planet, 120.0f * Degree);
@@ -301,7 +301,7 @@ void MainLevel1::Update() {
     // 4. The music.
     if (Sound::Exists()) music_.Update(*Sound::Instance());
     // 5. The light turns slowly about z.
-    if (Light* light = LevelComponent<Light>(testLight_)) {
+    if (Light* light = light_.Of(testLight_)) {
         const float turn = dt * 0.0125f, c = std::cos(turn), s = std::sin(turn);
         const Vector3 d = light->position_;
         light->position_ = Vector3(d.x * c - d.y * s, d.x * s + d.y * c, d.z);
@@ -321,8 +321,8 @@ void MainLevel1::Update() {
         const Player* player =
             GameLogic::Exists() ? GameLogic::Instance()->GetCombat().GetFirstPlayer() : nullptr;
         GameObject* owner = player != nullptr ? player->GetOwner() : nullptr;
-        const Body* body = owner != nullptr ? owner->GetComponent<Body>() : nullptr;
-        const Transform* transform = owner != nullptr ? owner->GetComponent<Transform>() : nullptr;
+        const Body* body = playerBody_.Of(owner);
+        const Transform* transform = playerTransform_.Of(owner);
         if (body != nullptr || transform != nullptr) {
             const Vector3& at = body != nullptr ? body->position_ : transform->position_;
             camera->target_.x = at.x;
@@ -341,13 +341,13 @@ void MainLevel1::StepCellCircles() {
     for (Handle<GameObject>& circle : cellCircles_)
         if (!circle.IsValid() && Factory::Exists())
             circle = LevelObject("Objects/SimpleCircle.kvd");
-    const Transform* first = LevelComponent<Transform>(cellCircles_[0]);
+    const Transform* first = cellCircleTransforms_[0].Of(cellCircles_[0]);
     if (first == nullptr || first->position_.x >= 384.0f) {
         cellCirclesOff_ = true;
         return;
     }
     for (int i = 0; i < 8; ++i)
-        if (Transform* transform = LevelComponent<Transform>(cellCircles_[i])) {
+        if (Transform* transform = cellCircleTransforms_[i].Of(cellCircles_[i])) {
             transform->position_.x += 128.0f * kSteps[i][0];
             transform->position_.y += 128.0f * kSteps[i][1];
         }
@@ -357,8 +357,7 @@ void MainLevel1::FaceSpeaker(const Vector3& at) {
     const Player* player =
         GameLogic::Exists() ? GameLogic::Instance()->GetCombat().GetFirstPlayer() : nullptr;
     GameObject* owner = player != nullptr ? player->GetOwner() : nullptr;
-    if (Body* body = owner != nullptr ? owner->GetComponent<Body>() : nullptr)
-        body->SetPosition(at);
+    if (Body* body = playerBody_.Of(owner)) body->SetPosition(at);
     if (Camera* camera = LevelCamera()) {
         camera->target_.z = -400.0f;
         camera->autoZoom_ = true;

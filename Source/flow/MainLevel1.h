@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CachedComponent.h"
 #include "core/ComponentLink.h"
 #include "core/Handle.h"
 #include "core/Singleton.h"
@@ -14,9 +15,12 @@
 
 namespace Vantorin {
 
+class Body;
 class GameObject;
+class Light;
 class Planet;
 class Sprite;
+class Transform;
 
 // The main level, "MainLevel1": the explored world. It owns the world grid
 // and installs the fog-of-war hooks in it: every cell gets a fog object,
@@ -88,6 +92,12 @@ public:
     bool cellCirclesOff_ = true;
     Handle<GameObject> testLight_;
     Handle<GameObject> cellCircles_[8];
+    // What Update reads every frame: the light's Light, the circles'
+    // Transforms and the first player's Body and Transform.
+    CachedComponent<Light> light_;
+    CachedComponent<Transform> cellCircleTransforms_[8];
+    CachedComponent<Body> playerBody_;
+    CachedComponent<Transform> playerTransform_;
     Handle<GameObject> startHousing_;
     Handle<GameObject> startIndustry_;
     // Game time since Initialize.

@@ -79,7 +79,7 @@ void PauseMenu::SetCameraZ(float z) const {
 
 void PauseMenu::SetLevelPointerCollidable(bool collidable) const {
     MainLevel1* level = Level();
-    if (Body* body = level != nullptr ? ComponentOf<Body>(level->mouseSelector_.Get()) : nullptr)
+    if (Body* body = level != nullptr ? level->SelectorBody() : nullptr)
         body->collidable_ = collidable;
     // The tooltip hides while the pointer cannot touch what it names, its
     // backdrop with it (which the level shows again with the next tooltip).
@@ -152,12 +152,12 @@ Vector3 PauseMenu::FollowMouse() {
     Vector3 pointer(mouse.x + kPointerDx, mouse.y + kPointerDy, mouse.z);
     MainLevel1* level = Level();
     if (level != nullptr) {
-        if (Body* body = ComponentOf<Body>(level->mouseSelector_.Get())) {
+        if (Body* body = level->SelectorBody()) {
             body->SetPosition(pointer);
             if (const Transform* transform = body->GetTransform()) pointer = transform->position_;
         }
         level->lastMouseWorld_ = mouse;
-        if (Transform* cursor = ComponentOf<Transform>(level->mouseCursor_.Get()))
+        if (Transform* cursor = level->CursorTransform())
             if (Input::Exists() && Graphics::Exists()) {
                 const PresentParameters& buffer = Graphics::Instance()->presentParams_;
                 cursor->position_ = MainMenu::CursorPosition(
