@@ -135,7 +135,7 @@ void Bridge::Update() {
     }
 
     GameObject* band = band_.Get();
-    Sprite* sprite = band != nullptr ? band->GetComponent<Sprite>() : nullptr;
+    Sprite* sprite = bandSprite_.Of(band);
     if (sprite == nullptr) return;
     sprite->color_.w = IsHeld() ? 1.0f : 0.0f;
     Planet* first = GetFirstEnd();
@@ -147,7 +147,7 @@ void Bridge::Update() {
     const Vector3 from = firstTransform->position_;
     const Vector3 to = GetTransform()->position_;
     sprite->size_.x = (to - from).Length();
-    if (Transform* transform = band->GetComponent<Transform>()) {
+    if (Transform* transform = bandTransform_.Of(*band)) {
         transform->position_ = (to + from) * 0.5f;
         transform->rotation_ = TurnAboutZ(std::atan2(to.y - from.y, to.x - from.x));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CachedComponent.h"
 #include "core/Handle.h"
 #include "world/Resource.h"
 
@@ -7,6 +8,8 @@ namespace Vantorin {
 
 class GameObject;
 class Planet;
+class Sprite;
+class Transform;
 
 // The bridge (resource kind 2, no ghost): the player's way to join two
 // planets with a pathway. It is not put on a planet. A click lifts it from
@@ -66,6 +69,9 @@ private:
     // Its Transform and Sprite are found through the handle each time: the
     // band may go first when the level is torn down.
     Handle<GameObject> band_;
+    // The band's Sprite and Transform, which every update reads.
+    CachedComponent<Sprite> bandSprite_;
+    CachedComponent<Transform> bandTransform_;
 };
 
 }  // namespace Vantorin
