@@ -130,7 +130,8 @@ void AlienShipMiningState::Update() {
     if (Region* region = bot_ != nullptr ? bot_->GetRegion() : nullptr)
         logic->rotation_ = TurnAboutZ(PlaneAngle(logic->position_ - CentreOf(region)) - Pi / 2);
 
-    const Vector3 shipBody = PositionOf(ship_->GetShipBody());
+    const Transform* shipBodyAt = ship_->GetShipBodyTransform();
+    const Vector3 shipBody = shipBodyAt != nullptr ? shipBodyAt->position_ : Vector3();
     switch (phase_) {
         case Lowering:
             LowerBeam(dt, shipBody, logic->position_);
@@ -203,13 +204,12 @@ void AlienShipMiningState::MakeCargo() {
 
 void AlienShipMiningState::Spin(GameObject* cargo) {
     cargoSpin_ += cargoSpinStep_ * CoreFrameTime() * 60.0f;
-    if (Body* body = cargo->GetComponent<Body>())
-        body->SetAxisRotation(Vector3(0, 1, 0), cargoSpin_);
+    if (Body* body = cargoBody_.Of(*cargo)) body->SetAxisRotation(Vector3(0, 1, 0), cargoSpin_);
 }
 
 Body* AlienShipMiningState::CarryCargo(const Vector3& towards, Vector3* at) {
     GameObject* cargo = cargo_.Get();
-    Body* body = ComponentOf<Body>(cargo);
+    Body* body = cargoBody_.Of(cargo);
     if (body == nullptr) {
         phase_ = Raising;
         return nullptr;
@@ -225,7 +225,7 @@ void AlienShipMiningState::Lift(const Vector3& shipBody) {
     Vector3 at;
     Body* body = CarryCargo(shipBody, &at);
     if (body == nullptr) return;
-    const Body* shipBodyBody = ComponentOf<Body>(ship_->GetShipBody());
+    const Body* shipBodyBody = shipBodyBody_.Of(ship_->GetShipBody());
     const float reach = shipBodyBody != nullptr && shipBodyBody->GetShape() != nullptr
                             ? shipBodyBody->GetShape()->GetSize(0)
                             : 0.0f;

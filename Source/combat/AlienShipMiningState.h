@@ -76,8 +76,11 @@ private:
 
     AIBot* bot_ = nullptr;
     AlienShip* ship_ = nullptr;
-    // The ship's own Transform, which every update moves.
+    // The ship's own Transform, which every update moves, and the Bodies of
+    // its ship body and of the cargo it lifts.
     CachedComponent<Transform> ownTransform_;
+    CachedComponent<Body> shipBodyBody_;
+    CachedComponent<Body> cargoBody_;
     Handle<GameObject> beam_;
     // The beam's parts: the beam is an object of its own, which may go
     // before the state (the editor's delete).

@@ -166,8 +166,7 @@ void AlienShipMovement::Orbit(float dt, Transform* logic, const Region& from) {
         bobPhase_ += kBobRate * dt;
         offset->position_.y += std::sin(bobPhase_) * kBobHeight * dt;
     }
-    const GameObject* target = bot_->target_.Get();
-    const Transform* targetTransform = ComponentOf<Transform>(target);
+    const Transform* targetTransform = targetTransform_.Of(bot_->target_);
     if (ship_->isChasing_ && targetTransform != nullptr)
         Chase(dt, logic, from, targetTransform->position_);
     else
@@ -212,7 +211,7 @@ void AlienShipMovement::Circle(float dt, Transform* logic, const Region& from) {
 
 void AlienShipMovement::CheckAbduction(const Transform* logic) {
     GameObject* target = bot_->target_.Get();
-    const Transform* at = ComponentOf<Transform>(target);
+    const Transform* at = targetTransform_.Of(target);
     if (at == nullptr || ship_->mode_ != AlienShip::Abduct) return;
     // A loaded or busy ship could not lift it: the target keeps its hit points.
     if (ship_->task_ != AlienShip::NoTask || ship_->HasCargo()) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CachedComponent.h"
 #include "core/ComponentLink.h"
 #include "core/State.h"
 #include "core/Vector3.h"
@@ -80,6 +81,8 @@ private:
     ComponentLink<Region> toRegion_;
     AIBot* bot_ = nullptr;
     AlienShip* ship_ = nullptr;
+    // The Transform of the bot's target, which every orbiting step reads.
+    CachedComponent<Transform> targetTransform_;
     Body* body_ = nullptr;
     Connector* connector_ = nullptr;
     ComponentLink<Connector> shipBodyConnector_;

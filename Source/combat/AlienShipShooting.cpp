@@ -35,7 +35,7 @@ void AlienShipShooting::Update() {
         ship_->isChasing_ = false;
         return;
     }
-    if (const Industry* industry = target->GetComponent<Industry>();
+    if (const Industry* industry = targetIndustry_.Of(*target);
         industry != nullptr && mode == AlienShip::Attack) {
         GameObject* above =
             industry->GetNext() != nullptr ? industry->GetNext()->GetOwner() : nullptr;
@@ -44,7 +44,7 @@ void AlienShipShooting::Update() {
             return;
         }
     }
-    const Transform* targetAt = target->GetComponent<Transform>();
+    const Transform* targetAt = targetTransform_.Of(*target);
     const Transform* shipBody = ship_->GetShipBodyTransform();
     if (targetAt == nullptr || shipBody == nullptr) return;
     aimVector_ = targetAt->position_ - shipBody->position_;
@@ -60,7 +60,7 @@ void AlienShipShooting::Update() {
         cooldown_ -= CoreFrameTime();
         return;
     }
-    if (inRange && target->GetComponent<Health>() != nullptr) {
+    if (inRange && targetHealth_.Of(*target) != nullptr) {
         Fire();
         cooldown_ = ship_->weaponMultiplier_ * ship_->weaponCooldown_;
         ship_->isChasing_ = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CachedComponent.h"
 #include "core/State.h"
 #include "core/Vector3.h"
 
@@ -7,6 +8,9 @@ namespace Vantorin {
 
 class AIBot;
 class AlienShip;
+class Health;
+class Industry;
+class Transform;
 
 namespace AlienShipStates {
 
@@ -41,6 +45,10 @@ private:
 
     AIBot* bot_ = nullptr;
     AlienShip* ship_ = nullptr;
+    // What every update reads of the bot's target.
+    CachedComponent<Industry> targetIndustry_;
+    CachedComponent<Transform> targetTransform_;
+    CachedComponent<Health> targetHealth_;
     Vector3 aimVector_;
     float cooldown_ = 0.0f;
 };

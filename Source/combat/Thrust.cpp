@@ -25,16 +25,16 @@ void Thrust::Initialize() {
 
 Body* Thrust::GetBody() const {
     if (competitor_ != nullptr && competitor_->body_ != nullptr) return competitor_->body_;
-    return ComponentOf<Body>(owner_);
+    return ownBody_.Of(owner_);
 }
 
 Sparkle* Thrust::GetFireSparkle() const {
-    return ComponentOf<Sparkle>(fire_.Get());
+    return fireSparkle_.Of(fire_);
 }
 
 void Thrust::OnHeld() {
     if (Sparkle* sparkle = GetFireSparkle()) sparkle->emitting_ = true;
-    if (Audio* audio = ComponentOf<Audio>(owner_)) audio->Play2D(kSound, true, true);
+    if (Audio* audio = audio_.Of(owner_)) audio->Play2D(kSound, true, true);
     Body* body = GetBody();
     if (body == nullptr) return;
     if (body->airborne_) {
@@ -42,7 +42,7 @@ void Thrust::OnHeld() {
         body->SetAxisRotation(Vector3(0, 0, 1), std::atan2(direction_.y, direction_.x) - Pi / 2);
     } else {
         body->velocity_ = Vector3();
-        Body* planet = ComponentOf<Body>(body->planet_.Get());
+        Body* planet = planetBody_.Of(body->planet_);
         if (planet != nullptr && planet != body) {
             // Not normalised: the farther from the centre, the harder both push.
             const Vector3 offset = planet->position_ - body->position_;
@@ -51,13 +51,12 @@ void Thrust::OnHeld() {
             direction_ = Vector3NormalizeOrZero(body->position_ - planet->position_);
         }
     }
-    if (Transform* transform = ComponentOf<Transform>(fire_.Get()))
-        transform->position_ = body->position_;
+    if (Transform* transform = fireTransform_.Of(fire_)) transform->position_ = body->position_;
 }
 
 void Thrust::OnReleased() {
     if (Sparkle* sparkle = GetFireSparkle()) sparkle->emitting_ = false;
-    if (Audio* audio = ComponentOf<Audio>(owner_)) audio->Stop(kSound);
+    if (Audio* audio = audio_.Of(owner_)) audio->Stop(kSound);
 }
 
 }  // namespace Vantorin

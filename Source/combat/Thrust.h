@@ -1,15 +1,18 @@
 #pragma once
 
 #include "combat/Ability.h"
+#include "core/CachedComponent.h"
 #include "core/GameObject.h"
 #include "core/Handle.h"
 #include "core/Vector3.h"
 
 namespace Vantorin {
 
+class Audio;
 class Body;
 class Competitor;
 class Sparkle;
+class Transform;
 
 // The jet pack, the one ability of a Thruster. While its control is held:
 // - in the air, the body is pushed along direction_ and turned to face it
@@ -46,6 +49,15 @@ public:
     float planetThrustForce_ = 750.0f;
     Handle<GameObject> fire_;
     Vector3 direction_;
+
+private:
+    // What every frame of thrust reads: the owner's Body and Audio, the
+    // fire's Sparkle and Transform and the Body of the planet stood on.
+    mutable CachedComponent<Body> ownBody_;
+    CachedComponent<Audio> audio_;
+    mutable CachedComponent<Sparkle> fireSparkle_;
+    CachedComponent<Transform> fireTransform_;
+    CachedComponent<Body> planetBody_;
 };
 
 }  // namespace Vantorin

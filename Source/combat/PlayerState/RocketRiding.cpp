@@ -55,10 +55,10 @@ void RocketRiding::Step(float frameTime) {
                 value(Controller::LeftStickUp) - value(Controller::LeftStickDown), 0.0f));
     const float t = -input.x - input.y;
 
-    const Transform* rocketTransform = rocket->GetComponent<Transform>();
+    const Transform* rocketTransform = rocketTransform_.Of(*rocket);
     if (rocketTransform != nullptr) {
         const Matrix rotation = MatrixRotationQuaternion(rocketTransform->rotation_);
-        if (Body* body = rocket->GetComponent<Body>(); body != nullptr && !body->isRigid_) {
+        if (Body* body = rocketBody_.Of(*rocket); body != nullptr && !body->isRigid_) {
             body->AddForce(MatrixRow(rotation, 1) * (t * kSteeringPush));
             body->AddForce(MatrixRow(rotation, 0) * -std::fabs(t * kTurningBrake));
         }

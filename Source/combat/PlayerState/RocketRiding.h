@@ -1,11 +1,14 @@
 #pragma once
 
 #include "combat/PlayerState/Base.h"
+#include "core/CachedComponent.h"
 
 namespace Vantorin {
 
+class Body;
 class Competitor;
 class Player;
+class Transform;
 
 namespace PlayerState {
 
@@ -48,6 +51,9 @@ private:
 
     Player* player_ = nullptr;
     Competitor* competitor_ = nullptr;
+    // The ridden rocket's Transform and Body, which every step reads.
+    CachedComponent<Transform> rocketTransform_;
+    CachedComponent<Body> rocketBody_;
 };
 
 }  // namespace PlayerState
