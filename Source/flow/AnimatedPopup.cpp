@@ -26,8 +26,8 @@ AnimatedPopup::~AnimatedPopup() {
     }
 }
 
-Sprite* AnimatedPopup::FindSprite() const {
-    return ComponentOf<Sprite>(object_.Get());
+Sprite* AnimatedPopup::FindSprite() {
+    return sprite_.Of(object_);
 }
 
 void AnimatedPopup::Update(float dt) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/CachedComponent.h"
 #include "core/GameObject.h"
 #include "core/Handle.h"
 #include "core/Memory.h"
@@ -51,7 +52,10 @@ public:
     bool finished_ = false;
 
 private:
-    Sprite* FindSprite() const;
+    Sprite* FindSprite();
+
+    // The object's Sprite, which every step reads.
+    CachedComponent<Sprite> sprite_;
 };
 
 }  // namespace Vantorin

@@ -87,8 +87,7 @@ void MatchRules::StartWin() {
 void MatchRules::FadeStep() {
     if (!fadeSprite_.IsValid() && Factory::Exists())
         fadeSprite_ = Factory::Instance()->CreateObject("Objects/BlackSprite.kvd");
-    GameObject* object = fadeSprite_.Get();
-    Sprite* sprite = object ? object->GetComponent<Sprite>() : nullptr;
+    Sprite* sprite = fade_.Of(fadeSprite_);
     if (sprite == nullptr) return;
     float& alpha = sprite->color_.w;
     if (alpha < 1.0f)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CachedComponent.h"
 #include "core/GameObject.h"
 #include "core/Handle.h"
 
@@ -13,6 +14,7 @@ namespace Vantorin {
 class CombatRegistry;
 class Event;
 class GameState;
+class Sprite;
 class StateStack;
 
 // The match rules and the win sequence, over the teams' scores and the stack
@@ -60,6 +62,8 @@ private:
     StateStack& states_;
     const int32_t& scoreLimit_;
     Handle<GameObject>& fadeSprite_;
+    // Its Sprite, which every step of the win's fade reads.
+    CachedComponent<Sprite> fade_;
     std::vector<Handle<Event>> events_;
     // The running win sequence's fade and timers, so a level left before
     // they ran takes them along.

@@ -172,9 +172,9 @@ Vector3 PauseMenu::FollowMouse() {
 void PauseMenu::Update() {
     if (!isOpen_) return;
     const Vector3 pointer = FollowMouse();
-    if (Body* body = ComponentOf<Body>(menuObject_.Get()))
+    if (Body* body = menuBody_.Of(menuObject_))
         body->SetPosition(pointer);
-    else if (Transform* transform = ComponentOf<Transform>(menuObject_.Get()))
+    else if (Transform* transform = menuTransform_.Of(menuObject_))
         transform->position_ = pointer;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CachedComponent.h"
 #include "core/Handle.h"
 #include "core/Singleton.h"
 #include "core/Vector3.h"
@@ -10,8 +11,10 @@
 
 namespace Vantorin {
 
+class Body;
 class Controller;
 class GameObject;
+class Transform;
 
 // The pause menu, "PauseMenuGameStateName": pushed over the main level and
 // popped again by TogglePause. While it is open the core is in step mode (game
@@ -90,6 +93,9 @@ private:
     // The menu's own cursor, made only when the level shows none.
     Handle<GameObject> cursor_;
     std::vector<std::string> playedSounds_;
+    // The menu object's Body and Transform, which every update places.
+    CachedComponent<Body> menuBody_;
+    CachedComponent<Transform> menuTransform_;
 };
 
 }  // namespace Vantorin

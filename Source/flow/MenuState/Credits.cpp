@@ -25,8 +25,7 @@ void Credits::Enter() {
 // The press that chose the credits was triggered in an earlier frame, so it
 // does not leave them again.
 void Credits::Update() {
-    GameObject* owner = owner_.Get();
-    const Controller* controller = owner != nullptr ? owner->GetComponent<Controller>() : nullptr;
+    const Controller* controller = controller_.Of(owner_);
     if (controller != nullptr &&
         (controller->IsTriggered(Controller::PadA) || controller->IsTriggered(Controller::PadX)))
         backRequested_ = true;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/CachedComponent.h"
 #include "core/Handle.h"
 #include "core/State.h"
 
 namespace Vantorin {
 
+class Controller;
 class GameObject;
 
 namespace MenuState {
@@ -23,6 +25,10 @@ public:
 
     Handle<GameObject> screen_;
     bool backRequested_ = false;
+
+private:
+    // The owner's Controller, which every frame reads.
+    CachedComponent<Controller> controller_;
 };
 
 }  // namespace MenuState

@@ -28,16 +28,10 @@ namespace {
 const char* const kItemNames[MainMenu::kItemCount] = {"Start", "Credits", "Exit"};
 const Vector4 kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
-Text* TextOf(const Handle<GameObject>& item) {
-    GameObject* object = item.Get();
-    return object != nullptr ? object->GetComponent<Text>() : nullptr;
-}
-
 }  // namespace
 
 Controller* MainMenu::GetController() const {
-    GameObject* owner = owner_.Get();
-    return owner != nullptr ? owner->GetComponent<Controller>() : nullptr;
+    return controller_.Of(owner_);
 }
 
 int MainMenu::IndexOf(const GameObject* object) const {
@@ -112,7 +106,7 @@ void MainMenu::HandleMessage(Message* message) {
     if (index < 0) return;
     selected_ = index;
     hovering_ = true;
-    if (Text* text = TextOf(items_[index])) {
+    if (Text* text = itemTexts_[index].Of(items_[index])) {
         Oscillate(&text->color_.y, 0.2f, 1.0f, 0.75f, 0.0f, 0.0f);
         Oscillate(&text->color_.z, 0.2f, 1.0f, 0.75f, 0.0f, 0.0f);
     }
@@ -128,7 +122,7 @@ void MainMenu::Update() {
     }
     for (int i = 0; i < kItemCount; ++i)
         if (i != selected_)
-            if (Text* text = TextOf(items_[i])) text->color_ = kWhite;
+            if (Text* text = itemTexts_[i].Of(items_[i])) text->color_ = kWhite;
     hovering_ = false;
     if (startChosen_) Fade();
 }
@@ -140,8 +134,8 @@ void MainMenu::Fade() {
     DecreaseTowards(&musicVolume_, 0.0f, kFadeRate);
     if (Sound::Exists()) Sound::Instance()->SetChannelVolume(kMusic, musicVolume_);
     // Texts are drawn over every sprite: the items fade with the cover.
-    for (const Handle<GameObject>& item : items_)
-        if (Text* text = TextOf(item)) text->color_.w = std::max(0.0f, 1.0f - alpha);
+    for (int i = 0; i < kItemCount; ++i)
+        if (Text* text = itemTexts_[i].Of(items_[i])) text->color_.w = std::max(0.0f, 1.0f - alpha);
     if (alpha >= 1.0f && GameLogic::Exists()) {
         GameLogic& logic = *GameLogic::Instance();
         logic.RequestChangeState(&logic.GetMainLevel1());

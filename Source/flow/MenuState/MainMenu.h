@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/CachedComponent.h"
 #include "core/Handle.h"
 #include "core/State.h"
 
@@ -10,6 +11,7 @@ namespace Vantorin {
 class Controller;
 class GameObject;
 class Sprite;
+class Text;
 
 namespace MenuState {
 
@@ -69,6 +71,9 @@ private:
     void Fade();
 
     Handle<GameObject> blackScreen_;
+    // The owner's Controller and the items' Texts, which every frame reads.
+    mutable CachedComponent<Controller> controller_;
+    CachedComponent<Text> itemTexts_[kItemCount];
 };
 
 }  // namespace MenuState
