@@ -10,6 +10,7 @@
 #include "core/Core.h"
 #include "core/FrameTime.h"
 #include "core/Math.h"
+#include "core/Prefetch.h"
 #include "core/Quaternion.h"
 #include "core/Stream.h"
 #include "core/Transform.h"
@@ -270,6 +271,18 @@ Transform* Body::GetTransform() const {
         ownerZone_ = ownerIsPlanet_ ? owner_->GetComponent<GravityZoneGenerator>() : nullptr;
     }
     return transform_.Kept();
+}
+
+void Body::PrefetchPlacing() const {
+    Prefetch(this, sizeof(Component));
+    Prefetch(&position_, sizeof(position_));
+    Prefetch(&angles_, sizeof(angles_));
+    Prefetch(&transform_, sizeof(transform_));
+}
+
+void Body::PrefetchPlacedTransform() const {
+    if (const Transform* transform = transform_.Kept())
+        Prefetch(&transform->position_, sizeof(Vector3) + sizeof(Quaternion));
 }
 
 void Body::SetPosition(const Vector3& position) {

@@ -80,6 +80,12 @@ public:
     void SetShape(Shape* shape, int shapeType);
     // The object's Transform, or null when it has none.
     Transform* GetTransform() const;
+    // Hints for a walk that places many bodies (SetPosition, then
+    // SetAxisRotation): the first starts loading what of the body placing
+    // reads, the second, once that is at hand, the Transform it writes (as
+    // last found). They change nothing.
+    void PrefetchPlacing() const;
+    void PrefetchPlacedTransform() const;
 
     float mass_ = 1.0f;
     float restitution_ = 1.0f;
