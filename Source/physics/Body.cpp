@@ -87,6 +87,35 @@ void TurnAboutAxis(Quaternion& rotation, const Vector3& axis, float angle) {
     rotation = TurnedByZero(rotation, axis, angle);
 }
 
+// (+0, +0, z, w) normalized as QuaternionNormalize does it: with x and y
+// +0 the length is that of (z, w) alone, and they stay +0.
+void NormalizeAboutZ(float& z, float& w) {
+    const float scale = 1.0f / std::sqrt(z * z + w * w);
+    z *= scale;
+    w *= scale;
+}
+
+// The pose SetAxisRotation builds for a finite turn `angle` about z with
+// zero turns about y and x, bit for bit, in one run of arithmetic. The turn
+// about z from the identity is the normalized (+-0, +-0, sin, cos) of the
+// half angle; multiplied onto the identity its zeros (whatever their signs)
+// leave +0, +0, the sine plus +0 (a sine of -0 becomes +0) and the cosine,
+// which is never zero. Each zero turn after it (its axis a row of a unit
+// rotation, finite and never zero) only normalizes the rotation: every
+// product with the turn's zeros meets a +0 or a nonzero part and leaves it
+// as it was. The last normalization is the pose's own.
+Quaternion PoseAboutZ(float angle) {
+    const float half = angle * 0.5f;
+    float z = std::sin(half);
+    float w = std::cos(half);
+    NormalizeAboutZ(z, w);
+    z += 0.0f;
+    NormalizeAboutZ(z, w);  // the zero turn about y
+    NormalizeAboutZ(z, w);  // the zero turn about x
+    NormalizeAboutZ(z, w);
+    return Quaternion(0.0f, 0.0f, z, w);
+}
+
 }  // namespace
 
 Body::~Body() {
@@ -290,22 +319,17 @@ void Body::SetAxisRotation(const Vector3& axis, float angle) {
     if (axis == Vector3(0, 0, 1)) angles_.z = angle;
     if (transform == nullptr) return;
 
+    // Turned about z alone: every pose of a cart, a shot or a ship.
+    if (angles_.y == 0.0f && angles_.x == 0.0f && std::isfinite(angles_.z)) {
+        transform->rotation_ = PoseAboutZ(angles_.z);
+        return;
+    }
     // Each turn is about the rotation's own current axis: z, then y, then x.
     // The unturned rotation's third row is the z axis itself.
     Quaternion rotation;
     TurnAboutAxis(rotation, Vector3(0.0f, 0.0f, 1.0f), angles_.z);
-    if (angles_.y == 0.0f && angles_.x == 0.0f && std::isfinite(angles_.z)) {
-        // Turned about z alone (every pose of a cart, a shot or a ship): the
-        // rotation is of unit length, so its axes are finite and both zero
-        // turns take the short way without asking.
-        rotation =
-            TurnedByZero(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 1), angles_.y);
-        rotation =
-            TurnedByZero(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 0), angles_.x);
-    } else {
-        TurnAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 1), angles_.y);
-        TurnAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 0), angles_.x);
-    }
+    TurnAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 1), angles_.y);
+    TurnAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 0), angles_.x);
     transform->rotation_ = QuaternionNormalize(rotation);
 }
 
