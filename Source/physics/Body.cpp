@@ -1,6 +1,9 @@
 #include "physics/Body.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -87,12 +90,37 @@ void TurnAboutAxis(Quaternion& rotation, const Vector3& axis, float angle) {
     rotation = TurnedByZero(rotation, axis, angle);
 }
 
-// (+0, +0, z, w) normalized as QuaternionNormalize does it: with x and y
-// +0 the length is that of (z, w) alone, and they stay +0.
-void NormalizeAboutZ(float& z, float& w) {
-    const float scale = 1.0f / std::sqrt(z * z + w * w);
-    z *= scale;
-    w *= scale;
+uint32_t BitsOf(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// 1 / sqrt(squared), as QuaternionNormalize divides it out. A rotation near
+// unit length has a squared length within a few units in the last place of
+// 1: those scales are worked out once by the same two correctly rounded
+// operations, so a pose's chain of normalizations waits on no square root
+// or division.
+float UnitScale(float squared) {
+    constexpr uint32_t kReach = 8;
+    static const std::array<float, 2 * kReach + 1> scales = [] {
+        std::array<float, 2 * kReach + 1> table{};
+        for (uint32_t i = 0; i < table.size(); ++i) {
+            const uint32_t bits = BitsOf(1.0f) - kReach + i;
+            float near;
+            std::memcpy(&near, &bits, sizeof near);
+            table[i] = 1.0f / std::sqrt(near);
+        }
+        return table;
+    }();
+    const uint32_t index = BitsOf(squared) - BitsOf(1.0f) + kReach;
+    return index < scales.size() ? scales[index] : 1.0f / std::sqrt(squared);
+}
+
+// The scale that normalizes (+0, +0, z, w) as QuaternionNormalize does it:
+// with x and y +0 the length is that of (z, w) alone, and they stay +0.
+float ScaleAboutZ(float z, float w) {
+    return UnitScale(z * z + w * w);
 }
 
 // The pose SetAxisRotation builds for a finite turn `angle` about z with
@@ -103,16 +131,27 @@ void NormalizeAboutZ(float& z, float& w) {
 // which is never zero. Each zero turn after it (its axis a row of a unit
 // rotation, finite and never zero) only normalizes the rotation: every
 // product with the turn's zeros meets a +0 or a nonzero part and leaves it
-// as it was. The last normalization is the pose's own.
+// as it was. The last normalization is the pose's own. Most turns are
+// normalized by then: a scale of exactly 1 leaves them as they are, and so
+// every normalization after it.
 Quaternion PoseAboutZ(float angle) {
     const float half = angle * 0.5f;
     float z = std::sin(half);
     float w = std::cos(half);
-    NormalizeAboutZ(z, w);
-    z += 0.0f;
-    NormalizeAboutZ(z, w);  // the zero turn about y
-    NormalizeAboutZ(z, w);  // the zero turn about x
-    NormalizeAboutZ(z, w);
+    float scale = ScaleAboutZ(z, w);
+    z = z * scale + 0.0f;
+    w *= scale;
+    scale = ScaleAboutZ(z, w);
+    if (scale != 1.0f) {
+        z *= scale;  // the zero turn about y
+        w *= scale;
+        scale = ScaleAboutZ(z, w);  // the zero turn about x
+        z *= scale;
+        w *= scale;
+        scale = ScaleAboutZ(z, w);
+        z *= scale;
+        w *= scale;
+    }
     return Quaternion(0.0f, 0.0f, z, w);
 }
 
