@@ -101,20 +101,21 @@ uint32_t BitsOf(float value) {
 // 1: those scales are worked out once by the same two correctly rounded
 // operations, so a pose's chain of normalizations waits on no square root
 // or division.
+constexpr uint32_t kUnitReach = 8;
+const std::array<float, 2 * kUnitReach + 1> kUnitScales = [] {
+    std::array<float, 2 * kUnitReach + 1> scales{};
+    for (uint32_t i = 0; i < scales.size(); ++i) {
+        const uint32_t bits = BitsOf(1.0f) - kUnitReach + i;
+        float near;
+        std::memcpy(&near, &bits, sizeof near);
+        scales[i] = 1.0f / std::sqrt(near);
+    }
+    return scales;
+}();
+
 float UnitScale(float squared) {
-    constexpr uint32_t kReach = 8;
-    static const std::array<float, 2 * kReach + 1> scales = [] {
-        std::array<float, 2 * kReach + 1> table{};
-        for (uint32_t i = 0; i < table.size(); ++i) {
-            const uint32_t bits = BitsOf(1.0f) - kReach + i;
-            float near;
-            std::memcpy(&near, &bits, sizeof near);
-            table[i] = 1.0f / std::sqrt(near);
-        }
-        return table;
-    }();
-    const uint32_t index = BitsOf(squared) - BitsOf(1.0f) + kReach;
-    return index < scales.size() ? scales[index] : 1.0f / std::sqrt(squared);
+    const uint32_t index = BitsOf(squared) - BitsOf(1.0f) + kUnitReach;
+    return index < kUnitScales.size() ? kUnitScales[index] : 1.0f / std::sqrt(squared);
 }
 
 // The scale that normalizes (+0, +0, z, w) as QuaternionNormalize does it:
