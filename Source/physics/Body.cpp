@@ -132,9 +132,9 @@ float ScaleAboutZ(float z, float w) {
 // which is never zero. Each zero turn after it (its axis a row of a unit
 // rotation, finite and never zero) only normalizes the rotation: every
 // product with the turn's zeros meets a +0 or a nonzero part and leaves it
-// as it was. The last normalization is the pose's own. Most turns are
-// normalized by then: a scale of exactly 1 leaves them as they are, and so
-// every normalization after it.
+// as it was. The last normalization is the pose's own. Most poses are of
+// unit length after the first: their next scale is exactly 1, which leaves
+// them as they are, and so does every normalization after it.
 Quaternion PoseAboutZ(float angle) {
     const float half = angle * 0.5f;
     float z = std::sin(half);
