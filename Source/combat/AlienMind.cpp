@@ -167,7 +167,8 @@ void AlienMind::Alert() {
     if (!isCalm_) return;
     isCalm_ = false;
     for (AlienShip* ship : ships_)
-        if (ship->mode_ == AlienShip::Roam) ship->mode_ = Random() % 2 + 1;
+        if (ship->mode_ == AlienShip::Mode::Roam)
+            ship->mode_ = static_cast<AlienShip::Mode>(Random() % 2 + 1);
 }
 
 void AlienMind::SpawnShip() {

@@ -93,7 +93,7 @@ void MatchScreen::Initialize() {
 void MatchScreen::Free() {
     if (GameLogic::Exists() && gameScoreLimit_ > 0)
         GameLogic::Instance()->scoreLimit_ = gameScoreLimit_;
-    LevelState::Free();
+    BaseLevel::Free();
 }
 
 void MatchScreen::PopUp() {

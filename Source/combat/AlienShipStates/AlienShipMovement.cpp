@@ -1,10 +1,10 @@
-#include "combat/AlienShipMovement.h"
+#include "combat/AlienShipStates/AlienShipMovement.h"
 
 #include <cmath>
 
 #include "combat/AIBot.h"
 #include "combat/AlienShip.h"
-#include "combat/AlienShipParts.h"
+#include "combat/AlienShipStates/Shared.h"
 #include "core/Connector.h"
 #include "core/Edge.h"
 #include "core/FrameTime.h"
@@ -61,7 +61,7 @@ void AlienShipMovement::SetUp() {
             return IsCurrent() && edgeBot_->hasPassedFarSide_ && logic != nullptr &&
                    (logic->position_ - connectionPoint_).LengthSquared() <=
                        kConnectionReachSquared &&
-                   edgeShip_->mode_ != AlienShip::Idle;
+                   edgeShip_->mode_ != AlienShip::Mode::Idle;
         },
         3));
     AddEdge(Edge::Create(
@@ -77,10 +77,10 @@ void AlienShipMovement::SetUp() {
         machine,
         [this] {
             if (!IsCurrent()) return false;
-            const int task = edgeShip_->task_;
-            if (task == AlienShip::MineTask || task == AlienShip::CarryOffTask)
+            const AlienShip::Task task = edgeShip_->task_;
+            if (task == AlienShip::Task::Mine || task == AlienShip::Task::CarryOff)
                 return !edgeShip_->HasCargo();
-            return task == AlienShip::DeliverTask && edgeShip_->HasCargo();
+            return task == AlienShip::Task::Deliver && edgeShip_->HasCargo();
         },
         4));
 }
@@ -213,11 +213,11 @@ void AlienShipMovement::Circle(float dt, Transform* logic, const Region& from) {
 void AlienShipMovement::CheckAbduction(const Transform* logic) {
     GameObject* target = bot_->target_.Get();
     const Transform* at = ComponentOf<Transform>(target);
-    if (at == nullptr || ship_->mode_ != AlienShip::Abduct) return;
+    if (at == nullptr || ship_->mode_ != AlienShip::Mode::Abduct) return;
     // A loaded or busy ship could not lift it: the target keeps its hit points.
-    if (ship_->task_ != AlienShip::NoTask || ship_->HasCargo()) return;
+    if (ship_->task_ != AlienShip::Task::None || ship_->HasCargo()) return;
     if ((logic->position_ - at->position_).LengthSquared() >= kAbductionReachSquared) return;
-    ship_->task_ = AlienShip::CarryOffTask;
+    ship_->task_ = AlienShip::Task::CarryOff;
     ship_->taskTarget_ = bot_->target_;
     // Taken off, not deleted: should the ship go before the lift, the
     // building gets it back.
@@ -226,7 +226,7 @@ void AlienShipMovement::CheckAbduction(const Transform* logic) {
 
 void AlienShipMovement::Exit() {
     if (bot_ == nullptr || ship_ == nullptr || !owner_.IsValid()) return;
-    if (ship_->task_ == AlienShip::NoTask && !bot_->GetPath().Empty()) bot_->DropFirstLeg();
+    if (ship_->task_ == AlienShip::Task::None && !bot_->GetPath().Empty()) bot_->DropFirstLeg();
     hasLeg_ = false;
 }
 

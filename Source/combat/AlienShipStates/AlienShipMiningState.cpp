@@ -1,4 +1,4 @@
-#include "combat/AlienShipMiningState.h"
+#include "combat/AlienShipStates/AlienShipMiningState.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "combat/AlienFactory.h"
 #include "combat/AlienMine.h"
 #include "combat/AlienShip.h"
-#include "combat/AlienShipParts.h"
+#include "combat/AlienShipStates/Shared.h"
 #include "core/Connector.h"
 #include "core/Edge.h"
 #include "core/Factory.h"
@@ -167,7 +167,7 @@ void AlienShipMiningState::LowerBeam(float dt, const Vector3& shipBody, const Ve
 void AlienShipMiningState::MakeCargo() {
     Factory* factory = Factory::Exists() ? Factory::Instance() : nullptr;
     if (factory == nullptr) return;
-    if (ship_->task_ == AlienShip::CarryOffTask) {
+    if (ship_->task_ == AlienShip::Task::CarryOff) {
         GameObject* target = ship_->taskTarget_.Get();
         if (target == nullptr) {
             // It went before the beam reached it: nothing to lift.
@@ -270,9 +270,9 @@ void AlienShipMiningState::EndVisit() {
     visiting_ = false;
     GameObject* building = visitTarget_.Get();
     AlienBuilding* visited = nullptr;
-    if (visitTask_ == AlienShip::MineTask)
+    if (visitTask_ == AlienShip::Task::Mine)
         visited = ComponentOf<AlienMine>(building);
-    else if (visitTask_ == AlienShip::DeliverTask)
+    else if (visitTask_ == AlienShip::Task::Deliver)
         visited = ComponentOf<AlienFactory>(building);
     if (visited != nullptr) visited->SetBusy(false);
     visitTarget_ = Handle<GameObject>();
@@ -284,7 +284,7 @@ void AlienShipMiningState::Exit() {
     GameObject* owner = owner_.Get();
     if (owner == nullptr || ship_ == nullptr) return;
     EndVisit();
-    ship_->task_ = AlienShip::NoTask;
+    ship_->task_ = AlienShip::Task::None;
     SetCollidable(owner, true);
     SetCollidable(ship_->GetShipBody(), true);
 }

@@ -1,4 +1,4 @@
-#include "combat/AlienShipParts.h"
+#include "combat/AlienShipStates/Shared.h"
 
 #include "combat/AlienMind.h"
 #include "core/Math.h"

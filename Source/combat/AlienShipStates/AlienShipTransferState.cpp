@@ -1,9 +1,9 @@
-#include "combat/AlienShipTransferState.h"
+#include "combat/AlienShipStates/AlienShipTransferState.h"
 
 #include "combat/AIBot.h"
 #include "combat/AlienMind.h"
 #include "combat/AlienShip.h"
-#include "combat/AlienShipParts.h"
+#include "combat/AlienShipStates/Shared.h"
 #include "core/Connector.h"
 #include "core/Edge.h"
 #include "core/FrameTime.h"
@@ -97,7 +97,7 @@ void AlienShipTransferState::Exit() {
     if (bot_ == nullptr || ship_ == nullptr || !owner_.IsValid()) return;
     const AlienMind* mind = AlienMind::Current();
     const Region* home = mind != nullptr ? mind->GetHomeRegion() : nullptr;
-    if (home != nullptr && bot_->GetRegion() == home) ship_->mode_ = AlienShip::Idle;
+    if (home != nullptr && bot_->GetRegion() == home) ship_->mode_ = AlienShip::Mode::Idle;
 }
 
 }  // namespace Vantorin::AlienShipStates
