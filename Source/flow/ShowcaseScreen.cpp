@@ -10,7 +10,7 @@ namespace Vantorin {
 
 namespace {
 
-constexpr float dimmedLight = 0.55f;
+constexpr float kDimmedLight = 0.55f;
 
 }  // namespace
 
@@ -19,7 +19,8 @@ void ShowcaseScreen::Initialize() {
     // light on every face the camera sees: dimmed, the level's point light
     // and spotlight have room to show their colours.
     if (Graphics::Exists())
-        if (Light* light = Graphics::Instance()->GetDefaultLight()) light->intensity_ = dimmedLight;
+        if (Light* light = Graphics::Instance()->GetDefaultLight())
+            light->intensity_ = kDimmedLight;
     if (!Factory::Exists()) return;
     LoadLevelFile();
     // The spotlight glides in from where the level put it and looks at the

@@ -89,7 +89,7 @@ TEST_F(AlienShipTest, TheShipBodysTransformIsFoundAgainWhenItChangesAndNoneOnceT
     ship->Step(kFrame);
     // Tilted towards the new place, right of the logic object (it stood
     // straight above it).
-    EXPECT_NEAR(ship->shipBodyBody_->angles_.z, -Pi / 2, 0.05f);
+    EXPECT_NEAR(ship->shipBodyBody_->angles_.z, -kPi / 2, 0.05f);
 
     delete body->RemoveComponent(Transform::kTypeName);
     EXPECT_EQ(ship->GetShipBodyTransform(), nullptr);
@@ -349,8 +349,8 @@ TEST_F(AlienShipMachinesTest, ARoamingShipCirclesAndCrossesToTheNextRegion) {
             // Circling on the rim, its angle kept within one turn.
             const float r = (LogicOf(ship_)->position_ - Vector3(0, 0, 0)).Length();
             EXPECT_NEAR(r, 70.0f, 0.5f);
-            EXPECT_LE(movement->GetAngle(), Pi);
-            EXPECT_GT(movement->GetAngle(), -Pi);
+            EXPECT_LE(movement->GetAngle(), kPi);
+            EXPECT_GT(movement->GetAngle(), -kPi);
         }
         if (Movement(ship_)->GetCurrentState() == 3)
             lowest = std::min(lowest, ship_->movementMachine_ != nullptr

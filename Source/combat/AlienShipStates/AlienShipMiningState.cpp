@@ -94,7 +94,7 @@ void AlienShipMiningState::Enter() {
         sprite->color_.w = 1.0f;
         sprite->size_.x = 0.0f;
     }
-    cargoSpinStep_ = static_cast<float>(Random()) / RandomMax * 0.06f + 0.05f;
+    cargoSpinStep_ = static_cast<float>(Random()) / kRandomMax * 0.06f + 0.05f;
     beamEnd_ = PositionOf(ship_->GetShipBody());
     visiting_ = true;
     visitTask_ = ship_->task_;
@@ -128,7 +128,7 @@ void AlienShipMiningState::Update() {
     MoveTowards(&logic->position_.x, startPosition_.x, speed);
     MoveTowards(&logic->position_.y, startPosition_.y, speed);
     if (Region* region = bot_ != nullptr ? bot_->GetRegion() : nullptr)
-        logic->rotation_ = TurnAboutZ(PlaneAngle(logic->position_ - CentreOf(region)) - Pi / 2);
+        logic->rotation_ = TurnAboutZ(PlaneAngle(logic->position_ - CentreOf(region)) - kPi / 2);
 
     const Vector3 shipBody = PositionOf(ship_->GetShipBody());
     switch (phase_) {
