@@ -83,10 +83,12 @@ public:
         logic_.GetWorld().ComputeRegionDistances();
 
         for (int i = 0; i < ships; ++i) {
-            const int mode = i % 5;
-            const bool byHouses = mode == AlienShip::Attack || mode == AlienShip::Abduct;
+            const auto mode = static_cast<AlienShip::Mode>(i % 5);
+            const bool byHouses =
+                mode == AlienShip::Mode::Attack || mode == AlienShip::Mode::Abduct;
             const int planet =
-                (2 * (i / 5) + (byHouses ? 1 : 0) + (mode >= AlienShip::Roam ? i : 0)) % kPlanets;
+                (2 * (i / 5) + (byHouses ? 1 : 0) + (mode >= AlienShip::Mode::Roam ? i : 0)) %
+                kPlanets;
             const float around = float(Random() % 628) * 0.01f;
             const Vector3 at = centres_[size_t(planet)] +
                                Vector3(std::cos(around), std::sin(around), 0.0f) * kAboveRim;

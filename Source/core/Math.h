@@ -5,9 +5,9 @@
 
 namespace Vantorin {
 
-constexpr float Pi = 3.14159265358979f;
+constexpr float kPi = 3.14159265358979f;
 // One degree in radians.
-constexpr float Degree = Pi / 180.0f;
+constexpr float kDegree = kPi / 180.0f;
 
 // A turn by `angle` radians about the z axis.
 inline Quaternion TurnAboutZ(float angle) {

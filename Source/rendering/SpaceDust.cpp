@@ -52,7 +52,7 @@ Vector3 HslToRgb(float h, float s, float l) {
 }
 
 SpaceDust::SpaceDust() {
-    phase_ = kLowHue + float(Random()) / float(RandomMax) * (kHighHue - kLowHue);
+    phase_ = kLowHue + float(Random()) / float(kRandomMax) * (kHighHue - kLowHue);
 }
 
 void SpaceDust::Initialize() {

@@ -18,7 +18,7 @@ namespace Vantorin {
 namespace {
 
 constexpr float kTolerance = 1e-5f;
-const float kQuarter = Pi / 2.0f;
+const float kQuarter = kPi / 2.0f;
 
 std::string Text(const Vector3& v) {
     std::ostringstream out;
@@ -153,9 +153,9 @@ TEST(MatrixTest, RotationsTurnTheAxes) {
         {"Y +90", MatrixRotationY(kQuarter), {0, 0, 1}, {1, 0, 0}},
         {"Y +90 of x", MatrixRotationY(kQuarter), {1, 0, 0}, {0, 0, -1}},
         {"axis z", MatrixRotationAxis(Vector3(0, 0, 5), kQuarter), {1, 0, 0}, {0, 1, 0}},
-        {"axis 111", MatrixRotationAxis(Vector3(1, 1, 1), 2.0f * Pi / 3.0f), {1, 0, 0}, {0, 1, 0}},
+        {"axis 111", MatrixRotationAxis(Vector3(1, 1, 1), 2.0f * kPi / 3.0f), {1, 0, 0}, {0, 1, 0}},
         {"axis 111 of y",
-         MatrixRotationAxis(Vector3(1, 1, 1), 2.0f * Pi / 3.0f),
+         MatrixRotationAxis(Vector3(1, 1, 1), 2.0f * kPi / 3.0f),
          {0, 1, 0},
          {0, 0, 1}},
         {"zero axis", MatrixRotationAxis(Vector3(), 1.0f), {1, 2, 3}, {1, 2, 3}},
@@ -288,7 +288,7 @@ TEST(MatrixTest, PerspectiveMapsNearAndFarToZeroAndOne) {
     };
     const Case cases[] = {
         {kQuarter, 1.0f, 1.0f, 100.0f},
-        {Pi / 4.0f, 16.0f / 9.0f, 0.1f, 1000.0f},
+        {kPi / 4.0f, 16.0f / 9.0f, 0.1f, 1000.0f},
         {1.2f, 0.75f, 5.0f, 6.0f},
     };
     for (const Case& c : cases) {
@@ -332,8 +332,8 @@ TEST(QuaternionTest, AgreesWithMatrices) {
     };
     const Case cases[] = {
         {{1, 0, 0}, 0.5f},     {{0, 1, 0}, -1.0f}, {{0, 0, 1}, kQuarter}, {{1, 2, 3}, 2.0f},
-        {{-4, 1, 0.5f}, 3.0f}, {{0, 0, 1}, Pi},    {{1, 0, 0}, Pi},       {{0, 1, 0}, Pi},
-        {{1, 1, 0}, Pi},       {{2, -1, 7}, 0.0f}, {{1, 1, 1}, -3.1f},
+        {{-4, 1, 0.5f}, 3.0f}, {{0, 0, 1}, kPi},   {{1, 0, 0}, kPi},      {{0, 1, 0}, kPi},
+        {{1, 1, 0}, kPi},      {{2, -1, 7}, 0.0f}, {{1, 1, 1}, -3.1f},
     };
     for (const Case& c : cases) {
         const Quaternion q = QuaternionRotationAxis(c.axis, c.angle);
@@ -417,7 +417,7 @@ TEST(MathTest, QuaternionRotateAboutAxis) {
     // An unnormalized rotation is normalized first; turns add up.
     Quaternion spin(0, 0, 0, 2);
     for (int i = 0; i < 4; ++i) QuaternionRotateAboutAxis(spin, Vector3(0, 0, 1), kQuarter / 2.0f);
-    EXPECT_TRUE(SameRotation(spin, QuaternionRotationAxis(Vector3(0, 0, 1), Pi)));
+    EXPECT_TRUE(SameRotation(spin, QuaternionRotationAxis(Vector3(0, 0, 1), kPi)));
 }
 
 TEST(MathTest, MinAndMaxOfThree) {

@@ -72,7 +72,7 @@ TEST(GeneratedAssetsTest, TheLightVolumesHaveTheirSizeAndFaceOutwards) {
         ASSERT_NE(record->mesh_, nullptr) << shape.path;
         EXPECT_EQ(record->animator_, nullptr) << shape.path;
         const Mesh& mesh = *record->mesh_;
-        EXPECT_EQ(mesh.format_, Mesh::StaticFormat) << shape.path;
+        EXPECT_EQ(mesh.format_, Mesh::kStaticFormat) << shape.path;
         const Vector3 low = mesh.bounds_.minimum - shape.minimum,
                       high = mesh.bounds_.maximum - shape.maximum;
         EXPECT_LT(Dot(low, low) + Dot(high, high), 1e-9f) << shape.path;
@@ -128,12 +128,12 @@ TEST(GeneratedAssetsTest, TheWormSkinsToItsModelledShapeAtRest) {
     ASSERT_NE(worm, nullptr) << error;
     ASSERT_NE(worm->animator_, nullptr);
     const Mesh& mesh = *worm->mesh_;
-    ASSERT_EQ(mesh.format_, Mesh::SkinnedFormat);
+    ASSERT_EQ(mesh.format_, Mesh::kSkinnedFormat);
     worm->Animate(0.0f, true);
     const SkeletonAnimator& animator = *worm->animator_;
     for (uint32_t v = 0; v < mesh.vertexCount_; ++v) {
         const Vector3 modelled = Vertex(mesh, v, 0);
-        const uint8_t* bones = &mesh.vertexData_[size_t(v) * mesh.stride_ + Mesh::BoneIndexOffset];
+        const uint8_t* bones = &mesh.vertexData_[size_t(v) * mesh.stride_ + Mesh::kBoneIndexOffset];
         Vector3 skinned(0, 0, 0);
         float total = 0.0f;
         for (int i = 0; i < 4; ++i) {

@@ -1,4 +1,4 @@
-#include "combat/AlienShipParts.h"
+#include "combat/AlienShipStates/Shared.h"
 
 #include "combat/AlienMind.h"
 #include "core/Math.h"
@@ -49,8 +49,8 @@ uint32_t ObjectIdOf(const Region* region) {
 
 float WithinOneTurn(float angle) {
     if (!std::isfinite(angle)) return 0.0f;
-    angle = std::remainder(angle, 2.0f * Pi);
-    return angle <= -Pi ? angle + 2.0f * Pi : angle;
+    angle = std::remainder(angle, 2.0f * kPi);
+    return angle <= -kPi ? angle + 2.0f * kPi : angle;
 }
 
 }  // namespace Vantorin::AlienShipStates
