@@ -147,9 +147,6 @@ private:
         return planets_[static_cast<size_t>(row * kPlanetColumns + column)]->GetComponent<Planet>();
     }
     static int PlanetIdOf(GameObject* planet) { return planet->GetComponent<Planet>()->GetId(); }
-    static Vector3 PositionOf(GameObject* object) {
-        return object->GetComponent<Transform>()->position_;
-    }
 
     Core core_;
     FrameWork frameWork_;

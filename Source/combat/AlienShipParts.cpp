@@ -3,10 +3,6 @@
 #include "combat/AlienMind.h"
 #include "core/Math.h"
 #include "core/StateMachine.h"
-#include "core/Transform.h"
-#include "physics/Body.h"
-#include "physics/Shape.h"
-#include "world/Region.h"
 
 namespace Vantorin::AlienShipStates {
 
@@ -30,21 +26,6 @@ StateMachine* ShootingMachineOf(const Handle<GameObject>& owner) {
 bool AliensActive() {
     const AlienMind* mind = AlienMind::Current();
     return mind == nullptr || mind->running_;
-}
-
-Vector3 CentreOf(const Region* region) {
-    const Transform* transform = region != nullptr ? region->GetTransform() : nullptr;
-    return transform != nullptr ? transform->position_ : Vector3();
-}
-
-float RadiusOf(const Region* region) {
-    const Body* body = region != nullptr ? region->GetBody() : nullptr;
-    return body != nullptr && body->GetShape() != nullptr ? body->GetShape()->GetSize(0) : 0.0f;
-}
-
-uint32_t ObjectIdOf(const Region* region) {
-    const GameObject* object = region != nullptr ? region->GetOwner() : nullptr;
-    return object != nullptr ? object->GetId() : 0u;
 }
 
 float WithinOneTurn(float angle) {

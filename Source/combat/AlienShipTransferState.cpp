@@ -10,6 +10,7 @@
 #include "core/Math.h"
 #include "core/Transform.h"
 #include "physics/Body.h"
+#include "world/Region.h"
 
 namespace Vantorin::AlienShipStates {
 

@@ -80,8 +80,7 @@ void Cart::PlaceOwner(const PathInfo& entry, float heading) {
         const Body* planetBody = nextBody_.Of(next_);
         const Transform* centre = nextTransform_.Of(next_);
         if (planetBody == nullptr || centre == nullptr) return;
-        const float shape =
-            planetBody->GetShape() != nullptr ? planetBody->GetShape()->GetSize(0) : 0.0f;
+        const float shape = ShapeRadius(planetBody);
         const float radius = shape + 0.4f * modelSize;
         position = centre->position_;
         position.x += radius * std::cos(place_.progress);
