@@ -10,6 +10,7 @@
 #include "core/Core.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/Random.h"
 #include "core/System.h"
 #include "core/Transform.h"
@@ -72,7 +73,7 @@ public:
                 GameObject* house = Make("Objects/Housing.kvd", Vector3(0, -5000, 0));
                 Resource* resource = ResourceOf(house);
                 resource->PickUp();
-                resource->Place(6.2831853f * float(k) / kBuildingsPerPlanet, *planet);
+                resource->Place(TwoPi * float(k) / kBuildingsPerPlanet, *planet);
                 if (resource->IsHeld()) resource->Release();
             }
         for (int t = 0; t < carts / kCartsPerTrain; ++t) {

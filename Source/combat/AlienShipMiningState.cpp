@@ -123,7 +123,7 @@ void AlienShipMiningState::Update() {
     MoveTowards(&logic->position_.x, startPosition_.x, speed);
     MoveTowards(&logic->position_.y, startPosition_.y, speed);
     if (Region* region = bot_ != nullptr ? bot_->GetRegion() : nullptr)
-        logic->rotation_ = TurnAboutZ(PlaneAngle(logic->position_ - CentreOf(region)) - Pi / 2);
+        logic->rotation_ = TurnAboutZ(PlaneAngle(logic->position_ - CentreOf(region)) - HalfPi);
 
     const Vector3 shipBody = PositionOf(ship_->GetShipBody());
     switch (phase_) {

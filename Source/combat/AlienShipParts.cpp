@@ -30,8 +30,8 @@ bool AliensActive() {
 
 float WithinOneTurn(float angle) {
     if (!std::isfinite(angle)) return 0.0f;
-    angle = std::remainder(angle, 2.0f * Pi);
-    return angle <= -Pi ? angle + 2.0f * Pi : angle;
+    angle = std::remainder(angle, TwoPi);
+    return angle <= -Pi ? angle + TwoPi : angle;
 }
 
 }  // namespace Vantorin::AlienShipStates

@@ -58,9 +58,9 @@ void AlienShipTransferState::Enter() {
     direction_ = Vector3NormalizeOrZero(bot_->legDirection_);
     const Transform* logic = body_->GetTransform();
     const Vector3 at = logic != nullptr ? logic->position_ : body_->position_;
-    angle_ = PlaneAngle(body_->position_ - at) - Pi / 2;
+    angle_ = PlaneAngle(body_->position_ - at) - HalfPi;
     const Transform* shipBody = ComponentOf<Transform>(ship_->GetShipBody());
-    targetAngle_ = shipBody != nullptr ? PlaneAngle(at - shipBody->position_) - Pi / 2 : angle_;
+    targetAngle_ = shipBody != nullptr ? PlaneAngle(at - shipBody->position_) - HalfPi : angle_;
 }
 
 void AlienShipTransferState::Update() {

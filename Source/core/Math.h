@@ -6,6 +6,10 @@
 namespace Vantorin {
 
 constexpr float Pi = 3.14159265358979f;
+// A full turn and a quarter turn; doubling and halving are exact, so these are
+// the same floats as 2.0f * Pi and Pi / 2.0f.
+constexpr float TwoPi = 2.0f * Pi;
+constexpr float HalfPi = Pi / 2.0f;
 // One degree in radians.
 constexpr float Degree = Pi / 180.0f;
 

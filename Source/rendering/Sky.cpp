@@ -28,7 +28,7 @@ Sky::Sphere Sky::MakeSphere() {
     for (int stack = 0; stack <= stacks; ++stack) {
         const float polar = Pi * float(stack) / float(stacks);
         for (int slice = 0; slice <= slices; ++slice) {
-            const float azimuth = 2.0f * Pi * float(slice) / float(slices);
+            const float azimuth = TwoPi * float(slice) / float(slices);
             sphere.positions.push_back(std::sin(polar) * std::cos(azimuth));
             sphere.positions.push_back(std::cos(polar));
             sphere.positions.push_back(std::sin(polar) * std::sin(azimuth));

@@ -6,15 +6,9 @@
 
 namespace Vantorin::CartMotion {
 
-namespace {
-
-constexpr float kTwoPi = 2.0f * Pi;
-
-}  // namespace
-
 float WrapAhead(float angle) {
-    if (angle < -Pi) angle += kTwoPi;
-    if (angle < 0.0f) angle += kTwoPi;
+    if (angle < -Pi) angle += TwoPi;
+    if (angle < 0.0f) angle += TwoPi;
     return angle;
 }
 
@@ -28,14 +22,14 @@ CircleStep AroundPlanet(CartPlace& place, const Pathway::Side& rail, const Circl
     step.start = place.progress;
     const float departure = DepartureAngle(rail, circle);
     float ahead = WrapAhead(place.progress - departure);
-    if (ahead == 0.0f && place.fullTurn) ahead = kTwoPi;
+    if (ahead == 0.0f && place.fullTurn) ahead = TwoPi;
     if (circle.radius > 0.0f) {
         const float turn = distance / circle.radius;
         if (turn <= ahead) {
             step.swept = turn;
             distance = 0.0f;
             place.progress -= turn;
-            if (place.progress < -Pi) place.progress += kTwoPi;
+            if (place.progress < -Pi) place.progress += TwoPi;
             place.fullTurn = false;
             return step;
         }
@@ -78,10 +72,10 @@ bool Passes(float start, float swept, float angle) {
 
 int LapsBehind(const CartPlace& leader, float behind, float departure, float cartProgress) {
     float leaderAhead = WrapAhead(leader.progress - departure);
-    if (leaderAhead == 0.0f && leader.fullTurn) leaderAhead = kTwoPi;
-    const float owed = leaderAhead + kTwoPi * static_cast<float>(leader.laps) + behind -
+    if (leaderAhead == 0.0f && leader.fullTurn) leaderAhead = TwoPi;
+    const float owed = leaderAhead + TwoPi * static_cast<float>(leader.laps) + behind -
                        WrapAhead(cartProgress - departure);
-    const long laps = std::lround(owed / kTwoPi);
+    const long laps = std::lround(owed / TwoPi);
     return laps > 0 ? static_cast<int>(laps) : 0;
 }
 

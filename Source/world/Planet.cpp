@@ -214,13 +214,13 @@ void Planet::PlaceMountains() {
         second = count / 3;
         third = static_cast<int>(0.66f * static_cast<float>(count));
     }
-    float rangeAngle = Fraction() * 2.0f * Pi;
+    float rangeAngle = Fraction() * TwoPi;
     int range = 0;
     for (int i = 0; i < count; ++i) {
         const int group = i >= third ? 2 : (i >= second ? 1 : 0);
         if (group != range) {
             range = group;
-            rangeAngle = Fraction() * 2.0f * Pi;
+            rangeAngle = Fraction() * TwoPi;
         }
         Decoration& mountain = mountains_[i];
         mountain.Make("Objects/Mountain.kvd");
@@ -318,7 +318,7 @@ void Planet::Decorate() {
     const float reach = 1.3f * size;
     for (size_t i = 0; i < clouds_.size(); ++i) {
         Cloud& cloud = clouds_[i];
-        cloud.angle = Fraction() * 2.0f * Pi;
+        cloud.angle = Fraction() * TwoPi;
         cloud.distance = (0.83f + 0.05f * Fraction()) * reach;
         const float width = (0.01f + 0.01f * Fraction()) * reach;
         const float height = (0.01f + 0.01f * Fraction()) * reach;

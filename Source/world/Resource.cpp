@@ -6,6 +6,7 @@
 #include "core/Assert.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/Message.h"
 #include "core/TextStream.h"
 #include "core/Transform.h"
@@ -43,7 +44,6 @@ constexpr int kSelectControl = 10;
 constexpr int kReleaseControl = 11;
 // A held resource hangs this far below the cursor.
 constexpr float kBelowCursor = 12.0f;
-constexpr float kHalfPi = 1.5707964f;
 
 const char* const kUnexploredText =
     "|0.0,0.0,0.0,1.0|This |0.0,1.0,0.0,1.0|planet|0.0,0.0,0.0,1.0| hasn't been explored yet!";
@@ -392,7 +392,7 @@ int Resource::PlaceOnPlanet(Planet* planet, float angle, float offset, int& side
 void Resource::TurnUpright(const Vector3& centre) {
     if (body_ == nullptr || transform_ == nullptr) return;
     body_->SetAxisRotation(Vector3(0.0f, 0.0f, 1.0f),
-                           AngleAround(transform_->position_, centre) - kHalfPi);
+                           AngleAround(transform_->position_, centre) - HalfPi);
 }
 
 void Resource::SetShapeSize(float size) {

@@ -27,7 +27,6 @@ namespace Vantorin {
 
 namespace {
 
-constexpr float kTwoPi = 2.0f * Pi;
 // The one data file whose trains sound like the player's.
 const char* const kHeroTrainFile = "Objects/HeroTrain.kvd";
 
@@ -96,7 +95,7 @@ void Train::HandleMessage(Message* message) {
     const auto* update = static_cast<const UpdateTrainMessage*>(message);
     if (update->planet_.GetId() != next_.GetId() || !next_.IsValid()) return;
     float behind = update->progress_ - place_.progress;
-    if (place_.onPlanet && behind < -Pi) behind += kTwoPi;
+    if (place_.onPlanet && behind < -Pi) behind += TwoPi;
     speed_ = behind < 0.0f ? GetSpeed() + 10.0f : GetSpeed() - 10.0f;
 }
 
@@ -172,7 +171,7 @@ bool Train::AddCart(uint32_t cartId) {
                              "The planet has no size: the cart is coupled at its leader."))
             spacing = kCartSpacing / radius;
         cart->place_.progress = leader->place_.progress + spacing;
-        if (cart->place_.progress > Pi) cart->place_.progress -= kTwoPi;
+        if (cart->place_.progress > Pi) cart->place_.progress -= TwoPi;
         // The cart leaves only after its leader: when the leader has yet to
         // go round, so has the cart.
         const Circle circle = Pathway::CircleOfPlanet(cart->next_);

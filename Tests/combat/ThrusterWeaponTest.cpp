@@ -50,7 +50,7 @@ TEST_F(ThrusterWeaponTest, ReleasingThePrimaryFiresAPistolBulletOncePerCooldown)
     EXPECT_FLOAT_EQ(weapon->weaponSpeed_, 600.0f);
     // Turned a quarter to the left: the fighter faces -x.
     fighter_->GetComponent<Transform>()->rotation_ =
-        QuaternionRotationAxis(Vector3(0, 0, 1), Pi / 2);
+        QuaternionRotationAxis(Vector3(0, 0, 1), HalfPi);
     Click(Weapon::kPrimaryControl);
     ASSERT_EQ(Count(ThrusterWeapon::kShotFile), 1);
     VectorBullet* bullet = NewestBullet();
@@ -73,7 +73,7 @@ TEST_F(ThrusterWeaponTest, ReleasingThePrimaryFiresAPistolBulletOncePerCooldown)
 TEST_F(ThrusterWeaponTest, ThePistolAimsAlongTheFacingOrTheOwnersTurnFromTheMuzzle) {
     ThrusterWeapon* weapon = ArmedFighter();
     Transform* transform = fighter_->GetComponent<Transform>();
-    transform->rotation_ = QuaternionRotationAxis(Vector3(0, 0, 1), -Pi / 2);  // faces +x
+    transform->rotation_ = QuaternionRotationAxis(Vector3(0, 0, 1), -HalfPi);  // faces +x
     Run(1);
     const Vector3 muzzle = weapon->GetMuzzle()->position_;
     EXPECT_NEAR((muzzle - (transform->position_ + Vector3(30, 0, 0))).Length(), 0.0f, 1e-3f);

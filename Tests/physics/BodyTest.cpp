@@ -136,8 +136,8 @@ TEST_F(BodyTest, StepStartsFromTheTransform) {
 TEST_F(BodyTest, SetAxisRotation) {
     Body* body = MakeBody();
     Transform* transform = body->GetTransform();
-    body->SetAxisRotation(Vector3(0, 0, 1), Pi / 2);
-    EXPECT_FLOAT_EQ(body->angles_.z, Pi / 2);
+    body->SetAxisRotation(Vector3(0, 0, 1), HalfPi);
+    EXPECT_FLOAT_EQ(body->angles_.z, HalfPi);
     const Matrix turned = MatrixRotationQuaternion(transform->rotation_);
     // A quarter turn about z takes the x axis to the y axis.
     EXPECT_NEAR(turned.m[0][0], 0.0f, 1e-6f);
@@ -159,8 +159,8 @@ TEST_F(BodyTest, SetAxisRotation) {
 TEST_F(BodyTest, SetAxisRotationKeepsEveryBitOfTheTurnsAboutEachAxis) {
     const float zero = 0.0f, negativeZero = -0.0f;
     // Tiny, denormal and huge turns too: the sine and cosine meet their edges.
-    const float zs[] = {zero,      negativeZero, 1e-30f, 1e-45f, 0.5f,      -Pi / 2,
-                        2.0f * Pi, -1234.5f,     1e7f,   -3e38f, 3.1415927f};
+    const float zs[] = {zero,  negativeZero, 1e-30f, 1e-45f, 0.5f, -HalfPi,
+                        TwoPi, -1234.5f,     1e7f,   -3e38f, Pi};
     const float others[] = {zero, negativeZero, 0.3f, -2.0f};
     Body* body = MakeBody();
     for (float z : zs)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "../../Tools/ModelWriter.h"
+#include "core/Math.h"
 #include "core/Matrix.h"
 #include "platform/DeviceFixture.h"
 #include "rendering/Animation.h"
@@ -18,10 +19,8 @@ namespace {
 
 namespace MW = ModelWriter;
 
-constexpr float pi = 3.14159265358979f;
-
 Quaternion TurnZ(float degrees) {
-    return QuaternionRotationAxis(Vector3(0, 0, 1), degrees * pi / 180.0f);
+    return QuaternionRotationAxis(Vector3(0, 0, 1), degrees * Pi / 180.0f);
 }
 
 MW::Key Key(float time, Vector3 p, Quaternion q) {

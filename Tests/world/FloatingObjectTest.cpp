@@ -14,6 +14,7 @@
 #include "core/DataManager.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/Random.h"
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
@@ -26,7 +27,6 @@
 namespace Vantorin {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // A quarter second is exact in binary, so counted times are exact too.
 constexpr float kDt = 0.25f;
 const Vector3 kCamera(300.0f, -200.0f, -1900.0f);
@@ -36,7 +36,7 @@ const Vector3 kCamera(300.0f, -200.0f, -1900.0f);
 float TurnDegrees(const Vector3& toCamera, const Vector3& velocity) {
     const float cross = toCamera.x * velocity.y - toCamera.y * velocity.x;
     const float dot = toCamera.x * velocity.x + toCamera.y * velocity.y;
-    return std::atan2(cross, dot) * 180.0f / kPi;
+    return std::atan2(cross, dot) * 180.0f / Pi;
 }
 
 // A floating object on a bare object with a Transform (and, unless told
