@@ -16,6 +16,7 @@
 #include "core/Transform.h"
 #include "core/Vector2.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 #include "physics/Body.h"
 #include "physics/CollisionMessage.h"
 #include "rendering/Graphics.h"
@@ -436,13 +437,12 @@ void Planet::CreateTrain(Handle<GameObject>& train, const char* file, Planet* at
 }
 
 void Planet::HandleMessage(Message* message) {
-    constexpr int kSelectControl = 10;
     if (message == nullptr || message->type_ != MessageType::Collision) return;
     EconomyRegistry* economy = EconomyRegistry::Current();
     GameObject* cursor = static_cast<CollisionMessage*>(message)->handles_[1].Get();
     if (economy == nullptr || cursor == nullptr || !economy->IsCursor(*cursor)) return;
     const Controller* controller = economy->FirstController();
-    if (controller == nullptr || controller->GetValue(kSelectControl) <= 0.0f) return;
+    if (controller == nullptr || controller->GetValue(GameControl::Select) <= 0.0f) return;
     GameObject* selected = economy->Selection(*cursor).Get();
     Train* train = selected != nullptr ? selected->GetComponent<Train>() : nullptr;
     if (train == nullptr) return;

@@ -11,6 +11,7 @@
 #include "core/TextStream.h"
 #include "core/Transform.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 #include "input/Input.h"
 #include "network/AddCartMessage.h"
 #include "network/MessageRouter.h"
@@ -40,8 +41,6 @@ namespace Vantorin {
 
 namespace {
 
-constexpr int kSelectControl = 10;
-constexpr int kReleaseControl = 11;
 // A held resource hangs this far below the cursor.
 constexpr float kBelowCursor = 12.0f;
 
@@ -93,7 +92,7 @@ void Resource::Update() {
     if (held_) {
         planet_ = nullptr;
         Controller* controller = economy != nullptr ? economy->FirstController() : nullptr;
-        if (controller != nullptr && controller->IsTriggered(kReleaseControl)) {
+        if (controller != nullptr && controller->IsTriggered(GameControl::Release)) {
             const int id = IdToSend(owner_);
             if (id >= 0 && Network::Exists()) {
                 if (auto* message = Network::Instance()->CreateMessage<ReleaseResourceMessage>()) {
@@ -123,7 +122,7 @@ void Resource::HandleSelection(Message* message, Planet* planet) {
     EconomyRegistry* economy = economy_.Get();
     if (other == nullptr || economy == nullptr) return;
     Controller* controller = economy->FirstController();
-    const bool pressed = controller != nullptr && controller->IsTriggered(kSelectControl);
+    const bool pressed = controller != nullptr && controller->IsTriggered(GameControl::Select);
 
     if (economy->IsCursor(*other) && !held_ && economy->GetResourcesOnMouse() == 0) {
         if (pressed) {
@@ -407,7 +406,7 @@ void Resource::HandleCartSelection(Message* message) {
     EconomyRegistry* economy = economy_.Get();
     if (other == nullptr || economy == nullptr) return;
     Controller* controller = economy->FirstController();
-    const bool pressed = controller != nullptr && controller->IsTriggered(kSelectControl);
+    const bool pressed = controller != nullptr && controller->IsTriggered(GameControl::Select);
     if (economy->IsCursor(*other)) {
         // A held cart touching the cursor does nothing.
         if (held_ || economy->GetResourcesOnMouse() != 0) return;

@@ -31,7 +31,7 @@ protected:
     Vector3 Camera() const { return graphics_->GetActiveCamera()->GetTransform()->position_; }
 };
 
-// Escape (control 9 of the first player's controller) opens the menu over the
+// Escape (the first player's GameControl::Pause) opens the menu over the
 // level: the pause flag the cursor reads is set, both volumes drop to a
 // fifth, the camera stands back at -1200, the six items stand beside it and
 // the pointer is on the first; Escape again gives everything back, and the

@@ -9,6 +9,7 @@
 #include "combat/PlayerHud.h"
 #include "core/Connector.h"
 #include "core/Math.h"
+#include "input/GameControl.h"
 #include "physics/CollisionMessage.h"
 #include "world/AnnouncerList.h"
 #include "world/Housing.h"
@@ -219,28 +220,28 @@ TEST_F(EconomyTest, ClicksSelectPreviewPlaceAndAnnounceAnUnexploredPlanet) {
     touch(house, cursor_);
     EXPECT_EQ(tooltip, "Housing");
     EXPECT_TRUE(ResourceIn(house)->IsHovered());
-    Press(10);
+    Press(GameControl::Select);
     touch(house, cursor_);
     EXPECT_TRUE(ResourceIn(house)->IsHeld());
     // A second resource is neither hovered nor picked up meanwhile.
     GameObject* other = Make("Objects/Industry.kvd", Vector3(0.0f, -340.0f, 0.0f));
     touch(other, cursor_);
     EXPECT_FALSE(ResourceIn(other)->IsHeld());
-    Lift(10);
+    Lift(GameControl::Select);
     // Over the lone planet: a click announces it, nothing is placed.
     touch(house, lone);
-    Press(10);
+    Press(GameControl::Select);
     touch(house, lone);
-    Lift(10);
+    Lift(GameControl::Select);
     ASSERT_FALSE(AnnouncerList::GetInstance()->GetQueue().empty());
     EXPECT_NE(AnnouncerList::GetInstance()->GetQueue().back().text.find("hasn't been explored"),
               std::string::npos);
     EXPECT_TRUE(ResourceIn(house)->IsHeld());
     EXPECT_EQ(Listed(lone), 0);
     // Over the starter planet a click places it.
-    Press(10);
+    Press(GameControl::Select);
     touch(house, starter);
-    Lift(10);
+    Lift(GameControl::Select);
     EXPECT_TRUE(ResourceIn(house)->IsPlaced());
     EXPECT_EQ(Listed(starter), 1);
     EXPECT_EQ(Economy().GetResourcesOnMouse(), 0);
