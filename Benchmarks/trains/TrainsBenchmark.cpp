@@ -73,7 +73,7 @@ public:
                 GameObject* house = Make("Objects/Housing.kvd", Vector3(0, -5000, 0));
                 Resource* resource = ResourceOf(house);
                 resource->PickUp();
-                resource->Place(TwoPi * float(k) / kBuildingsPerPlanet, *planet);
+                resource->Place(kTwoPi * float(k) / kBuildingsPerPlanet, *planet);
                 if (resource->IsHeld()) resource->Release();
             }
         for (int t = 0; t < carts / kCartsPerTrain; ++t) {

@@ -64,7 +64,7 @@ void MoveVectorTowards(Vector3* current, const Vector3* target) {
 void Oscillate(float* out, float a, float b, float frequency, float start, float phase) {
     Core* core = Singleton<Core>::Instance();
     if (core == nullptr) return;
-    const float t = TwoPi * ((core->GetGameTime() - start) * frequency + phase);
+    const float t = kTwoPi * ((core->GetGameTime() - start) * frequency + phase);
     const float f = (1.0f - std::cos(t)) / 2.0f;
     *out = (1.0f - f) * a + f * b;
 }

@@ -246,7 +246,7 @@ void EconomyScreen::PlayScript() {
             }
             break;
         case PlaceOnStarter:
-            place(starter_, step.degrees * Degree);
+            place(starter_, step.degrees * kDegree);
             break;
         case StackOnIndustry: {
             // Onto the first industry placed: the same angle touches it.
@@ -273,7 +273,7 @@ void EconomyScreen::PlayScript() {
         case PlaceOnJoined:
             previewing_ = Handle<GameObject>();
             resource->SetSelectable(true);
-            place(joined_, step.degrees * Degree);
+            place(joined_, step.degrees * kDegree);
             break;
         case Release:
             if (auto* message = network->CreateMessage<ReleaseResourceMessage>()) {

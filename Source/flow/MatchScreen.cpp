@@ -32,7 +32,7 @@ const Vector3 kSpawnPoints[] = {Vector3(40.0f, 90.0f, 0.0f), Vector3(260.0f, 90.
 const char* const kSpawnPointFiles[] = {"Objects/SpawnPoint.kvd", "Objects/SpawnPointTeam1.kvd"};
 // The bots of teams 0 and 1, and the angles of their places on the planet.
 const char* const kBotFiles[] = {"Objects/RedBot.kvd", "Objects/BlueBot.kvd"};
-const float kBotAngles[] = {Pi * 0.7f, Pi * 0.3f};
+const float kBotAngles[] = {kPi * 0.7f, kPi * 0.3f};
 // The pilot's place, hovering off the planet's left side, and the way out
 // from the planet there (up and left).
 const Vector3 kPilotStart(50.0f, -60.0f, 0.0f);
@@ -94,7 +94,7 @@ void MatchScreen::Initialize() {
 void MatchScreen::Free() {
     if (GameLogic::Exists() && gameScoreLimit_ > 0)
         GameLogic::Instance()->scoreLimit_ = gameScoreLimit_;
-    LevelState::Free();
+    BaseLevel::Free();
 }
 
 void MatchScreen::PopUp() {

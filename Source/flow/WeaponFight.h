@@ -53,7 +53,7 @@ public:
     static constexpr float kDropHeight = 120.0f;
     // Where the dasher's bot stands on the arena (radians from +x): between
     // the digger on the top and the blue bot.
-    static constexpr float kDashTargetAngle = 0.4f * Pi;
+    static constexpr float kDashTargetAngle = 0.4f * kPi;
 
     // The gunner and the digger, by the arena planet at `arena`, whose
     // competitors rest `restingRadius` from its centre.

@@ -52,7 +52,7 @@ Vector3 HslToRgb(float h, float s, float l) {
 }
 
 SpaceDust::SpaceDust() {
-    phase_ = kLowHue + float(Random()) / float(RandomMax) * (kHighHue - kLowHue);
+    phase_ = kLowHue + float(Random()) / float(kRandomMax) * (kHighHue - kLowHue);
 }
 
 void SpaceDust::Initialize() {
@@ -66,7 +66,7 @@ void SpaceDust::Initialize() {
 }
 
 float SpaceDust::HueAt(float gameTime) const {
-    const float swing = (1.0f - std::cos(TwoPi * (gameTime * kHueRate + phase_))) / 2.0f;
+    const float swing = (1.0f - std::cos(kTwoPi * (gameTime * kHueRate + phase_))) / 2.0f;
     return kLowHue + (kHighHue - kLowHue) * swing;
 }
 

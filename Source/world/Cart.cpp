@@ -68,7 +68,7 @@ void Cart::Update() {
         if (const Transform* planet = nextTransform_.Of(next_))
             heading = std::atan2(body_->position_.y - planet->position_.y,
                                  body_->position_.x - planet->position_.x) -
-                      HalfPi;
+                      kHalfPi;
     if (const PathInfo* entry = FollowPath(distance)) PlaceOwner(*entry, heading);
 }
 
@@ -94,7 +94,7 @@ void Cart::PlaceOwner(const PathInfo& entry, float heading) {
             position.x += -rail.dy / length * 0.4f * modelSize;
             position.y += rail.dx / length * 0.4f * modelSize;
         }
-        heading = std::atan2(-rail.dx, rail.dy) + HalfPi;
+        heading = std::atan2(-rail.dx, rail.dy) + kHalfPi;
     }
     body_->SetPosition(position);
     body_->SetAxisRotation(Vector3(0.0f, 0.0f, 1.0f), heading);
@@ -104,7 +104,7 @@ void Cart::StandOnPlanet() {
     if (!place_.onPlanet) return;
     // The planet's own loop: a rail of no length, enough to stand on.
     Planet* here = nextPlanet_.Of(next_);
-    if (const PathInfo* loop = EntryFor(here, here)) PlaceOwner(*loop, place_.progress - HalfPi);
+    if (const PathInfo* loop = EntryFor(here, here)) PlaceOwner(*loop, place_.progress - kHalfPi);
 }
 
 bool Cart::DropUnreachableFront(Planet* here) {

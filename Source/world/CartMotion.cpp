@@ -7,8 +7,8 @@
 namespace Vantorin::CartMotion {
 
 float WrapAhead(float angle) {
-    if (angle < -Pi) angle += TwoPi;
-    if (angle < 0.0f) angle += TwoPi;
+    if (angle < -kPi) angle += kTwoPi;
+    if (angle < 0.0f) angle += kTwoPi;
     return angle;
 }
 
@@ -22,14 +22,14 @@ CircleStep AroundPlanet(CartPlace& place, const Pathway::Side& rail, const Circl
     step.start = place.progress;
     const float departure = DepartureAngle(rail, circle);
     float ahead = WrapAhead(place.progress - departure);
-    if (ahead == 0.0f && place.fullTurn) ahead = TwoPi;
+    if (ahead == 0.0f && place.fullTurn) ahead = kTwoPi;
     if (circle.radius > 0.0f) {
         const float turn = distance / circle.radius;
         if (turn <= ahead) {
             step.swept = turn;
             distance = 0.0f;
             place.progress -= turn;
-            if (place.progress < -Pi) place.progress += TwoPi;
+            if (place.progress < -kPi) place.progress += kTwoPi;
             place.fullTurn = false;
             return step;
         }
@@ -72,10 +72,10 @@ bool Passes(float start, float swept, float angle) {
 
 int LapsBehind(const CartPlace& leader, float behind, float departure, float cartProgress) {
     float leaderAhead = WrapAhead(leader.progress - departure);
-    if (leaderAhead == 0.0f && leader.fullTurn) leaderAhead = TwoPi;
-    const float owed = leaderAhead + TwoPi * static_cast<float>(leader.laps) + behind -
+    if (leaderAhead == 0.0f && leader.fullTurn) leaderAhead = kTwoPi;
+    const float owed = leaderAhead + kTwoPi * static_cast<float>(leader.laps) + behind -
                        WrapAhead(cartProgress - departure);
-    const long laps = std::lround(owed / TwoPi);
+    const long laps = std::lround(owed / kTwoPi);
     return laps > 0 ? static_cast<int>(laps) : 0;
 }
 

@@ -82,9 +82,9 @@ void Comet::Launch(const Vector3& start, const Vector3& target) {
         body_->SetPosition(start);
     }
     speed_ = 250 + Random() % 100;
-    const float x = 2.0f * static_cast<float>(Random()) / RandomMax - 1.0f;
-    const float y = 2.0f * static_cast<float>(Random()) / RandomMax - 1.0f;
-    const float z = 2.0f * static_cast<float>(Random()) / RandomMax - 1.0f;
+    const float x = 2.0f * static_cast<float>(Random()) / kRandomMax - 1.0f;
+    const float y = 2.0f * static_cast<float>(Random()) / kRandomMax - 1.0f;
+    const float z = 2.0f * static_cast<float>(Random()) / kRandomMax - 1.0f;
     spinAxis_ = Vector3(x, y, z);
 }
 

@@ -28,7 +28,7 @@ constexpr FogTile kFullFogTile{FogTile::kFullFog, 0};
 }  // namespace
 
 float FogTile::Turn() const {
-    return static_cast<float>(quarterTurns) * HalfPi;
+    return static_cast<float>(quarterTurns) * kHalfPi;
 }
 
 int FogTile::ComputeCode(const WorldCell& cell) {

@@ -172,7 +172,7 @@ bool Industry::MergeWith(Handle<GameObject>* other, Planet* planet) {
 void Industry::OnPlaced() {
     Resource::OnPlaced();
     variantTimer_ = 0.0f;
-    variantPeriod_ = 0.5f + 0.5f * static_cast<float>(Random()) / static_cast<float>(RandomMax);
+    variantPeriod_ = 0.5f + 0.5f * static_cast<float>(Random()) / static_cast<float>(kRandomMax);
 }
 
 void Industry::ForgetPlanet() {

@@ -60,7 +60,7 @@ PlacementOutcome SearchPlacement(const PlacementRing& ring, float angle, float o
     if (VANTORIN_FAILED(!(ring.step > 0.0f) || !std::isfinite(ring.step),
                         "A planet's model size must be above 0 to place on it."))
         return outcome;
-    for (; offset <= Pi; offset += ring.step) {
+    for (; offset <= kPi; offset += ring.step) {
         side = -side;
         ++outcome.attempts;
         outcome.angle = angle + static_cast<float>(side) * offset;

@@ -391,7 +391,7 @@ int Resource::PlaceOnPlanet(Planet* planet, float angle, float offset, int& side
 void Resource::TurnUpright(const Vector3& centre) {
     if (body_ == nullptr || transform_ == nullptr) return;
     body_->SetAxisRotation(Vector3(0.0f, 0.0f, 1.0f),
-                           AngleAround(transform_->position_, centre) - HalfPi);
+                           AngleAround(transform_->position_, centre) - kHalfPi);
 }
 
 void Resource::SetShapeSize(float size) {

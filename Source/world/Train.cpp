@@ -82,7 +82,7 @@ void Train::Initialize() {
 void Train::Whistle() {
     whistleTimer_.SetInterval(kShortestWhistleWait + kWhistleWaitRange *
                                                          static_cast<float>(Random()) /
-                                                         static_cast<float>(RandomMax));
+                                                         static_cast<float>(kRandomMax));
     if (Audio* audio = owner_ != nullptr ? owner_->GetComponent<Audio>() : nullptr)
         audio->Play(whistleSound_, false);
 }
@@ -95,7 +95,7 @@ void Train::HandleMessage(Message* message) {
     const auto* update = static_cast<const UpdateTrainMessage*>(message);
     if (update->planet_.GetId() != next_.GetId() || !next_.IsValid()) return;
     float behind = update->progress_ - place_.progress;
-    if (place_.onPlanet && behind < -Pi) behind += TwoPi;
+    if (place_.onPlanet && behind < -kPi) behind += kTwoPi;
     speed_ = behind < 0.0f ? GetSpeed() + 10.0f : GetSpeed() - 10.0f;
 }
 
@@ -171,7 +171,7 @@ bool Train::AddCart(uint32_t cartId) {
                              "The planet has no size: the cart is coupled at its leader."))
             spacing = kCartSpacing / radius;
         cart->place_.progress = leader->place_.progress + spacing;
-        if (cart->place_.progress > Pi) cart->place_.progress -= TwoPi;
+        if (cart->place_.progress > kPi) cart->place_.progress -= kTwoPi;
         // The cart leaves only after its leader: when the leader has yet to
         // go round, so has the cart.
         const Circle circle = Pathway::CircleOfPlanet(cart->next_);

@@ -51,12 +51,12 @@ TEST_F(ThrusterWeaponTest, ReleasingThePrimaryFiresAPistolBulletOncePerCooldown)
     EXPECT_FLOAT_EQ(weapon->weaponSpeed_, 600.0f);
     // Turned a quarter to the left: the fighter faces -x.
     fighter_->GetComponent<Transform>()->rotation_ =
-        QuaternionRotationAxis(Vector3(0, 0, 1), HalfPi);
+        QuaternionRotationAxis(Vector3(0, 0, 1), kHalfPi);
     Click(GameControl::Primary);
     ASSERT_EQ(Count(ThrusterWeapon::kShotFile), 1);
     VectorBullet* bullet = NewestBullet();
     EXPECT_NEAR((bullet->body_->velocity_ - Vector3(-600, 0, 0)).Length(), 0.0f, 1e-2f);
-    EXPECT_NEAR(std::fabs(bullet->body_->angles_.z), Pi, 1e-4f);
+    EXPECT_NEAR(std::fabs(bullet->body_->angles_.z), kPi, 1e-4f);
     EXPECT_EQ(bullet->shooter_.GetId(), fighter_->GetId());
     EXPECT_TRUE(sound_.IsPlaying(ThrusterWeapon::kShotSound));
 
@@ -74,7 +74,7 @@ TEST_F(ThrusterWeaponTest, ReleasingThePrimaryFiresAPistolBulletOncePerCooldown)
 TEST_F(ThrusterWeaponTest, ThePistolAimsAlongTheFacingOrTheOwnersTurnFromTheMuzzle) {
     ThrusterWeapon* weapon = ArmedFighter();
     Transform* transform = fighter_->GetComponent<Transform>();
-    transform->rotation_ = QuaternionRotationAxis(Vector3(0, 0, 1), -HalfPi);  // faces +x
+    transform->rotation_ = QuaternionRotationAxis(Vector3(0, 0, 1), -kHalfPi);  // faces +x
     Run(1);
     const Vector3 muzzle = weapon->GetMuzzle()->position_;
     EXPECT_NEAR((muzzle - (transform->position_ + Vector3(30, 0, 0))).Length(), 0.0f, 1e-3f);

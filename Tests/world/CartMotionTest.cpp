@@ -37,11 +37,11 @@ TEST(CartMotionTest, CirclingStepsTowardsTheDeparture) {
     };
     const Case cases[] = {
         {"standing at the departure after landing: a full turn", 0, true, 4, -1, 0, 1, false},
-        {"the full turn done, the rest goes on", 0, true, 4 * TwoPi + 3, 0, 3, TwoPi, true},
+        {"the full turn done, the rest goes on", 0, true, 4 * kTwoPi + 3, 0, 3, kTwoPi, true},
         {"standing at the departure having moved: leaves at once", 0, false, 4, 0, 4, 0, true},
         {"a step ending at the departure stays", 0.5f, false, 2, 0, 0, 0.5f, false},
         {"one step beyond it leaves with the rest", 0.5f, false, 3, 0, 1, 0.5f, true},
-        {"-3.0 less 0.5 wraps", -3.0f, false, 2, -3.5f + TwoPi, 0, 0.5f, false},
+        {"-3.0 less 0.5 wraps", -3.0f, false, 2, -3.5f + kTwoPi, 0, 0.5f, false},
     };
     for (const Case& c : cases) {
         CartPlace place;
@@ -80,7 +80,7 @@ TEST(CartMotionTest, RidingEndsExactlyAtTheRailsEndAndLandsOnTheNextStep) {
     EXPECT_TRUE(place.onPlanet);
     EXPECT_TRUE(place.fullTurn);
     // The angle where the rail touches the circle it left.
-    EXPECT_FLOAT_EQ(place.progress, HalfPi);
+    EXPECT_FLOAT_EQ(place.progress, kHalfPi);
 }
 
 TEST(CartMotionTest, ACartLandsWhereTheRailTouchesOnEitherSide) {
@@ -137,7 +137,7 @@ TEST(CartMotionTest, AResourceAtTheStartIsPassedOneAtTheEndIsNot) {
         {1.0f, 0.5f, 0.75f, true},   // between
         {1.0f, 0.5f, 1.25f, false},  // behind
         {-3.0f, 0.5f, 3.0f, true},   // across the wrap at pi
-        {0.0f, TwoPi, 2.0f, true},   // a full turn passes everything
+        {0.0f, kTwoPi, 2.0f, true},   // a full turn passes everything
         {0.0f, 0.0f, 0.0f, false},   // a step that sweeps nothing passes nothing
     };
     for (const Case& c : cases)

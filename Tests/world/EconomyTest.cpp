@@ -71,7 +71,7 @@ TEST_F(EconomyTest, PlacementTable) {
     const float step = 1.0f / 70.0f;
     const std::vector<float> ring = [] {
         std::vector<float> angles;
-        for (int i = 0; i < 20; ++i) angles.push_back(static_cast<float>(i) * TwoPi / 20.0f);
+        for (int i = 0; i < 20; ++i) angles.push_back(static_cast<float>(i) * kTwoPi / 20.0f);
         return angles;
     }();
     const Row rows[] = {
@@ -104,7 +104,7 @@ TEST_F(EconomyTest, PlacementTable) {
         // 20 houses ring the planet, 24.6 apart: every spot touches one. No
         // room: it stays on the mouse.
         {"a full ring", 35, ring, 0.5f, +1, Resource::NoRoom, NAN, 20, 1, true,
-         (static_cast<int>(Pi * 35.0f) + 1) % 2 == 0 ? +1 : -1},
+         (static_cast<int>(kPi * 35.0f) + 1) % 2 == 0 ? +1 : -1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

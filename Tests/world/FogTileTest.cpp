@@ -58,7 +58,7 @@ TEST(FogTileTest, ThePartsThreeCells) {
     EXPECT_STREQ(FogTile::ForCode(0).texture, "fogBlock");
     EXPECT_EQ(FogTile::ForCode(0).quarterTurns, 0);
     EXPECT_STREQ(FogTile::ForCode(1).texture, "fogEdge");
-    EXPECT_FLOAT_EQ(FogTile::ForCode(1).Turn(), HalfPi);
+    EXPECT_FLOAT_EQ(FogTile::ForCode(1).Turn(), kHalfPi);
 }
 
 // The code of every unrevealed cell around revealed shapes. In the expected

@@ -1,4 +1,4 @@
-#include "combat/AlienShipParts.h"
+#include "combat/AlienShipStates/Shared.h"
 
 #include "combat/AlienMind.h"
 #include "core/Math.h"
@@ -30,8 +30,8 @@ bool AliensActive() {
 
 float WithinOneTurn(float angle) {
     if (!std::isfinite(angle)) return 0.0f;
-    angle = std::remainder(angle, TwoPi);
-    return angle <= -Pi ? angle + TwoPi : angle;
+    angle = std::remainder(angle, kTwoPi);
+    return angle <= -kPi ? angle + kTwoPi : angle;
 }
 
 }  // namespace Vantorin::AlienShipStates

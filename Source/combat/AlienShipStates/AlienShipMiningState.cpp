@@ -1,4 +1,4 @@
-#include "combat/AlienShipMiningState.h"
+#include "combat/AlienShipStates/AlienShipMiningState.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "combat/AlienFactory.h"
 #include "combat/AlienMine.h"
 #include "combat/AlienShip.h"
-#include "combat/AlienShipParts.h"
+#include "combat/AlienShipStates/Shared.h"
 #include "core/Connector.h"
 #include "core/Edge.h"
 #include "core/Factory.h"
@@ -89,7 +89,7 @@ void AlienShipMiningState::Enter() {
         sprite->color_.w = 1.0f;
         sprite->size_.x = 0.0f;
     }
-    cargoSpinStep_ = static_cast<float>(Random()) / RandomMax * 0.06f + 0.05f;
+    cargoSpinStep_ = static_cast<float>(Random()) / kRandomMax * 0.06f + 0.05f;
     beamEnd_ = PositionOf(ship_->GetShipBody());
     visiting_ = true;
     visitTask_ = ship_->task_;
@@ -123,7 +123,7 @@ void AlienShipMiningState::Update() {
     MoveTowards(&logic->position_.x, startPosition_.x, speed);
     MoveTowards(&logic->position_.y, startPosition_.y, speed);
     if (Region* region = bot_ != nullptr ? bot_->GetRegion() : nullptr)
-        logic->rotation_ = TurnAboutZ(PlaneAngle(logic->position_ - CentreOf(region)) - HalfPi);
+        logic->rotation_ = TurnAboutZ(PlaneAngle(logic->position_ - CentreOf(region)) - kHalfPi);
 
     const Vector3 shipBody = PositionOf(ship_->GetShipBody());
     switch (phase_) {
@@ -162,7 +162,7 @@ void AlienShipMiningState::LowerBeam(float dt, const Vector3& shipBody, const Ve
 void AlienShipMiningState::MakeCargo() {
     Factory* factory = Factory::Exists() ? Factory::Instance() : nullptr;
     if (factory == nullptr) return;
-    if (ship_->task_ == AlienShip::CarryOffTask) {
+    if (ship_->task_ == AlienShip::Task::CarryOff) {
         GameObject* target = ship_->taskTarget_.Get();
         if (target == nullptr) {
             // It went before the beam reached it: nothing to lift.
@@ -262,9 +262,9 @@ void AlienShipMiningState::EndVisit() {
     visiting_ = false;
     GameObject* building = visitTarget_.Get();
     AlienBuilding* visited = nullptr;
-    if (visitTask_ == AlienShip::MineTask)
+    if (visitTask_ == AlienShip::Task::Mine)
         visited = ComponentOf<AlienMine>(building);
-    else if (visitTask_ == AlienShip::DeliverTask)
+    else if (visitTask_ == AlienShip::Task::Deliver)
         visited = ComponentOf<AlienFactory>(building);
     if (visited != nullptr) visited->SetBusy(false);
     visitTarget_ = Handle<GameObject>();
@@ -276,7 +276,7 @@ void AlienShipMiningState::Exit() {
     GameObject* owner = owner_.Get();
     if (owner == nullptr || ship_ == nullptr) return;
     EndVisit();
-    ship_->task_ = AlienShip::NoTask;
+    ship_->task_ = AlienShip::Task::None;
     SetCollidable(owner, true);
     SetCollidable(ship_->GetShipBody(), true);
 }
