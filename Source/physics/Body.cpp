@@ -525,7 +525,7 @@ void Body::OrientTowardsPlanet(const Vector3& offset, float angleChange,
     float rate = 0.0f;
     if (airborne_) {
         const float radius = ShapeRadius(ComponentOf<Body>(planet.Get()));
-        rate = airborneTurnRate / (offset.LengthSquared() - radius * radius);
+        rate = kAirborneTurnRate / (offset.LengthSquared() - radius * radius);
     } else {
         if (planet.GetId() != planet_.GetId()) return;
         rate = kGroundTurnRate;

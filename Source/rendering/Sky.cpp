@@ -25,10 +25,10 @@ Sky::~Sky() = default;
 
 Sky::Sphere Sky::MakeSphere() {
     Sphere sphere;
-    for (int stack = 0; stack <= stacks; ++stack) {
-        const float polar = kPi * float(stack) / float(stacks);
-        for (int slice = 0; slice <= slices; ++slice) {
-            const float azimuth = kTwoPi * float(slice) / float(slices);
+    for (int stack = 0; stack <= kStacks; ++stack) {
+        const float polar = kPi * float(stack) / float(kStacks);
+        for (int slice = 0; slice <= kSlices; ++slice) {
+            const float azimuth = kTwoPi * float(slice) / float(kSlices);
             sphere.positions.push_back(std::sin(polar) * std::cos(azimuth));
             sphere.positions.push_back(std::cos(polar));
             sphere.positions.push_back(std::sin(polar) * std::sin(azimuth));

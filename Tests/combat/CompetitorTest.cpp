@@ -200,7 +200,8 @@ TEST_F(CompetitorTest, TheRedOfAHitFadesAndFacingFollowsTheTurn) {
 
     // Turned to face down and left, it faces there.
     const Vector3 way = Vector3NormalizeOrZero(Vector3(-1, -2, 0));
-    bot->GetComponent<Body>()->SetAxisRotation(Vector3(0, 0, 1), std::atan2(way.y, way.x) - kHalfPi);
+    bot->GetComponent<Body>()->SetAxisRotation(Vector3(0, 0, 1),
+                                               std::atan2(way.y, way.x) - kHalfPi);
     competitor->Step(0.0f);
     EXPECT_NEAR((competitor->facing_ - way).Length(), 0.0f, 1e-5f);
 }

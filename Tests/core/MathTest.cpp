@@ -153,7 +153,10 @@ TEST(MatrixTest, RotationsTurnTheAxes) {
         {"Y +90 of x", MatrixRotationY(kHalfPi), {1, 0, 0}, {0, 0, -1}},
         {"axis z", MatrixRotationAxis(Vector3(0, 0, 5), kHalfPi), {1, 0, 0}, {0, 1, 0}},
         {"axis 111", MatrixRotationAxis(Vector3(1, 1, 1), kTwoPi / 3.0f), {1, 0, 0}, {0, 1, 0}},
-        {"axis 111 of y", MatrixRotationAxis(Vector3(1, 1, 1), kTwoPi / 3.0f), {0, 1, 0}, {0, 0, 1}},
+        {"axis 111 of y",
+         MatrixRotationAxis(Vector3(1, 1, 1), kTwoPi / 3.0f),
+         {0, 1, 0},
+         {0, 0, 1}},
         {"zero axis", MatrixRotationAxis(Vector3(), 1.0f), {1, 2, 3}, {1, 2, 3}},
         {"quaternion z",
          MatrixRotationQuaternion(QuaternionRotationAxis(Vector3(0, 0, 1), kHalfPi)),
@@ -328,8 +331,8 @@ TEST(QuaternionTest, AgreesWithMatrices) {
     };
     const Case cases[] = {
         {{1, 0, 0}, 0.5f},     {{0, 1, 0}, -1.0f}, {{0, 0, 1}, kHalfPi}, {{1, 2, 3}, 2.0f},
-        {{-4, 1, 0.5f}, 3.0f}, {{0, 0, 1}, kPi},    {{1, 0, 0}, kPi},     {{0, 1, 0}, kPi},
-        {{1, 1, 0}, kPi},       {{2, -1, 7}, 0.0f}, {{1, 1, 1}, -3.1f},
+        {{-4, 1, 0.5f}, 3.0f}, {{0, 0, 1}, kPi},   {{1, 0, 0}, kPi},     {{0, 1, 0}, kPi},
+        {{1, 1, 0}, kPi},      {{2, -1, 7}, 0.0f}, {{1, 1, 1}, -3.1f},
     };
     for (const Case& c : cases) {
         const Quaternion q = QuaternionRotationAxis(c.axis, c.angle);

@@ -160,8 +160,8 @@ TEST_F(BodyTest, SetAxisRotation) {
 TEST_F(BodyTest, SetAxisRotationKeepsEveryBitOfTheTurnsAboutEachAxis) {
     const float zero = 0.0f, negativeZero = -0.0f;
     // Tiny, denormal and huge turns too: the sine and cosine meet their edges.
-    std::vector<float> zs = {zero,  negativeZero, 1e-30f, 1e-45f, -1e-45f, 0.5f, -kHalfPi,
-                             kTwoPi, -1234.5f,     1e7f,   -3e38f, kPi,      -kPi};
+    std::vector<float> zs = {zero,   negativeZero, 1e-30f, 1e-45f, -1e-45f, 0.5f, -kHalfPi,
+                             kTwoPi, -1234.5f,     1e7f,   -3e38f, kPi,     -kPi};
     // The headings a shot or a cart takes, as atan2 gives them, each with its
     // neighbours, and every binade of both signs.
     for (int i = -2048; i <= 2048; ++i) {

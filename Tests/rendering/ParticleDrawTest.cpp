@@ -184,11 +184,11 @@ TEST_F(ParticleDrawTest, BlastPuffAndSparkleThroughTheGameCamera) {
     ExpectMatchesGolden("particles", pixels, kWindowWidth, kWindowHeight);
     EXPECT_EQ(particles->GetDrawTable().size(), 4u);
     // World x 200 is 200 / (1500 tan 10 degrees x 2) of the half width from the centre.
-    const float unitsToPixels = windowHeight / (2 * 1500 * std::tan(10.0f * kPi / 180));
-    const int row = windowHeight / 2;
-    EXPECT_TRUE(Lit(pixels, int(windowWidth / 2 + 200 * unitsToPixels), row));
-    EXPECT_TRUE(Lit(pixels, int(windowWidth / 2 - 200 * unitsToPixels), row));
-    EXPECT_TRUE(Lit(pixels, windowWidth / 2, int(row + 150 * unitsToPixels)));
+    const float unitsToPixels = kWindowHeight / (2 * 1500 * std::tan(10.0f * kPi / 180));
+    const int row = kWindowHeight / 2;
+    EXPECT_TRUE(Lit(pixels, int(kWindowWidth / 2 + 200 * unitsToPixels), row));
+    EXPECT_TRUE(Lit(pixels, int(kWindowWidth / 2 - 200 * unitsToPixels), row));
+    EXPECT_TRUE(Lit(pixels, kWindowWidth / 2, int(row + 150 * unitsToPixels)));
     EXPECT_FALSE(Lit(pixels, 2, 2));
     EXPECT_FALSE(Lit(pixels, kWindowWidth - 3, kWindowHeight - 3));
     particles->RemoveSystem(sparkle);

@@ -137,7 +137,7 @@ TEST(CartMotionTest, AResourceAtTheStartIsPassedOneAtTheEndIsNot) {
         {1.0f, 0.5f, 0.75f, true},   // between
         {1.0f, 0.5f, 1.25f, false},  // behind
         {-3.0f, 0.5f, 3.0f, true},   // across the wrap at pi
-        {0.0f, kTwoPi, 2.0f, true},   // a full turn passes everything
+        {0.0f, kTwoPi, 2.0f, true},  // a full turn passes everything
         {0.0f, 0.0f, 0.0f, false},   // a step that sweeps nothing passes nothing
     };
     for (const Case& c : cases)
