@@ -13,6 +13,7 @@
 #include "core/Core.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/Random.h"
 #include "core/System.h"
 #include "world/BaseResource.h"
@@ -69,16 +70,16 @@ public:
             core_.AddSystem(system);
         RandomSeed(35);
 
-        const float ring = kPlanetSpacing * kPlanets / 6.2831855f;
+        const float ring = kPlanetSpacing * kPlanets / kTwoPi;
         for (int i = 0; i < kPlanets; ++i) {
-            const float angle = 6.2831855f * float(i) / kPlanets;
+            const float angle = kTwoPi * float(i) / kPlanets;
             const Vector3 at(ring * std::cos(angle), ring * std::sin(angle), 0.0f);
             GameObject* planet = Make("Objects/RegularPlanet.kvd", at);
             regions_.push_back(planet->GetComponent<Region>());
             centres_.push_back(at);
             const bool alien = i % 2 == 0;
             Place(alien ? "Objects/AlienMine.kvd" : "Objects/Housing.kvd", i, 0.0f);
-            Place(alien ? "Objects/AlienFactory.kvd" : "Objects/Industry.kvd", i, 3.1415927f);
+            Place(alien ? "Objects/AlienFactory.kvd" : "Objects/Industry.kvd", i, kPi);
         }
         logic_.GetWorld().ComputeRegionDistances();
 

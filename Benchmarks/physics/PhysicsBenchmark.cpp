@@ -8,6 +8,7 @@
 #include "core/DataManager.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/Transform.h"
 #include "physics/Body.h"
 #include "physics/Cube.h"
@@ -48,7 +49,7 @@ public:
             bodies_.push_back(body);
             const bool fast = unit(random) < 0.1f;
             const float speed = fast ? 500.0f + unit(random) * 500.0f : unit(random) * 50.0f;
-            const float angle = unit(random) * 6.2831855f;
+            const float angle = unit(random) * kTwoPi;
             velocities_.emplace_back(std::cos(angle) * speed, std::sin(angle) * speed, 0.0f);
             starts_.emplace_back(unit(random), unit(random), 0.0f);
         }

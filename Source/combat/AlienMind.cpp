@@ -203,7 +203,7 @@ void AlienMind::SpawnBuilding(const char* file) {
     GameObject* building = Factory::Instance()->CreateObject(file).Get();
     Resource* resource = ResourceOf(building);
     VANTORIN_FAIL_RETURN(resource == nullptr, "\"%s\" is no alien building.", file);
-    const float angle = static_cast<float>(Random()) / kRandomMax * 2.0f * kPi;
+    const float angle = static_cast<float>(Random()) / kRandomMax * kTwoPi;
     // Where there is no room it stands at the angle all the same, listed.
     resource->PlaceOnPlanet(home, angle, 0.0f);
     if (resource->GetList() == nullptr) home->GetResources().PushBack(resource);

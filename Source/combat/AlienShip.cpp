@@ -173,7 +173,7 @@ void AlienShip::Step(float dt) {
         bodyBody->SetAxisRotation(Vector3(0, 1, 0), spinAngle_);
         if (logic != nullptr && bodyTransform != nullptr) {
             const Vector3 d = bodyTransform->position_ - logic->position_;
-            tilt = std::atan2(d.y, d.x) - kPi / 2;
+            tilt = std::atan2(d.y, d.x) - kHalfPi;
             bodyBody->SetAxisRotation(Vector3(0, 0, 1), tilt);
         }
     }

@@ -6,6 +6,10 @@
 namespace Vantorin {
 
 constexpr float kPi = 3.14159265358979f;
+// A full turn and a quarter turn; doubling and halving are exact, so these are
+// the same floats as 2.0f * kPi and kPi / 2.0f.
+constexpr float kTwoPi = 2.0f * kPi;
+constexpr float kHalfPi = kPi / 2.0f;
 // One degree in radians.
 constexpr float kDegree = kPi / 180.0f;
 

@@ -11,6 +11,7 @@
 #include "flow/AnimatedPopup.h"
 #include "flow/GameLogic.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 #include "physics/Body.h"
 #include "world/AnnouncerList.h"
 
@@ -118,9 +119,9 @@ void MatchScreen::Fly(float previous, float now, bool outward) {
     auto reached = [&](float moment) { return previous < moment && now >= moment; };
     if (reached(kFlightStart)) {
         thruster->GetThrust().direction_ = outward ? kPilotOut : -kPilotOut;
-        controller->SetControl(Controller::LeftTrigger, 1.0f);
+        controller->SetControl(GameControl::Release, 1.0f);
     }
-    if (reached(kFlightEnd)) controller->SetControl(Controller::LeftTrigger, 0.0f);
+    if (reached(kFlightEnd)) controller->SetControl(GameControl::Release, 0.0f);
 }
 
 void MatchScreen::Update() {

@@ -537,10 +537,7 @@ void Body::OrientTowardsPlanet(const Vector3& offset, float angleChange,
     if (isRigid_) return;
     float rate = 0.0f;
     if (airborne_) {
-        float radius = 0.0f;
-        GameObject* planetObject = planet.Get();
-        Body* planetBody = planetObject ? planetObject->GetComponent<Body>() : nullptr;
-        if (planetBody && planetBody->GetShape()) radius = planetBody->GetShape()->GetSize(0);
+        const float radius = ShapeRadius(ComponentOf<Body>(planet.Get()));
         rate = kAirborneTurnRate / (offset.LengthSquared() - radius * radius);
     } else {
         if (planet.GetId() != planet_.GetId()) return;
@@ -591,6 +588,10 @@ bool CollisionHeard(const Body& a, const Body& b) {
 
 bool CheckCollision(Body* a, Body* b) {
     return CheckCollision(a, b, Core::Instance() ? Core::Instance()->GetDt() : 0.0f);
+}
+
+float ShapeRadius(const Body* body) {
+    return body != nullptr && body->GetShape() != nullptr ? body->GetShape()->GetSize(0) : 0.0f;
 }
 
 GravityZoneGenerator* FindPlanetZone(const Body* body) {

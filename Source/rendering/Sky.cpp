@@ -28,7 +28,7 @@ Sky::Sphere Sky::MakeSphere() {
     for (int stack = 0; stack <= kStacks; ++stack) {
         const float polar = kPi * float(stack) / float(kStacks);
         for (int slice = 0; slice <= kSlices; ++slice) {
-            const float azimuth = 2.0f * kPi * float(slice) / float(kSlices);
+            const float azimuth = kTwoPi * float(slice) / float(kSlices);
             sphere.positions.push_back(std::sin(polar) * std::cos(azimuth));
             sphere.positions.push_back(std::cos(polar));
             sphere.positions.push_back(std::sin(polar) * std::sin(azimuth));

@@ -6,12 +6,6 @@
 
 namespace Vantorin::CartMotion {
 
-namespace {
-
-constexpr float kTwoPi = 2.0f * kPi;
-
-}  // namespace
-
 float WrapAhead(float angle) {
     if (angle < -kPi) angle += kTwoPi;
     if (angle < 0.0f) angle += kTwoPi;

@@ -27,22 +27,8 @@ namespace Vantorin {
 
 namespace {
 
-constexpr float kTwoPi = 2.0f * kPi;
 // The one data file whose trains sound like the player's.
 const char* const kHeroTrainFile = "Objects/HeroTrain.kvd";
-
-float ShapeRadius(const Handle<GameObject>& planet) {
-    GameObject* object = planet.Get();
-    const Body* body = object != nullptr ? object->GetComponent<Body>() : nullptr;
-    return body != nullptr && body->GetShape() != nullptr ? body->GetShape()->GetSize(0) : 0.0f;
-}
-
-int NetworkIdOfObject(const Handle<GameObject>& handle) {
-    GameObject* object = handle.Get();
-    const NetworkIdComponent* id =
-        object != nullptr ? object->GetComponent<NetworkIdComponent>() : nullptr;
-    return id != nullptr && id->isValid() ? id->GetNetworkId() : -1;
-}
 
 }  // namespace
 
@@ -124,8 +110,8 @@ void Train::Update() {
 }
 
 void Train::SendUpdate() {
-    const int trainId = owner_ != nullptr ? NetworkIdOfObject(owner_->GetHandle()) : -1;
-    const int planetId = NetworkIdOfObject(next_);
+    const int trainId = NetworkIdOf(owner_);
+    const int planetId = NetworkIdOf(next_.Get());
     if (trainId < 0 || planetId < 0) return;
     auto* message = Network::Instance()->CreateMessage<UpdateTrainMessage>();
     if (message == nullptr) return;
@@ -183,7 +169,7 @@ bool Train::AddCart(uint32_t cartId) {
     // Placed kCartSpacing behind the leader.
     const Pathway::Side rail = leader->GetCurrentSegment();
     if (leader->place_.onPlanet) {
-        const float radius = ShapeRadius(cart->next_);
+        const float radius = ShapeRadius(ComponentOf<Body>(cart->next_.Get()));
         float spacing = 0.0f;
         if (!VANTORIN_FAILED(radius <= 0.0f,
                              "The planet has no size: the cart is coupled at its leader."))

@@ -89,7 +89,7 @@ TEST_F(AlienShipTest, TheShipBodysTransformIsFoundAgainWhenItChangesAndNoneOnceT
     ship->Step(kFrame);
     // Tilted towards the new place, right of the logic object (it stood
     // straight above it).
-    EXPECT_NEAR(ship->shipBodyBody_->angles_.z, -kPi / 2, 0.05f);
+    EXPECT_NEAR(ship->shipBodyBody_->angles_.z, -kHalfPi, 0.05f);
 
     delete body->RemoveComponent(Transform::kTypeName);
     EXPECT_EQ(ship->GetShipBodyTransform(), nullptr);

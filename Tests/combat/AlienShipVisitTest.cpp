@@ -30,7 +30,7 @@ protected:
         PlanetAt(Vector3(400, 0, 0));
         logic_.GetWorld().ComputeRegionDistances();
         mine_ = Place("Objects/AlienMine.kvd", 0.0f)->GetComponent<AlienMine>();
-        alienFactory_ = Place("Objects/AlienFactory.kvd", kPi / 2)->GetComponent<AlienFactory>();
+        alienFactory_ = Place("Objects/AlienFactory.kvd", kHalfPi)->GetComponent<AlienFactory>();
         hud_ = Make("Objects/EconomyPlayer.kvd")->GetComponent<PlayerHud>();
         ship_ = ShipAt(Vector3(0, -72, 0));
         mining_ = static_cast<AlienShipStates::AlienShipMiningState*>(Movement(ship_)->GetState(4));

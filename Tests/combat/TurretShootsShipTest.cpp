@@ -24,7 +24,7 @@ protected:
         hud_ = Make("Objects/EconomyPlayer.kvd")->GetComponent<PlayerHud>();
         turret_ = Make("Objects/Turret.kvd", Vector3(0, 0, -500))->GetComponent<Turret>();
         ASSERT_TRUE(turret_->PickUp());
-        turret_->Place(kPi / 2, *first_->GetOwner());
+        turret_->Place(kHalfPi, *first_->GetOwner());
         ASSERT_TRUE(turret_->IsArmed());
     }
 

@@ -340,9 +340,8 @@ TEST_F(MainLevelSetUpTest, AnnouncementsAtEightAndThirteenAndTheStartBuildingsAt
         EXPECT_EQ(building.GetModel()->size_, building.GetModelSize());
         const Vector3 at = building.GetTransform()->position_;
         EXPECT_NEAR(building.GetAngle(), std::atan2(at.y - centre.y, at.x - centre.x), 1e-5f);
-        EXPECT_NEAR(
-            std::remainder(building.GetAngle() - expected.degrees * kDegree, 2.0f * 3.14159265f),
-            0.0f, 0.35f);
+        EXPECT_NEAR(std::remainder(building.GetAngle() - expected.degrees * kDegree, kTwoPi), 0.0f,
+                    0.35f);
     }
     EXPECT_EQ(logic_.GetEconomy().GetResourcesOnMouse(), 0);
     EXPECT_TRUE(Queue().empty());

@@ -45,7 +45,7 @@ void WeaponsFire(Match& match) {
             fighter->GetComponent<Body>()->SetPosition(at + offset);
             // Facing the bot (its local y axis towards it).
             fighter->GetComponent<Transform>()->rotation_ = QuaternionRotationAxis(
-                Vector3(0, 0, 1), std::atan2(-offset.y, -offset.x) - kPi / 2);
+                Vector3(0, 0, 1), std::atan2(-offset.y, -offset.x) - kHalfPi);
             fighters->push_back(fighter->GetHandle());
         }
     });

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/Math.h"
 #include "core/Matrix.h"
 #include "core/Vector3.h"
 #include "platform/DdsFile.h"
@@ -62,7 +63,7 @@ TEST(GeneratedAssetsTest, TheLightVolumesHaveTheirSizeAndFaceOutwards) {
         Vector3 minimum, maximum;
     };
     // The cone's base polygon is drawn around a circle of 4 tan 30 degrees.
-    const float cone = 2.30940108f / std::cos(3.14159265f / 24.0f);
+    const float cone = 2.30940108f / std::cos(kPi / 24.0f);
     const Case cases[] = {{"Assets/Models/Sphere.bin", {-1, -1, -1}, {1, 1, 1}},
                           {"Assets/Models/Cone.bin", {-cone, -cone, 0}, {cone, cone, 1}}};
     for (const Case& shape : cases) {
@@ -112,9 +113,9 @@ TEST(GeneratedAssetsTest, TheLightVolumesHaveTheirSizeAndFaceOutwards) {
         // A side triangle's plane, seen from its outward normal, lies at
         // least 30 degrees from the axis: every ray at 30 degrees is inside.
         const Vector3 outward = face.GetNormalized();
-        for (float azimuth = 0.0f; azimuth < 6.2831f; azimuth += 0.05f) {
-            const Vector3 ray(std::sin(0.5235988f) * std::cos(azimuth),
-                              std::sin(0.5235988f) * std::sin(azimuth), std::cos(0.5235988f));
+        for (float azimuth = 0.0f; azimuth < kTwoPi; azimuth += 0.05f) {
+            const Vector3 ray(std::sin(kPi / 6.0f) * std::cos(azimuth),
+                              std::sin(kPi / 6.0f) * std::sin(azimuth), std::cos(kPi / 6.0f));
             EXPECT_LE(Dot(ray, outward), 1e-4f) << "triangle " << t;
         }
     }

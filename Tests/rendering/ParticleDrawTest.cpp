@@ -9,6 +9,7 @@
 #include "GraphicsHarness.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/Matrix.h"
 #include "core/Random.h"
 #include "core/TempFolder.h"
@@ -156,7 +157,7 @@ TEST_F(ParticleDrawTest, BlastPuffAndSparkleThroughTheGameCamera) {
     graphics_->cameraPosition_ = Vector3(0, 0, -1500);
     graphics_->viewProjection_ =
         MatrixLookAtLH(graphics_->cameraPosition_, Vector3(0, 0, 0), Vector3(0, 1, 0)) *
-        MatrixPerspectiveFovLH(20.0f * 3.14159265f / 180.0f, 2.0f, 1.0f, 10000.0f);
+        MatrixPerspectiveFovLH(20.0f * kPi / 180.0f, 2.0f, 1.0f, 10000.0f);
 
     ParticleManager* particles = graphics_->GetParticles();
     particles->CreateShockwaveExplosion(-200, 0, 0, 1, 0.6f, 0.2f, 1);
@@ -183,7 +184,7 @@ TEST_F(ParticleDrawTest, BlastPuffAndSparkleThroughTheGameCamera) {
     ExpectMatchesGolden("particles", pixels, kWindowWidth, kWindowHeight);
     EXPECT_EQ(particles->GetDrawTable().size(), 4u);
     // World x 200 is 200 / (1500 tan 10 degrees x 2) of the half width from the centre.
-    const float unitsToPixels = kWindowHeight / (2 * 1500 * std::tan(10.0f * 3.14159265f / 180));
+    const float unitsToPixels = kWindowHeight / (2 * 1500 * std::tan(10.0f * kPi / 180));
     const int row = kWindowHeight / 2;
     EXPECT_TRUE(Lit(pixels, int(kWindowWidth / 2 + 200 * unitsToPixels), row));
     EXPECT_TRUE(Lit(pixels, int(kWindowWidth / 2 - 200 * unitsToPixels), row));

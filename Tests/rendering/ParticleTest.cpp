@@ -6,6 +6,7 @@
 #include "AssertRecorder.h"
 #include "core/EngineHarness.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/Random.h"
 #include "core/Stream.h"
 #include "core/TextStream.h"
@@ -340,7 +341,7 @@ TEST_F(SparkleTest, SpreadAngleZeroEmitsAlongX) {
         EXPECT_LE(p->velocity.x, 15.0f);
         EXPECT_EQ(p->position.y, 20.0f);
         EXPECT_GE(p->position.x, 10.0f);
-        EXPECT_LE(p->position.x, 10.0f + std::sqrt(5.0f * 100.0f * 3.14159265f / 180.0f) + 1e-4f);
+        EXPECT_LE(p->position.x, 10.0f + std::sqrt(5.0f * 100.0f * kPi / 180.0f) + 1e-4f);
         EXPECT_GE(p->position.z, 25.0f);
         EXPECT_LE(p->position.z, 35.0f);
         EXPECT_GE(p->lifeTime, 1.5f);

@@ -76,7 +76,7 @@ TEST_F(PlanetTest, MountainsFormOneToThreeRanges) {
         ASSERT_EQ(mountains.size(), c.groups.size());
         std::set<uint32_t> ids;
         for (size_t i = 0; i < mountains.size(); ++i) {
-            const float expected = Fraction(rangeDraws[c.groups[i]]) * 2.0f * kPi - 0.2f;
+            const float expected = Fraction(rangeDraws[c.groups[i]]) * kTwoPi - 0.2f;
             EXPECT_FLOAT_EQ(mountains[i].angle, expected)
                 << c.mountains << " " << c.ranges << " " << i;
             EXPECT_TRUE(mountains[i].object.IsValid());
@@ -105,7 +105,7 @@ TEST_F(PlanetTest, FirstFramePlacesTheDecorationsAndTheOzoneFollows) {
     EXPECT_EQ(halo->size_, Vector3(200, 200, 200));
 
     const auto& clouds = planet->GetClouds();
-    EXPECT_NEAR(clouds[0].angle, 0.25f * 2.0f * kPi, 1e-3f);
+    EXPECT_NEAR(clouds[0].angle, 0.25f * kTwoPi, 1e-3f);
     EXPECT_FLOAT_EQ(clouds[0].distance, 0.83f * 65.0f);
     const Sprite* puff = SpriteOf(clouds[0].Object());
     EXPECT_FLOAT_EQ(puff->size_.x, 40.0f * 0.65f);

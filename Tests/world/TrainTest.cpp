@@ -9,6 +9,7 @@
 #include "TrainFixture.h"
 #include "combat/Selector.h"
 #include "core/Math.h"
+#include "input/GameControl.h"
 #include "network/UpdateTrainMessage.h"
 #include "physics/CollisionMessage.h"
 #include "world/TransportRegistry.h"
@@ -312,7 +313,7 @@ TEST_F(TrainTest, AClickOnAPlanetRoutesTheSelectedTrainThere) {
     touch(planets[2]);
     EXPECT_EQ(train->GetDestinations().size(), 1u);
 
-    Press(10);
+    Press(GameControl::Select);
     // The planet it circles: a red flash, the route and the selection as
     // they were.
     touch(planets[0]);
@@ -367,12 +368,12 @@ TEST_F(TrainTest, AClickedRouteIsDrivenOnAChainAndRoundARing) {
         ASSERT_EQ(train->GetNext(), planets[0]->GetHandle());
 
         selector->selected_ = train->GetOwner()->GetHandle();
-        Press(10);
+        Press(GameControl::Select);
         CollisionMessage contact;
         contact.handles_[0] = planets[c.clicked]->GetHandle();
         contact.handles_[1] = cursor_->GetHandle();
         PlanetIn(planets[c.clicked])->HandleMessage(&contact);
-        Lift(10);
+        Lift(GameControl::Select);
         EXPECT_FALSE(selector->selected_.IsValid());
 
         const Handle<GameObject> goal = planets[c.clicked]->GetHandle();

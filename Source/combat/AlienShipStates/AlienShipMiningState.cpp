@@ -37,11 +37,6 @@ const Vector3 kCargoSize(8.0f, 8.0f, 8.0f);
 // Where a lifted cargo hangs below the ship body.
 const Vector3 kCargoOffset(0.0f, -7.0f, 0.0f);
 
-Vector3 PositionOf(const GameObject* object) {
-    const Transform* transform = ComponentOf<Transform>(object);
-    return transform != nullptr ? transform->position_ : Vector3();
-}
-
 void SetCollidable(GameObject* object, bool collidable) {
     if (Body* body = ComponentOf<Body>(object)) body->collidable_ = collidable;
 }
@@ -128,7 +123,7 @@ void AlienShipMiningState::Update() {
     MoveTowards(&logic->position_.x, startPosition_.x, speed);
     MoveTowards(&logic->position_.y, startPosition_.y, speed);
     if (Region* region = bot_ != nullptr ? bot_->GetRegion() : nullptr)
-        logic->rotation_ = TurnAboutZ(PlaneAngle(logic->position_ - CentreOf(region)) - kPi / 2);
+        logic->rotation_ = TurnAboutZ(PlaneAngle(logic->position_ - CentreOf(region)) - kHalfPi);
 
     const Vector3 shipBody = PositionOf(ship_->GetShipBody());
     switch (phase_) {
@@ -225,10 +220,7 @@ void AlienShipMiningState::Lift(const Vector3& shipBody) {
     Vector3 at;
     Body* body = CarryCargo(shipBody, &at);
     if (body == nullptr) return;
-    const Body* shipBodyBody = ComponentOf<Body>(ship_->GetShipBody());
-    const float reach = shipBodyBody != nullptr && shipBodyBody->GetShape() != nullptr
-                            ? shipBodyBody->GetShape()->GetSize(0)
-                            : 0.0f;
+    const float reach = ShapeRadius(ComponentOf<Body>(ship_->GetShipBody()));
     if ((shipBody - at).Length() > reach) return;
     phase_ = Raising;
     body->collidable_ = false;

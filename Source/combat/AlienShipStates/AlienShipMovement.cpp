@@ -123,12 +123,12 @@ void AlienShipMovement::Enter() {
         body_->GetTransform() != nullptr ? body_->GetTransform()->position_ : body_->position_;
     const Transform* shipBodyTransform = ComponentOf<Transform>(shipBody);
     const Vector3 above = shipBodyTransform != nullptr ? shipBodyTransform->position_ : logic;
-    angle_ = PlaneAngle(logic - centre) - kPi / 2;
-    targetAngle_ = PlaneAngle(above - centre) - kPi / 2;
+    angle_ = PlaneAngle(logic - centre) - kHalfPi;
+    targetAngle_ = PlaneAngle(above - centre) - kHalfPi;
     const float radius = RadiusOf(from);
     orbitEntry_ =
         centre +
-        Vector3(std::cos(targetAngle_ + kPi / 2), std::sin(targetAngle_ + kPi / 2), 0.0f) * radius;
+        Vector3(std::cos(targetAngle_ + kHalfPi), std::sin(targetAngle_ + kHalfPi), 0.0f) * radius;
     isOrbiting_ = false;
 }
 
@@ -205,7 +205,7 @@ void AlienShipMovement::Circle(float dt, Transform* logic, const Region& from) {
     const Vector3 centre = CentreOf(&from);
     const float around = PlaneAngle(logic->position_ - centre);
     body_->SetPosition(centre + Vector3(std::cos(angle_), std::sin(angle_), 0.0f) * radius);
-    body_->SetAxisRotation(Vector3(0, 0, 1), around - kPi / 2);
+    body_->SetAxisRotation(Vector3(0, 0, 1), around - kHalfPi);
     if ((logic->position_ - farPoint_).LengthSquared() <= kFarSideReachSquared)
         bot_->hasPassedFarSide_ = true;
 }

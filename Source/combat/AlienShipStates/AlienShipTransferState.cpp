@@ -10,6 +10,7 @@
 #include "core/Math.h"
 #include "core/Transform.h"
 #include "physics/Body.h"
+#include "world/Region.h"
 
 namespace Vantorin::AlienShipStates {
 
@@ -57,9 +58,9 @@ void AlienShipTransferState::Enter() {
     direction_ = Vector3NormalizeOrZero(bot_->legDirection_);
     const Transform* logic = body_->GetTransform();
     const Vector3 at = logic != nullptr ? logic->position_ : body_->position_;
-    angle_ = PlaneAngle(body_->position_ - at) - kPi / 2;
+    angle_ = PlaneAngle(body_->position_ - at) - kHalfPi;
     const Transform* shipBody = ComponentOf<Transform>(ship_->GetShipBody());
-    targetAngle_ = shipBody != nullptr ? PlaneAngle(at - shipBody->position_) - kPi / 2 : angle_;
+    targetAngle_ = shipBody != nullptr ? PlaneAngle(at - shipBody->position_) - kHalfPi : angle_;
 }
 
 void AlienShipTransferState::Update() {
