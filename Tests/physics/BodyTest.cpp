@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "AssertRecorder.h"
 #include "PhysicsScene.h"
@@ -159,8 +160,18 @@ TEST_F(BodyTest, SetAxisRotation) {
 TEST_F(BodyTest, SetAxisRotationKeepsEveryBitOfTheTurnsAboutEachAxis) {
     const float zero = 0.0f, negativeZero = -0.0f;
     // Tiny, denormal and huge turns too: the sine and cosine meet their edges.
-    const float zs[] = {zero,      negativeZero, 1e-30f, 1e-45f, 0.5f,      -Pi / 2,
-                        2.0f * Pi, -1234.5f,     1e7f,   -3e38f, 3.1415927f};
+    std::vector<float> zs = {zero,   negativeZero, 1e-30f,     1e-45f,   -1e-45f,
+                             0.5f,   -Pi / 2,      2.0f * Pi,  -1234.5f, 1e7f,
+                             -3e38f, 3.1415927f,   -3.1415927f};
+    // The headings a shot or a cart takes, as atan2 gives them, each with its
+    // neighbours, and every binade of both signs.
+    for (int i = -2048; i <= 2048; ++i) {
+        const float heading = std::atan2(std::sin(i * Pi / 2048), std::cos(i * Pi / 2048));
+        zs.insert(zs.end(),
+                  {heading, std::nextafter(heading, 10.0f), std::nextafter(heading, -10.0f)});
+    }
+    for (int exponent = -149; exponent <= 127; ++exponent)
+        for (float sign : {1.0f, -1.0f}) zs.push_back(sign * std::ldexp(1.37f, exponent));
     const float others[] = {zero, negativeZero, 0.3f, -2.0f};
     Body* body = MakeBody();
     for (float z : zs)
