@@ -4,7 +4,7 @@
 
 #include "core/Handle.h"
 #include "core/Vector3.h"
-#include "flow/LevelState.h"
+#include "flow/BaseLevel.h"
 
 namespace Vantorin {
 
@@ -32,9 +32,9 @@ class GameObject;
 //
 // The fields keep the main level's names: the pause menu and the developer
 // tools reach them there.
-class CursorLevel : public LevelState {
+class CursorLevel : public BaseLevel {
 public:
-    using LevelState::LevelState;
+    using BaseLevel::BaseLevel;
 
     // The tooltip next to the cursor with the text, at full alpha for this
     // frame (it fades unless shown again).

@@ -32,15 +32,15 @@ namespace Vantorin {
 
 namespace {
 
-constexpr float maximumSpeed = 1000.0f;
-constexpr float slowDown = 0.9f;
+constexpr float kMaximumSpeed = 1000.0f;
+constexpr float kSlowDown = 0.9f;
 // How fast a body turns towards its planet, in radians per second: in the air
 // by the inverse of its squared height over the surface, on the ground at a
 // fixed rate.
-constexpr float airborneTurnRate = 160000.0f;
-constexpr float groundTurnRate = 10000.0f;
+constexpr float kAirborneTurnRate = 160000.0f;
+constexpr float kGroundTurnRate = 10000.0f;
 // How far a plane is drawn to either side.
-constexpr float planeDrawReach = 1000.0f;
+constexpr float kPlaneDrawReach = 1000.0f;
 // The shape name written for a body that has none.
 const char* const kNoShape = "NONE";
 
@@ -348,7 +348,7 @@ void Body::SetPosition(const Vector3& position) {
 }
 
 void Body::ClampVelocity(Vector3& velocity) {
-    while (velocity.Length() > maximumSpeed) velocity *= slowDown;
+    while (velocity.Length() > kMaximumSpeed) velocity *= kSlowDown;
     velocity_ = velocity;
 }
 
@@ -501,8 +501,8 @@ void Body::Draw(const Transform* transform) const {
             const Vector3 centre = plane.GetNormal() * plane.GetSize(0);
             Matrix world = MatrixRotationQuaternion(rotation);
             world.SetTranslation(position_);
-            draw->DrawLine(TransformPoint(centre - along * planeDrawReach, world),
-                           TransformPoint(centre + along * planeDrawReach, world));
+            draw->DrawLine(TransformPoint(centre - along * kPlaneDrawReach, world),
+                           TransformPoint(centre + along * kPlaneDrawReach, world));
             break;
         }
         case ShapeLine: {
@@ -524,14 +524,11 @@ void Body::OrientTowardsPlanet(const Vector3& offset, float angleChange,
     if (isRigid_) return;
     float rate = 0.0f;
     if (airborne_) {
-        float radius = 0.0f;
-        GameObject* planetObject = planet.Get();
-        Body* planetBody = planetObject ? planetObject->GetComponent<Body>() : nullptr;
-        if (planetBody && planetBody->GetShape()) radius = planetBody->GetShape()->GetSize(0);
-        rate = airborneTurnRate / (offset.LengthSquared() - radius * radius);
+        const float radius = ShapeRadius(ComponentOf<Body>(planet.Get()));
+        rate = kAirborneTurnRate / (offset.LengthSquared() - radius * radius);
     } else {
         if (planet.GetId() != planet_.GetId()) return;
-        rate = groundTurnRate;
+        rate = kGroundTurnRate;
     }
     MoveTowards(&angles_.z, target, rate);
     SetAxisRotation(Vector3(0, 0, 1), angles_.z);
@@ -578,6 +575,10 @@ bool CollisionHeard(const Body& a, const Body& b) {
 
 bool CheckCollision(Body* a, Body* b) {
     return CheckCollision(a, b, Core::Instance() ? Core::Instance()->GetDt() : 0.0f);
+}
+
+float ShapeRadius(const Body* body) {
+    return body != nullptr && body->GetShape() != nullptr ? body->GetShape()->GetSize(0) : 0.0f;
 }
 
 GravityZoneGenerator* FindPlanetZone(const Body* body) {

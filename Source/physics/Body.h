@@ -170,6 +170,9 @@ bool SpheresSurelyApart(const Body& a, const Body& b);
 // object (GameObject::HearsCollisionWith): false when CheckCollision's
 // messages would surely change nothing. True whenever that is not certain.
 bool CollisionHeard(const Body& a, const Body& b);
+// The first size of the body's shape (a sphere's radius); 0 without the body
+// or its shape.
+float ShapeRadius(const Body* body);
 // The gravity zone of a planet's body; null for a body that is no planet.
 GravityZoneGenerator* FindPlanetZone(const Body* body);
 // The same with the frame time given (the physics step passes its own).

@@ -11,7 +11,7 @@ namespace {
 
 // Runs up to this long are sorted in place by insertion: most boxes pair with
 // a handful of others.
-constexpr uint32_t shortRun = 24;
+constexpr uint32_t kShortRun = 24;
 
 // A pair as the sweep places of its records, the first in the high half, so
 // that keys sort into the double loop's order.
@@ -399,7 +399,7 @@ void BroadPhase::Order(uint32_t count) {
     uint32_t begin = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t end = bucketStart_[i];
-        if (end - begin > shortRun) {
+        if (end - begin > kShortRun) {
             for (uint32_t j = begin; j < end; ++j) {
                 const uint32_t second = SecondOf(ordered_[j]);
                 seen_[second / 64] |= uint64_t(1) << (second % 64);

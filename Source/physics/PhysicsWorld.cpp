@@ -15,8 +15,8 @@
 namespace Vantorin {
 
 namespace {
-constexpr float worldGravity = 20.0f;
-constexpr size_t reservedPairs = 256;
+constexpr float kWorldGravity = 20.0f;
+constexpr size_t kReservedPairs = 256;
 
 bool IsPlanet(const Body* body) {
     return body->GetOwner() && body->GetOwner()->GetComponent(ComponentName::Planet);
@@ -28,8 +28,8 @@ bool IsHeld(const Body& body, uint32_t heldUpTo) {
 }
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() : gravity_(worldGravity) {
-    pairs_.reserve(reservedPairs);
+PhysicsWorld::PhysicsWorld() : gravity_(kWorldGravity) {
+    pairs_.reserve(kReservedPairs);
     if (Factory::Exists()) {
         Factory* factory = Factory::Instance();
         factory->AddCreator<Body>();
