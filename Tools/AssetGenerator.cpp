@@ -210,22 +210,22 @@ Pixels SkyFace(unsigned face, uint32_t size) {
 using ModelWriter::SkinnedVertex;
 using ModelWriter::StaticVertex;
 
-using Procedural::pi;
+using Procedural::kPi;
 
 // A cone with its tip at the origin opening along +z, length 1: the volume
 // of spot lights, scaled to their reach. Spotlights scale it by (250, 250,
 // 1000) and light up to 30 degrees off its axis, so its base is wide enough
 // that the faceted side still holds that angle at that scale: the flats of
 // the base polygon lie 4 tan 30 degrees from the axis.
-constexpr float coneRadiusInside = 2.30940108f;  // 4 tan 30 degrees
+constexpr float kConeRadiusInside = 2.30940108f;  // 4 tan 30 degrees
 
 ModelWriter::Bytes Cone(int segments) {
     std::vector<StaticVertex> vertices;
     std::vector<uint32_t> indices;
-    const float radius = coneRadiusInside / std::cos(pi / float(segments));
+    const float radius = kConeRadiusInside / std::cos(kPi / float(segments));
     const float side = 1.0f / std::sqrt(1.0f + radius * radius);
     for (int s = 0; s <= segments; ++s) {
-        float azimuth = 2.0f * pi * float(s) / float(segments);
+        float azimuth = 2.0f * kPi * float(s) / float(segments);
         float c = std::cos(azimuth), n = std::sin(azimuth);
         float u = float(s) / float(segments);
         const float normal[3] = {c * side, n * side, -radius * side};
@@ -242,7 +242,7 @@ ModelWriter::Bytes Cone(int segments) {
         indices.insert(indices.end(), {centre, cap, nextCap});
     }
     return ModelWriter::File(
-        {ModelWriter::Chunk(ModelWriter::meshTag, ModelWriter::MeshData(indices, vertices))});
+        {ModelWriter::Chunk(ModelWriter::kMeshTag, ModelWriter::MeshData(indices, vertices))});
 }
 
 // A worm: a tube along +y of three bones, one a unit of length each, that
@@ -259,7 +259,7 @@ ModelWriter::Bytes Worm() {
         int first = std::min(int(along), bones - 2);
         float blend = along - float(first);
         for (int s = 0; s <= segments; ++s) {
-            float azimuth = 2.0f * pi * float(s) / float(segments);
+            float azimuth = 2.0f * kPi * float(s) / float(segments);
             float x = std::cos(azimuth), z = std::sin(azimuth);
             SkinnedVertex v = {{x * radius, y, z * radius},
                                {x, 0, z},
@@ -292,7 +292,7 @@ ModelWriter::Bytes Worm() {
         std::vector<ModelWriter::Key> track;
         for (int k = 0; k <= 4; ++k) {
             // Roots stay; the others turn about z by up to 30 degrees.
-            float angle = b == 0 ? 0.0f : std::sin(float(k) * pi / 2.0f) * pi / 6.0f;
+            float angle = b == 0 ? 0.0f : std::sin(float(k) * kPi / 2.0f) * kPi / 6.0f;
             track.push_back({0.5f * float(k),
                              {0, b == 0 ? 0.0f : 1.0f, 0},
                              {0, 0, std::sin(angle / 2), std::cos(angle / 2)}});
@@ -300,9 +300,9 @@ ModelWriter::Bytes Worm() {
         sway.tracks.push_back(track);
     }
     return ModelWriter::File(
-        {ModelWriter::Chunk(ModelWriter::meshTag, ModelWriter::MeshData(indices, vertices)),
-         ModelWriter::Chunk(ModelWriter::skeletonTag, ModelWriter::SkeletonData(skeleton)),
-         ModelWriter::Chunk(ModelWriter::animationTag, ModelWriter::AnimationData(sway))});
+        {ModelWriter::Chunk(ModelWriter::kMeshTag, ModelWriter::MeshData(indices, vertices)),
+         ModelWriter::Chunk(ModelWriter::kSkeletonTag, ModelWriter::SkeletonData(skeleton)),
+         ModelWriter::Chunk(ModelWriter::kAnimationTag, ModelWriter::AnimationData(sway))});
 }
 
 // A box from -1 to 1 on every axis with a flat normal per face: crates and
@@ -323,7 +323,7 @@ ModelWriter::Bytes Crate() {
         indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
     });
     return ModelWriter::File(
-        {ModelWriter::Chunk(ModelWriter::meshTag, ModelWriter::MeshData(indices, vertices))});
+        {ModelWriter::Chunk(ModelWriter::kMeshTag, ModelWriter::MeshData(indices, vertices))});
 }
 
 // Stone with glowing veins: the veins are hot (red above green and blue
@@ -349,7 +349,7 @@ Pixels Skin(uint32_t size) {
     const Colour light = {0.55f, 0.80f, 0.40f, 1}, ring = {0.30f, 0.55f, 0.25f, 1};
     for (uint32_t y = 0; y < size; ++y)
         for (uint32_t x = 0; x < size; ++x) {
-            float t = 0.5f + 0.5f * std::sin(float(y) / float(size) * 2.0f * pi * 6.0f);
+            float t = 0.5f + 0.5f * std::sin(float(y) / float(size) * 2.0f * kPi * 6.0f);
             float speckle = Noise(float(x) / 8.0f, float(y) / 8.0f, int(size / 8), 21) * 0.2f;
             Put(pixels, size, x, y, Mix(light, ring, t * 0.6f + speckle));
         }

@@ -69,7 +69,7 @@ ModelWriter::Bytes Bot() {
         std::vector<ModelWriter::Key> track;
         for (int k = 0; k <= 8; ++k) {
             const float time = float(k) / 8.0f;
-            const float angle = swing[b] * std::sin(2.0f * pi * time) * pi / 6.0f;
+            const float angle = swing[b] * std::sin(2.0f * kPi * time) * kPi / 6.0f;
             const float* p = kPivots[b];
             track.push_back(
                 {time, {p[0], p[1], p[2]}, {0, 0, std::sin(angle / 2), std::cos(angle / 2)}});
@@ -77,9 +77,9 @@ ModelWriter::Bytes Bot() {
         walk.tracks.push_back(track);
     }
     return ModelWriter::File(
-        {ModelWriter::Chunk(ModelWriter::meshTag, ModelWriter::MeshData(indices, vertices)),
-         ModelWriter::Chunk(ModelWriter::skeletonTag, ModelWriter::SkeletonData(skeleton)),
-         ModelWriter::Chunk(ModelWriter::animationTag, ModelWriter::AnimationData(walk))});
+        {ModelWriter::Chunk(ModelWriter::kMeshTag, ModelWriter::MeshData(indices, vertices)),
+         ModelWriter::Chunk(ModelWriter::kSkeletonTag, ModelWriter::SkeletonData(skeleton)),
+         ModelWriter::Chunk(ModelWriter::kAnimationTag, ModelWriter::AnimationData(walk))});
 }
 
 // Steel plates with a bright chest lamp, a pale face with two cyan eyes,

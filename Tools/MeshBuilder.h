@@ -36,8 +36,8 @@ public:
         Quad(i[0], i[1], i[2], i[3]);
     }
     ModelWriter::Bytes File() const {
-        return ModelWriter::File(
-            {ModelWriter::Chunk(ModelWriter::meshTag, ModelWriter::MeshData(indices_, vertices_))});
+        return ModelWriter::File({ModelWriter::Chunk(ModelWriter::kMeshTag,
+                                                     ModelWriter::MeshData(indices_, vertices_))});
     }
 
 private:

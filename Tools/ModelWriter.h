@@ -15,10 +15,10 @@ namespace ModelWriter {
 using Bytes = std::vector<uint8_t>;
 
 // The tags read as ASCII in file order: "2mpd", "hsem", "leks", "mina".
-constexpr uint32_t fileTag = 0x64706D32;
-constexpr uint32_t meshTag = 0x6D657368;
-constexpr uint32_t skeletonTag = 0x736B656C;
-constexpr uint32_t animationTag = 0x616E696D;
+constexpr uint32_t kFileTag = 0x64706D32;
+constexpr uint32_t kMeshTag = 0x6D657368;
+constexpr uint32_t kSkeletonTag = 0x736B656C;
+constexpr uint32_t kAnimationTag = 0x616E696D;
 
 // Vertex format 0: 32 bytes.
 struct StaticVertex {
@@ -138,7 +138,7 @@ inline Bytes AnimationData(const Animation& animation) {
 // The file header, the chunks and the end chunk (eight zero bytes).
 inline Bytes File(const std::vector<Bytes>& chunks) {
     Bytes out;
-    PutU32(out, fileTag);
+    PutU32(out, kFileTag);
     PutU32(out, 0);
     for (const Bytes& chunk : chunks) out.insert(out.end(), chunk.begin(), chunk.end());
     Bytes end(8, 0);

@@ -74,21 +74,21 @@ void LocalPivot(int bone, float out[3]) {
 
 // The bone's turn about z at the time of the one-second walk, in radians.
 float WalkAngle(int bone, float time) {
-    const float phase = 2.0f * pi * time;
+    const float phase = 2.0f * kPi * time;
     switch (bone) {
         case LeftThigh:
-            return std::sin(phase) * pi / 6.0f;
+            return std::sin(phase) * kPi / 6.0f;
         case RightThigh:
-            return -std::sin(phase) * pi / 6.0f;
+            return -std::sin(phase) * kPi / 6.0f;
         // A knee only bends backwards, while its leg comes forward.
         case LeftShin:
-            return -std::fmax(0.0f, std::cos(phase)) * pi / 4.0f;
+            return -std::fmax(0.0f, std::cos(phase)) * kPi / 4.0f;
         case RightShin:
-            return -std::fmax(0.0f, -std::cos(phase)) * pi / 4.0f;
+            return -std::fmax(0.0f, -std::cos(phase)) * kPi / 4.0f;
         case LeftArm:
-            return -std::sin(phase) * pi / 7.0f;
+            return -std::sin(phase) * kPi / 7.0f;
         case RightArm:
-            return std::sin(phase) * pi / 7.0f;
+            return std::sin(phase) * kPi / 7.0f;
         default:
             return 0.0f;
     }
@@ -122,16 +122,16 @@ ModelWriter::Bytes Player() {
             float at[3];
             LocalPivot(b, at);
             // Two small bobs a stride, highest as the legs pass each other.
-            if (b == Pelvis) at[1] += 0.06f * std::fabs(std::cos(2.0f * pi * time));
+            if (b == Pelvis) at[1] += 0.06f * std::fabs(std::cos(2.0f * kPi * time));
             track.push_back(
                 {time, {at[0], at[1], at[2]}, {0, 0, std::sin(angle / 2), std::cos(angle / 2)}});
         }
         walk.tracks.push_back(track);
     }
     return ModelWriter::File(
-        {ModelWriter::Chunk(ModelWriter::meshTag, ModelWriter::MeshData(indices, vertices)),
-         ModelWriter::Chunk(ModelWriter::skeletonTag, ModelWriter::SkeletonData(skeleton)),
-         ModelWriter::Chunk(ModelWriter::animationTag, ModelWriter::AnimationData(walk))});
+        {ModelWriter::Chunk(ModelWriter::kMeshTag, ModelWriter::MeshData(indices, vertices)),
+         ModelWriter::Chunk(ModelWriter::kSkeletonTag, ModelWriter::SkeletonData(skeleton)),
+         ModelWriter::Chunk(ModelWriter::kAnimationTag, ModelWriter::AnimationData(walk))});
 }
 
 // A white suit with teal bands, a gold visor in a white helmet rim, grey

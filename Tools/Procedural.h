@@ -17,7 +17,7 @@ namespace Procedural {
 
 using DdsWriter::Pixels;
 
-constexpr float pi = 3.14159265358979f;
+constexpr float kPi = 3.14159265358979f;
 
 struct Colour {
     float r, g, b, a;
@@ -74,9 +74,9 @@ inline ModelWriter::Bytes Sphere(int rings, int segments) {
     std::vector<ModelWriter::StaticVertex> vertices;
     std::vector<uint32_t> indices;
     for (int r = 0; r <= rings; ++r) {
-        float polar = pi * float(r) / float(rings);
+        float polar = kPi * float(r) / float(rings);
         for (int s = 0; s <= segments; ++s) {
-            float azimuth = 2.0f * pi * float(s) / float(segments);
+            float azimuth = 2.0f * kPi * float(s) / float(segments);
             float x = std::sin(polar) * std::cos(azimuth), y = std::cos(polar),
                   z = std::sin(polar) * std::sin(azimuth);
             vertices.push_back({{x, y, z}, {x, y, z}, {float(s) / segments, float(r) / rings}});
@@ -89,7 +89,7 @@ inline ModelWriter::Bytes Sphere(int rings, int segments) {
             indices.insert(indices.end(), {a, b, c, b, d, c});
         }
     return ModelWriter::File(
-        {ModelWriter::Chunk(ModelWriter::meshTag, ModelWriter::MeshData(indices, vertices))});
+        {ModelWriter::Chunk(ModelWriter::kMeshTag, ModelWriter::MeshData(indices, vertices))});
 }
 
 // A point or direction of the generated models, with the few operations
@@ -144,7 +144,7 @@ inline Pixels Beam(uint32_t width, uint32_t height, const Colour& colour, float 
             const float across = 2 * (float(y) + 0.5f) / float(height) - 1;
             const float along = (float(x) + 0.5f) / float(width);
             const float core = std::exp(-across * across * 6.0f);
-            const float ripple = 0.75f + 0.25f * std::sin(along * 2 * pi * ripples);
+            const float ripple = 0.75f + 0.25f * std::sin(along * 2 * kPi * ripples);
             Colour c = Mix(colour, {1, 1, 1, 1}, core * 0.6f);
             c.a = core * ripple;
             Put(pixels, width, x, y, c);

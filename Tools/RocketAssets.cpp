@@ -39,7 +39,7 @@ ModelWriter::Bytes RocketModel() {
          0, 16);
     // Three fins at the tail, thin boxes standing out from the body.
     for (int f = 0; f < 3; ++f) {
-        const float angle = 2 * pi * float(f) / 3.0f + pi / 2;
+        const float angle = 2 * kPi * float(f) / 3.0f + kPi / 2;
         const float c = std::cos(angle), s = std::sin(angle);
         // A thin box standing out along z, turned round x to its place.
         const Vec low = {-0.95f, -0.03f, 0.25f}, high = {-0.5f, 0.03f, 0.6f};
@@ -91,7 +91,7 @@ ModelWriter::Bytes GrabArmModel() {
     Turn(mesh, {{-1.0f, 0.12f}, {0.2f, 0.12f}, {0.3f, 0.3f}, {0.5f, 0.3f}, {0.55f, 0.2f}}, 0, 12);
     // Three fingers spreading forwards, each a thin tapering rod.
     for (int f = 0; f < 3; ++f) {
-        const float angle = 2 * pi * float(f) / 3.0f;
+        const float angle = 2 * kPi * float(f) / 3.0f;
         const float c = std::cos(angle), s = std::sin(angle);
         const Vec base = {0.5f, 0.22f * c, 0.22f * s};
         const Vec tip = {1.0f, 0.38f * c, 0.38f * s};

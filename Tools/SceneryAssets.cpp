@@ -48,9 +48,9 @@ ModelWriter::Bytes Asteroid(int rings, int segments) {
     std::vector<Vec> points;
     std::vector<std::pair<float, float>> uvs;
     for (int r = 0; r <= rings; ++r) {
-        const float polar = pi * float(r) / float(rings);
+        const float polar = kPi * float(r) / float(rings);
         for (int s = 0; s <= segments; ++s) {
-            const float azimuth = 2.0f * pi * float(s) / float(segments);
+            const float azimuth = 2.0f * kPi * float(s) / float(segments);
             const Vec direction = {std::sin(polar) * std::cos(azimuth), std::cos(polar),
                                    std::sin(polar) * std::sin(azimuth)};
             const float radius = Radius(direction);
@@ -93,7 +93,7 @@ ModelWriter::Bytes Asteroid(int rings, int segments) {
             facet(b, d, c);
         }
     return ModelWriter::File(
-        {ModelWriter::Chunk(ModelWriter::meshTag, ModelWriter::MeshData(indices, vertices))});
+        {ModelWriter::Chunk(ModelWriter::kMeshTag, ModelWriter::MeshData(indices, vertices))});
 }
 
 // Grey-brown stone with darker craters and a few pale flecks. Kept away from

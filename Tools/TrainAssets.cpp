@@ -102,7 +102,7 @@ void Cylinder(Mesh& mesh, int axis, const Vec& centre, float radius, float from,
     const Vec along = axis == 0 ? Vec{1, 0, 0} : axis == 1 ? Vec{0, 1, 0} : Vec{0, 0, 1};
     const float length = to - from;
     for (int k = 0; k < segments; ++k) {
-        const float a0 = 2 * pi * float(k) / segments, a1 = 2 * pi * float(k + 1) / segments;
+        const float a0 = 2 * kPi * float(k) / segments, a1 = 2 * kPi * float(k + 1) / segments;
         const Vec n0 = direction(a0), n1 = direction(a1);
         mesh.Quad(mesh.Add(point(0, a0, radius), n0, u, v),
                   mesh.Add(point(length, a0, radius), n0, u, v),

@@ -35,7 +35,7 @@ inline void Turn(Mesh& mesh, const std::vector<Ring>& profile, int axis, int seg
                             std::fmax(profile[hi].along - profile[lo].along, 1e-4f);
         std::vector<uint32_t> ring;
         for (int s = 0; s <= segments; ++s) {
-            const float angle = 2 * pi * float(s) / float(segments);
+            const float angle = 2 * kPi * float(s) / float(segments);
             const float c = std::cos(angle), d = std::sin(angle);
             const Vec p =
                 OnAxis(axis, profile[r].along, c * profile[r].radius, d * profile[r].radius);
@@ -55,8 +55,8 @@ inline void Turn(Mesh& mesh, const std::vector<Ring>& profile, int axis, int seg
         const float u = end == &profile.front() ? 0.0f : 1.0f;
         const uint32_t centre = mesh.Add(OnAxis(axis, end->along, 0, 0), n, u, 0.5f);
         for (int s = 0; s < segments; ++s) {
-            const float a0 = 2 * pi * float(s) / float(segments);
-            const float a1 = 2 * pi * float(s + 1) / float(segments);
+            const float a0 = 2 * kPi * float(s) / float(segments);
+            const float a1 = 2 * kPi * float(s + 1) / float(segments);
             const uint32_t p = mesh.Add(
                 OnAxis(axis, end->along, std::cos(a0) * end->radius, std::sin(a0) * end->radius), n,
                 u, float(s) / float(segments));

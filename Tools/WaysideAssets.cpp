@@ -27,7 +27,7 @@ ModelWriter::Bytes Comet() {
     std::vector<uint32_t> index((rings + 1) * (segments + 1));
     for (int r = 0; r <= rings; ++r)
         for (int s = 0; s <= segments; ++s) {
-            const float polar = pi * float(r) / rings, around = 2 * pi * float(s) / segments;
+            const float polar = kPi * float(r) / rings, around = 2 * kPi * float(s) / segments;
             const Vec n = {std::sin(polar) * std::cos(around), std::cos(polar),
                            std::sin(polar) * std::sin(around)};
             // The seam and the poles share one radius, so the ball is closed.

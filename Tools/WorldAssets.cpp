@@ -36,7 +36,7 @@ ModelWriter::Bytes Halo() {
     const float inner = 0.2f, outer = 0.34f;
     const Vec facing = {0, 0, -1};
     for (int s = 0; s < segments; ++s) {
-        const float a0 = 2 * pi * float(s) / segments, a1 = 2 * pi * float(s + 1) / segments;
+        const float a0 = 2 * kPi * float(s) / segments, a1 = 2 * kPi * float(s + 1) / segments;
         const float u0 = float(s) / segments, u1 = float(s + 1) / segments;
         const uint32_t i0 =
             mesh.Add({inner * std::cos(a0), inner * std::sin(a0), 0}, facing, u0, 0);
@@ -103,9 +103,9 @@ ModelWriter::Bytes Arch() {
     // corners, so the outline keeps its corners.
     std::vector<float> angles;
     const int steps = 24;
-    for (int k = 0; k <= steps; ++k) angles.push_back(pi * float(k) / steps);
+    for (int k = 0; k <= steps; ++k) angles.push_back(kPi * float(k) / steps);
     angles.push_back(std::atan2(1.0f, 0.5f));
-    angles.push_back(pi - std::atan2(1.0f, 0.5f));
+    angles.push_back(kPi - std::atan2(1.0f, 0.5f));
     std::sort(angles.begin(), angles.end());
     auto outline = [](float angle) {
         // Where the ray from (0, -0.5) leaves the block.

@@ -13,6 +13,7 @@
 #include "core/Core.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/Random.h"
 #include "core/System.h"
 #include "world/BaseResource.h"
@@ -69,24 +70,26 @@ public:
             core_.AddSystem(system);
         RandomSeed(35);
 
-        const float ring = kPlanetSpacing * kPlanets / 6.2831855f;
+        const float ring = kPlanetSpacing * kPlanets / kTwoPi;
         for (int i = 0; i < kPlanets; ++i) {
-            const float angle = 6.2831855f * float(i) / kPlanets;
+            const float angle = kTwoPi * float(i) / kPlanets;
             const Vector3 at(ring * std::cos(angle), ring * std::sin(angle), 0.0f);
             GameObject* planet = Make("Objects/RegularPlanet.kvd", at);
             regions_.push_back(planet->GetComponent<Region>());
             centres_.push_back(at);
             const bool alien = i % 2 == 0;
             Place(alien ? "Objects/AlienMine.kvd" : "Objects/Housing.kvd", i, 0.0f);
-            Place(alien ? "Objects/AlienFactory.kvd" : "Objects/Industry.kvd", i, 3.1415927f);
+            Place(alien ? "Objects/AlienFactory.kvd" : "Objects/Industry.kvd", i, kPi);
         }
         logic_.GetWorld().ComputeRegionDistances();
 
         for (int i = 0; i < ships; ++i) {
-            const int mode = i % 5;
-            const bool byHouses = mode == AlienShip::Attack || mode == AlienShip::Abduct;
+            const auto mode = static_cast<AlienShip::Mode>(i % 5);
+            const bool byHouses =
+                mode == AlienShip::Mode::Attack || mode == AlienShip::Mode::Abduct;
             const int planet =
-                (2 * (i / 5) + (byHouses ? 1 : 0) + (mode >= AlienShip::Roam ? i : 0)) % kPlanets;
+                (2 * (i / 5) + (byHouses ? 1 : 0) + (mode >= AlienShip::Mode::Roam ? i : 0)) %
+                kPlanets;
             const float around = float(Random() % 628) * 0.01f;
             const Vector3 at = centres_[size_t(planet)] +
                                Vector3(std::cos(around), std::sin(around), 0.0f) * kAboveRim;

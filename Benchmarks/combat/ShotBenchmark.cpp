@@ -16,6 +16,7 @@
 #include "core/Events.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
 #include "input/Input.h"
@@ -73,7 +74,7 @@ public:
         const int bots = std::max(1, count / kShotsPerBot);
         for (int i = 0; i < count + bots; ++i) {
             starts_.emplace_back(unit(random), unit(random), 0.0f);
-            const float angle = unit(random) * 6.2831855f;
+            const float angle = unit(random) * kTwoPi;
             headings_.emplace_back(std::cos(angle), std::sin(angle), 0.0f);
         }
         // Rockets are launched again at each layout; bullets that exploded

@@ -7,6 +7,7 @@
 #include "core/DataManager.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/TempFolder.h"
 #include "core/Transform.h"
 #include "physics/Body.h"
@@ -25,13 +26,12 @@ namespace {
 
 constexpr float kPlanetRadius = 70.0f;
 constexpr float kPlanetModelSize = 70.0f;
-constexpr float kTurn = 6.2831853f;
 
 // The radius at which n buildings in a ring on the planet touch their
 // neighbours, and so leave no room: the gap between neighbours' centres,
 // 2 d sin(pi / n) with d = 0.96 (r + R), is below 2 r, with a tenth to spare.
 float FullRingRadius(int n) {
-    const float s = std::sin(kTurn / 2.0f / static_cast<float>(n));
+    const float s = std::sin(kPi / static_cast<float>(n));
     return 1.1f * 0.96f * kPlanetRadius * s / (1.0f - 0.96f * s);
 }
 
@@ -83,7 +83,7 @@ struct FullPlanet {
         const float distance = 0.96f * (radius + kPlanetRadius);
         for (int i = 0; i < n; ++i) {
             GameObject* building = factory.CreateObject("Objects/Building.kvd").Get();
-            const float angle = kTurn * static_cast<float>(i) / static_cast<float>(n);
+            const float angle = kTwoPi * static_cast<float>(i) / static_cast<float>(n);
             building->GetComponent<Body>()->SetPosition(
                 Vector3(distance * std::cos(angle), distance * std::sin(angle), 0.0f));
             world->GetResources().PushBack(ResourceOf(building));
@@ -119,14 +119,14 @@ void BM_BareSphereTests(benchmark::State& state) {
     const float distance = 0.96f * (radius + kPlanetRadius);
     std::vector<Vector3> centres;
     for (int i = 0; i < n; ++i) {
-        const float angle = kTurn * static_cast<float>(i) / static_cast<float>(n);
+        const float angle = kTwoPi * static_cast<float>(i) / static_cast<float>(n);
         centres.push_back(Vector3(distance * std::cos(angle), distance * std::sin(angle), 0.0f));
     }
-    const float start = kTurn / 4.0f;
+    const float start = kHalfPi;
     for (auto _ : state) {
         int side = 1;
         int touches = 0;
-        for (float offset = 0.0f; offset <= kTurn / 2.0f; offset += 1.0f / kPlanetModelSize) {
+        for (float offset = 0.0f; offset <= kPi; offset += 1.0f / kPlanetModelSize) {
             side = -side;
             const float angle = start + static_cast<float>(side) * offset;
             const Vector3 at(distance * std::cos(angle), distance * std::sin(angle), 0.0f);

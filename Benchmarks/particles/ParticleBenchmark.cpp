@@ -9,19 +9,19 @@
 namespace Vantorin {
 namespace {
 
-constexpr float frame = 1.0f / 60.0f;
-constexpr int poolSize = 500;
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kPoolSize = 500;
 // Lifetimes of 0.5 to 1.5 s and an emission far faster than the deaths, so
 // every pool stays nearly full while a sixtieth of it dies and is reborn
 // each frame.
-constexpr float meanLife = 1.0f;
+constexpr float kMeanLife = 1.0f;
 
 class SteadySystem : public ParticleSystem {
 public:
     SteadySystem() {
         emissionInterval_ = 0.0003f;
         speed_ = 20.0f;
-        SetParticleCount(poolSize);
+        SetParticleCount(kPoolSize);
     }
     void Initialize() override {}
     void Draw(uint32_t, uint32_t) override {}
@@ -30,7 +30,7 @@ public:
         p.velocity = Vector3(RandomFloat(-speed_, speed_), RandomFloat(-speed_, speed_), 0);
         p.size = RandomFloat(75, 125);
         p.birthTime = clock_;
-        p.lifeTime = RandomFloat(0.5f * meanLife, 1.5f * meanLife);
+        p.lifeTime = RandomFloat(0.5f * kMeanLife, 1.5f * kMeanLife);
         p.variation = RandomFloat(0.8f, 1.2f);
         p.color = 0xFFFFFFFFu;
     }
@@ -42,16 +42,16 @@ void BM_ParticleFrame(benchmark::State& state) {
     RandomSeed(1);
     ParticleManager manager;
     std::vector<std::unique_ptr<SteadySystem>> systems;
-    for (int i = 0; i < live / poolSize; ++i) {
+    for (int i = 0; i < live / kPoolSize; ++i) {
         systems.push_back(std::make_unique<SteadySystem>());
         manager.AddSystem(systems.back().get());
     }
-    std::vector<Particle> buffer(ParticleManager::TotalParticles);
+    std::vector<Particle> buffer(ParticleManager::kTotalParticles);
     // Past the first lifetimes: a steady state.
-    for (int i = 0; i < 120; ++i) manager.Update(frame);
+    for (int i = 0; i < 120; ++i) manager.Update(kFrame);
     uint32_t drawn = 0;
     for (auto _ : state) {
-        manager.Update(frame);
+        manager.Update(kFrame);
         manager.BuildDrawTable();
         drawn = manager.DumpTable(buffer.data());
         benchmark::DoNotOptimize(buffer.data());
@@ -79,7 +79,7 @@ NaiveNode* NaiveEmit(NaiveNode* head) {
     p.position = Vector3(RandomFloat(-50, 50), RandomFloat(-50, 50), 0);
     p.velocity = Vector3(RandomFloat(-20, 20), RandomFloat(-20, 20), 0);
     p.size = RandomFloat(75, 125);
-    p.lifeTime = RandomFloat(0.5f * meanLife, 1.5f * meanLife);
+    p.lifeTime = RandomFloat(0.5f * kMeanLife, 1.5f * kMeanLife);
     p.variation = RandomFloat(0.8f, 1.2f);
     p.color = 0xFFFFFFFFu;
     node->next = head;
@@ -92,13 +92,13 @@ void BM_NaiveParticleFrame(benchmark::State& state) {
     NaiveNode* head = nullptr;
     int count = 0;
     const Vector3 acceleration(0, -1, 0);
-    std::vector<Particle> buffer(ParticleManager::TotalParticles);
+    std::vector<Particle> buffer(ParticleManager::kTotalParticles);
     auto step = [&] {
         NaiveNode** link = &head;
         Particle* out = buffer.data();
         while (*link != nullptr) {
             NaiveNode* node = *link;
-            node->age += frame;
+            node->age += kFrame;
             if (node->age > node->particle.lifeTime) {
                 *link = node->next;
                 delete node;
@@ -106,8 +106,8 @@ void BM_NaiveParticleFrame(benchmark::State& state) {
                 continue;
             }
             Particle& p = node->particle;
-            p.position = p.position + p.velocity * frame;
-            p.velocity = p.velocity + acceleration * frame;
+            p.position = p.position + p.velocity * kFrame;
+            p.velocity = p.velocity + acceleration * kFrame;
             *out++ = p;
             link = &node->next;
         }

@@ -8,6 +8,7 @@
 #include "core/DataManager.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/Transform.h"
 #include "physics/Body.h"
 #include "physics/Cube.h"
@@ -18,12 +19,12 @@
 namespace Vantorin {
 namespace {
 
-constexpr float frame = 1.0f / 60.0f;
+constexpr float kFrame = 1.0f / 60.0f;
 // Room per body: the scene grows with the body count, so the density stays
 // the same from 64 to 4096 bodies.
-constexpr float spacing = 150.0f;
+constexpr float kSpacing = 150.0f;
 // Steps before the scene is laid out again (fast bodies would leave it).
-constexpr int stepsPerLayout = 600;
+constexpr int kStepsPerLayout = 600;
 
 // n bodies, half spheres and half cubes of sizes 2 to 20, seeded; one in ten
 // moves fast (up to 1000 units per second), the rest slowly.
@@ -48,7 +49,7 @@ public:
             bodies_.push_back(body);
             const bool fast = unit(random) < 0.1f;
             const float speed = fast ? 500.0f + unit(random) * 500.0f : unit(random) * 50.0f;
-            const float angle = unit(random) * 6.2831855f;
+            const float angle = unit(random) * kTwoPi;
             velocities_.emplace_back(std::cos(angle) * speed, std::sin(angle) * speed, 0.0f);
             starts_.emplace_back(unit(random), unit(random), 0.0f);
         }
@@ -66,7 +67,7 @@ public:
     ~BenchScene() { factory_.DestroyAll(); }
 
     void Layout() {
-        const float side = std::sqrt(static_cast<float>(count_)) * spacing;
+        const float side = std::sqrt(static_cast<float>(count_)) * kSpacing;
         for (size_t i = 0; i < bodies_.size(); ++i) {
             bodies_[i]->SetPosition(Vector3(starts_[i].x * side, starts_[i].y * side, 0.0f));
             bodies_[i]->velocity_ = velocities_[i];
@@ -77,12 +78,12 @@ public:
     void Run(benchmark::State& state) {
         size_t pairs = 0;
         for (auto _ : state) {
-            if (++steps_ == stepsPerLayout) {
+            if (++steps_ == kStepsPerLayout) {
                 state.PauseTiming();
                 Layout();
                 state.ResumeTiming();
             }
-            world_.Step(frame);
+            world_.Step(kFrame);
             pairs += world_.GetLastPairCount();
         }
         state.counters["pairs"] =

@@ -57,10 +57,10 @@ namespace {
 
 using namespace Vantorin;
 
-constexpr int width = 1280;
-constexpr int height = 720;
-constexpr int models = 400;
-constexpr int pointLights = 150;
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kModels = 400;
+constexpr int kPointLights = 150;
 
 // Where the scene's things go: a grid filling the view of a camera at
 // z = -1500.
@@ -82,7 +82,7 @@ struct OffscreenVideo {
 
 class Engine : OffscreenVideo, GraphicsHarness {
 public:
-    Engine(int modelCount, int lightCount, int spotCount) : GraphicsHarness(width, height) {
+    Engine(int modelCount, int lightCount, int spotCount) : GraphicsHarness(kWidth, kHeight) {
         graphics_->presentParams_.interval = PresentInterval::Immediate;
         graphics_->LoadAssets();
         // The game lets the loading picture go with the first level.
@@ -134,15 +134,15 @@ double ProcessSeconds() {
 // load of the machine; the time shown is the frame's real time, as the
 // rasterizer's threads draw beside the program's own).
 void Describe(benchmark::State& state, double processSeconds, size_t draws, size_t clears) {
-    state.counters["models"] = double(models);
-    state.counters["point_lights"] = double(pointLights);
+    state.counters["models"] = double(kModels);
+    state.counters["point_lights"] = double(kPointLights);
     state.counters["draws"] = double(draws);
     state.counters["clears"] = double(clears);
     state.counters["cpu_ms"] = processSeconds * 1e3 / double(state.iterations());
 }
 
 void BM_Frame(benchmark::State& state) {
-    Engine engine(models, pointLights, 3);
+    Engine engine(kModels, kPointLights, 3);
     const double start = ProcessSeconds();
     for (auto _ : state) {
         engine.graphics_->Update();
@@ -205,7 +205,7 @@ GLuint Texture2D(GLint format, GLenum layout, GLenum type) {
     GLuint texture;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, layout, type, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, kWidth, kHeight, 0, layout, type, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -222,7 +222,7 @@ struct BareMesh {
 BareMesh Upload(const Mesh& mesh) {
     BareMesh bare;
     bare.indices = GLsizei(mesh.indexCount_);
-    bare.skinned = mesh.format_ == Mesh::SkinnedFormat;
+    bare.skinned = mesh.format_ == Mesh::kSkinnedFormat;
     GLuint buffers[2];
     glGenVertexArrays(1, &bare.array);
     glBindVertexArray(bare.array);
@@ -254,9 +254,9 @@ BareMesh Upload(const Mesh& mesh) {
 // The picture in the bound read framebuffer, RGBA rows as the window shows
 // them from the top.
 std::vector<uint8_t> ReadPicture() {
-    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
 
@@ -320,7 +320,7 @@ GLuint Sampler(GLint filter, GLint mipFilter, GLint address) {
 void BM_BareFrame(benchmark::State& state) {
     // The engine makes the window, the context and the scene's records; the
     // loop below talks to OpenGL only.
-    Engine engine(models, pointLights, 3);
+    Engine engine(kModels, kPointLights, 3);
     Graphics& graphics = *engine.graphics_;
     // The engine's picture of the scene: the presented back buffer is left
     // bound for reading.
@@ -362,7 +362,7 @@ void BM_BareFrame(benchmark::State& state) {
     GLuint depthBuffer;
     glGenRenderbuffers(1, &depthBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
     auto framebuffer = [&](std::vector<GLuint> textures) {
         GLuint name;
         glGenFramebuffers(1, &name);
@@ -401,7 +401,7 @@ void BM_BareFrame(benchmark::State& state) {
     glBindVertexArray(sphere.array);
     glGenBuffers(1, &instanceBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, 40 * pointLights, nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, 40 * kPointLights, nullptr, GL_STREAM_DRAW);
     const struct {
         VertexUsage usage;
         unsigned index;
@@ -454,7 +454,7 @@ void BM_BareFrame(benchmark::State& state) {
     for (const Light& l : graphics.GetPointLights())
         records.insert(records.end(),
                        {l.position_.x, l.position_.y, l.position_.z, l.radius_, l.intensity_,
-                        0.5f / width, 0.5f / height, l.colour_.x, l.colour_.y, l.colour_.z});
+                        0.5f / kWidth, 0.5f / kHeight, l.colour_.x, l.colour_.y, l.colour_.z});
     std::vector<const Light*> spots;
     for (const Light& l : graphics.GetSpotLights()) spots.push_back(&l);
     const Light& sun = *graphics.GetDirectionalLights().begin();
@@ -463,7 +463,7 @@ void BM_BareFrame(benchmark::State& state) {
     const Matrix viewProjection = view * projection, inverse = MatrixInverse(viewProjection);
     const Vector3 eye = graphics.cameraPosition_;
     const float glow = LavaGlow(0.0f);
-    const float halfPixel[2] = {0.5f / width, 0.5f / height};
+    const float halfPixel[2] = {0.5f / kWidth, 0.5f / kHeight};
     // The samplers of the effect files: linear and wrapped for the models'
     // textures, linear and clamped for the sky, point and clamped for the
     // targets the light and post passes read.
@@ -522,7 +522,7 @@ void BM_BareFrame(benchmark::State& state) {
         draws = 0;
         // Depth, then every target cleared as the engine clears them.
         glBindFramebuffer(GL_FRAMEBUFFER, geometryTargets);
-        glViewport(0, 0, width, height);
+        glViewport(0, 0, kWidth, kHeight);
         glDepthMask(GL_TRUE);
         glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
         glClearBufferfv(GL_COLOR, 0, zero);
@@ -660,8 +660,8 @@ void BM_BareFrame(benchmark::State& state) {
         bindTexture(GL_TEXTURE_2D, depth, point, 1);
         glUniform2fv(edge.Uniform("HalfVector"), 1, halfPixel);
         glUniform4f(edge.Uniform("edgeColor"), 0, 0, 0, 1);
-        glUniform1f(edge.Uniform("width"), float(width));
-        glUniform1f(edge.Uniform("height"), float(height));
+        glUniform1f(edge.Uniform("width"), float(kWidth));
+        glUniform1f(edge.Uniform("height"), float(kHeight));
         glUniform1f(edge.Uniform("blurWeight"), 0.2f);
         glUniform1f(edge.Uniform("cameraZ"), std::max(2.0f, std::fabs(eye.z)));
         glBindVertexArray(quadArray);
@@ -676,7 +676,7 @@ void BM_BareFrame(benchmark::State& state) {
         ++draws;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureTarget);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+        glBlitFramebuffer(0, 0, kWidth, kHeight, 0, kHeight, kWidth, 0, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
         SDL_GL_SwapWindow(graphics.GetDevice()->GetWindow());
         glFinish();
@@ -713,8 +713,8 @@ void PointLights(benchmark::State& state, bool instanced) {
                                                       Vector3(1.0f, 0.6f, 0.3f), Light::Point));
             Light& light = *singles.back();
             light.radius_ = 60.0f;
-            light.halfPixel_[0] = 0.5f / float(width);
-            light.halfPixel_[1] = 0.5f / float(height);
+            light.halfPixel_[0] = 0.5f / float(kWidth);
+            light.halfPixel_[1] = 0.5f / float(kHeight);
             light.colourTexture_ = graphics.TargetTexture(TargetColor);
             light.normalTexture_ = graphics.TargetTexture(TargetNormal);
             light.depthTexture_ = graphics.TargetTexture(TargetDepth);

@@ -24,17 +24,17 @@ namespace {
 
 using namespace Vantorin;
 
-constexpr int width = 1280;
-constexpr int height = 720;
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
 
-const char* const vertexSource = R"(
+const char* const kVertexSource = R"(
 layout(location = 0) in vec3 position;
 layout(location = 3) in vec2 uv;
 out vec2 texCoord;
 void main() { gl_Position = vec4(position, 1.0); texCoord = uv; }
 )";
 
-const char* const passSource = R"(
+const char* const kPassSource = R"(
 uniform sampler2D previous;
 uniform vec4 tint;
 in vec2 texCoord;
@@ -42,7 +42,7 @@ out vec4 result;
 void main() { result = texture(previous, texCoord) * 0.5 + tint; }
 )";
 
-const char* const combineSource = R"(
+const char* const kCombineSource = R"(
 uniform sampler2D colour;
 uniform sampler2D light;
 in vec2 texCoord;
@@ -50,27 +50,27 @@ out vec4 result;
 void main() { result = texture(colour, texCoord) * texture(light, texCoord); }
 )";
 
-const float quad[4][5] = {{-1, 1, 0, 0, 0}, {-1, -1, 0, 0, 1}, {1, -1, 0, 1, 1}, {1, 1, 0, 1, 0}};
+const float kQuad[4][5] = {{-1, 1, 0, 0, 0}, {-1, -1, 0, 0, 1}, {1, -1, 0, 1, 1}, {1, 1, 0, 1, 0}};
 
 SDL_Window* MakeWindow() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-    return OpenHiddenGLWindow("bench", width, height);
+    return OpenHiddenGLWindow("bench", kWidth, kHeight);
 }
 
 void RunFramePasses(benchmark::State& state, SDL_Window* window) {
     RenderDevice device;
     PresentParameters parameters;
-    parameters.backBufferWidth = width;
-    parameters.backBufferHeight = height;
+    parameters.backBufferWidth = kWidth;
+    parameters.backBufferHeight = kHeight;
     parameters.interval = PresentInterval::Immediate;
     std::string error;
     if (window == nullptr || !device.Create(window, parameters, &error)) {
         state.SkipWithError(("no device: " + error).c_str());
         return;
     }
-    std::string text = "@vertex V\n" + std::string(vertexSource) + "@fragment Pass\n" + passSource +
-                       "@fragment Combine\n" + combineSource +
+    std::string text = "@vertex V\n" + std::string(kVertexSource) + "@fragment Pass\n" +
+                       kPassSource + "@fragment Combine\n" + kCombineSource +
                        "@technique Pass\n@pass vertex=V fragment=Pass cull=none depth=off\n"
                        "@technique Combine\n@pass vertex=V fragment=Combine cull=none depth=off\n";
     std::string messages;
@@ -81,14 +81,14 @@ void RunFramePasses(benchmark::State& state, SDL_Window* window) {
     }
     VertexLayout layout({{0, 0, VertexElementType::Float3, VertexUsage::Position, 0},
                          {0, 12, VertexElementType::Float2, VertexUsage::TexCoord, 1}});
-    std::unique_ptr<VertexBuffer> buffer = device.CreateVertexBuffer(sizeof(quad));
-    std::memcpy(buffer->Lock(0, 0, LockNone), quad, sizeof(quad));
+    std::unique_ptr<VertexBuffer> buffer = device.CreateVertexBuffer(sizeof(kQuad));
+    std::memcpy(buffer->Lock(0, 0, LockNone), kQuad, sizeof(kQuad));
     buffer->Unlock();
     std::vector<std::unique_ptr<Texture>> targets;
     for (int i = 0; i < 5; ++i) {
         TextureFormat format = i == 3 ? TextureFormat::R32Float : TextureFormat::Rgba8;
         targets.push_back(
-            device.CreateTexture(width, height, 1, TextureUsage::RenderTarget, format));
+            device.CreateTexture(kWidth, kHeight, 1, TextureUsage::RenderTarget, format));
     }
     RenderSurface* back = device.GetBackBuffer();
     const float tint[4] = {0.1f, 0.2f, 0.3f, 1.0f};
@@ -155,9 +155,9 @@ void BM_BareFramePasses(benchmark::State& state) {
         return;
     }
     SDL_GL_SetSwapInterval(0);
-    GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource);
-    GLuint pass = Link(vertex, Compile(GL_FRAGMENT_SHADER, passSource));
-    GLuint combine = Link(vertex, Compile(GL_FRAGMENT_SHADER, combineSource));
+    GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexSource);
+    GLuint pass = Link(vertex, Compile(GL_FRAGMENT_SHADER, kPassSource));
+    GLuint combine = Link(vertex, Compile(GL_FRAGMENT_SHADER, kCombineSource));
     GLint previous = glGetUniformLocation(pass, "previous"),
           tint = glGetUniformLocation(pass, "tint");
     glUseProgram(combine);
@@ -169,7 +169,7 @@ void BM_BareFramePasses(benchmark::State& state) {
     glBindVertexArray(array);
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(kQuad), kQuad, GL_STATIC_DRAW);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, nullptr);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<void*>(12));
     glEnableVertexAttribArray(0);
@@ -180,13 +180,13 @@ void BM_BareFramePasses(benchmark::State& state) {
     glGenFramebuffers(6, framebuffers);
     glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
     for (int i = 0; i < 6; ++i) {
         glBindTexture(GL_TEXTURE_2D, textures[i]);
         if (i == 3)
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, width, height, 0, GL_RED, GL_FLOAT, nullptr);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, kWidth, kHeight, 0, GL_RED, GL_FLOAT, nullptr);
         else
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -198,7 +198,7 @@ void BM_BareFramePasses(benchmark::State& state) {
     const float zero[4] = {0, 0, 0, 0};
     const float tintValue[4] = {0.1f, 0.2f, 0.3f, 1.0f};
     glDisable(GL_DEPTH_TEST);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, kWidth, kHeight);
 
     // The sixth texture is the back buffer, presented turned over as the device does.
     for (auto _ : state) {
@@ -221,7 +221,7 @@ void BM_BareFramePasses(benchmark::State& state) {
         glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[5]);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+        glBlitFramebuffer(0, 0, kWidth, kHeight, 0, kHeight, kWidth, 0, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
         SDL_GL_SwapWindow(window);
         glFinish();

@@ -10,6 +10,7 @@
 #include "core/Core.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/Random.h"
 #include "core/System.h"
 #include "core/Transform.h"
@@ -72,7 +73,7 @@ public:
                 GameObject* house = Make("Objects/Housing.kvd", Vector3(0, -5000, 0));
                 Resource* resource = ResourceOf(house);
                 resource->PickUp();
-                resource->Place(6.2831853f * float(k) / kBuildingsPerPlanet, *planet);
+                resource->Place(kTwoPi * float(k) / kBuildingsPerPlanet, *planet);
                 if (resource->IsHeld()) resource->Release();
             }
         for (int t = 0; t < carts / kCartsPerTrain; ++t) {
@@ -147,9 +148,6 @@ private:
         return planets_[static_cast<size_t>(row * kPlanetColumns + column)]->GetComponent<Planet>();
     }
     static int PlanetIdOf(GameObject* planet) { return planet->GetComponent<Planet>()->GetId(); }
-    static Vector3 PositionOf(GameObject* object) {
-        return object->GetComponent<Transform>()->position_;
-    }
 
     Core core_;
     FrameWork frameWork_;

@@ -16,16 +16,6 @@ namespace Vantorin {
 
 namespace {
 
-Vector3 CentreOf(const Region* region) {
-    const Transform* transform = region != nullptr ? region->GetTransform() : nullptr;
-    return transform != nullptr ? transform->position_ : Vector3();
-}
-
-uint32_t ObjectIdOf(const Region* region) {
-    const GameObject* owner = region != nullptr ? region->GetOwner() : nullptr;
-    return owner != nullptr ? owner->GetId() : 0u;
-}
-
 Handle<GameObject> ObjectOf(Region* region) {
     GameObject* owner = region != nullptr ? region->GetOwner() : nullptr;
     return owner != nullptr ? owner->GetHandle() : Handle<GameObject>();

@@ -4,6 +4,7 @@
 #include "core/Handle.h"
 #include "core/IntrusiveList.h"
 #include "core/Memory.h"
+#include "input/GameControl.h"
 
 namespace Vantorin {
 
@@ -39,7 +40,7 @@ public:
 
     const Handle<Event>& GetHeldEvent() const { return held_; }
 
-    int control_ = 0;
+    int control_ = GameControl::Take;
     float pressThreshold_ = 0.0f;
     float holdThreshold_ = 0.0f;
     GameObject* owner_ = nullptr;

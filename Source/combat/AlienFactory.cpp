@@ -41,10 +41,10 @@ void AlienFactory::HandleMessage(Message* message) {
         if (AlienMind* mind = GetMind()) mind->AddDelivered(load->value_);
         StartPulse();
     }
-    if (isBusy_ || ship == nullptr || ship->task_ == AlienShip::DeliverTask || !ship->HasCargo() ||
-        ship->taskTarget_.GetId() == owner_->GetId())
+    if (isBusy_ || ship == nullptr || ship->task_ == AlienShip::Task::Deliver ||
+        !ship->HasCargo() || ship->taskTarget_.GetId() == owner_->GetId())
         return;
-    ship->task_ = AlienShip::DeliverTask;
+    ship->task_ = AlienShip::Task::Deliver;
     ship->taskTarget_ = owner_->GetHandle();
     isBusy_ = true;
 }

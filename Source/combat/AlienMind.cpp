@@ -167,7 +167,8 @@ void AlienMind::Alert() {
     if (!isCalm_) return;
     isCalm_ = false;
     for (AlienShip* ship : ships_)
-        if (ship->mode_ == AlienShip::Roam) ship->mode_ = Random() % 2 + 1;
+        if (ship->mode_ == AlienShip::Mode::Roam)
+            ship->mode_ = static_cast<AlienShip::Mode>(Random() % 2 + 1);
 }
 
 void AlienMind::SpawnShip() {
@@ -202,7 +203,7 @@ void AlienMind::SpawnBuilding(const char* file) {
     GameObject* building = Factory::Instance()->CreateObject(file).Get();
     Resource* resource = ResourceOf(building);
     VANTORIN_FAIL_RETURN(resource == nullptr, "\"%s\" is no alien building.", file);
-    const float angle = static_cast<float>(Random()) / RandomMax * 2.0f * Pi;
+    const float angle = static_cast<float>(Random()) / kRandomMax * kTwoPi;
     // Where there is no room it stands at the angle all the same, listed.
     resource->PlaceOnPlanet(home, angle, 0.0f);
     if (resource->GetList() == nullptr) home->GetResources().PushBack(resource);

@@ -35,9 +35,9 @@ void AlienMine::Initialize() {
 void AlienMine::HandleMessage(Message* message) {
     GameObject* other = nullptr;
     AlienShip* ship = ShipOf(message, &other);
-    if (ship == nullptr || ship->task_ == AlienShip::MineTask || ship->HasCargo() || isBusy_)
+    if (ship == nullptr || ship->task_ == AlienShip::Task::Mine || ship->HasCargo() || isBusy_)
         return;
-    ship->task_ = AlienShip::MineTask;
+    ship->task_ = AlienShip::Task::Mine;
     ship->taskTarget_ = owner_->GetHandle();
     isBusy_ = true;
     numberOfResources_ -= 1.0f;

@@ -3,17 +3,17 @@
 #include <cmath>
 
 #include "combat/AIBot.h"
-#include "combat/AlienFindTargetState.h"
 #include "combat/AlienMind.h"
-#include "combat/AlienShipMiningState.h"
-#include "combat/AlienShipMovement.h"
-#include "combat/AlienShipShooting.h"
-#include "combat/AlienShipTransferState.h"
-#include "combat/CentralAlienShipMoveState.h"
-#include "combat/CentralAlienShipShootState.h"
+#include "combat/AlienShipStates/AlienFindTargetState.h"
+#include "combat/AlienShipStates/AlienShipMiningState.h"
+#include "combat/AlienShipStates/AlienShipMovement.h"
+#include "combat/AlienShipStates/AlienShipShooting.h"
+#include "combat/AlienShipStates/AlienShipTransferState.h"
+#include "combat/AlienShipStates/CentralAlienShipMoveState.h"
+#include "combat/AlienShipStates/CentralAlienShipShootState.h"
 #include "combat/CombatRegistry.h"
+#include "combat/GenericAIStates/PathFindingState.h"
 #include "combat/Health.h"
-#include "combat/PathFindingState.h"
 #include "core/Assert.h"
 #include "core/Connector.h"
 #include "core/Core.h"
@@ -50,7 +50,7 @@ void AlienShip::GiveBackHealth() {
     std::unique_ptr<Component> health = std::move(carriedOffHealth_);
     if (health == nullptr || !Factory::Exists() || Factory::Instance()->IsDestroyingAll()) return;
     // The abduction was not finished: the building stands as it stood.
-    GameObject* target = task_ == CarryOffTask ? taskTarget_.Get() : nullptr;
+    GameObject* target = task_ == Task::CarryOff ? taskTarget_.Get() : nullptr;
     if (target != nullptr && target->GetComponent(Health::kTypeName) == nullptr &&
         target->AddComponent(Health::kTypeName, health.get()))
         health.release();
@@ -173,7 +173,7 @@ void AlienShip::Step(float dt) {
         bodyBody->SetAxisRotation(Vector3(0, 1, 0), spinAngle_);
         if (logic != nullptr && bodyTransform != nullptr) {
             const Vector3 d = bodyTransform->position_ - logic->position_;
-            tilt = std::atan2(d.y, d.x) - Pi / 2;
+            tilt = std::atan2(d.y, d.x) - kHalfPi;
             bodyBody->SetAxisRotation(Vector3(0, 0, 1), tilt);
         }
     }
@@ -190,7 +190,8 @@ void AlienShip::Step(float dt) {
     if (modeTimer_ > kModeSeconds) {
         modeTimer_ -= kModeSeconds;
         const AlienMind* mind = mind_.Get();
-        mode_ = mind == nullptr || mind->IsCalm() ? Roam : Random() % 2 + 1;
+        mode_ =
+            mind == nullptr || mind->IsCalm() ? Mode::Roam : static_cast<Mode>(Random() % 2 + 1);
     }
 
     if (const Connector* cargo = GetShipBodyConnector()) {

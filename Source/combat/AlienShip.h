@@ -49,17 +49,16 @@ public:
     // Seconds between two mode rolls.
     static constexpr float kModeSeconds = 150.0f;
 
-    // mode_
-    static constexpr int Idle = 0;
-    static constexpr int Attack = 1;
-    static constexpr int Abduct = 2;
-    static constexpr int Roam = 3;
-    static constexpr int ReturnHome = 4;
-    // task_
-    static constexpr int NoTask = 0;
-    static constexpr int MineTask = 1;
-    static constexpr int DeliverTask = 2;
-    static constexpr int CarryOffTask = 3;
+    // What the ship wants (mode_).
+    enum class Mode {
+        Idle = 0,        // circles its region, never leaves it
+        Attack = 1,      // chooses targets and shoots at them
+        Abduct = 2,      // chooses targets, carries one off when it passes close
+        Roam = 3,        // travels between regions, choosing no target
+        ReturnHome = 4,  // its next route leads to the home planet's region
+    };
+    // What the ship is busy with (task_), at taskTarget_.
+    enum class Task { None = 0, Mine = 1, Deliver = 2, CarryOff = 3 };
 
     AlienShip() = default;
     // Leaves the mind, then leaves its cart behind (see above).
@@ -96,8 +95,8 @@ public:
     Handle<GameObject> shipBody_;
     Connector* shipBodyConnector_ = nullptr;
     Handle<GameObject> taskTarget_;
-    int task_ = NoTask;
-    int mode_ = Idle;
+    Task task_ = Task::None;
+    Mode mode_ = Mode::Idle;
     float weaponCooldown_ = 0.0f;
     float weaponMultiplier_ = 0.0f;
     float shipSpeed_ = 0.0f;
@@ -105,7 +104,7 @@ public:
     float spinAngle_ = 0.0f;
     float modeTimer_ = 0.0f;
     // The Health taken off the object the ship carries off (task_
-    // CarryOffTask), kept until the lift makes the cargo of it (which drops
+    // Task::CarryOff), kept until the lift makes the cargo of it (which drops
     // it) or, should the ship go first, given back to the object.
     std::unique_ptr<Component> carriedOffHealth_;
 

@@ -7,6 +7,7 @@
 #include "core/FrameTime.h"
 #include "core/Timer.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 #include "physics/Body.h"
 #include "physics/CollisionMessage.h"
 #include "rendering/DebugDraw.h"
@@ -51,7 +52,7 @@ void Cannon::HandleMessage(Message* message) {
     if (self == nullptr || other == nullptr) return;
     // Pressing on the cannon aims it, carried or placed.
     if ((self->GetComponent<Selector>() != nullptr || other->GetComponent<Selector>() != nullptr) &&
-        IsSelectHeld(kSelectControl)) {
+        IsSelectHeld(GameControl::Select)) {
         aiming_ = true;
         if (charge_ > kRetarget) {
             target_ = other->GetHandle();
@@ -67,12 +68,12 @@ void Cannon::Update() {
     Body* body = GetBody();
     // A placed cannon must still feel the cursor.
     if (body != nullptr) body->collidable_ = true;
-    if (IsSelectHeld(kReleaseControl)) {
+    if (IsSelectHeld(GameControl::Release)) {
         aiming_ = false;
         charge_ = 0.0f;
     }
     if (aiming_) {
-        if (IsSelectHeld(kSelectControl))
+        if (IsSelectHeld(GameControl::Select))
             charge_ += CoreFrameTime();
         else if (charge_ > 0.0f)
             Fire();

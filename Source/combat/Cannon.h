@@ -29,8 +29,6 @@ class Cannon : public Resource {
 public:
     static constexpr const char* kTypeName = "Cannon";
     static constexpr const char* kShotFile = "Objects//CannonShot.kvd";
-    static constexpr int kSelectControl = 10;
-    static constexpr int kReleaseControl = 11;
     static constexpr float kRetarget = 0.15f;
     static constexpr float kSquashTime = 0.25f;
     static constexpr float kGrowTime = 1.0f;

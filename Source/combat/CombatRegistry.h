@@ -42,7 +42,7 @@ public:
     bool IsPaused() const { return paused_; }
     void SetPaused(bool paused) { paused_ = paused; }
     // Opens or closes the pause menu: the player calls it when its
-    // controller's Start control (control 9) is triggered. Game logic fills
+    // controller's GameControl::Pause is triggered. Game logic fills
     // it; empty, it does nothing.
     void TogglePause() const {
         if (togglePause_) togglePause_();

@@ -6,6 +6,7 @@
 #include "core/GameObject.h"
 #include "core/Message.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 #include "physics/CollisionMessage.h"
 
 namespace Vantorin {
@@ -17,7 +18,7 @@ void Followable::HandleMessage(Message* message) {
     if (!CombatRegistry::Current()) return;
     Player* player = CombatRegistry::Current()->GetFirstPlayer();
     Controller* controller = player != nullptr ? player->GetController() : nullptr;
-    if (controller == nullptr || !controller->IsTriggered(Controller::PadX)) return;
+    if (controller == nullptr || !controller->IsTriggered(GameControl::Follow)) return;
     player->followed_ = owner_->GetHandle();
     player->following_ = true;
 }

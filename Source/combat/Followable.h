@@ -5,7 +5,7 @@
 namespace Vantorin {
 
 // Marks an object that the cursor can select (Selector). While the cursor
-// touches it, the first player's follow control (control 1) makes that player
+// touches it, the first player's GameControl::Follow makes that player
 // follow it. No fields and no data-file values.
 class Followable : public Component {
 public:

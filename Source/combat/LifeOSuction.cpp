@@ -13,18 +13,8 @@
 #include "core/Stream.h"
 #include "core/Transform.h"
 #include "physics/Body.h"
-#include "physics/Shape.h"
 
 namespace Vantorin {
-
-namespace {
-
-float RadiusOf(const GameObject* object) {
-    const Body* body = ComponentOf<Body>(object);
-    return body != nullptr && body->GetShape() != nullptr ? body->GetShape()->GetSize(0) : 0.0f;
-}
-
-}  // namespace
 
 LifeOSuction::~LifeOSuction() {
     for (GrabArm* arm : arms_) arm->ForgetWeapon();
@@ -64,10 +54,11 @@ void LifeOSuction::Initialize() {
         GameObject* range = range_.Get();
         if (MedicBullet* bullet = ComponentOf<MedicBullet>(range))
             bullet->Start(this, owner_->GetHandle());
-        if (connector_ != nullptr && range != nullptr)
-            connector_->AttachObject(
-                range_, Vector3(0.0f, RadiusOf(owner_) + RadiusOf(range) + kRangeGap, 0.0f),
-                Quaternion(0, 0, 0, 1));
+        if (connector_ != nullptr && range != nullptr) {
+            const float lift = ShapeRadius(ComponentOf<Body>(owner_)) +
+                               ShapeRadius(ComponentOf<Body>(range)) + kRangeGap;
+            connector_->AttachObject(range_, Vector3(0.0f, lift, 0.0f), Quaternion(0, 0, 0, 1));
+        }
     }
     Weapon::Initialize();
 }

@@ -14,6 +14,7 @@
 #include "core/StateMachine.h"
 #include "core/Stream.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 #include "input/Gamepad.h"
 #include "input/Input.h"
 #include "physics/Body.h"
@@ -108,34 +109,34 @@ bool Player::ControlsAct() {
 }
 
 void Player::Update() {
-    if (controller_ == nullptr || !controller_->IsTriggered(Controller::Start)) return;
+    if (controller_ == nullptr || !controller_->IsTriggered(GameControl::Pause)) return;
     if (CombatRegistry* registry = combat_.Get()) registry->TogglePause();
 }
 
 void Player::BindGamepad(int32_t record) {
     controller_->gamepadIndex_ = record;
-    controller_->BindGamepadButton(Controller::PadA, GamepadButton::A);
-    controller_->BindGamepadButton(Controller::PadX, GamepadButton::X);
-    controller_->BindGamepadButton(Controller::PadB, GamepadButton::B);
-    controller_->BindGamepadButton(Controller::PadY, GamepadButton::Y);
-    controller_->BindGamepadButton(Controller::Start, GamepadButton::Start);
-    controller_->BindGamepadButton(Controller::Extra4, GamepadButton::RightShoulder);
-    controller_->BindGamepadButton(Controller::Extra5, GamepadButton::LeftShoulder);
+    controller_->BindGamepadButton(GameControl::Take, GamepadButton::A);
+    controller_->BindGamepadButton(GameControl::Follow, GamepadButton::X);
+    controller_->BindGamepadButton(GameControl::FollowNext, GamepadButton::B);
+    controller_->BindGamepadButton(GameControl::FourthWeapon, GamepadButton::Y);
+    controller_->BindGamepadButton(GameControl::Pause, GamepadButton::Start);
+    controller_->BindGamepadButton(GameControl::Primary, GamepadButton::RightShoulder);
+    controller_->BindGamepadButton(GameControl::Secondary, GamepadButton::LeftShoulder);
     struct AxisBinding {
         int control;
         int axis;
     };
     const AxisBinding axes[] = {
-        {Controller::LeftStickUp, Controller::AxisLeftStickUp},
-        {Controller::LeftStickLeft, Controller::AxisLeftStickLeft},
-        {Controller::LeftStickDown, Controller::AxisLeftStickDown},
-        {Controller::LeftStickRight, Controller::AxisLeftStickRight},
-        {Controller::RightStickUp, Controller::AxisRightStickUp},
-        {Controller::RightStickLeft, Controller::AxisRightStickLeft},
-        {Controller::RightStickDown, Controller::AxisRightStickDown},
-        {Controller::RightStickRight, Controller::AxisRightStickRight},
-        {Controller::LeftTrigger, Controller::AxisLeftTrigger},
-        {Controller::RightTrigger, Controller::AxisRightTrigger},
+        {GameControl::MoveUp, Controller::AxisLeftStickUp},
+        {GameControl::MoveLeft, Controller::AxisLeftStickLeft},
+        {GameControl::MoveDown, Controller::AxisLeftStickDown},
+        {GameControl::MoveRight, Controller::AxisLeftStickRight},
+        {GameControl::ZoomIn, Controller::AxisRightStickUp},
+        {GameControl::SpareLeft, Controller::AxisRightStickLeft},
+        {GameControl::ZoomOut, Controller::AxisRightStickDown},
+        {GameControl::SpareRight, Controller::AxisRightStickRight},
+        {GameControl::Release, Controller::AxisLeftTrigger},
+        {GameControl::Select, Controller::AxisRightTrigger},
     };
     for (const AxisBinding& binding : axes)
         controller_->BindGamepadAxis(binding.control, binding.axis);
@@ -143,24 +144,24 @@ void Player::BindGamepad(int32_t record) {
 
 void Player::BindKeyboardAndMouse() {
     std::unordered_map<uint8_t, int>& keys = controller_->keyBindings_;
-    keys[KeyCode::Space] = Controller::PadA;
-    keys[KeyCode::Letter('F')] = Controller::PadX;
-    keys[KeyCode::Tab] = Controller::PadB;
-    keys[KeyCode::Digit(3)] = Controller::PadB;
-    keys[KeyCode::Digit(4)] = Controller::PadY;
-    keys[KeyCode::Escape] = Controller::Start;
-    keys[KeyCode::Letter(kPrimaryKey)] = Controller::Extra4;
-    keys[KeyCode::Letter(kSecondaryKey)] = Controller::Extra5;
-    keys[KeyCode::Letter('W')] = Controller::LeftStickUp;
-    keys[KeyCode::Letter('S')] = Controller::LeftStickDown;
-    keys[KeyCode::Letter('A')] = Controller::LeftStickLeft;
-    keys[KeyCode::Letter('D')] = Controller::LeftStickRight;
-    keys[KeyCode::Up] = Controller::RightStickUp;
-    keys[KeyCode::Down] = Controller::RightStickDown;
-    controller_->mouseButtonControls_[0] = Controller::RightTrigger;
-    controller_->mouseButtonControls_[1] = Controller::LeftTrigger;
-    controller_->wheelUpControl_ = Controller::RightStickUp;
-    controller_->wheelDownControl_ = Controller::RightStickDown;
+    keys[KeyCode::Space] = GameControl::Take;
+    keys[KeyCode::Letter('F')] = GameControl::Follow;
+    keys[KeyCode::Tab] = GameControl::FollowNext;
+    keys[KeyCode::Digit(3)] = GameControl::FollowNext;
+    keys[KeyCode::Digit(4)] = GameControl::FourthWeapon;
+    keys[KeyCode::Escape] = GameControl::Pause;
+    keys[KeyCode::Letter(kPrimaryKey)] = GameControl::Primary;
+    keys[KeyCode::Letter(kSecondaryKey)] = GameControl::Secondary;
+    keys[KeyCode::Letter('W')] = GameControl::MoveUp;
+    keys[KeyCode::Letter('S')] = GameControl::MoveDown;
+    keys[KeyCode::Letter('A')] = GameControl::MoveLeft;
+    keys[KeyCode::Letter('D')] = GameControl::MoveRight;
+    keys[KeyCode::Up] = GameControl::ZoomIn;
+    keys[KeyCode::Down] = GameControl::ZoomOut;
+    controller_->mouseButtonControls_[0] = GameControl::Select;
+    controller_->mouseButtonControls_[1] = GameControl::Release;
+    controller_->wheelUpControl_ = GameControl::ZoomIn;
+    controller_->wheelDownControl_ = GameControl::ZoomOut;
 }
 
 }  // namespace Vantorin

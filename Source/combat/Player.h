@@ -52,7 +52,7 @@ public:
     // Takes the next player number, binds the controller, adds the three
     // states (entering the dead one) and registers.
     void Initialize() override;
-    // The Start control (9) triggered toggles the pause menu.
+    // GameControl::Pause triggered toggles the pause menu.
     void Update() override;
 
     // False while the pause menu holds the match (the current combat registry

@@ -10,6 +10,7 @@
 #include "core/Math.h"
 #include "core/Transform.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 #include "physics/Body.h"
 #include "world/BaseResource.h"
 #include "world/EconomyRegistry.h"
@@ -73,7 +74,7 @@ void PlayerHud::TakeOldest() {
     if (economy != nullptr && economy->GetResourcesOnMouse() != 0) return;
     const CombatRegistry* combat = CombatRegistry::Current();
     const Controller* controller = combat ? combat->GetFirstPlayerController() : nullptr;
-    if (controller == nullptr || !(controller->GetValue(kTakeControl) > 0.0f)) return;
+    if (controller == nullptr || !(controller->GetValue(GameControl::Take) > 0.0f)) return;
     Resource* resource = ResourceOf(items_.front().Get());
     items_.pop_front();
     resource->PickUp();

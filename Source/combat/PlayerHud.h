@@ -18,10 +18,10 @@ class Player;
 //
 // Every frame the waiting items float at depth kWaitingDepth (passenger carts
 // keep theirs), weightless, turning kSpin radians about an axis in the plane
-// that points along their angle; one press of the first player's control 0
-// while nothing is on the mouse takes the oldest onto it. The pick is this
-// machine's own: the taken resource is picked up at once, as the bridge's
-// lift is, not routed.
+// that points along their angle; one press of the first player's
+// GameControl::Take while nothing is on the mouse takes the oldest onto it.
+// The pick is this machine's own: the taken resource is picked up at once,
+// as the bridge's lift is, not routed.
 //
 // An item whose object is gone leaves the list quietly (a building may be
 // destroyed while it waits); an item that is no resource cannot be placed
@@ -34,14 +34,13 @@ public:
     static constexpr float kWaitingDepth = -30.0f;
     // Radians a frame, whatever the frame time.
     static constexpr float kSpin = 0.1f;
-    static constexpr int kTakeControl = 0;
 
     void Serialize(Stream&) override {}
     void Deserialize(Stream&) override {}
     // Finds the owner's Player and Competitor.
     void Initialize() override;
-    // Drops the items that are gone, takes the oldest on control 0, spins
-    // and holds the rest.
+    // Drops the items that are gone, takes the oldest on GameControl::Take,
+    // spins and holds the rest.
     void Update() override;
 
     // Appends at the back.

@@ -78,9 +78,7 @@ void RocketLauncher::OnSecondaryReleased() {
     GameObject* rocket = rocket_.Get();
     if (rocket == nullptr) return;
     riding_ = true;
-    const Body* body = ComponentOf<Body>(owner_);
-    const float radius =
-        body != nullptr && body->GetShape() != nullptr ? body->GetShape()->GetSize(0) : 0.0f;
+    const float radius = ShapeRadius(ComponentOf<Body>(owner_));
     if (Connector* connector = rocket->GetComponent<Connector>())
         connector->AttachObject(owner_->GetHandle(), Vector3(0.0f, radius + kRideGap, 0.0f),
                                 Quaternion(0, 0, 0, 1));

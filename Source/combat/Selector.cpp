@@ -4,6 +4,7 @@
 #include "combat/Followable.h"
 #include "core/Message.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 #include "input/Input.h"
 #include "physics/Body.h"
 #include "physics/CollisionMessage.h"
@@ -12,14 +13,11 @@
 
 namespace Vantorin {
 
-// The controls are named after their pad bindings: the left mouse button
-// drives RightTrigger (10), the right one LeftTrigger (11).
-
 void Selector::HandleMessage(Message* message) {
     if (message == nullptr || message->type_ != MessageType::Collision) return;
     Controller* controller =
         CombatRegistry::Current() ? CombatRegistry::Current()->GetFirstPlayerController() : nullptr;
-    if (controller == nullptr || !controller->IsTriggered(Controller::RightTrigger)) return;
+    if (controller == nullptr || !controller->IsTriggered(GameControl::Select)) return;
     const Handle<GameObject>& other = static_cast<CollisionMessage*>(message)->handles_[1];
     GameObject* object = other.Get();
     if (object != nullptr && object->GetComponent<Followable>() != nullptr) Select(other);
@@ -35,7 +33,7 @@ void Selector::Update() {
 void Selector::Step(const Vector3& mouse, float rayOriginZ) {
     Controller* controller =
         CombatRegistry::Current() ? CombatRegistry::Current()->GetFirstPlayerController() : nullptr;
-    if (controller != nullptr && controller->IsTriggered(Controller::LeftTrigger)) ClearSelection();
+    if (controller != nullptr && controller->IsTriggered(GameControl::Release)) ClearSelection();
 
     // A still mouse leaves the body where physics put it.
     if (mouse == lastMouse_) return;

@@ -10,11 +10,11 @@ namespace Vantorin {
 class Body;
 
 // The cursor: moves its object's body under the mouse and keeps the object
-// last clicked. A left click (the first player's control 10) while the
-// cursor touches an object with a Followable selects that object and makes
-// its model glow; a right click (control 11) clears the selection. Other
-// components react to the cursor by finding a Selector on the other object
-// of a collision.
+// last clicked. A left click (the first player's GameControl::Select) while
+// the cursor touches an object with a Followable selects that object and
+// makes its model glow; a right click (GameControl::Release) clears the
+// selection. Other components react to the cursor by finding a Selector on
+// the other object of a collision.
 //
 // Without a registered player clicks are ignored. While the game is paused
 // the cursor does not follow the mouse. No data-file values.

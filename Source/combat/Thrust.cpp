@@ -39,7 +39,7 @@ void Thrust::OnHeld() {
     if (body == nullptr) return;
     if (body->airborne_) {
         body->AddForce(direction_ * bodyThrustForce_);
-        body->SetAxisRotation(Vector3(0, 0, 1), std::atan2(direction_.y, direction_.x) - Pi / 2);
+        body->SetAxisRotation(Vector3(0, 0, 1), std::atan2(direction_.y, direction_.x) - kHalfPi);
     } else {
         body->velocity_ = Vector3();
         Body* planet = planetBody_.Of(body->planet_);

@@ -2,11 +2,12 @@
 
 #include "core/Stream.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 
 namespace Vantorin {
 
 Thruster::Thruster() {
-    thrust_.control_ = Controller::LeftTrigger;
+    thrust_.control_ = GameControl::Release;
     thrust_.pressThreshold_ = 0.5f;
     thrust_.holdThreshold_ = 0.5f;
 }

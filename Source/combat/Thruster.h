@@ -5,8 +5,8 @@
 
 namespace Vantorin {
 
-// The jet pack kit: a Class with one ability, the Thrust, bound to control
-// 11 (LeftTrigger) with both thresholds at 0.5. An object without a
+// The jet pack kit: a Class with one ability, the Thrust, bound to
+// GameControl::Release with both thresholds at 0.5. An object without a
 // Controller gets no events and never thrusts.
 //
 // Data file, by order: "[BodyThrustForce]" (the push in the air, 2500) and

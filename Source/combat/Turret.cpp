@@ -85,10 +85,7 @@ bool Turret::MergeWith(Handle<GameObject>* other, Planet* planet) {
     const Transform* topTransform = top->GetTransform();
     const Transform* centre = planet->GetOwner()->GetComponent<Transform>();
     if (topTransform == nullptr || centre == nullptr) return false;
-    const Body* topBody = top->GetBody();
-    const float radius = topBody != nullptr && topBody->GetShape() != nullptr
-                             ? topBody->GetShape()->GetSize(0)
-                             : 0.0f;
+    const float radius = ShapeRadius(top->GetBody());
     const Vector3 outwards = topTransform->position_ - centre->position_;
     const Vector3 at = centre->position_ +
                        Vector3NormalizeOrZero(outwards) * (outwards.Length() + kStackStep * radius);

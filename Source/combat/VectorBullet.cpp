@@ -147,7 +147,7 @@ void VectorBullet::Explode() {
         explosion_ = Factory::Instance()->CreateObject(kExplosionFile);
         if (Transform* at = ComponentOf<Transform>(explosion_.Get())) {
             if (body_ != nullptr) at->position_ = body_->position_;
-            const float degrees = static_cast<float>(Random()) / RandomMax * 360.0f;
+            const float degrees = static_cast<float>(Random()) / kRandomMax * 360.0f;
             at->rotation_ = QuaternionRotationAxis(Vector3(0, 0, 1), degrees * 0.017453292f);
         }
     }

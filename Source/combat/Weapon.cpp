@@ -13,11 +13,9 @@
 #include "core/Stream.h"
 #include "core/Transform.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 
 namespace Vantorin {
-
-static_assert(Weapon::kPrimaryControl == Controller::Extra4, "primary control");
-static_assert(Weapon::kSecondaryControl == Controller::Extra5, "secondary control");
 
 Weapon::~Weapon() {
     for (Handle<Event>& event : events_) Remove(event);
@@ -76,13 +74,13 @@ void Weapon::MakeEvents() {
         };
     };
     events_[PrimaryHeld] = events->Create(
-        held(kPrimaryControl), [this] { OnPrimaryHeld(); }, false, false, false);
+        held(GameControl::Primary), [this] { OnPrimaryHeld(); }, false, false, false);
     events_[PrimaryReleased] = events->Create(
-        released(kPrimaryControl), [this] { OnPrimaryReleased(); }, false, false, false);
+        released(GameControl::Primary), [this] { OnPrimaryReleased(); }, false, false, false);
     events_[SecondaryHeld] = events->Create(
-        held(kSecondaryControl), [this] { OnSecondaryHeld(); }, false, false, false);
+        held(GameControl::Secondary), [this] { OnSecondaryHeld(); }, false, false, false);
     events_[SecondaryReleased] = events->Create(
-        released(kSecondaryControl), [this] { OnSecondaryReleased(); }, false, false, false);
+        released(GameControl::Secondary), [this] { OnSecondaryReleased(); }, false, false, false);
     for (int slot = 0; slot < kEventCount; ++slot) {
         competitor->weaponEvents_[slot] = events_[slot];
         if (competitor->dead_)

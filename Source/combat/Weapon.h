@@ -25,8 +25,8 @@ class Transform;
 // time in every update and keeps falling below 0 while the weapon is idle.
 //
 // Controls: a weapon on an object with a Controller and a Competitor, and no
-// AIBot, makes four events in Initialize: primary on control 4
-// (Controller::Extra4), secondary on control 5 (Extra5), each with a held
+// AIBot, makes four events in Initialize: on GameControl::Primary and
+// GameControl::Secondary, each with a held
 // event (every frame the control is down) and a released event. Events the
 // competitor still held (weaponEvents_) are destroyed first, the new ones are
 // kept there, and they start disabled when the competitor is dead (death
@@ -40,8 +40,6 @@ class Transform;
 // Only the cooldown and the speed act; the others are carried and saved.
 class Weapon : public Component {
 public:
-    static constexpr int kPrimaryControl = 4;
-    static constexpr int kSecondaryControl = 5;
     static constexpr int kEventCount = 4;
     enum EventSlot {
         PrimaryHeld = 0,

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Core.h"
+#include "core/Math.h"
 #include "core/Vector3.h"
 
 namespace Vantorin {
@@ -63,8 +64,7 @@ void MoveVectorTowards(Vector3* current, const Vector3* target) {
 void Oscillate(float* out, float a, float b, float frequency, float start, float phase) {
     Core* core = Singleton<Core>::Instance();
     if (core == nullptr) return;
-    const float twoPi = 6.2831855f;
-    const float t = twoPi * ((core->GetGameTime() - start) * frequency + phase);
+    const float t = kTwoPi * ((core->GetGameTime() - start) * frequency + phase);
     const float f = (1.0f - std::cos(t)) / 2.0f;
     *out = (1.0f - f) * a + f * b;
 }

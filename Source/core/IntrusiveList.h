@@ -114,6 +114,15 @@ public:
         while (size_ > 0) Remove(&*Last());
     }
 
+    // The object after `object` on the list that holds it; null after the
+    // last, and for an object on no list.
+    static T* Next(const T* object) {
+        const Node* node = object;
+        if (node == nullptr || node->list_ == nullptr || node->next_ == node->list_->sentinel_)
+            return nullptr;
+        return static_cast<T*>(node->next_);
+    }
+
     Iterator Begin() const { return Iterator(sentinel_->next_); }
     Iterator End() const { return Iterator(sentinel_); }
     Iterator Last() const { return Iterator(sentinel_->prev_); }

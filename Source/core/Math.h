@@ -5,9 +5,13 @@
 
 namespace Vantorin {
 
-constexpr float Pi = 3.14159265358979f;
+constexpr float kPi = 3.14159265358979f;
+// A full turn and a quarter turn; doubling and halving are exact, so these are
+// the same floats as 2.0f * kPi and kPi / 2.0f.
+constexpr float kTwoPi = 2.0f * kPi;
+constexpr float kHalfPi = kPi / 2.0f;
 // One degree in radians.
-constexpr float Degree = Pi / 180.0f;
+constexpr float kDegree = kPi / 180.0f;
 
 // A turn by `angle` radians about the z axis.
 inline Quaternion TurnAboutZ(float angle) {

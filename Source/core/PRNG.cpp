@@ -12,7 +12,7 @@ int GlobalPRNG::Rand() {
     return Random();
 }
 int GlobalPRNG::Max() {
-    return RandomMax;
+    return kRandomMax;
 }
 float GlobalPRNG::MaxFloat() {
     return 32767.0f;

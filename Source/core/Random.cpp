@@ -24,7 +24,7 @@ RandomSource& Source() {
 
 int Scripted(const RandomSource& source) {
     const int value = source();
-    return value < 0 ? 0 : (value > RandomMax ? RandomMax : value);
+    return value < 0 ? 0 : (value > kRandomMax ? kRandomMax : value);
 }
 
 }  // namespace

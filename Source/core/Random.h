@@ -13,7 +13,7 @@ namespace Vantorin {
 // machine. It starts from seed 1 unless RandomSeed is called; nothing at
 // start-up reseeds it. Main thread only: the network thread draws from its own
 // PRNG::LCG instances.
-constexpr int RandomMax = 32767;
+constexpr int kRandomMax = 32767;
 
 int Random();
 // Seeds both sequences, the shared one and the cosmetic one, with `seed`.

@@ -1,5 +1,6 @@
 #include "core/Transform.h"
 
+#include "core/GameObject.h"
 #include "core/Stream.h"
 
 namespace Vantorin {
@@ -16,6 +17,11 @@ void Transform::Deserialize(Stream& stream) {
     rotation_.x = rotation.x;
     rotation_.y = rotation.y;
     rotation_.z = rotation.z;
+}
+
+Vector3 PositionOf(const GameObject* object) {
+    const Transform* transform = ComponentOf<Transform>(object);
+    return transform != nullptr ? transform->position_ : Vector3();
 }
 
 }  // namespace Vantorin

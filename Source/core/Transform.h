@@ -6,6 +6,8 @@
 
 namespace Vantorin {
 
+class GameObject;
+
 // Where an object is: its position and rotation. Physics writes it and
 // rendering reads it; most other components read it too.
 //
@@ -22,5 +24,9 @@ public:
     Vector3 position_;
     Quaternion rotation_;
 };
+
+// The position of the object's Transform; the origin without the object or
+// its Transform.
+Vector3 PositionOf(const GameObject* object);
 
 }  // namespace Vantorin

@@ -39,10 +39,4 @@ Vector3 Vector3TransformNormal(const Vector3& d, const Matrix& m) {
                    d.x * m.m[0][2] + d.y * m.m[1][2] + d.z * m.m[2][2]);
 }
 
-Vector3 Vector3NormalizeOrZero(const Vector3& v) {
-    const float length = v.Length();
-    if (length == 0.0f) return Vector3();
-    return v / length;
-}
-
 }  // namespace Vantorin

@@ -85,7 +85,12 @@ Vector3 Vector3TransformCoord(const Vector3& point, const Matrix& matrix);
 Vector3 Vector3TransformNormal(const Vector3& direction, const Matrix& matrix);
 
 // The copy of `v` with unit length, or the zero vector when `v` has none; no
-// report, for callers to whom a degenerate input is not an error.
-Vector3 Vector3NormalizeOrZero(const Vector3& v);
+// report, for callers to whom a degenerate input is not an error. Inline:
+// homing shots and steering turn a direction into a unit one every frame.
+inline Vector3 Vector3NormalizeOrZero(const Vector3& v) {
+    const float length = v.Length();
+    if (length == 0.0f) return Vector3();
+    return v / length;
+}
 
 }  // namespace Vantorin

@@ -5,7 +5,7 @@
 #include "core/CachedComponent.h"
 #include "core/Handle.h"
 #include "core/Vector3.h"
-#include "flow/LevelState.h"
+#include "flow/BaseLevel.h"
 
 namespace Vantorin {
 
@@ -37,9 +37,9 @@ class Transform;
 //
 // The fields keep the main level's names: the pause menu and the developer
 // tools reach them there.
-class CursorLevel : public LevelState {
+class CursorLevel : public BaseLevel {
 public:
-    using LevelState::LevelState;
+    using BaseLevel::BaseLevel;
 
     // The tooltip next to the cursor with the text, at full alpha for this
     // frame (it fades unless shown again).

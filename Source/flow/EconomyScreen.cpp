@@ -105,19 +105,6 @@ const ScriptStep kScript[] = {
     {13.0f, CoupleCart, -1, 0, 0.0f},
 };
 
-int NetworkIdOf(const Handle<GameObject>& handle) {
-    GameObject* object = handle.Get();
-    const NetworkIdComponent* id =
-        object != nullptr ? object->GetComponent<NetworkIdComponent>() : nullptr;
-    return id != nullptr && id->isValid() ? id->GetNetworkId() : -1;
-}
-
-Vector3 PositionOf(const Handle<GameObject>& handle) {
-    GameObject* object = handle.Get();
-    const Transform* transform = object != nullptr ? object->GetComponent<Transform>() : nullptr;
-    return transform != nullptr ? transform->position_ : Vector3();
-}
-
 }  // namespace
 
 void EconomyScreen::Initialize() {
@@ -242,9 +229,9 @@ void EconomyScreen::PlayScript() {
     Network* network = Network::Instance();
     auto place = [&](const Handle<GameObject>& planet, float angle) {
         if (auto* message = network->CreateMessage<PlaceResourceMessage>()) {
-            message->resourceId_ = NetworkIdOf(building);
+            message->resourceId_ = NetworkIdOf(building.Get());
             message->playerId_ = network->GetPlayerId();
-            message->planetId_ = NetworkIdOf(planet);
+            message->planetId_ = NetworkIdOf(planet.Get());
             message->angle_ = angle;
             Resource::Route(message);
         }
@@ -252,14 +239,14 @@ void EconomyScreen::PlayScript() {
     switch (step.action) {
         case Select:
             if (auto* message = network->CreateMessage<SelectResourceMessage>()) {
-                message->resourceId_ = NetworkIdOf(building);
-                message->selectorId_ = NetworkIdOf(mouseSelector_);
+                message->resourceId_ = NetworkIdOf(building.Get());
+                message->selectorId_ = NetworkIdOf(mouseSelector_.Get());
                 message->playerId_ = network->GetPlayerId();
                 Resource::Route(message);
             }
             break;
         case PlaceOnStarter:
-            place(starter_, step.degrees * Degree);
+            place(starter_, step.degrees * kDegree);
             break;
         case StackOnIndustry: {
             // Onto the first industry placed: the same angle touches it.
@@ -277,7 +264,7 @@ void EconomyScreen::PlayScript() {
             // What a held building touching the planet shows.
             Planet* planet = joined_.IsValid() ? joined_->GetComponent<Planet>() : nullptr;
             if (Transform* transform = building->GetComponent<Transform>())
-                transform->position_ = PositionOf(joined_) + Vector3(-120.0f, 0.0f, 0.0f);
+                transform->position_ = PositionOf(joined_.Get()) + Vector3(-120.0f, 0.0f, 0.0f);
             if (planet != nullptr) resource->PreviewPlacement(planet);
             resource->SetSelectable(false);
             previewing_ = building;
@@ -286,11 +273,11 @@ void EconomyScreen::PlayScript() {
         case PlaceOnJoined:
             previewing_ = Handle<GameObject>();
             resource->SetSelectable(true);
-            place(joined_, step.degrees * Degree);
+            place(joined_, step.degrees * kDegree);
             break;
         case Release:
             if (auto* message = network->CreateMessage<ReleaseResourceMessage>()) {
-                message->resourceId_ = NetworkIdOf(building);
+                message->resourceId_ = NetworkIdOf(building.Get());
                 Resource::Route(message);
             }
             break;
@@ -327,7 +314,7 @@ bool EconomyScreen::PlayCartStep(int action) {
             const Comet* comet = pair.second->GetComponent<Comet>();
             if (comet == nullptr || !comet->HasLanded() || comet->IsDismissed()) continue;
             if (auto* message = network->CreateMessage<SelectCometMessage>()) {
-                message->cometId_ = NetworkIdOf(pair.second->GetHandle());
+                message->cometId_ = NetworkIdOf(pair.second);
                 Resource::Route(message);
             }
             return true;
@@ -337,16 +324,16 @@ bool EconomyScreen::PlayCartStep(int action) {
     if (!freeCart.IsValid()) return false;
     if (action == SelectCart) {
         if (auto* message = network->CreateMessage<SelectCartMessage>()) {
-            message->cartId_ = NetworkIdOf(freeCart);
-            message->selectorId_ = NetworkIdOf(mouseSelector_);
+            message->cartId_ = NetworkIdOf(freeCart.Get());
+            message->selectorId_ = NetworkIdOf(mouseSelector_.Get());
             message->playerId_ = network->GetPlayerId();
             Resource::Route(message);
         }
         return true;
     }
     if (auto* message = network->CreateMessage<AddCartMessage>()) {
-        message->cartId_ = NetworkIdOf(freeCart);
-        message->trainId_ = NetworkIdOf(train_);
+        message->cartId_ = NetworkIdOf(freeCart.Get());
+        message->trainId_ = NetworkIdOf(train_.Get());
         Resource::Route(message);
     }
     return true;

@@ -47,7 +47,7 @@ Sprite* MakeLogo(Factory& factory, const char* file, Handle<GameObject>& logo) {
 
 }  // namespace
 
-Introduction::Introduction() : LevelState("Introduction"), loader_(LoadEverything) {}
+Introduction::Introduction() : BaseLevel("Introduction"), loader_(LoadEverything) {}
 
 void Introduction::Load() {
     if (Graphics::Exists())

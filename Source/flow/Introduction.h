@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "core/Handle.h"
-#include "flow/LevelState.h"
+#include "flow/BaseLevel.h"
 
 namespace Vantorin {
 
@@ -28,7 +28,7 @@ class Sprite;
 // input held a key or button press, the main level is requested (the change
 // runs at the end of that frame's game-logic update). Free destroys every
 // object; Unload releases the logo textures.
-class Introduction : public LevelState {
+class Introduction : public BaseLevel {
 public:
     // What Initialize times as the loading.
     using Loader = std::function<void()>;

@@ -276,8 +276,8 @@ void MainLevel1::PlaceStartBuildings() {
     Planet* planet = ComponentOf<Planet>(GameLogic::Instance()->GetEconomy().levelObjects_[0]);
     VANTORIN_FAIL_RETURN(planet == nullptr || planet->GetOwner() == nullptr,
                          "There is no starter planet for the start buildings.");
-    const bool housing = PlaceStartBuilding(startHousing_, *planet, 120.0f * Degree);
-    const bool industry = PlaceStartBuilding(startIndustry_, *planet, 60.0f * Degree);
+    const bool housing = PlaceStartBuilding(startHousing_, *planet, 120.0f * kDegree);
+    const bool industry = PlaceStartBuilding(startIndustry_, *planet, 60.0f * kDegree);
     if ((housing || industry) && Sound::Exists()) Sound::Instance()->PlayOnce2D("pop");
     // 13. The alien faction starts.
     GameLogic::Instance()->GetAlienMind().ExpandNetwork(true);

@@ -3,7 +3,7 @@
 #include "core/Handle.h"
 #include "core/Singleton.h"
 #include "core/Vector3.h"
-#include "flow/LevelState.h"
+#include "flow/BaseLevel.h"
 
 namespace Vantorin {
 
@@ -18,12 +18,12 @@ class GameObject;
 // Update keeps the cursor 0.1 below the pointer in clip space and shifts its
 // colour. Free stops the music and the effects, ends the level, clears every
 // event and takes the overlay back. Load and Unload have nothing to do.
-class MainMenu : public Singleton<MainMenu>, public LevelState {
+class MainMenu : public Singleton<MainMenu>, public BaseLevel {
 public:
     // The cursor sits this far below the pointer, in clip-space units.
     static constexpr float kCursorDrop = 0.1f;
 
-    MainMenu() : LevelState("MainMenu") {}
+    MainMenu() : BaseLevel("MainMenu") {}
 
     void Load() override {}
     void Initialize() override;

@@ -11,6 +11,7 @@
 #include "flow/AnimatedPopup.h"
 #include "flow/GameLogic.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 #include "physics/Body.h"
 #include "world/AnnouncerList.h"
 
@@ -31,7 +32,7 @@ const Vector3 kSpawnPoints[] = {Vector3(40.0f, 90.0f, 0.0f), Vector3(260.0f, 90.
 const char* const kSpawnPointFiles[] = {"Objects/SpawnPoint.kvd", "Objects/SpawnPointTeam1.kvd"};
 // The bots of teams 0 and 1, and the angles of their places on the planet.
 const char* const kBotFiles[] = {"Objects/RedBot.kvd", "Objects/BlueBot.kvd"};
-const float kBotAngles[] = {Pi * 0.7f, Pi * 0.3f};
+const float kBotAngles[] = {kPi * 0.7f, kPi * 0.3f};
 // The pilot's place, hovering off the planet's left side, and the way out
 // from the planet there (up and left).
 const Vector3 kPilotStart(50.0f, -60.0f, 0.0f);
@@ -93,7 +94,7 @@ void MatchScreen::Initialize() {
 void MatchScreen::Free() {
     if (GameLogic::Exists() && gameScoreLimit_ > 0)
         GameLogic::Instance()->scoreLimit_ = gameScoreLimit_;
-    LevelState::Free();
+    BaseLevel::Free();
 }
 
 void MatchScreen::PopUp() {
@@ -118,9 +119,9 @@ void MatchScreen::Fly(float previous, float now, bool outward) {
     auto reached = [&](float moment) { return previous < moment && now >= moment; };
     if (reached(kFlightStart)) {
         thruster->GetThrust().direction_ = outward ? kPilotOut : -kPilotOut;
-        controller->SetControl(Controller::LeftTrigger, 1.0f);
+        controller->SetControl(GameControl::Release, 1.0f);
     }
-    if (reached(kFlightEnd)) controller->SetControl(Controller::LeftTrigger, 0.0f);
+    if (reached(kFlightEnd)) controller->SetControl(GameControl::Release, 0.0f);
 }
 
 void MatchScreen::Update() {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/Handle.h"
-#include "flow/LevelState.h"
+#include "flow/BaseLevel.h"
 #include "flow/MatchScreenRockets.h"
 #include "flow/WeaponFight.h"
 
@@ -25,7 +25,7 @@ class GameObject;
 // screen fades to black before the main menu (or what stands in for it)
 // follows. Above them, rockets, a medic and cannons play (MatchScreenRockets);
 // beside them the weapons fight a scripted fight (WeaponFight).
-class MatchScreen : public LevelState {
+class MatchScreen : public BaseLevel {
 public:
     // Seconds between two of the player's hits.
     static constexpr float kHitPeriod = 0.3f;
@@ -37,7 +37,7 @@ public:
     static constexpr float kFlightStart = 0.5f;
     static constexpr float kFlightEnd = 1.1f;
 
-    MatchScreen() : LevelState("MatchScreen") {}
+    MatchScreen() : BaseLevel("MatchScreen") {}
 
     void Initialize() override;
     void Update() override;

@@ -45,7 +45,7 @@ void FaceTowards(GameObject* object, const Vector3& at) {
     Body* body = ComponentOf<Body>(object);
     if (body == nullptr) return;
     const Vector3 d = at - body->position_;
-    body->SetAxisRotation(Vector3(0, 0, 1), std::atan2(d.y, d.x) - Pi / 2);
+    body->SetAxisRotation(Vector3(0, 0, 1), std::atan2(d.y, d.x) - kHalfPi);
 }
 
 // Whether the moment `at` of a period passed between previous and now.

@@ -5,9 +5,9 @@
 #include "core/KeyCodes.h"
 #include "core/StateMachine.h"
 #include "core/Transform.h"
-#include "flow/MenuState/Credits.h"
+#include "flow/MenuState/CreditsState.h"
 #include "flow/MenuState/MainMenu.h"
-#include "flow/MenuState/Quit.h"
+#include "flow/MenuState/QuitState.h"
 #include "input/Controller.h"
 #include "input/Input.h"
 #include "physics/Body.h"
@@ -46,8 +46,8 @@ void MenuSelector::Initialize() {
     // In index order: the edges of the menu name the credits by 1 and the
     // way out by 2.
     stateMachine_->AddState(new MenuState::MainMenu);
-    stateMachine_->AddState(new MenuState::Credits);
-    stateMachine_->AddState(new MenuState::Quit);
+    stateMachine_->AddState(new MenuState::CreditsState);
+    stateMachine_->AddState(new MenuState::QuitState);
     stateMachine_->SetInitialState(0);
 }
 

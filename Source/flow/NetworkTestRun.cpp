@@ -310,7 +310,7 @@ void NetworkTestRun::NegotiationPass() {
             Negotiated(slot, "Connected to server!\n");
             return;
         }
-        if (result == Listener::ClientListener::HandshakeFailed) {
+        if (result == Listener::ClientListener::kHandshakeFailed) {
             // The confirmation did not complete: look for a server again.
             (void)client_->Stop();
             (void)StartClient();
@@ -475,7 +475,7 @@ void NetworkTestRun::StartManyMessages(float rate) {
             if (auto* message = CreateTestMessage<TestMessageNoAck>(MessageType::TestNoAck)) {
                 message->intValue_ = RandomIn(message->range_);
                 message->boolValue_ = true;
-                message->floatValue_ = 2.0f * Random() / RandomMax - 1.0f;
+                message->floatValue_ = 2.0f * Random() / kRandomMax - 1.0f;
                 made = message;
             }
         } else if (auto* message =
@@ -510,7 +510,7 @@ void NetworkTestRun::ManyMessagesPass() {
         return;
     }
     if (nextToSend_ < toSend_.size() && sendTimer_.HasElapsed(sendDelay_)) {
-        sendDelay_ = static_cast<double>(Random()) / RandomMax * kMostSendDelay / rate_;
+        sendDelay_ = static_cast<double>(Random()) / kRandomMax * kMostSendDelay / rate_;
         NetworkMessageBase* message = toSend_[nextToSend_];
         toSend_[nextToSend_++] = nullptr;
         message->timestamp_.Start();

@@ -54,7 +54,7 @@ PRNG::LCG IdGenerator() {
 
 }  // namespace
 
-NetworkTestingState::NetworkTestingState() : LevelState("NetworkTestingState") {
+NetworkTestingState::NetworkTestingState() : BaseLevel("NetworkTestingState") {
 #if VANTORIN_DEVELOPMENT
     TweakBar* bar = TweakBar::GetMainBar();
     if (bar == nullptr) return;

@@ -4,7 +4,7 @@
 
 #include "core/Handle.h"
 #include "core/Singleton.h"
-#include "flow/LevelState.h"
+#include "flow/BaseLevel.h"
 #include "flow/NetworkTestRun.h"
 
 namespace Vantorin {
@@ -25,7 +25,7 @@ class TweakBar;
 // development configuration its constructor adds the "NETWORK" group to the
 // engine's bar: the way in ("Enter Testing"), "Start Thread" and the network
 // system's send and receive rates. The final configuration has no way in.
-class NetworkTestingState : public Singleton<NetworkTestingState>, public LevelState {
+class NetworkTestingState : public Singleton<NetworkTestingState>, public BaseLevel {
 public:
     using Connection = NetworkTestRun::Connection;
     // Asked on every pass of a test: false ends it (a quit request). It may

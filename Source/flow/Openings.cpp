@@ -6,10 +6,10 @@
 #include "combat/CombatRegistry.h"
 #include "combat/Player.h"
 #include "core/Events.h"
+#include "flow/BaseLevel.h"
 #include "flow/GameLogic.h"
 #include "flow/Introduction.h"
 #include "flow/LevelEditor.h"
-#include "flow/LevelState.h"
 #include "flow/MainLevel1.h"
 #include "flow/MainMenu.h"
 #include "flow/NetworkTestingState.h"
@@ -148,7 +148,7 @@ void Openings::Open(const std::string& name, GameLogic& logic, Sound& sound, Eve
     const Opening* chosen = &kOpenings[0];
     for (const Opening& opening : kOpenings)
         if (name == opening.name) chosen = &opening;
-    if (chosen->loading == Opening::Loading::Everything) LevelState::LoadAssets();
+    if (chosen->loading == Opening::Loading::Everything) BaseLevel::LoadAssets();
     if (chosen->loading != Opening::Loading::None) sound.LoadAll();
     GameState* state = chosen->state(*this, logic);
     if (chosen->requested)

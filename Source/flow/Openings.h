@@ -5,9 +5,9 @@
 
 #include "flow/EconomyScreen.h"
 #include "flow/MatchScreen.h"
-#include "flow/PlanetsState.h"
+#include "flow/PlanetsScreen.h"
 #include "flow/SelectionScreen.h"
-#include "flow/ShowcaseState.h"
+#include "flow/ShowcaseScreen.h"
 #include "flow/TestScreen.h"
 
 namespace Vantorin {
@@ -49,11 +49,11 @@ private:
     static const Opening kOpenings[];
 
     NetworkTestingState& networkTesting_;
-    ShowcaseState showcase_;
+    ShowcaseScreen showcase_;
     TestScreen testScreen_;
     SelectionScreen selectionScreen_;
     MatchScreen matchScreen_;
-    PlanetsState planets_;
+    PlanetsScreen planets_;
     EconomyScreen economy_;
 };
 

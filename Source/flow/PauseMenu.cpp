@@ -14,6 +14,7 @@
 #include "flow/PauseMenuState/OptionsState.h"
 #include "flow/PauseMenuState/PauseMenuState.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 #include "input/Input.h"
 #include "physics/Body.h"
 #include "rendering/Camera.h"
@@ -53,12 +54,12 @@ Controller* PauseMenu::FirstController() {
 
 bool PauseMenu::SelectTriggered() {
     const Controller* controller = FirstController();
-    return controller != nullptr && controller->IsTriggered(Controller::RightTrigger);
+    return controller != nullptr && controller->IsTriggered(GameControl::Select);
 }
 
 bool PauseMenu::SelectHeld() {
     const Controller* controller = FirstController();
-    return controller != nullptr && controller->GetValue(Controller::RightTrigger) > 0.0f;
+    return controller != nullptr && controller->GetValue(GameControl::Select) > 0.0f;
 }
 
 void PauseMenu::PlaySound(const char* name) {

@@ -55,8 +55,8 @@ public:
     void Free() override;
     void Unload() override {}
 
-    // What the screens share: the first player's controller, the select
-    // control (control 10: the left button, a pad's right trigger) triggered
+    // What the screens share: the first player's controller,
+    // GameControl::Select (the left button, a pad's right trigger) triggered
     // or held on it, and a sound played once as a 2-D sound, recorded in
     // GetPlayedSounds.
     static Controller* FirstController();

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/Handle.h"
-#include "flow/LevelState.h"
+#include "flow/BaseLevel.h"
 
 namespace Vantorin {
 
@@ -18,9 +18,9 @@ class GameObject;
 // each second and flash red, and a crate that is destroyed comes back at a random spawn point.
 //
 // Level file "Levels/Selection/GameObjects.kvd".
-class SelectionScreen : public LevelState {
+class SelectionScreen : public BaseLevel {
 public:
-    SelectionScreen() : LevelState("Selection") {}
+    SelectionScreen() : BaseLevel("Selection") {}
 
     void Initialize() override;
     // One step of the script with the core's frame time.

@@ -6,6 +6,7 @@
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 
 namespace Vantorin {
 
@@ -33,7 +34,7 @@ bool Slider::IsHeld() {
     if (!GameLogic::Exists()) return false;
     Player* player = GameLogic::Instance()->GetCombat().GetFirstPlayer();
     Controller* controller = player ? player->GetController() : nullptr;
-    return controller != nullptr && controller->GetValue(Controller::RightTrigger) > 0.0f;
+    return controller != nullptr && controller->GetValue(GameControl::Select) > 0.0f;
 }
 
 void Slider::Update() {

@@ -12,8 +12,8 @@ class Transform;
 // Keeps its object (the knob of a settings slider) on a horizontal track of
 // maxDistance_ centred on where the knob was at initialization, and snaps a
 // released knob to the nearest of intervals_ evenly spaced stops; index_ is
-// the stop, 0 at the left end. While the first player holds the select
-// control (control 10) the knob moves freely inside the track. Only x is
+// the stop, 0 at the left end. While the first player holds
+// GameControl::Select the knob moves freely inside the track. Only x is
 // changed.
 //
 // A track of fewer than two stops, or of no length, has one stop (index 0)

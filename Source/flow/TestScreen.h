@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/Handle.h"
-#include "flow/LevelState.h"
+#include "flow/BaseLevel.h"
 
 namespace Vantorin {
 
@@ -14,9 +14,9 @@ class GameObject;
 // then world and screen sprites (one mirrored, one stepping through a
 // sheet), space dust and coloured text in the world and on the screen, seen
 // through the main camera.
-class TestScreen : public LevelState {
+class TestScreen : public BaseLevel {
 public:
-    TestScreen() : LevelState("TestScreen") {}
+    TestScreen() : BaseLevel("TestScreen") {}
 
     // Nothing: Initialize makes the camera, then loads the assets.
     void Load() override {}

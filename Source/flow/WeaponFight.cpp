@@ -27,7 +27,7 @@ void Face(GameObject* object, const Vector3& direction) {
     Transform* transform = ComponentOf<Transform>(object);
     if (transform == nullptr) return;
     transform->rotation_ =
-        QuaternionRotationAxis(Vector3(0, 0, 1), std::atan2(direction.y, direction.x) - Pi / 2);
+        QuaternionRotationAxis(Vector3(0, 0, 1), std::atan2(direction.y, direction.x) - kHalfPi);
 }
 
 bool Reached(float previous, float now, float moment) {

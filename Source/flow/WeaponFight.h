@@ -5,6 +5,7 @@
 
 #include "core/GameObject.h"
 #include "core/Handle.h"
+#include "core/Math.h"
 #include "core/Vector3.h"
 
 namespace Vantorin {
@@ -52,7 +53,7 @@ public:
     static constexpr float kDropHeight = 120.0f;
     // Where the dasher's bot stands on the arena (radians from +x): between
     // the digger on the top and the blue bot.
-    static constexpr float kDashTargetAngle = 0.4f * 3.14159265f;
+    static constexpr float kDashTargetAngle = 0.4f * kPi;
 
     // The gunner and the digger, by the arena planet at `arena`, whose
     // competitors rest `restingRadius` from its centre.

@@ -22,6 +22,9 @@ class Controller : public Component, public IntrusiveList<Controller>::Node {
 public:
     static constexpr const char* kTypeName = "Controller";
     // Named after their default bindings; the owner of a controller binds them.
+    // Game code names a player's controls by what they do (GameControl, in
+    // input/GameControl.h); these names serve the controller itself, the menu
+    // selector and the debug controller.
     enum Control {
         PadA = 0,
         PadX = 1,

@@ -71,7 +71,7 @@ int ClientListener::Update(Session*& slot) {
         case Confirming:
             return Confirm(slot);
         case Failed:
-            return HandshakeFailed;
+            return kHandshakeFailed;
         default:
             return NotStarted;
     }
@@ -139,14 +139,14 @@ int ClientListener::Connect(Session*&) {
     serverSession.address_.SetPort(port);
     if (CreatePeerSession(session_, KeepListenerMessage, socket_, serverSession) != Ok) {
         state_ = socket_.IsOpen() ? Searching : Failed;
-        return state_ == Failed ? HandshakeFailed : Ok;
+        return state_ == Failed ? kHandshakeFailed : Ok;
     }
     session_->SetResendTest(&Session::IsResendDueFixed, 0.0f);
     if (session_->QueueMessage(&message_) != Session::Ok) {
         // The discovery socket went to the session: the owner starts over.
         DropSession();
         state_ = Failed;
-        return HandshakeFailed;
+        return kHandshakeFailed;
     }
     state_ = Confirming;
     return Ok;
@@ -157,17 +157,17 @@ int ClientListener::Confirm(Session*& slot) {
     if (requestTimer_.GetElapsedTime() > kHandshakeSeconds) {
         DropSession();
         state_ = Failed;
-        return HandshakeFailed;
+        return kHandshakeFailed;
     }
     if (session_->Update() == Session::TimedOut) {
         DropSession();
         state_ = Failed;
-        return HandshakeFailed;
+        return kHandshakeFailed;
     }
     if (!session_->IsOpen()) {
         DropSession();
         state_ = Failed;
-        return HandshakeFailed;
+        return kHandshakeFailed;
     }
     session_->GetStatistics().socketCounters = session_->GetLink()->GetSocket();
     const Session::Statistics& statistics = session_->GetStatistics();

@@ -19,13 +19,13 @@ namespace Listener {
 // message travels reliably; once acknowledged, the session goes to the owner
 // (SessionReady) and the listener stops. A confirmation that does not
 // complete within 3 s of ConnectTo ends the attempt: the session is closed,
-// HandshakeFailed is returned from then on, and the owner restarts the
+// kHandshakeFailed is returned from then on, and the owner restarts the
 // listener (Stop, Start).
 class ClientListener : public NetworkMemoryObject {
 public:
     enum State { Stopped, Searching, Connecting, Confirming, Failed };
     // The discovery socket went to a session that then failed.
-    static constexpr int HandshakeFailed = 8;
+    static constexpr int kHandshakeFailed = 8;
 
     using ServerFoundCallback =
         std::function<int(const BaseSocket::Remote& server, const ListenerPacket& hello)>;

@@ -127,4 +127,9 @@ void NetworkIdComponent::PrintInfo() const {
     std::printf("----------------------------------------\n");
 }
 
+int NetworkIdOf(const GameObject* object) {
+    const NetworkIdComponent* id = ComponentOf<NetworkIdComponent>(object);
+    return id != nullptr && id->isValid() ? id->GetNetworkId() : -1;
+}
+
 }  // namespace Vantorin

@@ -51,4 +51,8 @@ private:
     bool registered_ = false;
 };
 
+// The network id of the object; -1 without the object, its
+// NetworkIdComponent or a valid id.
+int NetworkIdOf(const GameObject* object);
+
 }  // namespace Vantorin

@@ -185,7 +185,7 @@ RoleResult Client::Connect() {
             session_ = slot;
             break;
         }
-        if (result == Listener::ClientListener::HandshakeFailed) {
+        if (result == Listener::ClientListener::kHandshakeFailed) {
             listener.Stop();
             (void)start();  // a failure is tried again with the next hello
         }

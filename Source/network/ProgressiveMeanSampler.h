@@ -20,7 +20,7 @@ public:
     }
 
     void AddSample(T sample) {
-        mean_ = mean_ + (sample - samples_[index_]) / count_;
+        mean_ = mean_ + (sample - samples_[index_]) / kCount;
         samples_[index_] = sample;
         index_ = (index_ + 1) & (kSize - 1);
     }
@@ -29,7 +29,7 @@ public:
     int GetIndex() const { return index_; }
 
 private:
-    static inline const float count_ = static_cast<float>(kSize);
+    static inline const float kCount = static_cast<float>(kSize);
 
     T mean_;
     T samples_[kSize];

@@ -13,11 +13,11 @@ void AxisAlignedBoundingBox::Refresh(const Vector3& p, int shapeType, const Shap
         const Vector3 shift = plane.GetNormal() * plane.GetSize(0);
         // A plane that is not vertical in the game's x-y view reaches far along
         // x, any other far along y.
-        Vector3 reach(margin, margin, margin);
+        Vector3 reach(kMargin, kMargin, kMargin);
         if (std::fabs(shift.y) > 0.0f)
-            reach.x = planeReach;
+            reach.x = kPlaneReach;
         else
-            reach.y = planeReach;
+            reach.y = kPlaneReach;
         max = p + shift + reach;
         min = p - shift - reach;
         return;
@@ -27,8 +27,8 @@ void AxisAlignedBoundingBox::Refresh(const Vector3& p, int shapeType, const Shap
     // A triangle cannot answer a size per axis (its owner reports that once).
     if (shapeType != ShapeTriangle)
         size = Vector3(shape.GetSize(0), shape.GetSize(1), shape.GetSize(2));
-    max = p + size + Vector3(margin, margin, margin);
-    min = p - size - Vector3(margin, margin, margin);
+    max = p + size + Vector3(kMargin, kMargin, kMargin);
+    min = p - size - Vector3(kMargin, kMargin, kMargin);
 }
 
 }  // namespace Vantorin

@@ -36,9 +36,9 @@ struct FlatBox {
 // moving less than the margin per step stays inside it.
 struct AxisAlignedBoundingBox {
     // Extra room around every shape, along every axis.
-    static constexpr float margin = 100.0f;
+    static constexpr float kMargin = 100.0f;
     // How far a plane's box reaches along the plane.
-    static constexpr float planeReach = 100000.0f;
+    static constexpr float kPlaneReach = 100000.0f;
 
     // Sets the corners around `position` for a shape of the given type. A
     // triangle has no extent per axis and counts as a point.

@@ -1,6 +1,9 @@
 #include "physics/Body.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -10,6 +13,7 @@
 #include "core/Core.h"
 #include "core/FrameTime.h"
 #include "core/Math.h"
+#include "core/Prefetch.h"
 #include "core/Quaternion.h"
 #include "core/Stream.h"
 #include "core/Transform.h"
@@ -29,15 +33,15 @@ namespace Vantorin {
 
 namespace {
 
-constexpr float maximumSpeed = 1000.0f;
-constexpr float slowDown = 0.9f;
+constexpr float kMaximumSpeed = 1000.0f;
+constexpr float kSlowDown = 0.9f;
 // How fast a body turns towards its planet, in radians per second: in the air
 // by the inverse of its squared height over the surface, on the ground at a
 // fixed rate.
-constexpr float airborneTurnRate = 160000.0f;
-constexpr float groundTurnRate = 10000.0f;
+constexpr float kAirborneTurnRate = 160000.0f;
+constexpr float kGroundTurnRate = 10000.0f;
 // How far a plane is drawn to either side.
-constexpr float planeDrawReach = 1000.0f;
+constexpr float kPlaneDrawReach = 1000.0f;
 // The shape name written for a body that has none.
 const char* const kNoShape = "NONE";
 
@@ -85,6 +89,72 @@ void TurnAboutAxis(Quaternion& rotation, const Vector3& axis, float angle) {
         return;
     }
     rotation = TurnedByZero(rotation, axis, angle);
+}
+
+uint32_t BitsOf(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// 1 / sqrt(squared), as QuaternionNormalize divides it out. A rotation near
+// unit length has a squared length within a few units in the last place of
+// 1: those scales are worked out once by the same two correctly rounded
+// operations, so a pose's chain of normalizations waits on no square root
+// or division.
+constexpr uint32_t kUnitReach = 8;
+const std::array<float, 2 * kUnitReach + 1> kUnitScales = [] {
+    std::array<float, 2 * kUnitReach + 1> scales{};
+    for (uint32_t i = 0; i < scales.size(); ++i) {
+        const uint32_t bits = BitsOf(1.0f) - kUnitReach + i;
+        float near;
+        std::memcpy(&near, &bits, sizeof near);
+        scales[i] = 1.0f / std::sqrt(near);
+    }
+    return scales;
+}();
+
+float UnitScale(float squared) {
+    const uint32_t index = BitsOf(squared) - BitsOf(1.0f) + kUnitReach;
+    return index < kUnitScales.size() ? kUnitScales[index] : 1.0f / std::sqrt(squared);
+}
+
+// The scale that normalizes (+0, +0, z, w) as QuaternionNormalize does it:
+// with x and y +0 the length is that of (z, w) alone, and they stay +0.
+float ScaleAboutZ(float z, float w) {
+    return UnitScale(z * z + w * w);
+}
+
+// The pose SetAxisRotation builds for a finite turn `angle` about z with
+// zero turns about y and x, bit for bit, in one run of arithmetic. The turn
+// about z from the identity is the normalized (+-0, +-0, sin, cos) of the
+// half angle; multiplied onto the identity its zeros (whatever their signs)
+// leave +0, +0, the sine plus +0 (a sine of -0 becomes +0) and the cosine,
+// which is never zero. Each zero turn after it (its axis a row of a unit
+// rotation, finite and never zero) only normalizes the rotation: every
+// product with the turn's zeros meets a +0 or a nonzero part and leaves it
+// as it was. The last normalization is the pose's own. Most poses are of
+// unit length after the first: their next scale is exactly 1, which leaves
+// them as they are, and so does every normalization after it.
+Quaternion PoseAboutZ(float angle) {
+    const float half = angle * 0.5f;
+    float z = std::sin(half);
+    float w = std::cos(half);
+    float scale = ScaleAboutZ(z, w);
+    z = z * scale + 0.0f;
+    w *= scale;
+    scale = ScaleAboutZ(z, w);
+    if (scale != 1.0f) {
+        z *= scale;  // the zero turn about y
+        w *= scale;
+        scale = ScaleAboutZ(z, w);  // the zero turn about x
+        z *= scale;
+        w *= scale;
+        scale = ScaleAboutZ(z, w);
+        z *= scale;
+        w *= scale;
+    }
+    return Quaternion(0.0f, 0.0f, z, w);
 }
 
 }  // namespace
@@ -272,6 +342,18 @@ Transform* Body::GetTransform() const {
     return transform_.Kept();
 }
 
+void Body::PrefetchPlacing() const {
+    Prefetch(this, sizeof(Component));
+    Prefetch(&position_, sizeof(position_));
+    Prefetch(&angles_, sizeof(angles_));
+    Prefetch(&transform_, sizeof(transform_));
+}
+
+void Body::PrefetchPlacedTransform() const {
+    if (const Transform* transform = transform_.Kept())
+        Prefetch(&transform->position_, sizeof(Vector3) + sizeof(Quaternion));
+}
+
 void Body::SetPosition(const Vector3& position) {
     if (Transform* transform = GetTransform()) transform->position_ = position;
     position_ = position;
@@ -279,7 +361,7 @@ void Body::SetPosition(const Vector3& position) {
 }
 
 void Body::ClampVelocity(Vector3& velocity) {
-    while (velocity.Length() > maximumSpeed) velocity *= slowDown;
+    while (velocity.Length() > kMaximumSpeed) velocity *= kSlowDown;
     velocity_ = velocity;
 }
 
@@ -290,22 +372,17 @@ void Body::SetAxisRotation(const Vector3& axis, float angle) {
     if (axis == Vector3(0, 0, 1)) angles_.z = angle;
     if (transform == nullptr) return;
 
+    // Turned about z alone: every pose of a cart, a shot or a ship.
+    if (angles_.y == 0.0f && angles_.x == 0.0f && std::isfinite(angles_.z)) {
+        transform->rotation_ = PoseAboutZ(angles_.z);
+        return;
+    }
     // Each turn is about the rotation's own current axis: z, then y, then x.
     // The unturned rotation's third row is the z axis itself.
     Quaternion rotation;
     TurnAboutAxis(rotation, Vector3(0.0f, 0.0f, 1.0f), angles_.z);
-    if (angles_.y == 0.0f && angles_.x == 0.0f && std::isfinite(angles_.z)) {
-        // Turned about z alone (every pose of a cart, a shot or a ship): the
-        // rotation is of unit length, so its axes are finite and both zero
-        // turns take the short way without asking.
-        rotation =
-            TurnedByZero(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 1), angles_.y);
-        rotation =
-            TurnedByZero(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 0), angles_.x);
-    } else {
-        TurnAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 1), angles_.y);
-        TurnAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 0), angles_.x);
-    }
+    TurnAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 1), angles_.y);
+    TurnAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 0), angles_.x);
     transform->rotation_ = QuaternionNormalize(rotation);
 }
 
@@ -437,8 +514,8 @@ void Body::Draw(const Transform* transform) const {
             const Vector3 centre = plane.GetNormal() * plane.GetSize(0);
             Matrix world = MatrixRotationQuaternion(rotation);
             world.SetTranslation(position_);
-            draw->DrawLine(TransformPoint(centre - along * planeDrawReach, world),
-                           TransformPoint(centre + along * planeDrawReach, world));
+            draw->DrawLine(TransformPoint(centre - along * kPlaneDrawReach, world),
+                           TransformPoint(centre + along * kPlaneDrawReach, world));
             break;
         }
         case ShapeLine: {
@@ -460,14 +537,11 @@ void Body::OrientTowardsPlanet(const Vector3& offset, float angleChange,
     if (isRigid_) return;
     float rate = 0.0f;
     if (airborne_) {
-        float radius = 0.0f;
-        GameObject* planetObject = planet.Get();
-        Body* planetBody = planetObject ? planetObject->GetComponent<Body>() : nullptr;
-        if (planetBody && planetBody->GetShape()) radius = planetBody->GetShape()->GetSize(0);
-        rate = airborneTurnRate / (offset.LengthSquared() - radius * radius);
+        const float radius = ShapeRadius(ComponentOf<Body>(planet.Get()));
+        rate = kAirborneTurnRate / (offset.LengthSquared() - radius * radius);
     } else {
         if (planet.GetId() != planet_.GetId()) return;
-        rate = groundTurnRate;
+        rate = kGroundTurnRate;
     }
     MoveTowards(&angles_.z, target, rate);
     SetAxisRotation(Vector3(0, 0, 1), angles_.z);
@@ -514,6 +588,10 @@ bool CollisionHeard(const Body& a, const Body& b) {
 
 bool CheckCollision(Body* a, Body* b) {
     return CheckCollision(a, b, Core::Instance() ? Core::Instance()->GetDt() : 0.0f);
+}
+
+float ShapeRadius(const Body* body) {
+    return body != nullptr && body->GetShape() != nullptr ? body->GetShape()->GetSize(0) : 0.0f;
 }
 
 GravityZoneGenerator* FindPlanetZone(const Body* body) {

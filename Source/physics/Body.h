@@ -80,6 +80,12 @@ public:
     void SetShape(Shape* shape, int shapeType);
     // The object's Transform, or null when it has none.
     Transform* GetTransform() const;
+    // Hints for a walk that places many bodies (SetPosition, then
+    // SetAxisRotation): the first starts loading what of the body placing
+    // reads, the second, once that is at hand, the Transform it writes (as
+    // last found). They change nothing.
+    void PrefetchPlacing() const;
+    void PrefetchPlacedTransform() const;
 
     float mass_ = 1.0f;
     float restitution_ = 1.0f;
@@ -170,6 +176,9 @@ bool SpheresSurelyApart(const Body& a, const Body& b);
 // object (GameObject::HearsCollisionWith): false when CheckCollision's
 // messages would surely change nothing. True whenever that is not certain.
 bool CollisionHeard(const Body& a, const Body& b);
+// The first size of the body's shape (a sphere's radius); 0 without the body
+// or its shape.
+float ShapeRadius(const Body* body);
 // The gravity zone of a planet's body; null for a body that is no planet.
 GravityZoneGenerator* FindPlanetZone(const Body* body);
 // The same with the frame time given (the physics step passes its own).

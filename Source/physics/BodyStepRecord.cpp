@@ -12,10 +12,10 @@ namespace {
 // Room beyond a tight sphere's radius, relative to the radius and to the
 // place: far more than the rounding of the exact test's distance and sum of
 // radii, far less than anything a crowd's spacing depends on.
-constexpr float tightRadiusRoom = 1e-4f;
-constexpr float tightPlaceRoom = 1e-5f;
+constexpr float kTightRadiusRoom = 1e-4f;
+constexpr float kTightPlaceRoom = 1e-5f;
 // A little less than the margin, so that rounding cannot matter.
-constexpr float compactMove = AxisAlignedBoundingBox::margin - 1.0f;
+constexpr float kCompactMove = AxisAlignedBoundingBox::kMargin - 1.0f;
 
 }  // namespace
 
@@ -35,8 +35,8 @@ void BodyStepRecord::Fill(const Body& body, const Vector3& before, bool planet,
     collidable_ = body.collidable_;
     zone_ = planet ? planetZone : nullptr;
     const Vector3 moved = body.position_ - before;
-    compact_ = (type == ShapeSphere || type == ShapeCube) && std::fabs(moved.x) < compactMove &&
-               std::fabs(moved.y) < compactMove && !planet;
+    compact_ = (type == ShapeSphere || type == ShapeCube) && std::fabs(moved.x) < kCompactMove &&
+               std::fabs(moved.y) < kCompactMove && !planet;
     sphere_ = QuickSphereOf(body);
     if (compact_ && type == ShapeSphere && !excluded_)
         Tighten(body.position_, sphere_.radius);
@@ -51,8 +51,8 @@ void BodyStepRecord::Enclose(const Vector3& position, int shapeType, const Shape
 }
 
 void BodyStepRecord::Tighten(const Vector3& p, float radius) {
-    const float reach = std::fabs(radius) * (1.0f + tightRadiusRoom) +
-                        (std::fabs(p.x) + std::fabs(p.y)) * tightPlaceRoom;
+    const float reach = std::fabs(radius) * (1.0f + kTightRadiusRoom) +
+                        (std::fabs(p.x) + std::fabs(p.y)) * kTightPlaceRoom;
     tightBox_ = {p.x - reach, p.x + reach, p.y - reach, p.y + reach};
     tight_ = std::isfinite(tightBox_.minX) && std::isfinite(tightBox_.minY) &&
              std::isfinite(tightBox_.maxX) && std::isfinite(tightBox_.maxY);

@@ -11,7 +11,7 @@ namespace {
 
 // Runs up to this long are sorted in place by insertion: most boxes pair with
 // a handful of others.
-constexpr uint32_t shortRun = 24;
+constexpr uint32_t kShortRun = 24;
 
 // A pair as the sweep places of its records, the first in the high half, so
 // that keys sort into the double loop's order.
@@ -29,8 +29,7 @@ uint32_t SecondOf(uint64_t key) {
 // takes about a pass; past a budget of moves (the first step, many bodies
 // made or moved at once) a full sort takes over.
 template <class Entry, class Before>
-void SortByInsertion(std::vector<Entry>& entries, Before before) {
-    const size_t count = entries.size();
+void SortByInsertion(Entry* entries, size_t count, Before before) {
     size_t budget = 4 * count + 64;
     for (size_t i = 1; i < count; ++i) {
         if (!before(entries[i], entries[i - 1])) continue;
@@ -40,12 +39,16 @@ void SortByInsertion(std::vector<Entry>& entries, Before before) {
             entries[k] = entries[k - 1];
             if (--budget == 0) {
                 entries[k - 1] = entry;
-                std::sort(entries.begin(), entries.end(), before);
+                std::sort(entries, entries + count, before);
                 return;
             }
         }
         entries[k] = entry;
     }
+}
+template <class Entry, class Before>
+void SortByInsertion(std::vector<Entry>& entries, Before before) {
+    SortByInsertion(entries.data(), entries.size(), before);
 }
 
 // The entries come in the boxes' sweep order (the bodies' x after the move),
@@ -110,17 +113,83 @@ void BroadPhase::FindPairsBruteForce(std::vector<BodyStepRecord*>& records,
     }
 }
 
+inline void BroadPhase::AddFound(uint32_t a, uint32_t b) {
+    found_.push_back(PairKey(std::min(a, b), std::max(a, b)));
+}
+
 // Finds the pairs of tight boxes: sorted by their tight lower x, a box can
-// only overlap the boxes that start before it ends. The wide rule is asked
-// as well, so that the pairs stay a part of its pairs whatever the corners.
+// only overlap the boxes that start before it ends. In a crowd, many boxes
+// start there that lie far off along y (the crowds of other planets at the
+// same x): the boxes are first dealt into rows along y, each twice as high
+// as the highest box, so that a box can only overlap boxes of its own row
+// and of the rows next to it. Each row is swept, then each with the row
+// above it. The wide rule is asked as well, so that the pairs stay a part
+// of its pairs whatever the corners.
 void BroadPhase::SweepTight() {
-    std::vector<TightEntry>& entries = tightEntries_;
-    SortByLowerX(entries);
+    if (!DealIntoRows()) {
+        SortByLowerX(tightEntries_);
+        SweepTightRun(tightEntries_.data(), tightEntries_.size());
+        return;
+    }
+    const size_t rows = rowStart_.size() - 1;
+    for (size_t row = 0; row < rows; ++row) {
+        TightEntry* begin = rowed_.data() + rowStart_[row];
+        const size_t count = rowStart_[row + 1] - rowStart_[row];
+        SortByInsertion(begin, count,
+                        [](const TightEntry& a, const TightEntry& b) { return a.minX < b.minX; });
+        SweepTightRun(begin, count);
+        if (row > 0)
+            SweepTightRows(rowed_.data() + rowStart_[row - 1], rowStart_[row] - rowStart_[row - 1],
+                           begin, count);
+    }
+}
+
+// Deals the tight entries into rowed_ by rows along y (rowStart_), each row
+// in the entries' order. False when the rows would say little or could not
+// be counted (boxes of no height, rows far more than boxes): the entries
+// are swept as one run then.
+bool BroadPhase::DealIntoRows() {
+    const std::vector<TightEntry>& entries = tightEntries_;
+    const size_t count = entries.size();
+    if (count < 2) return false;
+    float tallest = 0.0f;
+    float lowest = entries[0].minY;
+    float highest = entries[0].minY;
+    for (const TightEntry& entry : entries) {
+        tallest = std::max(tallest, entry.maxY - entry.minY);
+        lowest = std::min(lowest, entry.minY);
+        highest = std::max(highest, entry.minY);
+    }
+    // Twice the highest box: rounding the rows cannot bring two boxes two
+    // rows apart into touch.
+    const double height = 2.0 * double(tallest);
+    if (!(height >= 1e-20 && height <= 1e30)) return false;
+    const double span = (double(highest) - double(lowest)) / height;
+    if (!(span < double(4 * count + 64))) return false;
+    const auto rows = size_t(span) + 1;
+    rowStart_.assign(rows + 1, 0);
+    rowOf_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const auto row =
+            std::min(size_t((double(entries[i].minY) - double(lowest)) / height), rows - 1);
+        rowOf_[i] = uint32_t(row);
+        ++rowStart_[row + 1];
+    }
+    for (size_t row = 0; row < rows; ++row) rowStart_[row + 1] += rowStart_[row];
+    rowed_.resize(count);
+    // rowStart_[row] moves to the row's end as it fills, then back.
+    for (size_t i = 0; i < count; ++i) rowed_[rowStart_[rowOf_[i]]++] = entries[i];
+    for (size_t row = rows; row > 0; --row) rowStart_[row] = rowStart_[row - 1];
+    rowStart_[0] = 0;
+    return true;
+}
+
+// The pairs within a run of tight entries sorted by lower x.
+void BroadPhase::SweepTightRun(const TightEntry* entries, size_t count) {
     // In a crowd most boxes that start inside a box miss it along y, in no
     // pattern a branch could guess: each is tested without a branch and its
     // place written out whatever the answer, and only a hit moves the end
     // on. The few hits are then checked against the wide corners.
-    const size_t count = entries.size();
     if (scratch_.size() < count) scratch_.resize(count);
     uint32_t* hits = scratch_.data();
     for (size_t i = 0; i < count; ++i) {
@@ -135,6 +204,29 @@ void BroadPhase::SweepTight() {
             const TightEntry& b = entries[hits[k]];
             if (a.wide.Overlaps(b.wide)) AddFound(a.index, b.index);
         }
+    }
+}
+
+// The pairs of an entry of `low` and one of `high`, two runs sorted by lower
+// x. Of two boxes that overlap along x, the one that starts later starts
+// inside the other: each box takes the boxes of the other run that start
+// inside it (a tie is taken from `low`'s side).
+void BroadPhase::SweepTightRows(const TightEntry* low, size_t lowCount, const TightEntry* high,
+                                size_t highCount) {
+    auto pairUp = [this](const TightEntry& a, const TightEntry& b) {
+        if (a.Overlaps(b) && a.wide.Overlaps(b.wide)) AddFound(a.index, b.index);
+    };
+    size_t next = 0;
+    for (size_t i = 0; i < lowCount; ++i) {
+        const TightEntry& a = low[i];
+        while (next < highCount && high[next].minX < a.minX) ++next;
+        for (size_t j = next; j < highCount && high[j].minX <= a.maxX; ++j) pairUp(a, high[j]);
+    }
+    next = 0;
+    for (size_t i = 0; i < highCount; ++i) {
+        const TightEntry& a = high[i];
+        while (next < lowCount && low[next].minX <= a.minX) ++next;
+        for (size_t j = next; j < lowCount && low[j].minX <= a.maxX; ++j) pairUp(a, low[j]);
     }
 }
 
@@ -244,10 +336,12 @@ void BroadPhase::Collect(const std::vector<BodyStepRecord*>& records, bool tight
     found_.clear();
     bodies_.resize(records.size());
     spheres_.resize(records.size());
+    zones_.resize(records.size());
     for (uint32_t index = 0; index < records.size(); ++index) {
         const BodyStepRecord& record = *records[index];
         bodies_[index] = record.body_;
         spheres_[index] = record.sphere_;
+        zones_[index] = record.zone_;
         if (record.excluded_) continue;
         if (record.plane_) {
             planes_.push_back(index);
@@ -305,7 +399,7 @@ void BroadPhase::Order(uint32_t count) {
     uint32_t begin = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t end = bucketStart_[i];
-        if (end - begin > shortRun) {
+        if (end - begin > kShortRun) {
             for (uint32_t j = begin; j < end; ++j) {
                 const uint32_t second = SecondOf(ordered_[j]);
                 seen_[second / 64] |= uint64_t(1) << (second % 64);
@@ -328,28 +422,28 @@ void BroadPhase::Order(uint32_t count) {
     }
 }
 
-void BroadPhase::AddFound(uint32_t a, uint32_t b) {
-    found_.push_back(PairKey(std::min(a, b), std::max(a, b)));
-}
-
 void BroadPhase::FindPairs(std::vector<BodyStepRecord*>& records, std::vector<BodyPair>& pairs,
                            bool tight) {
     SortRecords(records);
     Collect(records, tight);
     pairs.reserve(pairs.size() + ordered_.size());
     for (uint64_t key : ordered_) pairs.emplace_back(bodies_[FirstOf(key)], bodies_[SecondOf(key)]);
+    places_.swap(ordered_);
 }
 
 void BroadPhase::FindWidePairsAfter(const std::vector<BodyStepRecord*>& records, uint32_t first,
                                     uint32_t second, std::vector<BodyPair>& pairs) {
     Collect(records, false);
     pairs.clear();
+    places_.clear();
     const uint64_t last = PairKey(first, second);
     for (uint64_t key : ordered_) {
         if (key <= last) continue;
         Body* a = bodies_[FirstOf(key)];
         Body* b = bodies_[SecondOf(key)];
-        if (a != nullptr && b != nullptr) pairs.emplace_back(a, b);
+        if (a == nullptr || b == nullptr) continue;
+        pairs.emplace_back(a, b);
+        places_.push_back(key);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@ namespace Vantorin {
 
 class BodyStepRecord;
 class Body;
+class GravityZoneGenerator;
 
 // Finds the candidate pairs of a step among the boxes of refreshed step
 // records (BodyStepRecord).
@@ -68,6 +70,13 @@ public:
     bool SurelyApart(uint32_t first, uint32_t second) const {
         return SpheresSurelyApart(spheres_[first], spheres_[second]);
     }
+    // The sweep places of the pairs the last FindPairs or FindWidePairsAfter
+    // gave, in their order: the first in the high half of each, the second
+    // in the low half.
+    const std::vector<uint64_t>& GetPairPlaces() const { return places_; }
+    // The planet's gravity zone of the record in sweep place `index` as the
+    // last search of pairs found it (BodyStepRecord::zone_).
+    GravityZoneGenerator* ZoneAt(uint32_t index) const { return zones_[index]; }
 
     // The rule above for a pair of records that are both part of the sweep.
     static bool IsPair(const BodyStepRecord& a, const BodyStepRecord& b, bool tight = true);
@@ -87,6 +96,10 @@ private:
     // Finds the pairs of the records in sweep order into `ordered_`.
     void Collect(const std::vector<BodyStepRecord*>& records, bool tight);
     void SweepTight();
+    bool DealIntoRows();
+    void SweepTightRun(const TightEntry* entries, size_t count);
+    void SweepTightRows(const TightEntry* low, size_t lowCount, const TightEntry* high,
+                        size_t highCount);
     void SweepX(std::vector<SweepEntry>& entries);
     void SweepAcross();
     void SweepYOnly(const std::vector<BodyStepRecord*>& records);
@@ -111,6 +124,11 @@ private:
     std::vector<SweepEntry> tightByMin_;
     // The tight boxes' entries, by their tight lower x once sorted.
     std::vector<TightEntry> tightEntries_;
+    // The tight entries dealt into rows along y: each row's first entry in
+    // rowed_, and each entry's row (DealIntoRows).
+    std::vector<TightEntry> rowed_;
+    std::vector<uint32_t> rowStart_;
+    std::vector<uint32_t> rowOf_;
     std::vector<uint64_t> found_;
     // Room for a sweep to write candidates without a test per write.
     std::vector<uint32_t> scratch_;
@@ -120,6 +138,10 @@ private:
     // Each record's sphere by its sweep place: the pair loop tests crowds of
     // pairs that miss, and a packed copy keeps their records out of the cache.
     std::vector<QuickSphere> spheres_;
+    // Each record's zone by its sweep place, for the same reason.
+    std::vector<GravityZoneGenerator*> zones_;
+    // What GetPairPlaces gives.
+    std::vector<uint64_t> places_;
     std::vector<uint64_t> ordered_;
     std::vector<uint32_t> bucketStart_;
     // A bit per box for ordering a long run; all clear between runs.

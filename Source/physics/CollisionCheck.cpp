@@ -17,18 +17,18 @@ namespace Vantorin {
 namespace {
 
 // A ray with no reach of its own reaches this far.
-constexpr float unlimitedReach = 100000.0f;
+constexpr float kUnlimitedReach = 100000.0f;
 // Cross products of nearly parallel edges give no usable axis.
-constexpr float parallelAxisLimit = 0.0001f;
-constexpr float noOverlapYet = 32768.0f;
+constexpr float kParallelAxisLimit = 0.0001f;
+constexpr float kNoOverlapYet = 32768.0f;
 // Keeps the edge axes of the segment-box test from vanishing for a segment
 // along a world axis.
-constexpr float segmentAxisSlack = 0.001f;
+constexpr float kSegmentAxisSlack = 0.001f;
 // Sums of radii whose squares stay normal numbers, and how far beyond the
 // square of the sum two spheres must be to be surely apart.
-constexpr float minimumApartReach = 1e-10f;
-constexpr float maximumApartReach = 1e15f;
-constexpr float apartMargin = 1.0001f;
+constexpr float kMinimumApartReach = 1e-10f;
+constexpr float kMaximumApartReach = 1e15f;
+constexpr float kApartMargin = 1.0001f;
 
 float Coord(const Vector3& v, int k) {
     return k == 0 ? v.x : (k == 1 ? v.y : v.z);
@@ -54,13 +54,13 @@ Vector3 CubeSize(const CollisionInput& input) {
 bool SpheresSurelyApart(const QuickSphere& a, const QuickSphere& b) {
     const float reach = a.radius + b.radius;
     // Squares of tiny or huge reaches lose the precision the margin below needs.
-    if (!(reach >= minimumApartReach && reach <= maximumApartReach)) return false;
+    if (!(reach >= kMinimumApartReach && reach <= kMaximumApartReach)) return false;
     Vector3 between = b.centre - a.centre;
     // As the exact test places a body that meets others in their plane.
     if (a.inPlane || b.inPlane) between.z = 0.0f;
     // The exact test compares the root of this same sum with the reach; a
     // square beyond the reach's by a relative 1e-4 keeps that root above it.
-    return between.LengthSquared() > reach * reach * apartMargin;
+    return between.LengthSquared() > reach * reach * kApartMargin;
 }
 
 bool SphereSphere(const Vector3& centreA, float radiusA, const Vector3& centreB, float radiusB) {
@@ -86,7 +86,7 @@ bool CubeCube(const Matrix& a, const Vector3& sizeA, const Matrix& b, const Vect
     const Vector3 halfB = HalfSize(sizeB);
     const Vector3 d = b.GetTranslation() - a.GetTranslation();
 
-    float best = noOverlapYet;
+    float best = kNoOverlapYet;
     int bestAxis = -1;
     for (int number = 0; number < 15; ++number) {
         Vector3 axis;
@@ -97,7 +97,7 @@ bool CubeCube(const Matrix& a, const Vector3& sizeA, const Matrix& b, const Vect
         else
             axis = Cross(axesA[(number - 6) / 3], axesB[(number - 6) % 3]);
         const float lengthSquared = axis.LengthSquared();
-        if (lengthSquared < parallelAxisLimit) continue;
+        if (lengthSquared < kParallelAxisLimit) continue;
         axis /= std::sqrt(lengthSquared);
         float extentA = 0.0f;
         float extentB = 0.0f;
@@ -135,7 +135,7 @@ bool LineSphere(const Vector3& start, const Vector3& vector, float reach, const 
                 float radius) {
     // A zero vector is a ray of no direction: only its start can touch.
     const Vector3 direction = Vector3NormalizeOrZero(vector);
-    const float length = reach == 0.0f ? unlimitedReach : reach;
+    const float length = reach == 0.0f ? kUnlimitedReach : reach;
     const Vector3 m = start - centre;
     if (m == Vector3(0.0f, 0.0f, 0.0f)) return false;
     const float c = m.LengthSquared() - radius * radius;
@@ -150,7 +150,7 @@ bool LineSphere(const Vector3& start, const Vector3& vector, float reach, const 
 
 bool LineCube(const Vector3& start, const Vector3& vector, float reach, const Vector3& cubeCentre,
               const Vector3& cubeSize) {
-    const float length = reach == 0.0f ? unlimitedReach : reach;
+    const float length = reach == 0.0f ? kUnlimitedReach : reach;
     const Vector3 half = HalfSize(cubeSize);
     const Vector3 e = vector * length * 0.5f;
     const Vector3 m = start + e - cubeCentre;
@@ -160,9 +160,9 @@ bool LineCube(const Vector3& start, const Vector3& vector, float reach, const Ve
     if (std::fabs(m.x) > half.x + ex) return false;
     if (std::fabs(m.y) > half.y + ey) return false;
     if (std::fabs(m.z) > half.z + ez) return false;
-    ex += segmentAxisSlack;
-    ey += segmentAxisSlack;
-    ez += segmentAxisSlack;
+    ex += kSegmentAxisSlack;
+    ey += kSegmentAxisSlack;
+    ez += kSegmentAxisSlack;
     if (std::fabs(m.y * e.z - m.z * e.y) > half.y * ez + half.z * ey) return false;
     if (std::fabs(m.z * e.x - m.x * e.z) > half.x * ez + half.z * ex) return false;
     if (std::fabs(m.x * e.y - m.y * e.x) > half.x * ey + half.y * ex) return false;

@@ -10,7 +10,7 @@ namespace Vantorin {
 
 namespace {
 // A line ignores what is this close to its own body (squared distance).
-constexpr float nearLimitSquared = 25.0f;
+constexpr float kNearLimitSquared = 25.0f;
 }  // namespace
 
 void CollisionList::Initialize() {
@@ -40,7 +40,7 @@ void CollisionList::HandleMessage(Message* message) {
     }
     if (shape == ShapeLine && !hasBrain && hasHealth && otherBody) {
         const float distanceSquared = (otherBody->position_ - body_->position_).LengthSquared();
-        if (distanceSquared < nearLimitSquared) return;
+        if (distanceSquared < kNearLimitSquared) return;
         lineHits_.emplace(distanceSquared, collision->handles_[1]);
     }
     firstLineHitPassable_ = false;

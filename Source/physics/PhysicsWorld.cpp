@@ -15,8 +15,8 @@
 namespace Vantorin {
 
 namespace {
-constexpr float worldGravity = 20.0f;
-constexpr size_t reservedPairs = 256;
+constexpr float kWorldGravity = 20.0f;
+constexpr size_t kReservedPairs = 256;
 
 bool IsPlanet(const Body* body) {
     return body->GetOwner() && body->GetOwner()->GetComponent(ComponentName::Planet);
@@ -28,8 +28,8 @@ bool IsHeld(const Body& body, uint32_t heldUpTo) {
 }
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() : gravity_(worldGravity) {
-    pairs_.reserve(reservedPairs);
+PhysicsWorld::PhysicsWorld() : gravity_(kWorldGravity) {
+    pairs_.reserve(kReservedPairs);
     if (Factory::Exists()) {
         Factory* factory = Factory::Instance();
         factory->AddCreator<Body>();
@@ -53,25 +53,22 @@ void PhysicsWorld::Update() {
 
 void PhysicsWorld::Step(float dt) {
     const bool holding = heldUpTo_ != 0 && !(dt > 0.0f);
-    // Positions that game code wrote into transforms since the last step win.
+    pairs_.clear();
+    // One visit to each body while it is in the cache: what its transform
+    // says now (positions that game code wrote into transforms since the
+    // last step win), the move, and its record for the sweep. A body's
+    // turn reads and writes only its own object.
     for (Body& body : bodies_) {
         body.held_ = holding && IsHeld(body, heldUpTo_);
-        if (body.held_) continue;
-        Transform* transform = body.GetTransform();
-        body.ReadTransform(transform);
-        body.PlaceTransform(transform);
-    }
-
-    pairs_.clear();
-    for (Body& body : bodies_) {
         if (body.held_) {
             body.record_->excluded_ = true;
             continue;
         }
+        Transform* transform = body.GetTransform();
+        body.ReadTransform(transform);
+        body.PlaceTransform(transform);
         const Vector3 before = body.position_;
-        // Nothing joined or left an object since the loop above found the
-        // transforms.
-        body.Integrate(dt, body.GetOwner() ? body.transform_.Kept() : nullptr);
+        body.Integrate(dt, transform);
         // Found with the transform above, as IsPlanet and FindPlanetZone would.
         const bool planet = body.GetOwner() != nullptr && body.ownerIsPlanet_;
         body.record_->Fill(body, before, planet, body.ownerZone_);
@@ -95,22 +92,41 @@ void PhysicsWorld::Step(float dt) {
     for (size_t i = 0; i < pairs_.size(); ++i) {
         const BodyPair pair = pairs_[i];
         if (pair.first == nullptr || pair.second == nullptr) continue;
-        const BodyStepRecord& recordA = *pair.first->record_;
-        const BodyStepRecord& recordB = *pair.second->record_;
+        uint32_t first = 0;
+        uint32_t second = 0;
+        GravityZoneGenerator* zoneA = nullptr;
+        GravityZoneGenerator* zoneB = nullptr;
         // A miss tells no one: the many pairs of a crowd whose boxes meet but
         // whose spheres do not need no exact test. With a planet it only
         // ends the other body's pairing with the planet's zone, by the rule
         // CheckCollision keeps on a miss; most pairs with a planet are bodies
-        // that share its x or y far from it.
-        if (copiesHold ? broadPhase_.SurelyApart(recordA.order_, recordB.order_)
-                       : SpheresSurelyApart(*pair.first, *pair.second)) {
-            if (recordA.zone_ != nullptr || recordB.zone_ != nullptr)
-                KeepZonePairs(pair.first, pair.second, recordA.zone_, recordB.zone_, false);
-            continue;
+        // that share its x or y far from it. While the sweep's copies hold,
+        // such a pair is told apart from them alone, without the bodies.
+        if (copiesHold) {
+            const uint64_t places = broadPhase_.GetPairPlaces()[i];
+            first = uint32_t(places >> 32);
+            second = uint32_t(places);
+            zoneA = broadPhase_.ZoneAt(first);
+            zoneB = broadPhase_.ZoneAt(second);
+            if (broadPhase_.SurelyApart(first, second)) {
+                if (zoneA != nullptr) DropZonePair(*records_[second], zoneA);
+                if (zoneB != nullptr) DropZonePair(*records_[first], zoneB);
+                continue;
+            }
+        } else {
+            const BodyStepRecord& recordA = *pair.first->record_;
+            const BodyStepRecord& recordB = *pair.second->record_;
+            first = recordA.order_;
+            second = recordB.order_;
+            zoneA = recordA.zone_;
+            zoneB = recordB.zone_;
+            if (SpheresSurelyApart(*pair.first, *pair.second)) {
+                if (zoneA != nullptr || zoneB != nullptr)
+                    KeepZonePairs(pair.first, pair.second, zoneA, zoneB, false);
+                continue;
+            }
         }
-        const uint32_t first = recordA.order_;
-        const uint32_t second = recordB.order_;
-        CheckCollision(pair.first, pair.second, dt, recordA.zone_, recordB.zone_);
+        CheckCollision(pair.first, pair.second, dt, zoneA, zoneB);
         if (ShapeChangeCount() == changes) continue;
         copiesHold = false;
         if (!wide) {
@@ -227,22 +243,27 @@ void PhysicsWorld::KeepZonePairs(Body* a, Body* b, GravityZoneGenerator* zoneA,
     }
 }
 
+void PhysicsWorld::DropZonePair(BodyStepRecord& record, GravityZoneGenerator* zone) {
+    // The order of a list means nothing: fill the hole with the last one.
+    // Most lists are empty or hold the one planet the body stands on.
+    std::vector<GravityZoneGenerator*>& zones = record.zones_;
+    for (GravityZoneGenerator*& place : zones) {
+        if (place != zone) continue;
+        place = zones.back();
+        zones.pop_back();
+        zonePairListStale_ = true;
+        return;
+    }
+}
+
 void PhysicsWorld::RemoveZonePair(Body* body, GravityZoneGenerator* zone) {
     if (body == nullptr) return;
-    // The order of a list means nothing: fill the hole with the last one.
-    if (BodyStepRecord* record = body->record_) {
-        std::vector<GravityZoneGenerator*>& zones = record->zones_;
-        auto place = std::find(zones.begin(), zones.end(), zone);
-        if (place == zones.end()) return;
-        *place = zones.back();
-        zones.pop_back();
-    } else {
-        auto place =
-            std::find(outsideZonePairs_.begin(), outsideZonePairs_.end(), ZonePair(body, zone));
-        if (place == outsideZonePairs_.end()) return;
-        *place = outsideZonePairs_.back();
-        outsideZonePairs_.pop_back();
-    }
+    if (BodyStepRecord* record = body->record_) return DropZonePair(*record, zone);
+    auto place =
+        std::find(outsideZonePairs_.begin(), outsideZonePairs_.end(), ZonePair(body, zone));
+    if (place == outsideZonePairs_.end()) return;
+    *place = outsideZonePairs_.back();
+    outsideZonePairs_.pop_back();
     zonePairListStale_ = true;
 }
 

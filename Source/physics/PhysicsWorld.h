@@ -87,6 +87,9 @@ public:
     void SetTightPairs(bool tight) { tightPairs_ = tight; }
 
 private:
+    // RemoveZonePair for a body in the world, by its record.
+    void DropZonePair(BodyStepRecord& record, GravityZoneGenerator* zone);
+
     GravityGenerator gravity_;
     // A pair is held once: in its body's record (BodyStepRecord::zones_)
     // while the body is in the world, here while it is not (a pair given to

@@ -23,17 +23,17 @@ void CountShapeChange() {
 }
 
 namespace {
-const char* const shapeNames[ShapeTypeCount] = {"SPHERE", "CUBE", "TRIANGLE", "PLANE", "LINE"};
+const char* const kShapeNames[ShapeTypeCount] = {"SPHERE", "CUBE", "TRIANGLE", "PLANE", "LINE"};
 }
 
 const char* GetShapeName(int type) {
     if (type < 0 || type >= ShapeTypeCount) return nullptr;
-    return shapeNames[type];
+    return kShapeNames[type];
 }
 
 int FindShapeType(const char* name) {
     for (int type = 0; type < ShapeTypeCount; ++type)
-        if (std::strcmp(name, shapeNames[type]) == 0) return type;
+        if (std::strcmp(name, kShapeNames[type]) == 0) return type;
     return -1;
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 // Uploads bind on a unit no effect uses, so they never disturb the
 // textures bound for drawing.
-constexpr unsigned uploadUnit = 31;
+constexpr unsigned kUploadUnit = 31;
 
 GLenum BindTarget(TextureKind kind) {
     return kind == TextureKind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
@@ -61,7 +61,7 @@ BaseTexture::BaseTexture(RenderDevice* device, TextureKind kind, uint32_t width,
     FormatOf(format, internal, layout, type);
     GLenum target = BindTarget(kind);
     glGenTextures(1, &name_);
-    glActiveTexture(GL_TEXTURE0 + uploadUnit);
+    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
     glBindTexture(target, name_);
     // Storage for every level up front keeps the texture complete for any
     // filtering, whichever levels are filled later.
@@ -99,7 +99,7 @@ bool BaseTexture::Upload(unsigned target, unsigned level, const void* pixels) {
     GLint internal;
     GLenum layout, type;
     FormatOf(format_, internal, layout, type);
-    glActiveTexture(GL_TEXTURE0 + uploadUnit);
+    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
     glBindTexture(BindTarget(kind_), name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(target, level, 0, 0, LevelSize(width_, level), LevelSize(height_, level),
@@ -110,7 +110,7 @@ bool BaseTexture::Upload(unsigned target, unsigned level, const void* pixels) {
 
 void BaseTexture::GenerateMipLevels() {
     if (name_ == 0 || levels_ < 2) return;
-    glActiveTexture(GL_TEXTURE0 + uploadUnit);
+    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
     glBindTexture(BindTarget(kind_), name_);
     glGenerateMipmap(BindTarget(kind_));
     glBindTexture(BindTarget(kind_), 0);

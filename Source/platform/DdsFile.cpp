@@ -10,18 +10,18 @@ namespace Vantorin {
 
 namespace {
 
-constexpr uint32_t magic = 0x20534444;  // "DDS "
-constexpr size_t headerSize = 4 + 124;
+constexpr uint32_t kMagic = 0x20534444;  // "DDS "
+constexpr size_t kHeaderSize = 4 + 124;
 
-constexpr uint32_t flagAlphaPixels = 0x1;
-constexpr uint32_t flagAlpha = 0x2;
-constexpr uint32_t flagFourCC = 0x4;
-constexpr uint32_t flagRgb = 0x40;
-constexpr uint32_t flagLuminance = 0x20000;
+constexpr uint32_t kFlagAlphaPixels = 0x1;
+constexpr uint32_t kFlagAlpha = 0x2;
+constexpr uint32_t kFlagFourCC = 0x4;
+constexpr uint32_t kFlagRgb = 0x40;
+constexpr uint32_t kFlagLuminance = 0x20000;
 
-constexpr uint32_t capsCubeMap = 0x200;
-constexpr uint32_t capsAllFaces = 0xFC00;
-constexpr uint32_t capsVolume = 0x200000;
+constexpr uint32_t kCapsCubeMap = 0x200;
+constexpr uint32_t kCapsAllFaces = 0xFC00;
+constexpr uint32_t kCapsVolume = 0x200000;
 
 constexpr uint32_t FourCC(char a, char b, char c, char d) {
     return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 |
@@ -171,7 +171,7 @@ void DecodeLevel(const PixelFormat& format, const uint8_t* source, uint32_t widt
 bool ReadFormat(const uint8_t* header, PixelFormat& format, std::string& error) {
     const uint8_t* pf = header + 4 + 72;
     uint32_t pfFlags = Read32(pf + 4);
-    if (pfFlags & flagFourCC) {
+    if (pfFlags & kFlagFourCC) {
         uint32_t code = Read32(pf + 8);
         if (code == FourCC('D', 'X', 'T', '1'))
             format.encoding = Encoding::Dxt1;
@@ -188,7 +188,7 @@ bool ReadFormat(const uint8_t* header, PixelFormat& format, std::string& error) 
         }
         return true;
     }
-    if ((pfFlags & (flagRgb | flagLuminance | flagAlpha)) == 0) {
+    if ((pfFlags & (kFlagRgb | kFlagLuminance | kFlagAlpha)) == 0) {
         error = "unsupported pixel format";
         return false;
     }
@@ -198,13 +198,13 @@ bool ReadFormat(const uint8_t* header, PixelFormat& format, std::string& error) 
         error = "unsupported bit count " + std::to_string(format.bitCount);
         return false;
     }
-    format.luminance = (pfFlags & flagLuminance) != 0;
-    if (pfFlags & (flagRgb | flagLuminance)) {
+    format.luminance = (pfFlags & kFlagLuminance) != 0;
+    if (pfFlags & (kFlagRgb | kFlagLuminance)) {
         format.red = Channel(Read32(pf + 16));
         format.green = Channel(Read32(pf + 20));
         format.blue = Channel(Read32(pf + 24));
     }
-    if (pfFlags & (flagAlphaPixels | flagAlpha)) format.alpha = Channel(Read32(pf + 28));
+    if (pfFlags & (kFlagAlphaPixels | kFlagAlpha)) format.alpha = Channel(Read32(pf + 28));
     return true;
 }
 
@@ -212,7 +212,7 @@ bool ReadFormat(const uint8_t* header, PixelFormat& format, std::string& error) 
 
 bool DdsFile::Decode(const uint8_t* data, size_t size, DecodedImage& image, std::string& error) {
     image = DecodedImage();
-    if (data == nullptr || size < headerSize || Read32(data) != magic) {
+    if (data == nullptr || size < kHeaderSize || Read32(data) != kMagic) {
         error = "not a DDS file";
         return false;
     }
@@ -224,16 +224,16 @@ bool DdsFile::Decode(const uint8_t* data, size_t size, DecodedImage& image, std:
     uint32_t height = Read32(header + 4 + 8), width = Read32(header + 4 + 12);
     uint32_t mipCount = Read32(header + 4 + 24);
     uint32_t caps2 = Read32(header + 4 + 108);
-    if (width == 0 || height == 0 || width > MaxSize || height > MaxSize) {
+    if (width == 0 || height == 0 || width > kMaxSize || height > kMaxSize) {
         error = "bad size " + std::to_string(width) + " x " + std::to_string(height);
         return false;
     }
-    if (caps2 & capsVolume) {
+    if (caps2 & kCapsVolume) {
         error = "volume textures are not supported";
         return false;
     }
-    bool cube = (caps2 & capsCubeMap) != 0;
-    if (cube && ((caps2 & capsAllFaces) != capsAllFaces || width != height)) {
+    bool cube = (caps2 & kCapsCubeMap) != 0;
+    if (cube && ((caps2 & kCapsAllFaces) != kCapsAllFaces || width != height)) {
         error = "a cube map needs six square faces";
         return false;
     }
@@ -252,8 +252,8 @@ bool DdsFile::Decode(const uint8_t* data, size_t size, DecodedImage& image, std:
         needed += LevelBytes(format, BaseTexture::LevelSize(width, level),
                              BaseTexture::LevelSize(height, level));
     needed *= faces;
-    if (needed > size - headerSize) {
-        error = "file is truncated (" + std::to_string(size - headerSize) +
+    if (needed > size - kHeaderSize) {
+        error = "file is truncated (" + std::to_string(size - kHeaderSize) +
                 " bytes of pixel data, " + std::to_string(needed) + " needed)";
         return false;
     }
@@ -263,7 +263,7 @@ bool DdsFile::Decode(const uint8_t* data, size_t size, DecodedImage& image, std:
     image.height = height;
     image.levels = levels;
     image.pixels.resize(size_t(faces) * levels);
-    const uint8_t* source = data + headerSize;
+    const uint8_t* source = data + kHeaderSize;
     for (unsigned face = 0; face < faces; ++face) {
         for (unsigned level = 0; level < levels; ++level) {
             uint32_t w = BaseTexture::LevelSize(width, level),

@@ -33,7 +33,7 @@ public:
     static bool Load(const std::string& path, DecodedImage& image, std::string& error);
 
     // Largest width or height accepted.
-    static constexpr uint32_t MaxSize = 16384;
+    static constexpr uint32_t kMaxSize = 16384;
 };
 
 }  // namespace Vantorin

@@ -14,26 +14,27 @@ struct Word {
     uint32_t value;
 };
 
-const Word onOff[] = {{"on", 1}, {"off", 0}, {"true", 1}, {"false", 0}};
-const Word cullWords[] = {{"none", CullNone}, {"cw", CullClockwise}, {"ccw", CullCounterClockwise}};
-const Word compareWords[] = {{"never", CompareNever},
-                             {"less", CompareLess},
-                             {"equal", CompareEqual},
-                             {"lessequal", CompareLessEqual},
-                             {"greater", CompareGreater},
-                             {"notequal", CompareNotEqual},
-                             {"greaterequal", CompareGreaterEqual},
-                             {"always", CompareAlways}};
-const Word blendWords[] = {{"zero", BlendZero},           {"one", BlendOne},
-                           {"srccolor", BlendSrcColor},   {"invsrccolor", BlendInvSrcColor},
-                           {"srcalpha", BlendSrcAlpha},   {"invsrcalpha", BlendInvSrcAlpha},
-                           {"destalpha", BlendDestAlpha}, {"invdestalpha", BlendInvDestAlpha},
-                           {"destcolor", BlendDestColor}, {"invdestcolor", BlendInvDestColor}};
-const Word opWords[] = {{"add", BlendOpAdd},
-                        {"subtract", BlendOpSubtract},
-                        {"revsubtract", BlendOpRevSubtract},
-                        {"min", BlendOpMin},
-                        {"max", BlendOpMax}};
+const Word kOnOff[] = {{"on", 1}, {"off", 0}, {"true", 1}, {"false", 0}};
+const Word kCullWords[] = {
+    {"none", CullNone}, {"cw", CullClockwise}, {"ccw", CullCounterClockwise}};
+const Word kCompareWords[] = {{"never", CompareNever},
+                              {"less", CompareLess},
+                              {"equal", CompareEqual},
+                              {"lessequal", CompareLessEqual},
+                              {"greater", CompareGreater},
+                              {"notequal", CompareNotEqual},
+                              {"greaterequal", CompareGreaterEqual},
+                              {"always", CompareAlways}};
+const Word kBlendWords[] = {{"zero", BlendZero},           {"one", BlendOne},
+                            {"srccolor", BlendSrcColor},   {"invsrccolor", BlendInvSrcColor},
+                            {"srcalpha", BlendSrcAlpha},   {"invsrcalpha", BlendInvSrcAlpha},
+                            {"destalpha", BlendDestAlpha}, {"invdestalpha", BlendInvDestAlpha},
+                            {"destcolor", BlendDestColor}, {"invdestcolor", BlendInvDestColor}};
+const Word kOpWords[] = {{"add", BlendOpAdd},
+                         {"subtract", BlendOpSubtract},
+                         {"revsubtract", BlendOpRevSubtract},
+                         {"min", BlendOpMin},
+                         {"max", BlendOpMax}};
 
 struct StateKey {
     const char* key;
@@ -43,19 +44,19 @@ struct StateKey {
 };
 
 #define WORDS(table) table, sizeof(table) / sizeof(table[0])
-const StateKey stateKeys[] = {
-    {"cull", RenderState::CullMode, WORDS(cullWords)},
-    {"depth", RenderState::DepthEnable, WORDS(onOff)},
-    {"depthwrite", RenderState::DepthWriteEnable, WORDS(onOff)},
-    {"depthfunc", RenderState::DepthFunc, WORDS(compareWords)},
-    {"blend", RenderState::AlphaBlendEnable, WORDS(onOff)},
-    {"srcblend", RenderState::SrcBlend, WORDS(blendWords)},
-    {"destblend", RenderState::DestBlend, WORDS(blendWords)},
-    {"blendop", RenderState::BlendOp, WORDS(opWords)},
-    {"separatealpha", RenderState::SeparateAlphaBlendEnable, WORDS(onOff)},
-    {"srcblendalpha", RenderState::SrcBlendAlpha, WORDS(blendWords)},
-    {"destblendalpha", RenderState::DestBlendAlpha, WORDS(blendWords)},
-    {"blendopalpha", RenderState::BlendOpAlpha, WORDS(opWords)},
+const StateKey kStateKeys[] = {
+    {"cull", RenderState::CullMode, WORDS(kCullWords)},
+    {"depth", RenderState::DepthEnable, WORDS(kOnOff)},
+    {"depthwrite", RenderState::DepthWriteEnable, WORDS(kOnOff)},
+    {"depthfunc", RenderState::DepthFunc, WORDS(kCompareWords)},
+    {"blend", RenderState::AlphaBlendEnable, WORDS(kOnOff)},
+    {"srcblend", RenderState::SrcBlend, WORDS(kBlendWords)},
+    {"destblend", RenderState::DestBlend, WORDS(kBlendWords)},
+    {"blendop", RenderState::BlendOp, WORDS(kOpWords)},
+    {"separatealpha", RenderState::SeparateAlphaBlendEnable, WORDS(kOnOff)},
+    {"srcblendalpha", RenderState::SrcBlendAlpha, WORDS(kBlendWords)},
+    {"destblendalpha", RenderState::DestBlendAlpha, WORDS(kBlendWords)},
+    {"blendopalpha", RenderState::BlendOpAlpha, WORDS(kOpWords)},
 };
 #undef WORDS
 
@@ -208,7 +209,7 @@ bool EffectSource::Parse(const std::string& text, const std::string& fileName, E
                     pass.states.push_back({RenderState::ColorWriteMask, mask});
                 } else {
                     const StateKey* found = nullptr;
-                    for (const StateKey& entry : stateKeys)
+                    for (const StateKey& entry : kStateKeys)
                         if (key == entry.key) found = &entry;
                     if (found == nullptr) return fail("unknown pass state '" + key + "'");
                     uint32_t stateValue;

@@ -23,10 +23,10 @@ namespace Vantorin {
 
 namespace {
 
-constexpr int stateCount = static_cast<int>(RenderState::Count);
-constexpr unsigned unknownFramebuffer = ~0u;
+constexpr int kStateCount = static_cast<int>(RenderState::Count);
+constexpr unsigned kUnknownFramebuffer = ~0u;
 
-const uint32_t defaultStates[stateCount] = {
+const uint32_t kDefaultStates[kStateCount] = {
     CullCounterClockwise,  // CullMode
     1,                     // DepthEnable
     1,                     // DepthWriteEnable
@@ -289,7 +289,7 @@ bool RenderDevice::MakeBackBuffer(uint32_t width, uint32_t height, std::string* 
 }
 
 void RenderDevice::ResetStates() {
-    for (int i = 0; i < stateCount; ++i) states_[i] = defaultStates[i];
+    for (int i = 0; i < kStateCount; ++i) states_[i] = kDefaultStates[i];
     statesDirty_ = forceStates_ = true;
     layout_ = nullptr;
     for (Stream& stream : streams_) stream = Stream();
@@ -353,7 +353,7 @@ bool RenderDevice::Present() {
     glBlitFramebuffer(0, 0, bw, bh, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
                       (bw == width && bh == height) ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window_);
-    boundFramebuffer_ = unknownFramebuffer;
+    boundFramebuffer_ = kUnknownFramebuffer;
     targetsDirty_ = true;
     return true;
 }
@@ -368,7 +368,7 @@ void RenderDevice::Clear(uint32_t flags, PackedColor color, float depth, uint32_
         float values[4];
         Unpack(color, values);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        for (unsigned i = 0; i < MaxRenderTargets; ++i)
+        for (unsigned i = 0; i < kMaxRenderTargets; ++i)
             if (targets_[i] != nullptr) glClearBufferfv(GL_COLOR, GLint(i), values);
     }
     bool clearDepth = (flags & ClearDepth) != 0, clearStencil = (flags & ClearStencil) != 0;
@@ -408,7 +408,7 @@ void RenderDevice::ColorFill(RenderSurface* surface, PackedColor color) {
 
 void RenderDevice::SetRenderState(RenderState state, uint32_t value) {
     int index = Index(state);
-    if (index < 0 || index >= stateCount) return;
+    if (index < 0 || index >= kStateCount) return;
     if (states_[index] != value) {
         states_[index] = value;
         statesDirty_ = true;
@@ -428,7 +428,7 @@ void RenderDevice::Record(const DeviceEvent& event) {
 
 uint32_t RenderDevice::GetRenderState(RenderState state) const {
     int index = Index(state);
-    return (index >= 0 && index < stateCount) ? states_[index] : 0;
+    return (index >= 0 && index < kStateCount) ? states_[index] : 0;
 }
 
 void RenderDevice::SetViewport(const Viewport& viewport) {
@@ -437,7 +437,7 @@ void RenderDevice::SetViewport(const Viewport& viewport) {
 }
 
 bool RenderDevice::SetRenderTarget(unsigned index, RenderSurface* surface) {
-    if (index >= MaxRenderTargets || (index == 0 && surface == nullptr)) return false;
+    if (index >= kMaxRenderTargets || (index == 0 && surface == nullptr)) return false;
     if (surface != nullptr && surface->GetTexture()->GetUsage() != TextureUsage::RenderTarget)
         return false;
     targets_[index] = surface;
@@ -457,7 +457,7 @@ bool RenderDevice::SetRenderTarget(unsigned index, RenderSurface* surface) {
 }
 
 RenderSurface* RenderDevice::GetRenderTarget(unsigned index) const {
-    return index < MaxRenderTargets ? targets_[index] : nullptr;
+    return index < kMaxRenderTargets ? targets_[index] : nullptr;
 }
 
 RenderSurface* RenderDevice::GetBackBuffer() const {
@@ -477,7 +477,7 @@ void RenderDevice::SetFixedLayout(uint32_t flags) {
 
 void RenderDevice::SetStreamSource(unsigned stream, const VertexBuffer* buffer, uint32_t offset,
                                    uint32_t stride) {
-    if (stream >= VertexLayout::MaxStreams) return;
+    if (stream >= VertexLayout::kMaxStreams) return;
     streams_[stream].buffer = buffer;
     streams_[stream].offset = offset;
     streams_[stream].stride = stride;
@@ -485,7 +485,7 @@ void RenderDevice::SetStreamSource(unsigned stream, const VertexBuffer* buffer, 
 }
 
 void RenderDevice::SetStreamFrequency(unsigned stream, uint32_t frequency) {
-    if (stream >= VertexLayout::MaxStreams) return;
+    if (stream >= VertexLayout::kMaxStreams) return;
     streams_[stream].frequency = frequency;
     vertexInputDirty_ = true;
 }
@@ -516,14 +516,14 @@ void RenderDevice::ForgetTexture(BaseTexture* texture) {
         for (RenderSurface* surface : it->first)
             if (surface != nullptr && surface->GetTexture() == texture) uses = true;
         if (uses) {
-            if (boundFramebuffer_ == it->second) boundFramebuffer_ = unknownFramebuffer;
+            if (boundFramebuffer_ == it->second) boundFramebuffer_ = kUnknownFramebuffer;
             glDeleteFramebuffers(1, &it->second);
             it = framebuffers_.erase(it);
         } else {
             ++it;
         }
     }
-    for (unsigned i = 0; i < MaxRenderTargets; ++i) {
+    for (unsigned i = 0; i < kMaxRenderTargets; ++i) {
         if (targets_[i] != nullptr && targets_[i]->GetTexture() == texture) {
             targets_[i] = nullptr;
             targetsDirty_ = true;
@@ -542,7 +542,7 @@ void RenderDevice::ForgetTexture(BaseTexture* texture) {
 void RenderDevice::DeleteFramebuffers() {
     for (auto& entry : framebuffers_) glDeleteFramebuffers(1, &entry.second);
     framebuffers_.clear();
-    boundFramebuffer_ = unknownFramebuffer;
+    boundFramebuffer_ = kUnknownFramebuffer;
     targetsDirty_ = true;
 }
 
@@ -554,9 +554,9 @@ unsigned RenderDevice::FramebufferFor(const TargetSet& targets) {
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     boundFramebuffer_ = framebuffer;
-    GLenum drawBuffers[MaxRenderTargets];
+    GLenum drawBuffers[kMaxRenderTargets];
     GLsizei count = 0;
-    for (unsigned i = 0; i < MaxRenderTargets; ++i) {
+    for (unsigned i = 0; i < kMaxRenderTargets; ++i) {
         RenderSurface* surface = targets[i];
         if (surface != nullptr) {
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, surface->target_,
@@ -655,7 +655,7 @@ void RenderDevice::ApplyStates() {
         glColorMask((mask & ColorWriteRed) != 0, (mask & ColorWriteGreen) != 0,
                     (mask & ColorWriteBlue) != 0, (mask & ColorWriteAlpha) != 0);
     }
-    for (int i = 0; i < stateCount; ++i) appliedStates_[i] = states_[i];
+    for (int i = 0; i < kStateCount; ++i) appliedStates_[i] = states_[i];
     statesDirty_ = forceStates_ = false;
 }
 
@@ -669,7 +669,7 @@ void RenderDevice::ApplyVertexInput() {
     if (layout_ != nullptr) {
         for (const VertexElement& element : layout_->GetElements()) {
             int slot = VertexLayout::AttributeSlot(element.usage, element.usageIndex);
-            if (slot < 0 || element.stream >= VertexLayout::MaxStreams) continue;
+            if (slot < 0 || element.stream >= VertexLayout::kMaxStreams) continue;
             const Stream& stream = streams_[element.stream];
             GLuint buffer;
             uintptr_t offset = element.offset;
@@ -708,14 +708,14 @@ void RenderDevice::ApplyVertexInput() {
                     break;
             }
             bool perInstance = !(drawingFromMemory_ && element.stream == 0) &&
-                               (stream.frequency & StreamInstanceData);
+                               (stream.frequency & kStreamInstanceData);
             glVertexAttribDivisor(
                 slot,
-                perInstance ? (stream.frequency & ~(StreamIndexedData | StreamInstanceData)) : 0);
+                perInstance ? (stream.frequency & ~(kStreamIndexedData | kStreamInstanceData)) : 0);
             wanted |= 1u << slot;
         }
     }
-    for (unsigned slot = 0; slot < VertexLayout::MaxSlots; ++slot) {
+    for (unsigned slot = 0; slot < VertexLayout::kMaxSlots; ++slot) {
         uint32_t bit = 1u << slot;
         if ((wanted & bit) && !(enabledSlots_ & bit)) glEnableVertexAttribArray(slot);
         if (!(wanted & bit) && (enabledSlots_ & bit)) glDisableVertexAttribArray(slot);
@@ -774,8 +774,8 @@ void RenderDevice::DrawIndexedPrimitive(PrimitiveKind kind, int32_t baseVertex, 
         reinterpret_cast<const void*>(uintptr_t(startIndex) * indices_->GetIndexSize());
     GLsizei count = GLsizei(VertexCountOf(kind, primitiveCount));
     uint32_t frequency = streams_[0].frequency;
-    if (frequency & StreamIndexedData) {
-        GLsizei instances = GLsizei(frequency & ~(StreamIndexedData | StreamInstanceData));
+    if (frequency & kStreamIndexedData) {
+        GLsizei instances = GLsizei(frequency & ~(kStreamIndexedData | kStreamInstanceData));
         if (instances == 0) return;
         RecordDraw(kind, primitiveCount, uint32_t(instances), vertexCount, true, false);
         glDrawElementsInstancedBaseVertex(PrimitiveOf(kind), count, type, offset, instances,
@@ -960,7 +960,7 @@ void RenderDevice::InvalidateDriverState() {
     if (context_ == nullptr) return;
     glBindVertexArray(vertexArray_);
     glUseProgram(program_);
-    boundFramebuffer_ = unknownFramebuffer;
+    boundFramebuffer_ = kUnknownFramebuffer;
     targetsDirty_ = viewportDirty_ = statesDirty_ = forceStates_ = true;
     vertexInputDirty_ = indicesDirty_ = true;
     glDisable(GL_SCISSOR_TEST);

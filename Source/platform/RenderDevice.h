@@ -104,8 +104,8 @@ public:
     void SetFixedLayout(uint32_t flags);
     void SetStreamSource(unsigned stream, const VertexBuffer* buffer, uint32_t offset,
                          uint32_t stride);
-    // 1 for ordinary drawing; StreamIndexedData | count on stream 0 and
-    // StreamInstanceData | 1 on the instance stream draw `count` instances.
+    // 1 for ordinary drawing; kStreamIndexedData | count on stream 0 and
+    // kStreamInstanceData | 1 on the instance stream draw `count` instances.
     void SetStreamFrequency(unsigned stream, uint32_t frequency);
     void SetIndices(const IndexBuffer* indices);
 
@@ -174,7 +174,7 @@ public:
     DeviceRecording* GetRecording() const { return recording_; }
     void Record(const DeviceEvent& event);
 
-    static constexpr unsigned MaxRenderTargets = 4;
+    static constexpr unsigned kMaxRenderTargets = 4;
 
 private:
     friend class GpuResource;
@@ -188,7 +188,7 @@ private:
         uint32_t stride = 0;
         uint32_t frequency = 1;
     };
-    using TargetSet = std::array<RenderSurface*, MaxRenderTargets>;
+    using TargetSet = std::array<RenderSurface*, kMaxRenderTargets>;
 
     void RegisterResource(GpuResource* resource) { resources_.insert(resource); }
     void UnregisterResource(GpuResource* resource) { resources_.erase(resource); }

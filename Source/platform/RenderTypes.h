@@ -119,8 +119,8 @@ enum FixedVertexFlags : uint32_t {
 
 // Stream frequencies for instanced drawing: stream 0 marked IndexedData with
 // the instance count, the per-instance stream marked InstanceData | 1.
-constexpr uint32_t StreamIndexedData = 1u << 30;
-constexpr uint32_t StreamInstanceData = 2u << 30;
+constexpr uint32_t kStreamIndexedData = 1u << 30;
+constexpr uint32_t kStreamInstanceData = 2u << 30;
 
 enum LockFlags : uint32_t { LockNone = 0, LockDiscard = 1 };
 

@@ -13,7 +13,7 @@ struct SlotName {
 };
 
 // Fixed slots keep shaders independent of the layout they are fed from.
-const SlotName slotNames[] = {
+const SlotName kSlotNames[] = {
     {VertexUsage::Position, 0, "POSITION0"},
     {VertexUsage::Normal, 0, "NORMAL0"},
     {VertexUsage::TexCoord, 0, "TEXCOORD0"},
@@ -35,7 +35,7 @@ const SlotName slotNames[] = {
 
 VertexLayout::VertexLayout(std::vector<VertexElement> elements) : elements_(std::move(elements)) {
     for (const VertexElement& element : elements_) {
-        if (AttributeSlot(element.usage, element.usageIndex) < 0 || element.stream >= MaxStreams)
+        if (AttributeSlot(element.usage, element.usageIndex) < 0 || element.stream >= kMaxStreams)
             valid_ = false;
     }
 }
@@ -73,7 +73,7 @@ uint32_t VertexLayout::GetStreamSize(unsigned stream) const {
 
 int VertexLayout::AttributeSlot(VertexUsage usage, unsigned usageIndex) {
     int slot = 0;
-    for (const SlotName& entry : slotNames) {
+    for (const SlotName& entry : kSlotNames) {
         if (entry.usage == usage && entry.index == usageIndex) return slot;
         ++slot;
     }
@@ -83,7 +83,7 @@ int VertexLayout::AttributeSlot(VertexUsage usage, unsigned usageIndex) {
 std::string VertexLayout::SlotDefinitions() {
     std::string text;
     int slot = 0;
-    for (const SlotName& entry : slotNames)
+    for (const SlotName& entry : kSlotNames)
         text += "#define " + std::string(entry.name) + " " + std::to_string(slot++) + "\n";
     return text;
 }

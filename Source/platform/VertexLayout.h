@@ -30,8 +30,8 @@ public:
     static std::string SlotDefinitions();
     static unsigned ElementSize(VertexElementType type);
 
-    static constexpr unsigned MaxSlots = 16;
-    static constexpr unsigned MaxStreams = 4;
+    static constexpr unsigned kMaxSlots = 16;
+    static constexpr unsigned kMaxStreams = 4;
 
 private:
     std::vector<VertexElement> elements_;

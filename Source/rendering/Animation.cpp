@@ -8,7 +8,7 @@ namespace Vantorin {
 
 namespace {
 
-constexpr size_t keySize = 32;
+constexpr size_t kKeySize = 32;
 
 }  // namespace
 
@@ -19,7 +19,7 @@ bool Animation::Load(ModelStream& stream) {
     uint32_t trackCount = 0;
     if (!stream.ReadFloat(length_) || !stream.ReadU32(trackCount)) return false;
     // Every track holds at least its key count and one key.
-    if (uint64_t(trackCount) * (4 + keySize) > stream.GetRemaining())
+    if (uint64_t(trackCount) * (4 + kKeySize) > stream.GetRemaining())
         return stream.Fail(std::to_string(trackCount) + " tracks do not fit in the file");
     tracks_.resize(trackCount);
     for (uint32_t t = 0; t < trackCount; ++t) {
@@ -29,7 +29,7 @@ bool Animation::Load(ModelStream& stream) {
         if (!stream.ReadU32(keyCount)) return false;
         // Sampling needs a key to fall back on.
         if (keyCount == 0) return stream.Fail("no keys");
-        if (uint64_t(keyCount) * keySize > stream.GetRemaining())
+        if (uint64_t(keyCount) * kKeySize > stream.GetRemaining())
             return stream.Fail(std::to_string(keyCount) + " keys do not fit in the file");
         keys.resize(keyCount);
         for (uint32_t k = 0; k < keyCount; ++k) {

@@ -55,7 +55,7 @@ void Backdrop::Draw(Effect& effect, const Camera& camera, float aspect) {
     effect.SetTechnique("Backdrop");
     effect.SetTexture("texture0", graphics.GetTexture(textureName_));
     effect.SetVector("Placement", placement);
-    device.SetStreamSource(0, graphics.unitQuad_.get(), 0, Graphics::unitQuadStride);
+    device.SetStreamSource(0, graphics.unitQuad_.get(), 0, Graphics::kUnitQuadStride);
     device.SetFixedLayout(FixedPosition | FixedTexCoord);
     const unsigned passes = effect.Begin(0);
     for (unsigned pass = 0; pass < passes; ++pass) {

@@ -13,7 +13,7 @@ void Graphics::CombinePass(const Viewport& viewport) {
     if (effect == nullptr) return;
     device_->SetViewport(viewport);
     device_->SetVertexLayout(quadDeclaration_.get());
-    device_->SetStreamSource(0, screenQuad_.get(), 0, quadStride);
+    device_->SetStreamSource(0, screenQuad_.get(), 0, kQuadStride);
 
     const int map = activeCamera_ != nullptr ? activeCamera_->map_ : Camera::Color;
     const int source = map != Camera::Color ? map : shaderManager_.GetSourceId();

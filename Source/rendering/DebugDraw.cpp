@@ -26,16 +26,16 @@ LineState& Lines() {
     return state;
 }
 
-const bool* drawSwitch = nullptr;
+const bool* kDrawSwitch = nullptr;
 
 bool On() {
-    return drawSwitch != nullptr && *drawSwitch;
+    return kDrawSwitch != nullptr && *kDrawSwitch;
 }
 
 void AddSegment(const Vector3& from, const Vector3& to) {
     LineState& state = Lines();
     state.pen = to;
-    if (state.segments.size() >= DebugDraw::MaxSegments) {
+    if (state.segments.size() >= DebugDraw::kMaxSegments) {
         ++state.dropped;
         return;
     }
@@ -46,7 +46,7 @@ void AddSegment(const Vector3& from, const Vector3& to) {
 void CircleLines(const Matrix& rotation, const Vector3& centre, float radius) {
     Vector3 previous;
     for (int i = 0; i <= 16; ++i) {
-        const float angle = float(i) * Pi / 8.0f;
+        const float angle = float(i) * kPi / 8.0f;
         const Vector3 local(radius * std::cos(angle), radius * std::sin(angle), 0.0f);
         const Vector3 point = centre + Vector3TransformNormal(local, rotation);
         if (i > 0) AddSegment(previous, point);
@@ -55,8 +55,8 @@ void CircleLines(const Matrix& rotation, const Vector3& centre, float radius) {
 }
 
 // The seven circles' turns, in degrees about x, y and z.
-constexpr float sphereTurns[7][3] = {{0, 0, 0},  {90, 0, 0}, {90, 0, 45}, {90, 0, -45},
-                                     {0, 90, 0}, {0, 45, 0}, {0, -45, 0}};
+constexpr float kSphereTurns[7][3] = {{0, 0, 0},  {90, 0, 0}, {90, 0, 45}, {90, 0, -45},
+                                      {0, 90, 0}, {0, 45, 0}, {0, -45, 0}};
 
 void Box(const Matrix& rotation, const Vector3& centre, const Vector3& size) {
     const Vector3 h = size * 0.5f;
@@ -78,11 +78,11 @@ void Box(const Matrix& rotation, const Vector3& centre, const Vector3& size) {
 }  // namespace
 
 void DebugDraw::SetSwitch(const bool* on) {
-    drawSwitch = on;
+    kDrawSwitch = on;
 }
 
 const bool* DebugDraw::GetSwitch() {
-    return drawSwitch;
+    return kDrawSwitch;
 }
 
 Matrix DebugDraw::EulerRotation(const Vector3& rotation) {
@@ -141,8 +141,8 @@ void DebugDraw::DrawCircle(const Quaternion& rotation, const Vector3& centre, fl
 
 void DebugDraw::DrawSphere(const Vector3& rotation, const Vector3& centre, float radius) {
     if (!On()) return;
-    for (const auto& turn : sphereTurns)
-        CircleLines(EulerRotation(rotation + Vector3(turn[0], turn[1], turn[2]) * Degree), centre,
+    for (const auto& turn : kSphereTurns)
+        CircleLines(EulerRotation(rotation + Vector3(turn[0], turn[1], turn[2]) * kDegree), centre,
                     radius);
 }
 
@@ -151,8 +151,8 @@ void DebugDraw::DrawSphere(const Quaternion& rotation, const Vector3& centre, fl
     // Each circle's own turn first, then the body's: for a turn about z
     // alone this is the same as adding the angles.
     const Matrix body = MatrixRotationQuaternion(rotation);
-    for (const auto& turn : sphereTurns)
-        CircleLines(EulerRotation(Vector3(turn[0], turn[1], turn[2]) * Degree) * body, centre,
+    for (const auto& turn : kSphereTurns)
+        CircleLines(EulerRotation(Vector3(turn[0], turn[1], turn[2]) * kDegree) * body, centre,
                     radius);
 }
 
@@ -171,7 +171,7 @@ void DebugDraw::Clear() {
     // Once a frame, not once a line: the frame's lines are cleared once.
     if (state.dropped != state.reported) {
         LogError("%llu debug lines were dropped: no more than %zu are kept a frame.",
-                 static_cast<unsigned long long>(state.dropped - state.reported), MaxSegments);
+                 static_cast<unsigned long long>(state.dropped - state.reported), kMaxSegments);
         state.reported = state.dropped;
     }
     state.openCount = 0;

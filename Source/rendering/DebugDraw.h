@@ -33,7 +33,7 @@ public:
 
     // Segments kept at most: lines drawn while frames are skipped (no camera
     // yet) stop being kept there, so memory stays bounded.
-    static constexpr size_t MaxSegments = 1u << 18;
+    static constexpr size_t kMaxSegments = 1u << 18;
 
     // The flag that turns drawing on (null: off).
     static void SetSwitch(const bool* on);
@@ -65,7 +65,7 @@ public:
     static const std::vector<Strip>& GetStrips();
     static const std::vector<Segment>& GetSegments();
     static uint32_t GetOpenCount();
-    // Segments refused because MaxSegments were kept.
+    // Segments refused because kMaxSegments were kept.
     static uint64_t GetDroppedCount();
 
     // x, then y, then z.

@@ -85,7 +85,7 @@ void Explosion::Update(float frameTime) {
 }
 
 void Explosion::InitParticle(Particle& particle) {
-    const float angle = RandomFraction() * 360.0f * Degree;
+    const float angle = RandomFraction() * 360.0f * kDegree;
     const float u = RandomFraction() * 100.0f;
     const float c = std::cos(angle), s = std::sin(angle);
     particle.position = Vector3(c * std::sqrt(spreadX_ * u) + centre_.x,

@@ -21,7 +21,7 @@
 namespace Vantorin {
 
 float LavaGlow(float gameTime) {
-    return 0.5f + 2.5f * (1.0f - std::cos(Pi * gameTime)) / 2.0f;
+    return 0.5f + 2.5f * (1.0f - std::cos(kPi * gameTime)) / 2.0f;
 }
 
 Bounds SquaredBox(const Bounds& scaled) {

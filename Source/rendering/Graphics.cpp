@@ -53,7 +53,7 @@ bool ReachSprite(Component* component, Explosion::SpriteValues& values) {
 }  // namespace
 
 Graphics::Graphics() {
-    sky_.fileName_ = skyFileName;
+    sky_.fileName_ = kSkyFileName;
     Initialize();
     RegisterCreators();
     // The default white light.

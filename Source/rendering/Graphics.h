@@ -271,11 +271,11 @@ public:
     std::unique_ptr<VertexBuffer> unitQuad_;
 
     // Bytes a vertex of the full-screen quad.
-    static constexpr uint32_t quadStride = 48;
+    static constexpr uint32_t kQuadStride = 48;
     // Bytes a vertex of the unit quad: a position and a texture point.
-    static constexpr uint32_t unitQuadStride = 20;
+    static constexpr uint32_t kUnitQuadStride = 20;
 
-    static constexpr const char* skyFileName = "Assets/Textures/grassenvmap1024.dds";
+    static constexpr const char* kSkyFileName = "Assets/Textures/grassenvmap1024.dds";
 
 private:
     // Hands a light of the directional or spot list what its pass reads.

@@ -34,10 +34,10 @@ struct SpriteVertex {
     float position[3];
     float texture[2];
 };
-static_assert(sizeof(SpriteVertex) == Graphics::unitQuadStride, "sprites read 20-byte vertices");
+static_assert(sizeof(SpriteVertex) == Graphics::kUnitQuadStride, "sprites read 20-byte vertices");
 
-constexpr uint32_t instanceRecordSize = 40;
-constexpr uint32_t instanceCapacity = 1000;
+constexpr uint32_t kInstanceRecordSize = 40;
+constexpr uint32_t kInstanceCapacity = 1000;
 
 template <class T>
 void Fill(VertexBuffer* buffer, const T* vertices, size_t count) {
@@ -58,7 +58,7 @@ uint32_t Graphics::WholePixels(float size) {
 }
 
 const VertexLayout* Graphics::GetMeshLayout() const {
-    return &Mesh::Layout(Mesh::StaticFormat);
+    return &Mesh::Layout(Mesh::kStaticFormat);
 }
 
 void Graphics::CreateLayoutsAndScreenQuad() {
@@ -97,7 +97,7 @@ void Graphics::CreateUnitQuadAndInstanceBuffer() {
     quadBounds_ = Bounds::Empty();
     ComputeBounds(quadBounds_, sizeof(SpriteVertex), &unit[0].position[0], 4);
 
-    instanceBuffer_ = device_->CreateVertexBuffer(instanceRecordSize * instanceCapacity);
+    instanceBuffer_ = device_->CreateVertexBuffer(kInstanceRecordSize * kInstanceCapacity);
 }
 
 Texture* Graphics::CreateSurface(float width, float height, int& index) {

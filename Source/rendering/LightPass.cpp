@@ -73,7 +73,7 @@ void Graphics::DrawLights() {
     if (sphere != nullptr && effect != nullptr && instanceBuffer_ != nullptr) {
         auto* records = static_cast<PointLightRecord*>(instanceBuffer_->Lock(0, 0, LockDiscard));
         for (Light& light : pointLights_) {
-            if (count >= PointLightCapacity || records == nullptr) break;
+            if (count >= kPointLightCapacity || records == nullptr) break;
             if (light.GetTransform() != nullptr) light.position_ = light.GetTransform()->position_;
             SetHalfPixel(light);
             if (debugDrawLights_) {
@@ -100,9 +100,9 @@ void Graphics::DrawLights() {
         effect->Begin();
         effect->BeginPass(0);
         device_->SetStreamSource(0, mesh.vertexBuffer_.get(), 0, mesh.stride_);
-        device_->SetStreamFrequency(0, StreamIndexedData | count);
+        device_->SetStreamFrequency(0, kStreamIndexedData | count);
         device_->SetStreamSource(1, instanceBuffer_.get(), 0, sizeof(PointLightRecord));
-        device_->SetStreamFrequency(1, StreamInstanceData | 1u);
+        device_->SetStreamFrequency(1, kStreamInstanceData | 1u);
         device_->SetIndices(mesh.indexBuffer_.get());
         ++drawCalls_;
         device_->DrawIndexedPrimitive(PrimitiveKind::TriangleList, 0, 0, mesh.vertexCount_, 0,
@@ -128,7 +128,7 @@ void Graphics::PrepareLight(Light& light) {
     light.normalTexture_ = TargetTexture(TargetNormal);
     light.depthTexture_ = TargetTexture(TargetDepth);
     light.quad_ = screenQuad_.get();
-    light.quadStride_ = quadStride;
+    light.quadStride_ = kQuadStride;
     light.cameraPosition_ = cameraPosition_;
     SetHalfPixel(light);
     if (light.kind_ != Light::Directional && light.GetTransform() != nullptr)
@@ -188,7 +188,7 @@ void DirectionalLightPass(Light& light) {
     if (effect == nullptr || light.quad_ == nullptr) return;
     RenderDevice& device = *graphics.GetDevice();
     device.SetVertexLayout(graphics.GetQuadLayout());
-    device.SetStreamSource(0, light.quad_, 0, Graphics::quadStride);
+    device.SetStreamSource(0, light.quad_, 0, Graphics::kQuadStride);
     const Matrix viewProjection = graphics.view_ * graphics.projection_;
     SetTargets(*effect, light);
     effect->SetTexture("ToonTex", graphics.GetTexture("toonshader"));

@@ -22,6 +22,6 @@ PointLightRecord MakePointLightRecord(const Light& light);
 
 // Records the instance buffer holds; the point lights drawn in a frame are
 // at most this many, and at most maxPointLights_ unless that is 0.
-constexpr uint32_t PointLightCapacity = 1000;
+constexpr uint32_t kPointLightCapacity = 1000;
 
 }  // namespace Vantorin

@@ -33,17 +33,17 @@ const VertexLayout& SkinnedLayout() {
 
 // The floats of a vertex: all of it but the bone index bytes.
 uint32_t FloatsPerVertex(uint32_t format) {
-    return format == Mesh::SkinnedFormat ? 12 : 8;
+    return format == Mesh::kSkinnedFormat ? 12 : 8;
 }
 
 }  // namespace
 
 uint32_t Mesh::Stride(uint32_t format) {
-    return format == SkinnedFormat ? 52 : 32;
+    return format == kSkinnedFormat ? 52 : 32;
 }
 
 const VertexLayout& Mesh::Layout(uint32_t format) {
-    return format == SkinnedFormat ? SkinnedLayout() : StaticLayout();
+    return format == kSkinnedFormat ? SkinnedLayout() : StaticLayout();
 }
 
 Mesh::Mesh() = default;
@@ -53,7 +53,7 @@ bool Mesh::Load(ModelStream& stream) {
     stream.SetContext("mesh");
     int32_t format = 0, indexCount = 0, vertexCount = 0;
     if (!stream.ReadI32(format)) return false;
-    if (format < 0 || uint32_t(format) >= FormatCount)
+    if (format < 0 || uint32_t(format) >= kFormatCount)
         return stream.Fail("unknown vertex format " + std::to_string(format));
     format_ = uint32_t(format);
     stride_ = Stride(format_);

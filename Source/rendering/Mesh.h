@@ -22,13 +22,13 @@ public:
     // Vertex formats: 0 static (position, normal, texture coordinates; 32
     // bytes), 1 skinned (the same, then four weights and four bone index
     // bytes; 52 bytes).
-    static constexpr uint32_t StaticFormat = 0;
-    static constexpr uint32_t SkinnedFormat = 1;
-    static constexpr uint32_t FormatCount = 2;
+    static constexpr uint32_t kStaticFormat = 0;
+    static constexpr uint32_t kSkinnedFormat = 1;
+    static constexpr uint32_t kFormatCount = 2;
     static uint32_t Stride(uint32_t format);
     static const VertexLayout& Layout(uint32_t format);
     // Where the four bone index bytes of a skinned vertex are.
-    static constexpr uint32_t BoneIndexOffset = 48;
+    static constexpr uint32_t kBoneIndexOffset = 48;
 
     Mesh();
     ~Mesh() override;

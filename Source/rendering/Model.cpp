@@ -163,7 +163,7 @@ void Model::UpdateGlow(float frameTime, float gameTime) {
         return;
     }
     glowRemaining_ -= frameTime;
-    const float s = (1.0f - std::cos(2.0f * Pi * (gameTime - glowStart_) * glowSpeed_)) / 2.0f;
+    const float s = (1.0f - std::cos(kTwoPi * (gameTime - glowStart_) * glowSpeed_)) / 2.0f;
     for (int c = 0; c < 3; ++c) colour_[c] = restColour_[c] + (glowTarget_[c] - restColour_[c]) * s;
 }
 

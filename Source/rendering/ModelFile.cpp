@@ -15,7 +15,7 @@ namespace Vantorin {
 
 namespace {
 
-constexpr size_t headerSize = 8;
+constexpr size_t kHeaderSize = 8;
 
 std::string Hex(uint32_t value) {
     char text[16];
@@ -29,7 +29,7 @@ bool CheckBoneIndices(const Mesh& mesh, const Skel& skeleton, ModelStream& strea
     const size_t bones = skeleton.bones_.size();
     for (uint32_t v = 0; v < mesh.vertexCount_; ++v) {
         const uint8_t* indices =
-            &mesh.vertexData_[size_t(v) * mesh.stride_ + Mesh::BoneIndexOffset];
+            &mesh.vertexData_[size_t(v) * mesh.stride_ + Mesh::kBoneIndexOffset];
         for (int i = 0; i < 4; ++i)
             if (indices[i] >= bones)
                 return stream.Fail("mesh: vertex " + std::to_string(v) + " names bone " +
@@ -48,23 +48,23 @@ bool ReadChunks(ModelStream& stream, ModelData& record) {
         // The end of the file reads as the end chunk, and so does a last
         // chunk that holds only its zero tag.
         if (stream.GetRemaining() == 0) break;
-        uint8_t header[headerSize] = {};
-        const size_t available = std::min(stream.GetRemaining(), headerSize);
+        uint8_t header[kHeaderSize] = {};
+        const size_t available = std::min(stream.GetRemaining(), kHeaderSize);
         stream.Read(header, available);
         const uint32_t tag = uint32_t(header[0]) | uint32_t(header[1]) << 8 |
                              uint32_t(header[2]) << 16 | uint32_t(header[3]) << 24;
         const uint32_t size = uint32_t(header[4]) | uint32_t(header[5]) << 8 |
                               uint32_t(header[6]) << 16 | uint32_t(header[7]) << 24;
         if (tag == 0) break;
-        if (available < headerSize)
+        if (available < kHeaderSize)
             return stream.Fail("the file ends inside the chunk header at byte " +
                                std::to_string(start));
 
-        if (tag == ModelFile::MeshTag) {
+        if (tag == ModelFile::kMeshTag) {
             if (record.mesh_ != nullptr) return stream.Fail("a second mesh chunk");
             record.mesh_ = new Mesh();
             if (!record.mesh_->Load(stream)) return false;
-        } else if (tag == ModelFile::SkeletonTag) {
+        } else if (tag == ModelFile::kSkeletonTag) {
             if (record.animator_ != nullptr) return stream.Fail("a second skeleton chunk");
             record.skinned_ = 1;
             record.animator_ = new SkeletonAnimator();
@@ -75,7 +75,7 @@ bool ReadChunks(ModelStream& stream, ModelData& record) {
             // The animator's reference keeps the skeleton.
             skeleton->Release();
             if (!loaded) return false;
-        } else if (tag == ModelFile::AnimationTag) {
+        } else if (tag == ModelFile::kAnimationTag) {
             if (record.animator_ == nullptr)
                 return stream.Fail("an animation chunk before the skeleton");
             Animation* animation = new Animation();
@@ -95,7 +95,7 @@ bool ReadChunks(ModelStream& stream, ModelData& record) {
         }
     }
     if (record.mesh_ != nullptr && skeleton != nullptr &&
-        record.mesh_->format_ == Mesh::SkinnedFormat)
+        record.mesh_->format_ == Mesh::kSkinnedFormat)
         return CheckBoneIndices(*record.mesh_, *skeleton, stream);
     return true;
 }
@@ -127,7 +127,7 @@ std::unique_ptr<ModelData> ModelFile::Read(const uint8_t* data, size_t size, Ren
                                            std::string& error) {
     ModelStream stream(data, size);
     uint32_t tag = 0, fileSize = 0;
-    if (!stream.ReadU32(tag) || !stream.ReadU32(fileSize) || tag != FileTag) {
+    if (!stream.ReadU32(tag) || !stream.ReadU32(fileSize) || tag != kFileTag) {
         error = "not a model file (it does not begin with \"2mpd\")";
         return nullptr;
     }

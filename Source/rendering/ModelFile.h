@@ -31,10 +31,10 @@ public:
     static std::unique_ptr<ModelData> Read(const uint8_t* data, size_t size, RenderDevice* device,
                                            std::string& error);
 
-    static constexpr uint32_t FileTag = 0x64706D32;  // "2mpd" in file order
-    static constexpr uint32_t MeshTag = 0x6D657368;
-    static constexpr uint32_t SkeletonTag = 0x736B656C;
-    static constexpr uint32_t AnimationTag = 0x616E696D;
+    static constexpr uint32_t kFileTag = 0x64706D32;  // "2mpd" in file order
+    static constexpr uint32_t kMeshTag = 0x6D657368;
+    static constexpr uint32_t kSkeletonTag = 0x736B656C;
+    static constexpr uint32_t kAnimationTag = 0x616E696D;
 };
 
 }  // namespace Vantorin

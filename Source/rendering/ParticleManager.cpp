@@ -18,16 +18,16 @@ namespace Vantorin {
 namespace {
 
 // The corners of the quad every particle is drawn as, in units of its size.
-const float quadCorners[4][2] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}};
-const uint16_t quadIndices[6] = {0, 1, 2, 2, 1, 3};
+const float kQuadCorners[4][2] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}};
+const uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 
 // The smoke of a blast, its sparks and the file of its shockwave.
-const char* const shockwaveFile = "Objects/ShockwaveSprite.kvd";
+const char* const kShockwaveFile = "Objects/ShockwaveSprite.kvd";
 
 }  // namespace
 
 ParticleManager::ParticleManager() {
-    table_.reserve(MaxDrawnSystems);
+    table_.reserve(kMaxDrawnSystems);
 }
 
 ParticleManager::~ParticleManager() {
@@ -63,23 +63,23 @@ bool ParticleManager::Initialize(RenderDevice* device) {
 
 void ParticleManager::MakeBuffers() {
     if (device_ == nullptr || !device_->IsCreated()) return;
-    buffer_ = device_->CreateVertexBuffer(TotalParticles * sizeof(Particle), true);
+    buffer_ = device_->CreateVertexBuffer(kTotalParticles * sizeof(Particle), true);
     VANTORIN_ASSERT(AssertError, buffer_ == nullptr,
                     "Could not create Particle Manager Vertex Buffer.");
     if (buffer_ == nullptr) {
         LogError("The particle buffer could not be made: no particles are drawn.");
         return;
     }
-    corners_ = device_->CreateVertexBuffer(sizeof(quadCorners));
+    corners_ = device_->CreateVertexBuffer(sizeof(kQuadCorners));
     if (corners_ != nullptr) {
         if (void* target = corners_->Lock(0, 0, LockNone))
-            std::copy_n(&quadCorners[0][0], 8, static_cast<float*>(target));
+            std::copy_n(&kQuadCorners[0][0], 8, static_cast<float*>(target));
         corners_->Unlock();
     }
-    cornerIndices_ = device_->CreateIndexBuffer(sizeof(quadIndices), IndexFormat::Index16);
+    cornerIndices_ = device_->CreateIndexBuffer(sizeof(kQuadIndices), IndexFormat::Index16);
     if (cornerIndices_ != nullptr) {
         if (void* target = cornerIndices_->Lock(0, 0, LockNone))
-            std::copy_n(quadIndices, 6, static_cast<uint16_t*>(target));
+            std::copy_n(kQuadIndices, 6, static_cast<uint16_t*>(target));
         cornerIndices_->Unlock();
     }
 }
@@ -126,7 +126,7 @@ void ParticleManager::RemoveFinishedExplosion() {
 }
 
 Explosion* ParticleManager::CreateExplosion(float x, float y) {
-    if (explosions_.size() > static_cast<size_t>(MaxExplosions)) return nullptr;
+    if (explosions_.size() > static_cast<size_t>(kMaxExplosions)) return nullptr;
     Explosion* explosion = new Explosion(20, 0.31f, 0.31f, 0.31f, 1.0f, 1.0f, 0.0f, 0.0f, "smoke");
     explosions_.push_back(explosion);
     explosion->centre_ = Vector3(x, y, 0.0f);
@@ -141,7 +141,7 @@ void ParticleManager::CreateShockwaveExplosion(float x, float y, float z, float 
     explosions_.push_back(smoke);
     if (Factory::Exists()) {
         Handle<GameObject> shockwave =
-            Factory::Instance()->CreateObject(shockwaveFile, true, false);
+            Factory::Instance()->CreateObject(kShockwaveFile, true, false);
         smoke->SetShockwave(shockwave);
         if (GameObject* object = shockwave.Get())
             if (Transform* transform = object->GetComponent<Transform>())
@@ -169,7 +169,7 @@ void ParticleManager::BuildDrawTable() {
         const int alive = system.GetAliveCount();
         if (alive <= 0) continue;
         const uint32_t count = static_cast<uint32_t>(alive);
-        if (table_.size() >= MaxDrawnSystems || count > TotalParticles - total) {
+        if (table_.size() >= kMaxDrawnSystems || count > kTotalParticles - total) {
             overflow = true;
             continue;
         }
@@ -181,7 +181,7 @@ void ParticleManager::BuildDrawTable() {
         LogError(
             "More particles or particle systems than one frame can draw (%u particles, %u "
             "systems): the systems that do not fit are left out of the frame.",
-            TotalParticles, MaxDrawnSystems);
+            kTotalParticles, kMaxDrawnSystems);
     }
 }
 
@@ -191,7 +191,7 @@ void ParticleManager::Draw() {
     BuildDrawTable();
     if (table_.empty() || buffer_ == nullptr) return;
     const uint32_t total = table_.back().firstVertex + table_.back().count;
-    VANTORIN_ASSERT(AssertError, total > TotalParticles,
+    VANTORIN_ASSERT(AssertError, total > kTotalParticles,
                     "You can't lock the vertex buffer with that many Particles.");
     void* locked = buffer_->Lock(0, total * sizeof(Particle), LockDiscard);
     VANTORIN_ASSERT(AssertError, locked == nullptr, "Could not lock ParticleSystem vertex buffer.");
@@ -224,10 +224,10 @@ uint32_t ParticleManager::DrawRange(Effect& effect, uint32_t firstVertex, uint32
         return 0;
     RenderDevice& device = *device_;
     device.SetVertexLayout(quadLayout_.get());
-    device.SetStreamSource(0, corners_.get(), 0, sizeof(quadCorners[0]));
-    device.SetStreamFrequency(0, StreamIndexedData | count);
+    device.SetStreamSource(0, corners_.get(), 0, sizeof(kQuadCorners[0]));
+    device.SetStreamFrequency(0, kStreamIndexedData | count);
     device.SetStreamSource(1, buffer_.get(), firstVertex * sizeof(Particle), sizeof(Particle));
-    device.SetStreamFrequency(1, StreamInstanceData | 1);
+    device.SetStreamFrequency(1, kStreamInstanceData | 1);
     device.SetIndices(cornerIndices_.get());
     const unsigned passes = effect.Begin();
     for (unsigned pass = 0; pass < passes; ++pass) {

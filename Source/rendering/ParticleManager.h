@@ -27,7 +27,7 @@ class VertexLayout;
 // particles, in list order; locks the buffer once with discard, dumps every
 // range and has each system draw its own.
 //
-// The buffer holds TotalParticles particles and the table MaxDrawnSystems
+// The buffer holds kTotalParticles particles and the table kMaxDrawnSystems
 // systems: a system that would not fit whole is left out of that frame's
 // draw (reported once a run); nothing is ever written past either.
 //
@@ -37,9 +37,9 @@ class VertexLayout;
 // size on every driver.
 class ParticleManager : public Singleton<ParticleManager> {
 public:
-    static constexpr uint32_t TotalParticles = 65536;
+    static constexpr uint32_t kTotalParticles = 65536;
     // The table's 1,024 entries, the last of which ends it.
-    static constexpr uint32_t MaxDrawnSystems = 1023;
+    static constexpr uint32_t kMaxDrawnSystems = 1023;
 
     struct DrawEntry {
         ParticleSystem* system = nullptr;
@@ -77,7 +77,7 @@ public:
     // Builds the draw table from the system list (Draw's first step).
     void BuildDrawTable();
     // Writes every entry's live particles at its range of `out` (room for
-    // TotalParticles); returns how many were written.
+    // kTotalParticles); returns how many were written.
     uint32_t DumpTable(Particle* out);
     const IntrusiveList<ParticleSystem>& GetSystems() const { return systems_; }
     const std::vector<Explosion*>& GetExplosions() const { return explosions_; }
@@ -89,7 +89,7 @@ public:
     // technique, every pass, each particle a quad; returns the passes drawn.
     uint32_t DrawRange(Effect& effect, uint32_t firstVertex, uint32_t count);
 
-    static constexpr int MaxExplosions = 200;
+    static constexpr int kMaxExplosions = 200;
 
 private:
     void MakeBuffers();

@@ -17,7 +17,7 @@ float emissionAccumulator = 0.0f;
 }  // namespace
 
 float RandomFraction() {
-    return static_cast<float>(CosmeticRandom()) / static_cast<float>(RandomMax);
+    return static_cast<float>(CosmeticRandom()) / static_cast<float>(kRandomMax);
 }
 
 ParticleSystem::~ParticleSystem() {

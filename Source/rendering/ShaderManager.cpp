@@ -15,7 +15,7 @@ namespace Vantorin {
 
 namespace {
 
-constexpr uint32_t quadStride = 48;
+constexpr uint32_t kQuadStride = 48;
 
 }  // namespace
 
@@ -131,7 +131,7 @@ bool ShaderManager::EdgeDetect(const std::string& technique) {
     if (device_ == nullptr || effect == nullptr || source == nullptr || depth == nullptr)
         return false;
     device_->SetVertexLayout(quadLayout_);
-    device_->SetStreamSource(0, screenQuad_, 0, quadStride);
+    device_->SetStreamSource(0, screenQuad_, 0, kQuadStride);
     float width = float(device_->GetPresentParameters().backBufferWidth);
     float height = float(device_->GetPresentParameters().backBufferHeight);
     const float halfTexel[2] = {0.5f / width, 0.5f / height};

@@ -7,7 +7,7 @@ namespace Vantorin {
 namespace {
 
 // Name length byte, parent, two positions and two rotations.
-constexpr size_t smallestBoneRecord = 1 + 4 + 12 + 16 + 12 + 16;
+constexpr size_t kSmallestBoneRecord = 1 + 4 + 12 + 16 + 12 + 16;
 
 Matrix RotationAndTranslation(const Quaternion& rotation, const Vector3& position) {
     Matrix matrix = MatrixRotationQuaternion(rotation);
@@ -23,7 +23,7 @@ bool Skel::Load(ModelStream& stream) {
     stream.SetContext("skeleton");
     uint32_t count = 0;
     if (!stream.ReadU32(count)) return false;
-    if (uint64_t(count) * smallestBoneRecord > stream.GetRemaining())
+    if (uint64_t(count) * kSmallestBoneRecord > stream.GetRemaining())
         return stream.Fail(std::to_string(count) + " bones do not fit in the file");
     bones_.resize(count);
     for (uint32_t i = 0; i < count; ++i) {

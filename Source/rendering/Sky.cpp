@@ -15,8 +15,8 @@ namespace Vantorin {
 
 namespace {
 
-constexpr int slices = 5;
-constexpr int stacks = 5;
+constexpr int kSlices = 5;
+constexpr int kStacks = 5;
 
 }  // namespace
 
@@ -25,21 +25,21 @@ Sky::~Sky() = default;
 
 Sky::Sphere Sky::MakeSphere() {
     Sphere sphere;
-    for (int stack = 0; stack <= stacks; ++stack) {
-        const float polar = Pi * float(stack) / float(stacks);
-        for (int slice = 0; slice <= slices; ++slice) {
-            const float azimuth = 2.0f * Pi * float(slice) / float(slices);
+    for (int stack = 0; stack <= kStacks; ++stack) {
+        const float polar = kPi * float(stack) / float(kStacks);
+        for (int slice = 0; slice <= kSlices; ++slice) {
+            const float azimuth = kTwoPi * float(slice) / float(kSlices);
             sphere.positions.push_back(std::sin(polar) * std::cos(azimuth));
             sphere.positions.push_back(std::cos(polar));
             sphere.positions.push_back(std::sin(polar) * std::sin(azimuth));
         }
     }
-    const uint32_t row = slices + 1;
-    for (uint32_t stack = 0; stack < uint32_t(stacks); ++stack)
-        for (uint32_t slice = 0; slice < uint32_t(slices); ++slice) {
+    const uint32_t row = kSlices + 1;
+    for (uint32_t stack = 0; stack < uint32_t(kStacks); ++stack)
+        for (uint32_t slice = 0; slice < uint32_t(kSlices); ++slice) {
             const uint32_t a = stack * row + slice, b = a + 1, c = a + row, d = c + 1;
             if (stack != 0) sphere.indices.insert(sphere.indices.end(), {a, b, c});
-            if (stack + 1 != uint32_t(stacks))
+            if (stack + 1 != uint32_t(kStacks))
                 sphere.indices.insert(sphere.indices.end(), {b, d, c});
         }
     return sphere;

@@ -5,6 +5,7 @@
 #include "core/Assert.h"
 #include "core/Core.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/Random.h"
 #include "core/Transform.h"
 #include "rendering/Sprite.h"
@@ -17,7 +18,6 @@ constexpr float kLowHue = 20.0f / 255.0f;
 constexpr float kHighHue = 150.0f / 255.0f;
 // Cycles per second of game time.
 constexpr float kHueRate = 26.0f / 255.0f;
-constexpr float kTwoPi = 6.28318530718f;
 
 }  // namespace
 
@@ -52,7 +52,7 @@ Vector3 HslToRgb(float h, float s, float l) {
 }
 
 SpaceDust::SpaceDust() {
-    phase_ = kLowHue + float(Random()) / float(RandomMax) * (kHighHue - kLowHue);
+    phase_ = kLowHue + float(Random()) / float(kRandomMax) * (kHighHue - kLowHue);
 }
 
 void SpaceDust::Initialize() {

@@ -38,8 +38,8 @@ void Sparkle::Deserialize(Stream& stream) {
     flag_ = flag != 0;
     // The pool is sized from this: never negative, and no larger than one
     // frame can ever draw.
-    if (count < 0 || count > MaxParticles) {
-        const int clamped = count < 0 ? 0 : MaxParticles;
+    if (count < 0 || count > kMaxParticles) {
+        const int clamped = count < 0 ? 0 : kMaxParticles;
         LogError("Sparkle \"%s\": %d particles, taken as %d.", stream.GetName().c_str(), count,
                  clamped);
         count = clamped;
@@ -66,8 +66,8 @@ void Sparkle::Update(float frameTime) {
 }
 
 void Sparkle::InitParticle(Particle& particle) {
-    const float angle = (spreadAngle_ > 0.0f ? RandomFraction() * spreadAngle_ : 0.0f) * Degree;
-    const float distance = std::sqrt(5.0f * (RandomFraction() * 100.0f * Pi / 180.0f));
+    const float angle = (spreadAngle_ > 0.0f ? RandomFraction() * spreadAngle_ : 0.0f) * kDegree;
+    const float distance = std::sqrt(5.0f * (RandomFraction() * 100.0f * kPi / 180.0f));
     const float c = std::cos(angle), s = std::sin(angle);
     const Vector3& origin = transform_->position_;
     particle.position = Vector3(c * distance + origin.x, s * distance + origin.y,

@@ -23,7 +23,7 @@ class Transform;
 class Sparkle : public ParticleSystem, public Component {
 public:
     static constexpr const char* kTypeName = "Sparkle";
-    static constexpr int MaxParticles = 65536;
+    static constexpr int kMaxParticles = 65536;
 
     Sparkle();
     ~Sparkle() override;

@@ -72,7 +72,7 @@ void Sprite::Draw() {
     if (effect == nullptr) return;
     effect->SetTechnique("Cheap");
     RenderDevice* device = graphics->GetDevice();
-    device->SetStreamSource(0, graphics->unitQuad_.get(), 0, Graphics::unitQuadStride);
+    device->SetStreamSource(0, graphics->unitQuad_.get(), 0, Graphics::kUnitQuadStride);
     device->SetFixedLayout(FixedPosition | FixedTexCoord);
 
     const Matrix placed = extraTransform_ * WorldMatrix();

@@ -8,6 +8,7 @@
 #include "core/Message.h"
 #include "core/Transform.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 #include "physics/CollisionMessage.h"
 #include "rendering/Model.h"
 #include "rendering/Sprite.h"
@@ -21,8 +22,6 @@ namespace Vantorin {
 
 namespace {
 
-// The left mouse button drives the select control, RightTrigger (10), the
-// right one the release control, LeftTrigger (11).
 constexpr float kPlanetGlowSeconds = 0.5f;
 
 const char* const kLiftedText =
@@ -69,7 +68,7 @@ void Bridge::HandleMessage(Message* message) {
     EconomyRegistry* economy = GetEconomy();
     if (other == nullptr || economy == nullptr || IsPlaced()) return;
     Controller* controller = economy->FirstController();
-    const bool pressed = controller != nullptr && controller->IsTriggered(Controller::RightTrigger);
+    const bool pressed = controller != nullptr && controller->IsTriggered(GameControl::Select);
 
     if (economy->IsCursor(*other)) {
         // Named, as every resource is, only where a click would lift it.
@@ -126,7 +125,7 @@ void Bridge::Update() {
     EconomyRegistry* economy = GetEconomy();
     Controller* controller = economy != nullptr ? economy->FirstController() : nullptr;
     // Lifted locally, put back locally: a bridge sends no actions.
-    if (IsHeld() && controller != nullptr && controller->IsTriggered(Controller::LeftTrigger))
+    if (IsHeld() && controller != nullptr && controller->IsTriggered(GameControl::Release))
         Release();
     Resource::Update();
     if (Model* model = GetModel()) {

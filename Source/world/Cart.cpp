@@ -7,6 +7,7 @@
 #include "core/Core.h"
 #include "core/GameObject.h"
 #include "core/Math.h"
+#include "core/Prefetch.h"
 #include "core/Transform.h"
 #include "physics/Body.h"
 #include "physics/Shape.h"
@@ -59,6 +60,7 @@ void Cart::Initialize() {
 }
 
 void Cart::Update() {
+    PrefetchFollowing();
     const Train* train = trainPart_.Of(train_);
     if (train == nullptr || !Core::Exists()) return;
     const float distance = train->GetCurrentSpeed() * Core::Instance()->GetDt();
@@ -68,8 +70,46 @@ void Cart::Update() {
         if (const Transform* planet = nextTransform_.Of(next_))
             heading = std::atan2(body_->position_.y - planet->position_.y,
                                  body_->position_.x - planet->position_.x) -
-                      Pi * 0.5f;
+                      kHalfPi;
     if (const PathInfo* entry = FollowPath(distance)) PlaceOwner(*entry, heading);
+}
+
+void Cart::PrefetchParts() const {
+    Prefetch(static_cast<const Component*>(this), sizeof(Component));
+    if (body_ != nullptr) body_->PrefetchPlacing();
+    if (model_ != nullptr) Prefetch(&model_->size_, sizeof(model_->size_));
+    if (const Train* train = trainPart_.Kept()) Prefetch(&train->speed_, sizeof(train->speed_));
+    if (const Connector* connector = connector_.Kept())
+        Prefetch(&connector->GetOwned(), sizeof(connector->GetOwned()));
+    if (!destinations_.empty()) Prefetch(&destinations_.front(), sizeof(Handle<GameObject>));
+}
+
+void Cart::PrefetchFurtherParts() const {
+    if (owner_ != nullptr) owner_->PrefetchFields();
+    if (body_ != nullptr) body_->PrefetchPlacedTransform();
+    if (const Connector* connector = connector_.Kept())
+        if (connector->GetOwned().size() >= 2)
+            Prefetch(&connector->GetOwned()[1], sizeof(connector->GetOwned()[1]));
+}
+
+const Cart* Cart::Following() const {
+    if (coupledTrain_ == nullptr) return nullptr;
+    const Cart* next = IntrusiveList<Cart>::Next(this);
+    return next != nullptr ? next : IntrusiveList<Cart>::Next(coupledTrain_);
+}
+
+void Cart::PrefetchFollowing() const {
+    // The next cart's own memory and parts were asked for by the steps
+    // before; its memory is at hand now, so what the loaded parts point to
+    // can be asked for, the parts of the cart after it and the memory of
+    // the third.
+    const Cart* next = Following();
+    if (next == nullptr) return;
+    next->PrefetchFurtherParts();
+    const Cart* second = next->Following();
+    if (second == nullptr) return;
+    second->PrefetchParts();
+    if (const Cart* third = second->Following()) Prefetch(third, sizeof(Cart));
 }
 
 void Cart::PlaceOwner(const PathInfo& entry, float heading) {
@@ -80,8 +120,7 @@ void Cart::PlaceOwner(const PathInfo& entry, float heading) {
         const Body* planetBody = nextBody_.Of(next_);
         const Transform* centre = nextTransform_.Of(next_);
         if (planetBody == nullptr || centre == nullptr) return;
-        const float shape =
-            planetBody->GetShape() != nullptr ? planetBody->GetShape()->GetSize(0) : 0.0f;
+        const float shape = ShapeRadius(planetBody);
         const float radius = shape + 0.4f * modelSize;
         position = centre->position_;
         position.x += radius * std::cos(place_.progress);
@@ -95,7 +134,7 @@ void Cart::PlaceOwner(const PathInfo& entry, float heading) {
             position.x += -rail.dy / length * 0.4f * modelSize;
             position.y += rail.dx / length * 0.4f * modelSize;
         }
-        heading = std::atan2(-rail.dx, rail.dy) + Pi * 0.5f;
+        heading = std::atan2(-rail.dx, rail.dy) + kHalfPi;
     }
     body_->SetPosition(position);
     body_->SetAxisRotation(Vector3(0.0f, 0.0f, 1.0f), heading);
@@ -105,7 +144,7 @@ void Cart::StandOnPlanet() {
     if (!place_.onPlanet) return;
     // The planet's own loop: a rail of no length, enough to stand on.
     Planet* here = nextPlanet_.Of(next_);
-    if (const PathInfo* loop = EntryFor(here, here)) PlaceOwner(*loop, place_.progress - Pi * 0.5f);
+    if (const PathInfo* loop = EntryFor(here, here)) PlaceOwner(*loop, place_.progress - kHalfPi);
 }
 
 bool Cart::DropUnreachableFront(Planet* here) {

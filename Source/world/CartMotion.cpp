@@ -6,14 +6,8 @@
 
 namespace Vantorin::CartMotion {
 
-namespace {
-
-constexpr float kTwoPi = 2.0f * Pi;
-
-}  // namespace
-
 float WrapAhead(float angle) {
-    if (angle < -Pi) angle += kTwoPi;
+    if (angle < -kPi) angle += kTwoPi;
     if (angle < 0.0f) angle += kTwoPi;
     return angle;
 }
@@ -35,7 +29,7 @@ CircleStep AroundPlanet(CartPlace& place, const Pathway::Side& rail, const Circl
             step.swept = turn;
             distance = 0.0f;
             place.progress -= turn;
-            if (place.progress < -Pi) place.progress += kTwoPi;
+            if (place.progress < -kPi) place.progress += kTwoPi;
             place.fullTurn = false;
             return step;
         }

@@ -8,6 +8,7 @@
 #include "core/Random.h"
 #include "core/Transform.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 #include "network/Network.h"
 #include "network/NetworkIdComponent.h"
 #include "network/SelectCometMessage.h"
@@ -81,9 +82,9 @@ void Comet::Launch(const Vector3& start, const Vector3& target) {
         body_->SetPosition(start);
     }
     speed_ = 250 + Random() % 100;
-    const float x = 2.0f * static_cast<float>(Random()) / RandomMax - 1.0f;
-    const float y = 2.0f * static_cast<float>(Random()) / RandomMax - 1.0f;
-    const float z = 2.0f * static_cast<float>(Random()) / RandomMax - 1.0f;
+    const float x = 2.0f * static_cast<float>(Random()) / kRandomMax - 1.0f;
+    const float y = 2.0f * static_cast<float>(Random()) / kRandomMax - 1.0f;
+    const float z = 2.0f * static_cast<float>(Random()) / kRandomMax - 1.0f;
     spinAxis_ = Vector3(x, y, z);
 }
 
@@ -95,7 +96,7 @@ void Comet::HandleMessage(Message* message) {
     if (economy != nullptr && landed_ && !dismissed_ && economy->GetResourcesOnMouse() == 0 &&
         economy->IsCursor(*other)) {
         Controller* controller = economy->FirstController();
-        if (controller != nullptr && controller->IsTriggered(Controller::RightTrigger)) {
+        if (controller != nullptr && controller->IsTriggered(GameControl::Select)) {
             const NetworkIdComponent* id = owner_->GetComponent<NetworkIdComponent>();
             if (id != nullptr && id->isValid() && Network::Exists())
                 if (auto* select = Network::Instance()->CreateMessage<SelectCometMessage>()) {

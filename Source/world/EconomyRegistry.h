@@ -38,8 +38,8 @@ class GameObject;
 class EconomyRegistry {
 public:
     struct Calls {
-        // The first registered player's controller (control 10 selects,
-        // 11 releases), or null.
+        // The first registered player's controller (GameControl::Select,
+        // GameControl::Release), or null.
         std::function<Controller*()> firstController;
         // Whether the object is the cursor (carries a Selector).
         std::function<bool(GameObject& object)> isCursor;

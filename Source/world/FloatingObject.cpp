@@ -69,7 +69,7 @@ void FloatingObject::PlaceAround(const Vector3& camera) {
     velocity_ *= speed;
 
     // Always counter-clockwise as the camera sees it (x right, y up).
-    const float turn = RandomFloat(0.0f, 45.0f) * Degree;
+    const float turn = RandomFloat(0.0f, 45.0f) * kDegree;
     const float c = std::cos(turn), s = std::sin(turn);
     velocity_ = Vector3(velocity_.x * c - velocity_.y * s, velocity_.x * s + velocity_.y * c, 0.0f);
 

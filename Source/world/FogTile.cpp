@@ -1,5 +1,7 @@
 #include "world/FogTile.h"
 
+#include "core/Math.h"
+
 namespace Vantorin {
 
 namespace {
@@ -26,7 +28,7 @@ constexpr FogTile kFullFogTile{FogTile::kFullFog, 0};
 }  // namespace
 
 float FogTile::Turn() const {
-    return static_cast<float>(quarterTurns) * 1.57079632679f;
+    return static_cast<float>(quarterTurns) * kHalfPi;
 }
 
 int FogTile::ComputeCode(const WorldCell& cell) {

@@ -150,14 +150,8 @@ bool Industry::MergeWith(Handle<GameObject>* other, Planet* planet) {
     const Model* planetModel = planet->GetOwner()->GetComponent<Model>();
     if (topTransform == nullptr || centreTransform == nullptr || planetModel == nullptr)
         return false;
-    const Body* planetBody = planet->GetOwner()->GetComponent<Body>();
-    const float planetRadius = planetBody != nullptr && planetBody->GetShape() != nullptr
-                                   ? planetBody->GetShape()->GetSize(0)
-                                   : 0.0f;
-    const Body* topBody = top->GetBody();
-    const float radius = topBody != nullptr && topBody->GetShape() != nullptr
-                             ? topBody->GetShape()->GetSize(0)
-                             : 0.0f;
+    const float planetRadius = ShapeRadius(planet->GetOwner()->GetComponent<Body>());
+    const float radius = ShapeRadius(top->GetBody());
     const Vector3 outwards = topTransform->position_ - centreTransform->position_;
     const float distance = outwards.Length();
     if (distance > planetRadius + kStackReach * planetModel->size_.x) return false;
@@ -177,7 +171,7 @@ bool Industry::MergeWith(Handle<GameObject>* other, Planet* planet) {
 void Industry::OnPlaced() {
     Resource::OnPlaced();
     variantTimer_ = 0.0f;
-    variantPeriod_ = 0.5f + 0.5f * static_cast<float>(Random()) / static_cast<float>(RandomMax);
+    variantPeriod_ = 0.5f + 0.5f * static_cast<float>(Random()) / static_cast<float>(kRandomMax);
 }
 
 void Industry::ForgetPlanet() {

@@ -132,7 +132,7 @@ Handle<GameObject> Pathway::AddArch(const Vector2& point, const Vector2& normal,
     if (Transform* transform = object->GetComponent<Transform>()) {
         transform->position_.x = place.x;
         transform->position_.y = place.y;
-        transform->rotation_ = TurnAboutZ(std::atan2(normal.y, normal.x) - Pi * 0.5f);
+        transform->rotation_ = TurnAboutZ(std::atan2(normal.y, normal.x) - kHalfPi);
     }
     return arch;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Assert.h"
+#include "core/Math.h"
 #include "core/Vector3.h"
 
 namespace Vantorin {
@@ -59,7 +60,6 @@ PlacementOutcome SearchPlacement(const PlacementRing& ring, float angle, float o
     if (VANTORIN_FAILED(!(ring.step > 0.0f) || !std::isfinite(ring.step),
                         "A planet's model size must be above 0 to place on it."))
         return outcome;
-    constexpr float kPi = 3.1415927f;
     for (; offset <= kPi; offset += ring.step) {
         side = -side;
         ++outcome.attempts;

@@ -16,6 +16,7 @@
 #include "core/Transform.h"
 #include "core/Vector2.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 #include "physics/Body.h"
 #include "physics/CollisionMessage.h"
 #include "rendering/Graphics.h"
@@ -214,13 +215,13 @@ void Planet::PlaceMountains() {
         second = count / 3;
         third = static_cast<int>(0.66f * static_cast<float>(count));
     }
-    float rangeAngle = Fraction() * 2.0f * Pi;
+    float rangeAngle = Fraction() * kTwoPi;
     int range = 0;
     for (int i = 0; i < count; ++i) {
         const int group = i >= third ? 2 : (i >= second ? 1 : 0);
         if (group != range) {
             range = group;
-            rangeAngle = Fraction() * 2.0f * Pi;
+            rangeAngle = Fraction() * kTwoPi;
         }
         Decoration& mountain = mountains_[i];
         mountain.Make("Objects/Mountain.kvd");
@@ -318,7 +319,7 @@ void Planet::Decorate() {
     const float reach = 1.3f * size;
     for (size_t i = 0; i < clouds_.size(); ++i) {
         Cloud& cloud = clouds_[i];
-        cloud.angle = Fraction() * 2.0f * Pi;
+        cloud.angle = Fraction() * kTwoPi;
         cloud.distance = (0.83f + 0.05f * Fraction()) * reach;
         const float width = (0.01f + 0.01f * Fraction()) * reach;
         const float height = (0.01f + 0.01f * Fraction()) * reach;
@@ -337,7 +338,7 @@ void Planet::Decorate() {
         if (Transform* transform = mountain.LiveTransform()) {
             transform->position_ =
                 centre + Turned(mountain.distance, 6.0f + 3.0f * index, mountain.angle);
-            transform->rotation_ = TurnAboutZ(mountain.angle - Pi * 0.25f);
+            transform->rotation_ = TurnAboutZ(mountain.angle - kPi * 0.25f);
         }
         if (Model* model = mountain.LiveModel()) {
             model->size_.x *= widthFactor;
@@ -355,7 +356,7 @@ void Planet::TurnClouds(float frameTime) {
         Transform* transform = cloud.LiveTransform();
         if (transform == nullptr) continue;
         transform->position_ = centre + Turned(cloud.distance, 0.0f, cloud.angle);
-        transform->rotation_ = TurnAboutZ(cloud.angle - Pi * 0.25f);
+        transform->rotation_ = TurnAboutZ(cloud.angle - kPi * 0.25f);
     }
 }
 
@@ -369,7 +370,7 @@ int Planet::CreatePath(Planet* other) {
     const Vector3 there = other->Position();
     Vector2 toNew(there.x - here.x, there.y - here.y);
     toNew.Normalize();
-    const float limit = std::cos(50.0f * Pi / 180.0f);
+    const float limit = std::cos(50.0f * kPi / 180.0f);
     for (const PathwaysPair& entry : paths_) {
         const Pathway* pathway = entry.second.pathway;
         if (pathway == nullptr) continue;
@@ -436,13 +437,12 @@ void Planet::CreateTrain(Handle<GameObject>& train, const char* file, Planet* at
 }
 
 void Planet::HandleMessage(Message* message) {
-    constexpr int kSelectControl = 10;
     if (message == nullptr || message->type_ != MessageType::Collision) return;
     EconomyRegistry* economy = EconomyRegistry::Current();
     GameObject* cursor = static_cast<CollisionMessage*>(message)->handles_[1].Get();
     if (economy == nullptr || cursor == nullptr || !economy->IsCursor(*cursor)) return;
     const Controller* controller = economy->FirstController();
-    if (controller == nullptr || controller->GetValue(kSelectControl) <= 0.0f) return;
+    if (controller == nullptr || controller->GetValue(GameControl::Select) <= 0.0f) return;
     GameObject* selected = economy->Selection(*cursor).Get();
     Train* train = selected != nullptr ? selected->GetComponent<Train>() : nullptr;
     if (train == nullptr) return;

@@ -67,4 +67,17 @@ void Region::RemoveLinksTo(const Region* other, const float* gap) {
     EraseLinksTo(pathways_, other);
 }
 
+Vector3 CentreOf(const Region* region) {
+    return PositionOf(region != nullptr ? region->GetOwner() : nullptr);
+}
+
+float RadiusOf(const Region* region) {
+    return ShapeRadius(region != nullptr ? region->GetBody() : nullptr);
+}
+
+uint32_t ObjectIdOf(const Region* region) {
+    const GameObject* object = region != nullptr ? region->GetOwner() : nullptr;
+    return object != nullptr ? object->GetId() : 0u;
+}
+
 }  // namespace Vantorin

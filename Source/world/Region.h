@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/Component.h"
 #include "core/RegistryLink.h"
 #include "core/Vector3.h"
@@ -71,5 +73,12 @@ private:
     RegionLinkMap neighbours_;
     RegionLinkMap pathways_;
 };
+
+// The region's centre (its Transform's position); the origin without one.
+Vector3 CentreOf(const Region* region);
+// The radius of the region's Body shape; 0 without one.
+float RadiusOf(const Region* region);
+// The id of the region's object; 0 without one.
+uint32_t ObjectIdOf(const Region* region);
 
 }  // namespace Vantorin

@@ -6,10 +6,12 @@
 #include "core/Assert.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/Message.h"
 #include "core/TextStream.h"
 #include "core/Transform.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 #include "input/Input.h"
 #include "network/AddCartMessage.h"
 #include "network/MessageRouter.h"
@@ -39,24 +41,12 @@ namespace Vantorin {
 
 namespace {
 
-constexpr int kSelectControl = 10;
-constexpr int kReleaseControl = 11;
 // A held resource hangs this far below the cursor.
 constexpr float kBelowCursor = 12.0f;
-constexpr float kHalfPi = 1.5707964f;
 
 const char* const kUnexploredText =
     "|0.0,0.0,0.0,1.0|This |0.0,1.0,0.0,1.0|planet|0.0,0.0,0.0,1.0| hasn't been explored yet!";
 const char* const kNoRoomText = "|0.0,0.0,0.0,1.0|There isn't enough space!";
-
-Vector3 PositionOf(const GameObject& object) {
-    const Transform* transform = object.GetComponent<Transform>();
-    return transform != nullptr ? transform->position_ : Vector3();
-}
-
-float ShapeSize(const Body* body) {
-    return body != nullptr && body->GetShape() != nullptr ? body->GetShape()->GetSize(0) : 0.0f;
-}
 
 float AngleAround(const Vector3& position, const Vector3& centre) {
     return std::atan2(position.y - centre.y, position.x - centre.x);
@@ -102,8 +92,8 @@ void Resource::Update() {
     if (held_) {
         planet_ = nullptr;
         Controller* controller = economy != nullptr ? economy->FirstController() : nullptr;
-        if (controller != nullptr && controller->IsTriggered(kReleaseControl)) {
-            const int id = NetworkIdOf(owner_);
+        if (controller != nullptr && controller->IsTriggered(GameControl::Release)) {
+            const int id = IdToSend(owner_);
             if (id >= 0 && Network::Exists()) {
                 if (auto* message = Network::Instance()->CreateMessage<ReleaseResourceMessage>()) {
                     message->resourceId_ = id;
@@ -132,12 +122,12 @@ void Resource::HandleSelection(Message* message, Planet* planet) {
     EconomyRegistry* economy = economy_.Get();
     if (other == nullptr || economy == nullptr) return;
     Controller* controller = economy->FirstController();
-    const bool pressed = controller != nullptr && controller->IsTriggered(kSelectControl);
+    const bool pressed = controller != nullptr && controller->IsTriggered(GameControl::Select);
 
     if (economy->IsCursor(*other) && !held_ && economy->GetResourcesOnMouse() == 0) {
         if (pressed) {
-            const int id = NetworkIdOf(owner_);
-            const int cursorId = NetworkIdOf(other);
+            const int id = IdToSend(owner_);
+            const int cursorId = IdToSend(other);
             if (id < 0 || cursorId < 0 || !Network::Exists()) return;
             if (auto* select = Network::Instance()->CreateMessage<SelectResourceMessage>()) {
                 select->resourceId_ = id;
@@ -155,14 +145,14 @@ void Resource::HandleSelection(Message* message, Planet* planet) {
     if (planet == nullptr) return;
     if (IsExplored(*planet)) {
         if (pressed && held_) {
-            const int id = NetworkIdOf(owner_);
-            const int planetId = NetworkIdOf(planet->GetOwner());
+            const int id = IdToSend(owner_);
+            const int planetId = IdToSend(planet->GetOwner());
             if (id < 0 || planetId < 0 || !Network::Exists()) return;
             if (auto* place = Network::Instance()->CreateMessage<PlaceResourceMessage>()) {
                 place->resourceId_ = id;
                 place->playerId_ = Network::Instance()->GetPlayerId();
                 place->planetId_ = planetId;
-                place->angle_ = AngleAround(PositionOf(*owner_), PositionOf(*planet->GetOwner()));
+                place->angle_ = AngleAround(PositionOf(owner_), PositionOf(planet->GetOwner()));
                 Route(place);
             }
         } else if (held_) {
@@ -209,7 +199,7 @@ void Resource::PreviewPlacement(Planet* planet) {
     BaseResource* marker = ghost != nullptr ? ghost->GetComponent<BaseResource>() : nullptr;
     Resource* ghostResource = marker != nullptr ? marker->GetResource() : nullptr;
     if (ghostResource == nullptr) return;
-    const float angle = AngleAround(PositionOf(*owner_), PositionOf(*planet->GetOwner()));
+    const float angle = AngleAround(PositionOf(owner_), PositionOf(planet->GetOwner()));
     // A look only: the side that applied placements share is left alone.
     int side = economy->PlacementSide();
     const int result = ghostResource->PlaceOnPlanet(planet, angle, 0.0f, side);
@@ -248,7 +238,7 @@ bool Resource::PickUp() {
         body_->SetAxisRotation(Vector3(0.0f, 1.0f, 0.0f), 0.0f);
     }
     if (model_ != nullptr) model_->size_ = model_->size_ * 2.0f;
-    savedSize_ = ShapeSize(body_);
+    savedSize_ = ShapeRadius(body_);
     if (transform_ != nullptr)
         waitingAt_ = transform_->position_;
     else if (body_ != nullptr)
@@ -279,7 +269,7 @@ void Resource::Release() {
     // Not left where the cursor let go of it: there it would hang under the
     // cursor beside whatever the cursor takes next.
     GameObject* linked = link_.Get();
-    const Vector3 at = linked != nullptr ? PositionOf(*linked) : waitingAt_;
+    const Vector3 at = linked != nullptr ? PositionOf(linked) : waitingAt_;
     if (body_ != nullptr)
         body_->SetPosition(at);
     else if (transform_ != nullptr)
@@ -310,8 +300,7 @@ void Resource::Place(float angle, GameObject& planetObject) {
     if (result == Placed && !IsTypeObject()) planet->GetResources().PushBack(this);
     if (Sound::Exists()) Sound::Instance()->PlayOnce2D("pop");
     if (body_ != nullptr) body_->collidable_ = false;
-    if (owner_ != nullptr)
-        angle_ = AngleAround(PositionOf(*owner_), PositionOf(*planet->GetOwner()));
+    if (owner_ != nullptr) angle_ = AngleAround(PositionOf(owner_), PositionOf(planet->GetOwner()));
     OnPlaced();
 }
 
@@ -327,11 +316,11 @@ int Resource::PlaceOnPlanet(Planet* planet, float angle, float offset, int& side
     GameObject* planetObject = planet->GetOwner();
     const Body* planetBody = planetObject->GetComponent<Body>();
     const Model* planetModel = planetObject->GetComponent<Model>();
-    const Vector3 centre = PositionOf(*planetObject);
+    const Vector3 centre = PositionOf(planetObject);
 
     PlacementRing ring;
     ring.centre = centre;
-    ring.distance = 0.96f * (ShapeSize(body_) + ShapeSize(planetBody));
+    ring.distance = 0.96f * (ShapeRadius(body_) + ShapeRadius(planetBody));
     ring.step = 1.0f / (planetModel != nullptr ? planetModel->size_.x : 0.0f);
     planet_ = planet;
     if (EconomyRegistry* economy = economy_.Get()) economy->RemoveFromHud(owner_->GetId());
@@ -417,7 +406,7 @@ void Resource::HandleCartSelection(Message* message) {
     EconomyRegistry* economy = economy_.Get();
     if (other == nullptr || economy == nullptr) return;
     Controller* controller = economy->FirstController();
-    const bool pressed = controller != nullptr && controller->IsTriggered(kSelectControl);
+    const bool pressed = controller != nullptr && controller->IsTriggered(GameControl::Select);
     if (economy->IsCursor(*other)) {
         // A held cart touching the cursor does nothing.
         if (held_ || economy->GetResourcesOnMouse() != 0) return;
@@ -425,8 +414,8 @@ void Resource::HandleCartSelection(Message* message) {
             hovered_ = true;
             return;
         }
-        const int id = NetworkIdOf(owner_);
-        const int cursorId = NetworkIdOf(other);
+        const int id = IdToSend(owner_);
+        const int cursorId = IdToSend(other);
         if (id < 0 || cursorId < 0 || !Network::Exists()) return;
         if (auto* select = Network::Instance()->CreateMessage<SelectCartMessage>()) {
             select->cartId_ = id;
@@ -439,8 +428,8 @@ void Resource::HandleCartSelection(Message* message) {
     // Only the cart on the mouse couples: a free one a train brushes past
     // during a click stays where it is.
     if (!pressed || !held_ || Cart::Of(other) == nullptr) return;
-    const int id = NetworkIdOf(owner_);
-    const int trainId = NetworkIdOf(other);
+    const int id = IdToSend(owner_);
+    const int trainId = IdToSend(other);
     if (id < 0 || trainId < 0 || !Network::Exists()) return;
     if (auto* add = Network::Instance()->CreateMessage<AddCartMessage>()) {
         add->cartId_ = id;
@@ -510,10 +499,8 @@ void Resource::Route(NetworkMessageBase* message) {
     MessageRouter::Instance()->RouteMessage(NetworkMessageBundleConst{message, -1});
 }
 
-int Resource::NetworkIdOf(GameObject* object) const {
-    const NetworkIdComponent* id =
-        object != nullptr ? object->GetComponent<NetworkIdComponent>() : nullptr;
-    if (id != nullptr) return id->isValid() ? id->GetNetworkId() : -1;
+int Resource::IdToSend(GameObject* object) const {
+    if (ComponentOf<NetworkIdComponent>(object) != nullptr) return NetworkIdOf(object);
     if (!reportedNoId_) {
         reportedNoId_ = true;
         VANTORIN_REPORT_FAILURE("id == nullptr",

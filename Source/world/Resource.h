@@ -175,8 +175,10 @@ public:
 
 protected:
     void MarkHovered() { hovered_ = true; }
-    // This object's network id; -1, reported once per resource, without one.
-    int NetworkIdOf(GameObject* object) const;
+    // The network id of an object this resource names in an action; -1
+    // without one, reported once per resource when the object has no
+    // NetworkIdComponent.
+    int IdToSend(GameObject* object) const;
     void SetHovered(bool hovered) { hovered_ = hovered; }
     // A held resource that is used up rather than placed leaves the mouse:
     // the count drops once, here, and not again when it is destroyed.

@@ -3,6 +3,7 @@
 #include "core/GameObject.h"
 #include "core/Message.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 #include "physics/CollisionMessage.h"
 #include "rendering/Model.h"
 #include "sound/Sound.h"
@@ -10,14 +11,13 @@
 
 namespace Vantorin {
 
-// The left mouse button drives the select control, RightTrigger (10).
 void StopLight::HandleMessage(Message* message) {
     if (message == nullptr || message->type_ != MessageType::Collision) return;
     GameObject* other = static_cast<CollisionMessage*>(message)->handles_[1].Get();
     EconomyRegistry* economy = EconomyRegistry::Current();
     if (other == nullptr || economy == nullptr || !economy->IsCursor(*other)) return;
     Controller* controller = economy->FirstController();
-    if (controller != nullptr && controller->IsTriggered(Controller::RightTrigger)) Toggle();
+    if (controller != nullptr && controller->IsTriggered(GameControl::Select)) Toggle();
 }
 
 void StopLight::Toggle() {

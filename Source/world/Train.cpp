@@ -27,22 +27,8 @@ namespace Vantorin {
 
 namespace {
 
-constexpr float kTwoPi = 2.0f * Pi;
 // The one data file whose trains sound like the player's.
 const char* const kHeroTrainFile = "Objects/HeroTrain.kvd";
-
-float ShapeRadius(const Handle<GameObject>& planet) {
-    GameObject* object = planet.Get();
-    const Body* body = object != nullptr ? object->GetComponent<Body>() : nullptr;
-    return body != nullptr && body->GetShape() != nullptr ? body->GetShape()->GetSize(0) : 0.0f;
-}
-
-int NetworkIdOfObject(const Handle<GameObject>& handle) {
-    GameObject* object = handle.Get();
-    const NetworkIdComponent* id =
-        object != nullptr ? object->GetComponent<NetworkIdComponent>() : nullptr;
-    return id != nullptr && id->isValid() ? id->GetNetworkId() : -1;
-}
 
 }  // namespace
 
@@ -93,10 +79,14 @@ void Train::Initialize() {
     }
 }
 
+const Cart* Train::Following() const {
+    return carts_.Empty() ? IntrusiveList<Cart>::Next(this) : &*carts_.Begin();
+}
+
 void Train::Whistle() {
     whistleTimer_.SetInterval(kShortestWhistleWait + kWhistleWaitRange *
                                                          static_cast<float>(Random()) /
-                                                         static_cast<float>(RandomMax));
+                                                         static_cast<float>(kRandomMax));
     if (Audio* audio = owner_ != nullptr ? owner_->GetComponent<Audio>() : nullptr)
         audio->Play(whistleSound_, false);
 }
@@ -109,7 +99,7 @@ void Train::HandleMessage(Message* message) {
     const auto* update = static_cast<const UpdateTrainMessage*>(message);
     if (update->planet_.GetId() != next_.GetId() || !next_.IsValid()) return;
     float behind = update->progress_ - place_.progress;
-    if (place_.onPlanet && behind < -Pi) behind += kTwoPi;
+    if (place_.onPlanet && behind < -kPi) behind += kTwoPi;
     speed_ = behind < 0.0f ? GetSpeed() + 10.0f : GetSpeed() - 10.0f;
 }
 
@@ -120,8 +110,8 @@ void Train::Update() {
 }
 
 void Train::SendUpdate() {
-    const int trainId = owner_ != nullptr ? NetworkIdOfObject(owner_->GetHandle()) : -1;
-    const int planetId = NetworkIdOfObject(next_);
+    const int trainId = NetworkIdOf(owner_);
+    const int planetId = NetworkIdOf(next_.Get());
     if (trainId < 0 || planetId < 0) return;
     auto* message = Network::Instance()->CreateMessage<UpdateTrainMessage>();
     if (message == nullptr) return;
@@ -179,13 +169,13 @@ bool Train::AddCart(uint32_t cartId) {
     // Placed kCartSpacing behind the leader.
     const Pathway::Side rail = leader->GetCurrentSegment();
     if (leader->place_.onPlanet) {
-        const float radius = ShapeRadius(cart->next_);
+        const float radius = ShapeRadius(ComponentOf<Body>(cart->next_.Get()));
         float spacing = 0.0f;
         if (!VANTORIN_FAILED(radius <= 0.0f,
                              "The planet has no size: the cart is coupled at its leader."))
             spacing = kCartSpacing / radius;
         cart->place_.progress = leader->place_.progress + spacing;
-        if (cart->place_.progress > Pi) cart->place_.progress -= kTwoPi;
+        if (cart->place_.progress > kPi) cart->place_.progress -= kTwoPi;
         // The cart leaves only after its leader: when the leader has yet to
         // go round, so has the cart.
         const Circle circle = Pathway::CircleOfPlanet(cart->next_);

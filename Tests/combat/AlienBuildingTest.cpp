@@ -23,7 +23,7 @@ protected:
     AlienBuildingTest() { cargoHolder_ = Make("Objects/Turret.kvd", Vector3(0, 0, 900)); }
 
     AlienMind& Mind() { return logic_.GetAlienMind(); }
-    AlienShip* Ship(bool loaded, int task = AlienShip::NoTask) {
+    AlienShip* Ship(bool loaded, AlienShip::Task task = AlienShip::Task::None) {
         GameObject* object = factory_.CreateObject("Objects/TestCube.kvd", false).Get();
         auto* ship = new AlienShip;
         object->AddComponent(ship);
@@ -72,15 +72,15 @@ TEST_F(AlienBuildingTest, AMineTakesOneEmptyShip) {
     struct Case {
         const char* what;
         bool loaded;
-        int task;
+        AlienShip::Task task;
         bool busy;
         bool taken;
     };
-    const Case cases[] = {{"empty", false, AlienShip::NoTask, false, true},
-                          {"delivering", false, AlienShip::DeliverTask, false, true},
-                          {"loaded", true, AlienShip::NoTask, false, false},
-                          {"mining already", false, AlienShip::MineTask, false, false},
-                          {"mine busy", false, AlienShip::NoTask, true, false}};
+    const Case cases[] = {{"empty", false, AlienShip::Task::None, false, true},
+                          {"delivering", false, AlienShip::Task::Deliver, false, true},
+                          {"loaded", true, AlienShip::Task::None, false, false},
+                          {"mining already", false, AlienShip::Task::Mine, false, false},
+                          {"mine busy", false, AlienShip::Task::None, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto* mine = Building<AlienMine>("Objects/AlienMine.kvd", Vector3(0, 0, 0));
@@ -88,7 +88,7 @@ TEST_F(AlienBuildingTest, AMineTakesOneEmptyShip) {
         AlienShip* ship = Ship(c.loaded, c.task);
         Touch(mine, ship);
         EXPECT_EQ(ship->taskTarget_.GetId() == mine->GetOwner()->GetId(), c.taken);
-        EXPECT_EQ(ship->task_, c.taken ? AlienShip::MineTask : c.task);
+        EXPECT_EQ(ship->task_, c.taken ? AlienShip::Task::Mine : c.task);
         EXPECT_FLOAT_EQ(mine->numberOfResources_, c.taken ? 99.0f : 100.0f);
         EXPECT_EQ(mine->IsBusy(), c.taken || c.busy);
         Run(1);
@@ -105,16 +105,16 @@ TEST_F(AlienBuildingTest, AFactoryTakesOneLoadedShip) {
     struct Case {
         const char* what;
         bool loaded;
-        int task;
+        AlienShip::Task task;
         bool aimsHere;
         bool busy;
         bool taken;
     };
-    const Case cases[] = {{"loaded", true, AlienShip::MineTask, false, false, true},
-                          {"empty", false, AlienShip::NoTask, false, false, false},
-                          {"delivering", true, AlienShip::DeliverTask, false, false, false},
-                          {"aiming here", true, AlienShip::MineTask, true, false, false},
-                          {"factory busy", true, AlienShip::NoTask, false, true, false}};
+    const Case cases[] = {{"loaded", true, AlienShip::Task::Mine, false, false, true},
+                          {"empty", false, AlienShip::Task::None, false, false, false},
+                          {"delivering", true, AlienShip::Task::Deliver, false, false, false},
+                          {"aiming here", true, AlienShip::Task::Mine, true, false, false},
+                          {"factory busy", true, AlienShip::Task::None, false, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto* factory = Building<AlienFactory>("Objects/AlienFactory.kvd", Vector3(0, 0, 0));
@@ -122,7 +122,7 @@ TEST_F(AlienBuildingTest, AFactoryTakesOneLoadedShip) {
         AlienShip* ship = Ship(c.loaded, c.task);
         if (c.aimsHere) ship->taskTarget_ = HandleOf(factory);
         Touch(factory, ship);
-        EXPECT_EQ(ship->task_ == AlienShip::DeliverTask && c.task != AlienShip::DeliverTask,
+        EXPECT_EQ(ship->task_ == AlienShip::Task::Deliver && c.task != AlienShip::Task::Deliver,
                   c.taken);
         EXPECT_EQ(factory->IsBusy(), c.taken || c.busy);
         factory->GetOwner()->Destroy();

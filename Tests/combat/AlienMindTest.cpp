@@ -42,7 +42,7 @@ protected:
         planet->GetResources().PushBack(industry);
     }
     // A logic object carrying only the ship's component, in the mind's list.
-    AlienShip* MakeShip(int mode) {
+    AlienShip* MakeShip(AlienShip::Mode mode) {
         GameObject* object = factory_.CreateObject("Objects/TestCube.kvd", false).Get();
         auto* ship = new AlienShip;
         object->AddComponent(ship);
@@ -239,16 +239,17 @@ TEST_F(AlienMindTest, NoFactoryNoShip) {
 }
 
 TEST_F(AlienMindTest, OnlyTheFirstAlertSendsRoamersOut) {
-    AlienShip* roamer = MakeShip(AlienShip::Roam);
-    AlienShip* idle = MakeShip(AlienShip::Idle);
+    AlienShip* roamer = MakeShip(AlienShip::Mode::Roam);
+    AlienShip* idle = MakeShip(AlienShip::Mode::Idle);
     ASSERT_EQ(Mind().GetShips().size(), 2u);
     Mind().Alert();
     EXPECT_FALSE(Mind().IsCalm());
-    EXPECT_TRUE(roamer->mode_ == AlienShip::Attack || roamer->mode_ == AlienShip::Abduct);
-    EXPECT_EQ(idle->mode_, AlienShip::Idle);
-    roamer->mode_ = AlienShip::Roam;
+    EXPECT_TRUE(roamer->mode_ == AlienShip::Mode::Attack ||
+                roamer->mode_ == AlienShip::Mode::Abduct);
+    EXPECT_EQ(idle->mode_, AlienShip::Mode::Idle);
+    roamer->mode_ = AlienShip::Mode::Roam;
     Mind().Alert();
-    EXPECT_EQ(roamer->mode_, AlienShip::Roam);
+    EXPECT_EQ(roamer->mode_, AlienShip::Mode::Roam);
     Destroy(roamer);
     Run(1);
     EXPECT_EQ(Mind().GetShips().size(), 1u);

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "AlienShipScene.h"
-#include "combat/AlienFindTargetState.h"
-#include "combat/AlienShipMiningState.h"
-#include "combat/AlienShipMovement.h"
-#include "combat/AlienShipShooting.h"
-#include "combat/AlienShipTransferState.h"
+#include "combat/AlienShipStates/AlienFindTargetState.h"
+#include "combat/AlienShipStates/AlienShipMiningState.h"
+#include "combat/AlienShipStates/AlienShipMovement.h"
+#include "combat/AlienShipStates/AlienShipShooting.h"
+#include "combat/AlienShipStates/AlienShipTransferState.h"
 #include "combat/Health.h"
 #include "combat/PlayerHud.h"
 #include "combat/VectorBullet.h"
@@ -30,8 +30,8 @@ using AlienShipTest = AlienShipScene;
 TEST_F(AlienShipTest, ANewShipIsIdleAndRollsItsModeOnlyAfter150Seconds) {
     AlienShip* ship = ShipAt(Vector3(0, 1000, 0));
     ASSERT_NE(ship, nullptr);
-    EXPECT_EQ(ship->mode_, AlienShip::Idle);
-    EXPECT_EQ(ship->task_, AlienShip::NoTask);
+    EXPECT_EQ(ship->mode_, AlienShip::Mode::Idle);
+    EXPECT_EQ(ship->task_, AlienShip::Task::None);
     ASSERT_EQ(mind_.GetShips().size(), 1u);
     EXPECT_EQ(ship->shootingMachine_->GetStateCount(), 3);
     EXPECT_EQ(ship->movementMachine_->GetStateCount(), 5);
@@ -39,18 +39,18 @@ TEST_F(AlienShipTest, ANewShipIsIdleAndRollsItsModeOnlyAfter150Seconds) {
     // Calm: every roll gives roam. The timer at 150 exactly does not roll.
     ship->modeTimer_ = AlienShip::kModeSeconds - 1.0f;
     ship->Step(1.0f);
-    EXPECT_EQ(ship->mode_, AlienShip::Idle);
+    EXPECT_EQ(ship->mode_, AlienShip::Mode::Idle);
     ship->Step(0.5f);
-    EXPECT_EQ(ship->mode_, AlienShip::Roam);
+    EXPECT_EQ(ship->mode_, AlienShip::Mode::Roam);
     EXPECT_FLOAT_EQ(ship->modeTimer_, 0.5f);
 
     // Alerted: attack or abduct by the draw's parity.
     mind_.Alert();
     struct Case {
         int draw;
-        int mode;
+        AlienShip::Mode mode;
     };
-    for (const Case& c : {Case{4, AlienShip::Attack}, Case{7, AlienShip::Abduct}}) {
+    for (const Case& c : {Case{4, AlienShip::Mode::Attack}, Case{7, AlienShip::Mode::Abduct}}) {
         const RandomSource previous = SetRandomSource([&c] { return c.draw; });
         ship->modeTimer_ = AlienShip::kModeSeconds;
         ship->Step(0.01f);
@@ -89,7 +89,7 @@ TEST_F(AlienShipTest, TheShipBodysTransformIsFoundAgainWhenItChangesAndNoneOnceT
     ship->Step(kFrame);
     // Tilted towards the new place, right of the logic object (it stood
     // straight above it).
-    EXPECT_NEAR(ship->shipBodyBody_->angles_.z, -Pi / 2, 0.05f);
+    EXPECT_NEAR(ship->shipBodyBody_->angles_.z, -kHalfPi, 0.05f);
 
     delete body->RemoveComponent(Transform::kTypeName);
     EXPECT_EQ(ship->GetShipBodyTransform(), nullptr);
@@ -260,15 +260,16 @@ TEST_F(AlienShipMachinesTest, TheMovementStateLeavesByItsThreeEdges) {
 
     // Back at the connection point after passing the far side: the transfer,
     // dropping the leg, unless the ship is idle.
-    for (int mode : {AlienShip::Idle, AlienShip::Roam}) {
+    for (AlienShip::Mode mode : {AlienShip::Mode::Idle, AlienShip::Mode::Roam}) {
         Route();
         ship_->mode_ = mode;
         machine->ChangeState(2);
         logic->SetPosition(movement->GetConnectionPoint() + Vector3(0, 6, 0));
         bot_->hasPassedFarSide_ = true;
         Run(1);
-        EXPECT_EQ(machine->GetCurrentState(), mode == AlienShip::Idle ? 2 : 3) << mode;
-        EXPECT_EQ(bot_->GetPath().Empty(), mode != AlienShip::Idle) << mode;
+        EXPECT_EQ(machine->GetCurrentState(), mode == AlienShip::Mode::Idle ? 2 : 3)
+            << static_cast<int>(mode);
+        EXPECT_EQ(bot_->GetPath().Empty(), mode != AlienShip::Mode::Idle) << static_cast<int>(mode);
     }
     EXPECT_EQ(movement->GetConnectionPoint(), Vector3(70, 0, 0));
     EXPECT_EQ(movement->GetFarPoint(), Vector3(-70, 0, 0));
@@ -288,14 +289,14 @@ TEST_F(AlienShipMachinesTest, TheMovementStateLeavesByItsThreeEdges) {
 
     // A task it can do: mining, keeping the leg.
     struct Case {
-        int task;
+        AlienShip::Task task;
         bool cargo;
         bool mines;
     };
     const Case cases[] = {
-        {AlienShip::MineTask, false, true},     {AlienShip::MineTask, true, false},
-        {AlienShip::CarryOffTask, false, true}, {AlienShip::DeliverTask, true, true},
-        {AlienShip::DeliverTask, false, false}, {AlienShip::NoTask, true, false}};
+        {AlienShip::Task::Mine, false, true},     {AlienShip::Task::Mine, true, false},
+        {AlienShip::Task::CarryOff, false, true}, {AlienShip::Task::Deliver, true, true},
+        {AlienShip::Task::Deliver, false, false}, {AlienShip::Task::None, true, false}};
     for (const Case& c : cases) {
         Route();
         bot_->SetRegion(first_);
@@ -307,11 +308,11 @@ TEST_F(AlienShipMachinesTest, TheMovementStateLeavesByItsThreeEdges) {
         machine->ChangeState(2);
         ship_->task_ = c.task;
         Run(1);
-        EXPECT_EQ(machine->GetCurrentState() == 4, c.mines) << c.task << c.cargo;
+        EXPECT_EQ(machine->GetCurrentState() == 4, c.mines) << static_cast<int>(c.task) << c.cargo;
         if (c.mines) {
-            EXPECT_EQ(bot_->GetPath().Size(), 1) << c.task;
+            EXPECT_EQ(bot_->GetPath().Size(), 1) << static_cast<int>(c.task);
         }
-        ship_->task_ = AlienShip::NoTask;
+        ship_->task_ = AlienShip::Task::None;
         machine->ChangeState(0);
         if (c.cargo) {
             ship_->shipBodyConnector_->ReleaseLastOwned();
@@ -334,7 +335,7 @@ TEST_F(AlienShipMachinesTest, AnEmptyRouteLeavesTheMovementStateDoingNothing) {
 // A roaming ship approaches the rim below its body, circles, passes the
 // far side and crosses to the next region, landing in the central state.
 TEST_F(AlienShipMachinesTest, ARoamingShipCirclesAndCrossesToTheNextRegion) {
-    ship_->mode_ = AlienShip::Roam;
+    ship_->mode_ = AlienShip::Mode::Roam;
     AlienShipStates::AlienShipMovement* movement = MovementState();
     bool orbited = false, passed = false;
     float lowest = 1e9f;
@@ -348,8 +349,8 @@ TEST_F(AlienShipMachinesTest, ARoamingShipCirclesAndCrossesToTheNextRegion) {
             // Circling on the rim, its angle kept within one turn.
             const float r = (LogicOf(ship_)->position_ - Vector3(0, 0, 0)).Length();
             EXPECT_NEAR(r, 70.0f, 0.5f);
-            EXPECT_LE(movement->GetAngle(), Pi);
-            EXPECT_GT(movement->GetAngle(), -Pi);
+            EXPECT_LE(movement->GetAngle(), kPi);
+            EXPECT_GT(movement->GetAngle(), -kPi);
         }
         if (Movement(ship_)->GetCurrentState() == 3)
             lowest = std::min(lowest, ship_->movementMachine_ != nullptr
@@ -372,7 +373,7 @@ TEST_F(AlienShipMachinesTest, ARoamingShipCirclesAndCrossesToTheNextRegion) {
 // The planet a ship circles is destroyed (the editor's delete): the
 // movement state reads nothing of its region from then on, and leaves.
 TEST_F(AlienShipMachinesTest, ARegionThatWentUnderACirclingShipIsNoLongerRead) {
-    ship_->mode_ = AlienShip::Roam;
+    ship_->mode_ = AlienShip::Mode::Roam;
     Route();
     StateMachine* machine = Movement(ship_);
     machine->ChangeState(2);
@@ -391,7 +392,7 @@ TEST_F(AlienShipMachinesTest, ARegionThatWentUnderACirclingShipIsNoLongerRead) {
 }
 
 TEST_F(AlienShipMachinesTest, TheRunningFlagClearStopsBothMachinesUpdates) {
-    ship_->mode_ = AlienShip::Roam;
+    ship_->mode_ = AlienShip::Mode::Roam;
     Run(30);
     mind_.running_ = false;
     Run(1);
@@ -409,7 +410,7 @@ protected:
     // multiplier of 0 fires every frame in range.
     AlienShipStates::AlienShipShooting* Attack(GameObject* target) {
         StateMachine* machine = Shooting(ship_);
-        ship_->mode_ = AlienShip::Attack;
+        ship_->mode_ = AlienShip::Mode::Attack;
         ship_->weaponMultiplier_ = 0.0f;
         bot_->target_ = target->GetHandle();
         bot_->isSearching_ = false;
@@ -437,19 +438,20 @@ TEST_F(AlienShipTargetTest, OnlyTheFirstResourceOfThePlanetIsChosenAndOnlyByAtta
     StateMachine* machine = Shooting(ship_);
     bot_->SetRegion(first_);
     struct Case {
-        int mode;
+        AlienShip::Mode mode;
         bool chooses;
     };
-    for (const Case& c : {Case{AlienShip::Roam, false}, Case{AlienShip::Idle, false},
-                          Case{AlienShip::Attack, true}, Case{AlienShip::Abduct, true}}) {
+    for (const Case& c :
+         {Case{AlienShip::Mode::Roam, false}, Case{AlienShip::Mode::Idle, false},
+          Case{AlienShip::Mode::Attack, true}, Case{AlienShip::Mode::Abduct, true}}) {
         bot_->target_ = Handle<GameObject>();
         bot_->isSearching_ = true;
         machine->ChangeState(0);
         ship_->mode_ = c.mode;
         Run(3);
-        EXPECT_EQ(bot_->target_.GetId() == house->GetId(), c.chooses) << c.mode;
-        EXPECT_EQ(bot_->isSearching_, !c.chooses) << c.mode;
-        EXPECT_EQ(machine->GetCurrentState(), c.chooses ? 2 : 1) << c.mode;
+        EXPECT_EQ(bot_->target_.GetId() == house->GetId(), c.chooses) << static_cast<int>(c.mode);
+        EXPECT_EQ(bot_->isSearching_, !c.chooses) << static_cast<int>(c.mode);
+        EXPECT_EQ(machine->GetCurrentState(), c.chooses ? 2 : 1) << static_cast<int>(c.mode);
     }
     // Without a Health the first resource is no target, and no other is.
     PlaceOnFirst("Objects/Industry.kvd", 2.5f);
@@ -498,7 +500,7 @@ TEST_F(AlienShipTargetTest, AnAttackerFiresInRangeAtItsCooldownAndGoesHomeWhenTh
 
     // An abductor keeps its target without firing, closing in on it while
     // in range.
-    ship_->mode_ = AlienShip::Abduct;
+    ship_->mode_ = AlienShip::Mode::Abduct;
     for (const Case& c : {Case{Vector3(50, 20, 10), 0}, Case{Vector3(40, 20, 10), 1}}) {
         const int shots = Bullets();
         body->GetTransform()->position_ = at + c.offset;
@@ -513,7 +515,7 @@ TEST_F(AlienShipTargetTest, AnAttackerFiresInRangeAtItsCooldownAndGoesHomeWhenTh
     // Gone at the end of the frame; the edge sees it in the next.
     Run(2);
     EXPECT_EQ(machine->GetCurrentState(), 0);
-    EXPECT_EQ(ship_->mode_, AlienShip::ReturnHome);
+    EXPECT_EQ(ship_->mode_, AlienShip::Mode::ReturnHome);
     EXPECT_TRUE(bot_->isSearching_);
 }
 
@@ -556,7 +558,7 @@ TEST_F(AlienShipTargetTest, AnAttackerAimsAtTheTopOfAnIndustryStack) {
 
     // Shooting at the bottom moves the aim up first.
     StateMachine* machine = Shooting(ship_);
-    ship_->mode_ = AlienShip::Attack;
+    ship_->mode_ = AlienShip::Mode::Attack;
     bot_->target_ = bottom->GetHandle();
     bot_->isSearching_ = false;
     machine->ChangeState(2);

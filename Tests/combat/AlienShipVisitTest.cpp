@@ -7,7 +7,7 @@
 #include "combat/AlienFactory.h"
 #include "combat/AlienMine.h"
 #include "combat/AlienResource.h"
-#include "combat/AlienShipMiningState.h"
+#include "combat/AlienShipStates/AlienShipMiningState.h"
 #include "combat/Health.h"
 #include "combat/PlayerHud.h"
 #include "core/Timer.h"
@@ -30,7 +30,7 @@ protected:
         PlanetAt(Vector3(400, 0, 0));
         logic_.GetWorld().ComputeRegionDistances();
         mine_ = Place("Objects/AlienMine.kvd", 0.0f)->GetComponent<AlienMine>();
-        alienFactory_ = Place("Objects/AlienFactory.kvd", Pi / 2)->GetComponent<AlienFactory>();
+        alienFactory_ = Place("Objects/AlienFactory.kvd", kHalfPi)->GetComponent<AlienFactory>();
         hud_ = Make("Objects/EconomyPlayer.kvd")->GetComponent<PlayerHud>();
         ship_ = ShipAt(Vector3(0, -72, 0));
         mining_ = static_cast<AlienShipStates::AlienShipMiningState*>(Movement(ship_)->GetState(4));
@@ -81,7 +81,7 @@ TEST_F(AlienShipVisitTest, AnIdleShipMinesAndDeliversToTheFactory) {
     ASSERT_NE(beam, nullptr);
     EXPECT_EQ(beam->color_.w, 0.0f);
     ASSERT_TRUE(RunUntil([&] { return Mining(); }));
-    EXPECT_EQ(ship_->task_, AlienShip::MineTask);
+    EXPECT_EQ(ship_->task_, AlienShip::Task::Mine);
     EXPECT_TRUE(mine_->IsBusy());
     EXPECT_EQ(beam->color_.w, 1.0f);
     EXPECT_EQ(Phase(), AlienShipStates::AlienShipMiningState::Waiting);
@@ -93,13 +93,13 @@ TEST_F(AlienShipVisitTest, AnIdleShipMinesAndDeliversToTheFactory) {
     ASSERT_TRUE(RunUntil([&] { return !Mining(); }));
     EXPECT_TRUE(ship_->HasCargo());
     EXPECT_FALSE(mine_->IsBusy());
-    EXPECT_EQ(ship_->task_, AlienShip::NoTask);
+    EXPECT_EQ(ship_->task_, AlienShip::Task::None);
     EXPECT_EQ(beam->color_.w, 0.0f);
     const Handle<GameObject> cargo = ship_->shipBodyConnector_->GetOwned().front().object_;
     EXPECT_EQ(cargo->GetArchetypeFile(), AlienShipStates::AlienShipMiningState::kResourceFile);
 
     const int before = mind_.GetDelivered();
-    ASSERT_TRUE(RunUntil([&] { return ship_->task_ == AlienShip::DeliverTask; }));
+    ASSERT_TRUE(RunUntil([&] { return ship_->task_ == AlienShip::Task::Deliver; }));
     EXPECT_TRUE(alienFactory_->IsBusy());
     ASSERT_TRUE(RunUntil([&] { return !cargo.IsValid(); }));
     EXPECT_EQ(mind_.GetDelivered(), before + 5);
@@ -154,7 +154,7 @@ TEST_F(AlienShipVisitTest, AVisitWhoseBeamWentEndsWithoutIt) {
     EXPECT_TRUE(ship_->HasCargo());
     EXPECT_FALSE(mine_->IsBusy());
     // The next visit, without a beam too.
-    ASSERT_TRUE(RunUntil([&] { return ship_->task_ == AlienShip::DeliverTask; }));
+    ASSERT_TRUE(RunUntil([&] { return ship_->task_ == AlienShip::Task::Deliver; }));
     ASSERT_TRUE(RunUntil([&] { return !Mining() && !ship_->HasCargo(); }));
 }
 
@@ -209,8 +209,8 @@ TEST_F(AlienShipVisitTest, AnAbductorCarriesAHouseOffAndDeliversIt) {
     GameObject* house = PlaceHouseFirst();
     Resource* resource = ResourceOf(house);
     const Handle<GameObject> original = house->GetHandle();
-    ship_->mode_ = AlienShip::Abduct;
-    ASSERT_TRUE(RunUntil([&] { return ship_->task_ == AlienShip::CarryOffTask; }));
+    ship_->mode_ = AlienShip::Mode::Abduct;
+    ASSERT_TRUE(RunUntil([&] { return ship_->task_ == AlienShip::Task::CarryOff; }));
     Run(1);
     EXPECT_EQ(house->GetComponent<Health>(), nullptr);
     ASSERT_TRUE(RunUntil([&] { return !original.IsValid(); }));
@@ -229,7 +229,7 @@ TEST_F(AlienShipVisitTest, AnAbductorCarriesAHouseOffAndDeliversIt) {
     // and goes on circling, to the factory.
     ASSERT_TRUE(RunUntil([&] { return !copy.IsValid(); }, 120.0f));
     EXPECT_EQ(mind_.GetDelivered(), before + value);
-    EXPECT_EQ(ship_->mode_, AlienShip::Idle);
+    EXPECT_EQ(ship_->mode_, AlienShip::Mode::Idle);
 }
 
 // An abductor shot down after it took the house's Health and before its
@@ -242,7 +242,7 @@ TEST_F(AlienShipVisitTest, AHouseWhoseAbductorFallsBeforeTheLiftCanStillBeDestro
         std::function<bool()> reached;
     };
     const Case cases[] = {
-        {"taken", [&] { return ship_->task_ == AlienShip::CarryOffTask; }},
+        {"taken", [&] { return ship_->task_ == AlienShip::Task::CarryOff; }},
         {"waiting for the beam", [&] { return Mining() && Phase() == State::Waiting; }},
         {"lowering the beam", [&] { return Mining() && Phase() == State::Lowering; }},
     };
@@ -250,7 +250,7 @@ TEST_F(AlienShipVisitTest, AHouseWhoseAbductorFallsBeforeTheLiftCanStillBeDestro
         GameObject* house = PlaceHouseFirst();
         const Handle<GameObject> handle = house->GetHandle();
         const int hitPoints = house->GetComponent<Health>()->health_;
-        ship_->mode_ = AlienShip::Abduct;
+        ship_->mode_ = AlienShip::Mode::Abduct;
         ASSERT_TRUE(RunUntil(c.reached)) << c.stage;
         EXPECT_EQ(house->GetComponent<Health>(), nullptr) << c.stage;
         Kill();

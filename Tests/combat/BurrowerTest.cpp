@@ -7,6 +7,7 @@
 #include "combat/Competitor.h"
 #include "combat/VectorBullet.h"
 #include "core/Random.h"
+#include "input/GameControl.h"
 #include "physics/Body.h"
 #include "physics/CollisionMessage.h"
 
@@ -56,13 +57,13 @@ TEST_F(BurrowerTest, ItDigsAfterMoreThanHalfASecondSinksToTheCentreAndSurfaces) 
     Burrower* burrower = Digger(Vector3(0, 80, 0));
     ASSERT_NE(burrower, nullptr);
     EXPECT_EQ(fighter_->GetComponent<Competitor>()->weaponKind_, 4);
-    Hold(Weapon::kSecondaryControl, true);
+    Hold(GameControl::Secondary, true);
     Run(2);
-    Hold(Weapon::kSecondaryControl, false);
+    Hold(GameControl::Secondary, false);
     Run(1);
     EXPECT_EQ(burrower->GetDigTimer(), 0.25f);
     EXPECT_TRUE(sound_.IsPlaying(Burrower::kDigSound));
-    Hold(Weapon::kSecondaryControl, true);
+    Hold(GameControl::Secondary, true);
     Run(2);
     EXPECT_EQ(burrower->GetDigTimer(), 0.5f);
     EXPECT_FALSE(burrower->IsBurrowed());
@@ -78,7 +79,7 @@ TEST_F(BurrowerTest, ItDigsAfterMoreThanHalfASecondSinksToTheCentreAndSurfaces) 
     Run(10);
     EXPECT_EQ(body_->position_, Vector3());
 
-    Hold(Weapon::kSecondaryControl, false);
+    Hold(GameControl::Secondary, false);
     Run(1);
     EXPECT_TRUE(burrower->IsSurfacing());
     EXPECT_FALSE(burrower->IsBurrowed());
@@ -99,7 +100,7 @@ TEST_F(BurrowerTest, ItDigsAfterMoreThanHalfASecondSinksToTheCentreAndSurfaces) 
 TEST_F(BurrowerTest, APlanetGoneWhileBurrowedLetsTheBodyOutAtOnce) {
     GameObject* planet = Make("Objects/RegularPlanet.kvd");
     Burrower* burrower = Digger(Vector3(0, 80, 0));
-    Hold(Weapon::kSecondaryControl, true);
+    Hold(GameControl::Secondary, true);
     Run(6);
     ASSERT_TRUE(burrower->IsBurrowed());
     Kill(planet);
@@ -116,12 +117,12 @@ TEST_F(BurrowerTest, DeathUnderTheSurfaceEndsTheDig) {
     Make("Objects/RegularPlanet.kvd");
     Make("Objects/SpawnPoint.kvd", Vector3(0, 300, 0));
     Burrower* burrower = Digger(Vector3(0, 80, 0));
-    Hold(Weapon::kSecondaryControl, true);
+    Hold(GameControl::Secondary, true);
     Run(6);
     ASSERT_TRUE(burrower->IsBurrowed());
     Competitor* competitor = fighter_->GetComponent<Competitor>();
     competitor->Die(Handle<GameObject>());
-    Hold(Weapon::kSecondaryControl, false);
+    Hold(GameControl::Secondary, false);
     Run(4);
     EXPECT_FALSE(burrower->IsBurrowed());
     EXPECT_FALSE(burrower->IsSurfacing());
@@ -149,7 +150,7 @@ TEST_F(BurrowerTest, TheDashHurtsOtherTeamsAndTeamZeroAndSparesTeamMates) {
         SCOPED_TRACE(testing::Message() << "teams " << c.dasher << " and " << c.victim);
         Burrower* burrower = Digger(Vector3(3000, 0, 0), c.dasher);
         Competitor* dasher = fighter_->GetComponent<Competitor>();
-        Hold(Weapon::kSecondaryControl, true);
+        Hold(GameControl::Secondary, true);
         Run(2);
         ASSERT_TRUE(burrower->IsDashArmed());
         EXPECT_EQ(body_->force_, Vector3(0, -3000, 0));
@@ -165,7 +166,7 @@ TEST_F(BurrowerTest, TheDashHurtsOtherTeamsAndTeamZeroAndSparesTeamMates) {
         for (int frame = 0; frame < 3; ++frame) Touch(burrower, victim);
         EXPECT_EQ(hit->dead_, c.hurt);
         EXPECT_EQ(dasher->kills_, c.hurt ? 1 : 0);
-        Hold(Weapon::kSecondaryControl, false);
+        Hold(GameControl::Secondary, false);
         Run(1);
         EXPECT_FALSE(burrower->IsDashArmed());
         factory_.DestroyAll();
@@ -179,7 +180,7 @@ TEST_F(BurrowerTest, ABurstIsTenPelletsFromTheMuzzleInTheSeedsDirections) {
     Burrower* burrower = Digger(Vector3(3000, 0, 0));
     Run(1);
     RandomSeed(7);
-    Click(Weapon::kPrimaryControl);
+    Click(GameControl::Primary);
     const auto pellets = ObjectsOf(Burrower::kPelletFile);
     ASSERT_EQ(pellets.size(), 10u);
     EXPECT_FLOAT_EQ(burrower->cooldownTimer_, 0.8f);
@@ -199,7 +200,7 @@ TEST_F(BurrowerTest, ABurstIsTenPelletsFromTheMuzzleInTheSeedsDirections) {
     for (size_t i = 0; i < directions.size(); ++i)
         EXPECT_NEAR((directions[i] - golden[i]).Length(), 0.0f, 1e-5f)
             << i << ": " << directions[i].x << ", " << directions[i].y;
-    Click(Weapon::kPrimaryControl);
+    Click(GameControl::Primary);
     EXPECT_EQ(Count(Burrower::kPelletFile), 10);
 }
 

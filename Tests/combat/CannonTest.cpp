@@ -6,6 +6,7 @@
 #include "combat/Cannon.h"
 #include "combat/CannonShot.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 #include "physics/CollisionMessage.h"
 #include "rendering/Model.h"
 #include "world/BaseResource.h"
@@ -68,7 +69,7 @@ TEST_F(CannonTest, PressDragAndReleaseThrowsTheShotToTheNextCannon) {
     EXPECT_EQ(cannon->GetOwner()->GetComponent<BaseResource>()->name_, "Cannon");
     const Vector3 size = cannon->GetModelSize();
 
-    Set(Cannon::kSelectControl, true);
+    Set(GameControl::Select, true);
     Run(1);
     Touch(cannon);
     EXPECT_TRUE(cannon->IsAiming());
@@ -83,7 +84,7 @@ TEST_F(CannonTest, PressDragAndReleaseThrowsTheShotToTheNextCannon) {
     Run(3);
     EXPECT_NEAR(cannon->GetAimDirection().y, 1.0f, 1e-6f);
     EXPECT_FALSE(cannon->GetShot().IsValid());
-    Set(Cannon::kSelectControl, false);
+    Set(GameControl::Select, false);
     Run(1);
     EXPECT_FALSE(cannon->IsAiming());
     EXPECT_FALSE(cannon->GetTarget().IsValid());
@@ -124,15 +125,15 @@ TEST_F(CannonTest, PressDragAndReleaseThrowsTheShotToTheNextCannon) {
 // target fires along the zero aim direction.
 TEST_F(CannonTest, ReleaseCancelsAndNoTargetFiresStill) {
     Cannon* cannon = MakeCannon(Vector3(0, 0, 0));
-    Set(Cannon::kSelectControl, true);
+    Set(GameControl::Select, true);
     Run(1);
     Touch(cannon);
     Run(5);
-    Set(Cannon::kReleaseControl, true);
+    Set(GameControl::Release, true);
     Run(1);
     EXPECT_FALSE(cannon->IsAiming());
-    Set(Cannon::kSelectControl, false);
-    Set(Cannon::kReleaseControl, false);
+    Set(GameControl::Select, false);
+    Set(GameControl::Release, false);
     Run(2);
     EXPECT_FALSE(cannon->GetShot().IsValid());
 

@@ -6,6 +6,7 @@
 #include "combat/AIBot.h"
 #include "combat/Competitor.h"
 #include "core/Events.h"
+#include "core/Math.h"
 #include "core/Timer.h"
 #include "rendering/Model.h"
 #include "rendering/Sparkle.h"
@@ -200,7 +201,7 @@ TEST_F(CompetitorTest, TheRedOfAHitFadesAndFacingFollowsTheTurn) {
     // Turned to face down and left, it faces there.
     const Vector3 way = Vector3NormalizeOrZero(Vector3(-1, -2, 0));
     bot->GetComponent<Body>()->SetAxisRotation(Vector3(0, 0, 1),
-                                               std::atan2(way.y, way.x) - 3.14159265f / 2);
+                                               std::atan2(way.y, way.x) - kHalfPi);
     competitor->Step(0.0f);
     EXPECT_NEAR((competitor->facing_ - way).Length(), 0.0f, 1e-5f);
 }

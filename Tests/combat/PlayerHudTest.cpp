@@ -5,6 +5,7 @@
 
 #include "AssertRecorder.h"
 #include "combat/PlayerHud.h"
+#include "input/GameControl.h"
 #include "rendering/Sparkle.h"
 #include "world/EconomyFixture.h"
 
@@ -12,7 +13,7 @@ namespace Vantorin {
 namespace {
 
 // The first player's HUD over the shipped buildings: the fixture's player
-// is the first registered one, its control 0 the take control.
+// is the first registered one, its GameControl::Take the take control.
 class PlayerHudTest : public EconomyFixture {
 protected:
     // Carts carry sparkles.
@@ -40,7 +41,7 @@ TEST_F(PlayerHudTest, HoldingTheTakeControlTakesTheOldestAndTheNextOnlyOnceTheMo
     EXPECT_EQ(Items(), (std::vector<uint32_t>{a->GetId(), b->GetId(), c->GetId()}))
         << "nothing is taken without the control";
 
-    Press(0);
+    Press(GameControl::Take);
     for (int frame = 0; frame < 5; ++frame) Hud().Update();
     EXPECT_TRUE(ResourceIn(a)->IsHeld());
     EXPECT_FALSE(ResourceIn(b)->IsHeld());
@@ -99,7 +100,7 @@ TEST_F(PlayerHudTest, GoneItemsLeaveQuietlyAndAnItemThatIsNoResourceLeavesWithOn
     factory_.Update();
 
     AssertRecorder recorder;
-    Press(0);
+    Press(GameControl::Take);
     for (int frame = 0; frame < 3; ++frame) Hud().Update();
     EXPECT_TRUE(Items().empty());
     EXPECT_TRUE(ResourceIn(kept)->IsHeld()) << "the oldest item still there is taken";

@@ -24,6 +24,7 @@
 #include "core/Random.h"
 #include "core/StateMachine.h"
 #include "core/WindowMessages.h"
+#include "input/GameControl.h"
 #include "rendering/Camera.h"
 #include "rendering/Sparkle.h"
 #include "world/Train.h"
@@ -142,7 +143,7 @@ TEST_F(PlayerStatesTest, ANewPlayerSpawnsAfterATenthOfASecondWithTheWeaponChosen
     EXPECT_EQ(second->playerIndex_, 1);
     // The second player is driven through its controller (it has no pad).
     Controller* controller = second->GetController();
-    window_.Queue([controller] { controller->SetControl(Controller::PadA, 1.0f); });
+    window_.Queue([controller] { controller->SetControl(GameControl::Take, 1.0f); });
     Run(10);
     EXPECT_EQ(other->GetComponent<StateMachine>()->GetCurrentState(), Player::kNormal);
     EXPECT_EQ(other->GetComponent<Competitor>()->weaponKind_, RocketLauncher::kWeaponKind);
@@ -374,12 +375,12 @@ TEST_F(PlayerStatesTest, ARiddenRocketIsSteeredAndBoostingEndsTheRide) {
     };
     const SteerCase steering[] = {
         {{}, 0.0f},
-        {{Controller::LeftStickUp}, -1.0f},
-        {{Controller::LeftStickRight}, -1.0f},
-        {{Controller::LeftStickLeft}, 1.0f},
-        {{Controller::LeftStickDown}, 1.0f},
-        {{Controller::LeftStickUp, Controller::LeftStickRight}, -2.0f * diagonal},
-        {{Controller::LeftStickUp, Controller::LeftStickLeft}, 0.0f},
+        {{GameControl::MoveUp}, -1.0f},
+        {{GameControl::MoveRight}, -1.0f},
+        {{GameControl::MoveLeft}, 1.0f},
+        {{GameControl::MoveDown}, 1.0f},
+        {{GameControl::MoveUp, GameControl::MoveRight}, -2.0f * diagonal},
+        {{GameControl::MoveUp, GameControl::MoveLeft}, 0.0f},
     };
     Controller* controller = player_->GetController();
     for (const SteerCase& c : steering) {
@@ -452,7 +453,7 @@ TEST_F(PlayerStatesTest, APlayerKilledWhileRidingLetsGoOfTheRocket) {
     EXPECT_EQ(body_->position_, kSpawnAt);
 }
 
-// Escape (control 9) toggles the pause through the combat registry's slot,
+// Escape (GameControl::Pause) toggles the pause through the combat registry's slot,
 // once a press; an empty slot does nothing. While paused the player stands.
 TEST_F(PlayerStatesTest, EscapeTogglesThePauseOnceAPress) {
     CombatRegistry& combat = logic_.GetCombat();

@@ -17,6 +17,7 @@
 #include "core/KeyCodes.h"
 #include "core/TextStream.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 #include "input/Gamepad.h"
 #include "platform/GamepadPorts.h"
 #include "rendering/Model.h"
@@ -71,7 +72,7 @@ TEST_F(PlayerTest, TheFirstPlayerTakesKeyboardAndMouseAndALaterOneWithoutAPadNot
 // player (port 0) and the fourth (port 2) are bound to their own pads, the
 // third (port 1) gets nothing; a pad plugged into port 1 later is record 2,
 // and a player made then binds to it. A bound pad's shoulders give the
-// weapon controls 4 (right) and 5 (left).
+// weapon controls, GameControl::Primary (right) and Secondary (left).
 TEST_F(PlayerTest, PlayersBindToThePadOnTheirOwnPortWhateverTheRecordOrder) {
     ASSERT_TRUE(GamepadPorts::Open(""));
     VirtualPad port0, port1, port2;
@@ -95,9 +96,9 @@ TEST_F(PlayerTest, PlayersBindToThePadOnTheirOwnPortWhateverTheRecordOrder) {
             return std::count(pad->buttonBindings_.begin(), pad->buttonBindings_.end(),
                               Gamepad::BindingPair(control, mask)) == 1;
         };
-        EXPECT_TRUE(has(Controller::Extra4, GamepadButton::RightShoulder)) << pad->port_;
-        EXPECT_TRUE(has(Controller::Extra5, GamepadButton::LeftShoulder)) << pad->port_;
-        EXPECT_TRUE(has(Controller::Start, GamepadButton::Start)) << pad->port_;
+        EXPECT_TRUE(has(GameControl::Primary, GamepadButton::RightShoulder)) << pad->port_;
+        EXPECT_TRUE(has(GameControl::Secondary, GamepadButton::LeftShoulder)) << pad->port_;
+        EXPECT_TRUE(has(GameControl::Pause, GamepadButton::Start)) << pad->port_;
     }
 
     port1.Plug();
@@ -116,9 +117,9 @@ TEST_F(PlayerTest, PlayersBindToThePadOnTheirOwnPortWhateverTheRecordOrder) {
     Controller* fourth = Make("Objects/Hero.kvd")->GetComponent<Player>()->GetController();
     EXPECT_EQ(fourth->gamepadIndex_, 1);
     fourth->Update();
-    EXPECT_GT(fourth->GetValue(Controller::Extra4), 0.0f);
-    EXPECT_GT(fourth->GetValue(Controller::Extra5), 0.0f);
-    EXPECT_EQ(fourth->GetValue(Controller::PadA), 0.0f);
+    EXPECT_GT(fourth->GetValue(GameControl::Primary), 0.0f);
+    EXPECT_GT(fourth->GetValue(GameControl::Secondary), 0.0f);
+    EXPECT_EQ(fourth->GetValue(GameControl::Take), 0.0f);
 }
 
 // Every line of the shipped "How To Play" page, "<keyboard and mouse> or
@@ -142,17 +143,17 @@ TEST_F(PlayerTest, HowToPlayNamesTheInputsThatDoEachAction) {
     };
     const Action actions[] = {
         {"move",
-         {Controller::LeftStickUp, Controller::LeftStickDown, Controller::LeftStickLeft,
-          Controller::LeftStickRight}},
-        {"zoom", {Controller::RightStickUp, Controller::RightStickDown}},
-        {"select, place", {Controller::RightTrigger}},
-        {"put back, release", {Controller::LeftTrigger}},
-        {"take a waiting building", {PlayerHud::kTakeControl}},
-        {"follow the train under the cursor", {Controller::PadX}},
-        {"follow the next train", {Controller::PadB}},
-        {"fire", {Weapon::kPrimaryControl}},
-        {"jet pack, ride a rocket, dig", {Weapon::kSecondaryControl}},
-        {"pause", {Controller::Start}},
+         {GameControl::MoveUp, GameControl::MoveDown, GameControl::MoveLeft,
+          GameControl::MoveRight}},
+        {"zoom", {GameControl::ZoomIn, GameControl::ZoomOut}},
+        {"select, place", {GameControl::Select}},
+        {"put back, release", {GameControl::Release}},
+        {"take a waiting building", {GameControl::Take}},
+        {"follow the train under the cursor", {GameControl::Follow}},
+        {"follow the next train", {GameControl::FollowNext}},
+        {"fire", {GameControl::Primary}},
+        {"jet pack, ride a rocket, dig", {GameControl::Secondary}},
+        {"pause", {GameControl::Pause}},
     };
     const auto keyControl = [&](uint8_t key) {
         const auto found = keyboard->keyBindings_.find(key);

@@ -105,7 +105,7 @@ TEST_F(RocketLauncherTest, ChargeTable) {
 // rocketeer faces, with no push; the gate spaces two releases.
 TEST_F(RocketLauncherTest, AFiredRocketStartsAtTheMuzzleFacingTheWayAndStill) {
     Run(1);
-    rocketeer_->GetComponent<Body>()->SetAxisRotation(Vector3(0, 0, 1), Pi / 2);  // faces -x
+    rocketeer_->GetComponent<Body>()->SetAxisRotation(Vector3(0, 0, 1), kHalfPi);  // faces -x
     Run(1);
     launcher_->OnPrimaryReleased();
     launcher_->OnPrimaryReleased();

@@ -7,6 +7,7 @@
 #include "combat/Player.h"
 #include "combat/Selector.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 #include "physics/Body.h"
 #include "physics/CollisionMessage.h"
 #include "physics/PhysicsWorld.h"
@@ -78,7 +79,7 @@ TEST_F(SelectorTest, ALeftClickSelectsTheFollowableObjectsTouchedAndTheLastStays
     cursor_->SendMessage(&other);
     EXPECT_FALSE(selector_->selected_.IsValid());
 
-    Press(controller, Controller::RightTrigger);
+    Press(controller, GameControl::Select);
     Touch(cursor_, a);
     EXPECT_EQ(selector_->selected_.GetId(), a->GetId());
     Touch(cursor_, b);
@@ -91,7 +92,7 @@ TEST_F(SelectorTest, ALeftClickSelectsTheFollowableObjectsTouchedAndTheLastStays
     EXPECT_FALSE(Glows(rock));
 
     // Held down, the button selects nothing more.
-    Press(controller, Controller::RightTrigger);
+    Press(controller, GameControl::Select);
     Touch(cursor_, a);
     EXPECT_EQ(selector_->selected_.GetId(), b->GetId());
 }
@@ -104,7 +105,7 @@ TEST_F(SelectorTest, ARightClickClearsTheSelectionTouchingNothing) {
     selector_->Step(Vector3(), 0.0f);
     EXPECT_EQ(selector_->selected_.GetId(), a->GetId());
 
-    Press(controller, Controller::LeftTrigger);
+    Press(controller, GameControl::Release);
     selector_->Step(Vector3(), 0.0f);
     EXPECT_FALSE(selector_->selected_.IsValid());
     EXPECT_EQ(selector_->selected_.GetId(), 0u);
@@ -112,8 +113,8 @@ TEST_F(SelectorTest, ARightClickClearsTheSelectionTouchingNothing) {
     // A selected object destroyed meanwhile is cleared just the same.
     selector_->Select(a->GetHandle());
     Kill(a);
-    Press(controller, Controller::LeftTrigger, 0.0f);
-    Press(controller, Controller::LeftTrigger);
+    Press(controller, GameControl::Release, 0.0f);
+    Press(controller, GameControl::Release);
     selector_->Step(Vector3(), 0.0f);
     EXPECT_EQ(selector_->selected_.GetId(), 0u);
 }
@@ -163,7 +164,7 @@ TEST_F(SelectorTest, TheFollowControlOnAFollowableTouchedByTheCursorFollowsIt) {
 
     Touch(target, cursor_);  // no press yet
     EXPECT_FALSE(player_->following_);
-    Press(controller, Controller::PadX);
+    Press(controller, GameControl::Follow);
     Touch(target, rock);  // touched by something that is not a cursor
     EXPECT_FALSE(player_->following_);
     Touch(target, cursor_);

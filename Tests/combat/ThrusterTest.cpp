@@ -7,6 +7,7 @@
 #include "combat/Competitor.h"
 #include "combat/Thruster.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 #include "rendering/Sparkle.h"
 #include "sound/Sound.h"
 
@@ -34,7 +35,7 @@ protected:
     void Hold(bool held) {
         Controller* controller = controller_;
         window_.Queue([controller, held] {
-            controller->SetControl(Controller::LeftTrigger, held ? 1.0f : 0.0f);
+            controller->SetControl(GameControl::Release, held ? 1.0f : 0.0f);
         });
     }
     bool Burning() const { return thrust_->GetFireSparkle()->emitting_; }

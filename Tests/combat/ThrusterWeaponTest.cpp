@@ -9,6 +9,7 @@
 #include "combat/VectorBullet.h"
 #include "core/Math.h"
 #include "core/Quaternion.h"
+#include "input/GameControl.h"
 #include "physics/Body.h"
 #include "rendering/Sparkle.h"
 
@@ -50,20 +51,20 @@ TEST_F(ThrusterWeaponTest, ReleasingThePrimaryFiresAPistolBulletOncePerCooldown)
     EXPECT_FLOAT_EQ(weapon->weaponSpeed_, 600.0f);
     // Turned a quarter to the left: the fighter faces -x.
     fighter_->GetComponent<Transform>()->rotation_ =
-        QuaternionRotationAxis(Vector3(0, 0, 1), Pi / 2);
-    Click(Weapon::kPrimaryControl);
+        QuaternionRotationAxis(Vector3(0, 0, 1), kHalfPi);
+    Click(GameControl::Primary);
     ASSERT_EQ(Count(ThrusterWeapon::kShotFile), 1);
     VectorBullet* bullet = NewestBullet();
     EXPECT_NEAR((bullet->body_->velocity_ - Vector3(-600, 0, 0)).Length(), 0.0f, 1e-2f);
-    EXPECT_NEAR(std::fabs(bullet->body_->angles_.z), Pi, 1e-4f);
+    EXPECT_NEAR(std::fabs(bullet->body_->angles_.z), kPi, 1e-4f);
     EXPECT_EQ(bullet->shooter_.GetId(), fighter_->GetId());
     EXPECT_TRUE(sound_.IsPlaying(ThrusterWeapon::kShotSound));
 
-    Click(Weapon::kPrimaryControl);  // 1/60 s later: still cooling down
+    Click(GameControl::Primary);  // 1/60 s later: still cooling down
     EXPECT_EQ(Count(ThrusterWeapon::kShotFile), 1);
     Run(15);
     EXPECT_EQ(Count(ThrusterWeapon::kShotFile), 1);
-    Click(Weapon::kPrimaryControl);
+    Click(GameControl::Primary);
     EXPECT_EQ(Count(ThrusterWeapon::kShotFile), 2);
 }
 
@@ -73,7 +74,7 @@ TEST_F(ThrusterWeaponTest, ReleasingThePrimaryFiresAPistolBulletOncePerCooldown)
 TEST_F(ThrusterWeaponTest, ThePistolAimsAlongTheFacingOrTheOwnersTurnFromTheMuzzle) {
     ThrusterWeapon* weapon = ArmedFighter();
     Transform* transform = fighter_->GetComponent<Transform>();
-    transform->rotation_ = QuaternionRotationAxis(Vector3(0, 0, 1), -Pi / 2);  // faces +x
+    transform->rotation_ = QuaternionRotationAxis(Vector3(0, 0, 1), -kHalfPi);  // faces +x
     Run(1);
     const Vector3 muzzle = weapon->GetMuzzle()->position_;
     EXPECT_NEAR((muzzle - (transform->position_ + Vector3(30, 0, 0))).Length(), 0.0f, 1e-3f);
@@ -112,7 +113,7 @@ TEST_F(ThrusterWeaponTest, TheJetPackPressesOnAPlanetFliesOutAndGoesWithTheWeapo
     ASSERT_TRUE(fire.IsValid());
     EXPECT_FALSE(pack.GetFireSparkle()->emitting_);
     body->velocity_ = Vector3(5, 5, 0);
-    Hold(Weapon::kSecondaryControl, true);
+    Hold(GameControl::Secondary, true);
     Run(1);
     ASSERT_FALSE(body->airborne_);
     EXPECT_EQ(body->velocity_, Vector3());
@@ -125,7 +126,7 @@ TEST_F(ThrusterWeaponTest, TheJetPackPressesOnAPlanetFliesOutAndGoesWithTheWeapo
     Run(1);
     ASSERT_TRUE(body->airborne_);
     EXPECT_NEAR((body->force_ - Vector3(0.6f, 0.8f, 0) * 2500.0f).Length(), 0.0f, 2.5f);
-    Hold(Weapon::kSecondaryControl, false);
+    Hold(GameControl::Secondary, false);
     Run(1);
     EXPECT_FALSE(pack.GetFireSparkle()->emitting_);
     EXPECT_FALSE(sound_.IsPlaying(Thrust::kSound));
@@ -144,7 +145,7 @@ TEST_F(ThrusterWeaponTest, ASwapForAnotherThrusterWeaponKeepsTheNewEvents) {
     EXPECT_FALSE(old.IsValid());
     for (int slot = 0; slot < Weapon::kEventCount; ++slot)
         EXPECT_TRUE(second->GetEvent(slot).IsValid());
-    Click(Weapon::kPrimaryControl);
+    Click(GameControl::Primary);
     EXPECT_EQ(Count(ThrusterWeapon::kShotFile), 1);
 }
 

@@ -24,7 +24,7 @@ protected:
         hud_ = Make("Objects/EconomyPlayer.kvd")->GetComponent<PlayerHud>();
         turret_ = Make("Objects/Turret.kvd", Vector3(0, 0, -500))->GetComponent<Turret>();
         ASSERT_TRUE(turret_->PickUp());
-        turret_->Place(Pi / 2, *first_->GetOwner());
+        turret_->Place(kHalfPi, *first_->GetOwner());
         ASSERT_TRUE(turret_->IsArmed());
     }
 
@@ -39,8 +39,8 @@ protected:
 // ship goes in a few seconds: the mind is alerted and loses it, and its
 // cart waits in the player's HUD. The turret is still standing.
 TEST_F(TurretShootsShipTest, ARoamingOrAttackingShipIsShotDown) {
-    for (const int mode : {AlienShip::Roam, AlienShip::Attack}) {
-        SCOPED_TRACE(mode);
+    for (const AlienShip::Mode mode : {AlienShip::Mode::Roam, AlienShip::Mode::Attack}) {
+        SCOPED_TRACE(static_cast<int>(mode));
         AlienShip* ship = ShipAt(Vector3(0, -72, 0));
         ship->mode_ = mode;
         ship->bot_->SetRegion(first_);

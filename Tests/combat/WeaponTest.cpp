@@ -9,6 +9,7 @@
 #include "combat/Weapon.h"
 #include "core/TempFolder.h"
 #include "core/TextStream.h"
+#include "input/GameControl.h"
 
 namespace Vantorin {
 namespace {
@@ -56,7 +57,7 @@ TEST_F(WeaponTest, HoldingTheRifleDropsACubeAtOnceThenOneACooldown) {
     ASSERT_NE(Arm(fighter), nullptr);
     Transform* transform = fighter->GetComponent<Transform>();
     transform->rotation_ = Quaternion(0, 0, 0.6f, 0.8f);
-    Hold(Weapon::kPrimaryControl, true);
+    Hold(GameControl::Primary, true);
     Run(1);
     EXPECT_EQ(Cubes(), 1);
     Run(29);  // 0.5 s after the first: the gate is at 0 at the frame's start
@@ -71,10 +72,10 @@ TEST_F(WeaponTest, HoldingTheRifleDropsACubeAtOnceThenOneACooldown) {
         EXPECT_EQ(cube->position_, transform->position_);
         EXPECT_EQ(cube->rotation_, transform->rotation_);
     }
-    Hold(Weapon::kPrimaryControl, false);
+    Hold(GameControl::Primary, false);
     Run(180);
     EXPECT_EQ(Cubes(), 4);
-    Hold(Weapon::kPrimaryControl, true);
+    Hold(GameControl::Primary, true);
     Run(1);
     EXPECT_EQ(Cubes(), 5);
 }
@@ -93,10 +94,10 @@ TEST_F(WeaponTest, ARifleWithAnUnusableCooldownStillWaitsBetweenShots) {
         GameObject* fighter = Fighter();
         ASSERT_NE(WeaponScene::Arm<AssaultRifle>(fighter, file), nullptr);
         const int before = Cubes();
-        Hold(Weapon::kPrimaryControl, true);
+        Hold(GameControl::Primary, true);
         Run(60);
         EXPECT_EQ(Cubes() - before, 2);
-        Hold(Weapon::kPrimaryControl, false);
+        Hold(GameControl::Primary, false);
         Run(1);
         Kill(fighter);
     }
@@ -142,7 +143,7 @@ TEST_F(WeaponTest, TheControlsRestWhileTheCompetitorIsDead) {
     Competitor* competitor = fighter->GetComponent<Competitor>();
     Arm(fighter);
     competitor->Die(fighter->GetHandle());
-    Hold(Weapon::kPrimaryControl, true);
+    Hold(GameControl::Primary, true);
     Run(2);
     EXPECT_EQ(Cubes(), 0);
     // Armed while dead (as a player's dead state arms it), still resting.
@@ -161,7 +162,7 @@ TEST_F(WeaponTest, TwoSwapsInAFrameLeaveOneWorkingSetOfEvents) {
     GameObject* fighter = Fighter();
     const size_t before = events_.GetEventCount();
     Arm(fighter);
-    Hold(Weapon::kPrimaryControl, true);
+    Hold(GameControl::Primary, true);
     Run(1);
     ASSERT_EQ(Cubes(), 1);
     Arm(fighter);
@@ -182,8 +183,8 @@ TEST_F(WeaponTest, AWeaponDestroyedWithItsControlHeldLeavesNoEvent) {
     const size_t before = events_.GetEventCount();
     GameObject* fighter = Fighter();
     Arm(fighter);
-    Hold(Weapon::kPrimaryControl, true);
-    Hold(Weapon::kSecondaryControl, true);
+    Hold(GameControl::Primary, true);
+    Hold(GameControl::Secondary, true);
     Run(1);
     factory_.Destroy(fighter);
     Run(3);

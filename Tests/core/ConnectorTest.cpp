@@ -52,13 +52,13 @@ TEST_F(ConnectorTest, OwnedObjectsFollowTheOwner) {
 
     Transform* owner = TransformOf(carrier);
     owner->position_ = Vector3(10, 0, 0);
-    owner->rotation_ = QuaternionRotationAxis(Vector3(0, 1, 0), Pi / 2);
+    owner->rotation_ = QuaternionRotationAxis(Vector3(0, 1, 0), kHalfPi);
     const Quaternion partRotation(0.1f, 0.2f, 0.3f, 0.9f);
     TransformOf(connector->GetOwned()[0].object_)->rotation_ = partRotation;
     carrier->Update();
 
     // One unit along the owner's rotated x axis.
-    const Vector3 rotatedX = TransformPoint(Vector3(1, 0, 0), MatrixRotationY(Pi / 2));
+    const Vector3 rotatedX = TransformPoint(Vector3(1, 0, 0), MatrixRotationY(kHalfPi));
     const Vector3 first = TransformOf(connector->GetOwned()[0].object_)->position_;
     EXPECT_NEAR(first.x, 10 + rotatedX.x, 1e-5);
     EXPECT_NEAR(first.y, rotatedX.y, 1e-5);

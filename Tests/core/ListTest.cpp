@@ -37,6 +37,21 @@ TEST(IntrusiveListTest, InsertRemoveClearOrder) {
     EXPECT_EQ(c.GetList(), nullptr);
 }
 
+TEST(IntrusiveListTest, NextStopsAtTheEnd) {
+    Item a(1), b(2), loose(3);
+    IntrusiveList<Item> list;
+    list.PushBack(&a);
+    list.PushBack(&b);
+    EXPECT_EQ(IntrusiveList<Item>::Next(&a), &b);
+    EXPECT_EQ(IntrusiveList<Item>::Next(&b), nullptr);
+    EXPECT_EQ(IntrusiveList<Item>::Next(&loose), nullptr);
+    EXPECT_EQ(IntrusiveList<Item>::Next(nullptr), nullptr);
+    list.Remove(&b);
+    EXPECT_EQ(IntrusiveList<Item>::Next(&a), nullptr);
+    EXPECT_EQ(IntrusiveList<Item>::Next(&b), nullptr);
+    list.Clear();
+}
+
 TEST(IntrusiveListTest, ReportsMisuse) {
     REQUIRE_ASSERTIONS();
     AssertRecorder recorder;

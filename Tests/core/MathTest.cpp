@@ -18,7 +18,6 @@ namespace Vantorin {
 namespace {
 
 constexpr float kTolerance = 1e-5f;
-const float kQuarter = Pi / 2.0f;
 
 std::string Text(const Vector3& v) {
     std::ostringstream out;
@@ -147,20 +146,20 @@ TEST(MatrixTest, RotationsTurnTheAxes) {
         Vector3 from, to;
     };
     const Case cases[] = {
-        {"Z +90", MatrixRotationZ(kQuarter), {1, 0, 0}, {0, 1, 0}},
-        {"Z -90", MatrixRotationZ(-kQuarter), {1, 0, 0}, {0, -1, 0}},
-        {"X +90", MatrixRotationX(kQuarter), {0, 1, 0}, {0, 0, 1}},
-        {"Y +90", MatrixRotationY(kQuarter), {0, 0, 1}, {1, 0, 0}},
-        {"Y +90 of x", MatrixRotationY(kQuarter), {1, 0, 0}, {0, 0, -1}},
-        {"axis z", MatrixRotationAxis(Vector3(0, 0, 5), kQuarter), {1, 0, 0}, {0, 1, 0}},
-        {"axis 111", MatrixRotationAxis(Vector3(1, 1, 1), 2.0f * Pi / 3.0f), {1, 0, 0}, {0, 1, 0}},
+        {"Z +90", MatrixRotationZ(kHalfPi), {1, 0, 0}, {0, 1, 0}},
+        {"Z -90", MatrixRotationZ(-kHalfPi), {1, 0, 0}, {0, -1, 0}},
+        {"X +90", MatrixRotationX(kHalfPi), {0, 1, 0}, {0, 0, 1}},
+        {"Y +90", MatrixRotationY(kHalfPi), {0, 0, 1}, {1, 0, 0}},
+        {"Y +90 of x", MatrixRotationY(kHalfPi), {1, 0, 0}, {0, 0, -1}},
+        {"axis z", MatrixRotationAxis(Vector3(0, 0, 5), kHalfPi), {1, 0, 0}, {0, 1, 0}},
+        {"axis 111", MatrixRotationAxis(Vector3(1, 1, 1), kTwoPi / 3.0f), {1, 0, 0}, {0, 1, 0}},
         {"axis 111 of y",
-         MatrixRotationAxis(Vector3(1, 1, 1), 2.0f * Pi / 3.0f),
+         MatrixRotationAxis(Vector3(1, 1, 1), kTwoPi / 3.0f),
          {0, 1, 0},
          {0, 0, 1}},
         {"zero axis", MatrixRotationAxis(Vector3(), 1.0f), {1, 2, 3}, {1, 2, 3}},
         {"quaternion z",
-         MatrixRotationQuaternion(QuaternionRotationAxis(Vector3(0, 0, 1), kQuarter)),
+         MatrixRotationQuaternion(QuaternionRotationAxis(Vector3(0, 0, 1), kHalfPi)),
          {1, 0, 0},
          {0, 1, 0}},
         {"scaling", MatrixScaling(2, 3, 4), {1, 1, 1}, {2, 3, 4}},
@@ -182,7 +181,7 @@ TEST(MatrixTest, AxisRotationMatchesTheAxisFunctions) {
 
 TEST(MatrixTest, MultiplicationAppliesTheLeftMatrixFirst) {
     const Matrix translate = MatrixTranslation(1, 0, 0);
-    const Matrix rotate = MatrixRotationZ(kQuarter);
+    const Matrix rotate = MatrixRotationZ(kHalfPi);
     // Moved to (1, 0, 0), then turned onto the y axis.
     EXPECT_TRUE(Near(TransformPoint(Vector3(), translate * rotate), Vector3(0, 1, 0)));
     // Turned (the origin stays), then moved.
@@ -287,8 +286,8 @@ TEST(MatrixTest, PerspectiveMapsNearAndFarToZeroAndOne) {
         float fieldOfView, aspect, zNear, zFar;
     };
     const Case cases[] = {
-        {kQuarter, 1.0f, 1.0f, 100.0f},
-        {Pi / 4.0f, 16.0f / 9.0f, 0.1f, 1000.0f},
+        {kHalfPi, 1.0f, 1.0f, 100.0f},
+        {kPi / 4.0f, 16.0f / 9.0f, 0.1f, 1000.0f},
         {1.2f, 0.75f, 5.0f, 6.0f},
     };
     for (const Case& c : cases) {
@@ -331,9 +330,9 @@ TEST(QuaternionTest, AgreesWithMatrices) {
         float angle;
     };
     const Case cases[] = {
-        {{1, 0, 0}, 0.5f},     {{0, 1, 0}, -1.0f}, {{0, 0, 1}, kQuarter}, {{1, 2, 3}, 2.0f},
-        {{-4, 1, 0.5f}, 3.0f}, {{0, 0, 1}, Pi},    {{1, 0, 0}, Pi},       {{0, 1, 0}, Pi},
-        {{1, 1, 0}, Pi},       {{2, -1, 7}, 0.0f}, {{1, 1, 1}, -3.1f},
+        {{1, 0, 0}, 0.5f},     {{0, 1, 0}, -1.0f}, {{0, 0, 1}, kHalfPi}, {{1, 2, 3}, 2.0f},
+        {{-4, 1, 0.5f}, 3.0f}, {{0, 0, 1}, kPi},   {{1, 0, 0}, kPi},     {{0, 1, 0}, kPi},
+        {{1, 1, 0}, kPi},      {{2, -1, 7}, 0.0f}, {{1, 1, 1}, -3.1f},
     };
     for (const Case& c : cases) {
         const Quaternion q = QuaternionRotationAxis(c.axis, c.angle);
@@ -352,8 +351,8 @@ TEST(QuaternionTest, AgreesWithMatrices) {
 }
 
 TEST(QuaternionTest, MultiplyAppliesTheFirstRotationFirst) {
-    const Quaternion a = QuaternionRotationAxis(Vector3(1, 0, 0), kQuarter);
-    const Quaternion b = QuaternionRotationAxis(Vector3(0, 0, 1), kQuarter);
+    const Quaternion a = QuaternionRotationAxis(Vector3(1, 0, 0), kHalfPi);
+    const Quaternion b = QuaternionRotationAxis(Vector3(0, 0, 1), kHalfPi);
     const Matrix both = MatrixRotationQuaternion(QuaternionMultiply(a, b));
     EXPECT_TRUE(Near(both, MatrixRotationQuaternion(a) * MatrixRotationQuaternion(b)));
     // y turns to z about x, then z stays put about z.
@@ -382,7 +381,7 @@ TEST(QuaternionTest, NormalizeConjugateInverse) {
 TEST(QuaternionTest, Slerp) {
     const Vector3 z(0, 0, 1);
     const Quaternion start = QuaternionIdentity();
-    const Quaternion end = QuaternionRotationAxis(z, kQuarter);
+    const Quaternion end = QuaternionRotationAxis(z, kHalfPi);
     struct Case {
         Quaternion from, to;
         float t;
@@ -391,13 +390,13 @@ TEST(QuaternionTest, Slerp) {
     const Case cases[] = {
         {start, end, 0.0f, start},
         {start, end, 1.0f, end},
-        {start, end, 0.5f, QuaternionRotationAxis(z, kQuarter / 2.0f)},
-        {start, end, 0.25f, QuaternionRotationAxis(z, kQuarter / 4.0f)},
+        {start, end, 0.5f, QuaternionRotationAxis(z, kHalfPi / 2.0f)},
+        {start, end, 0.25f, QuaternionRotationAxis(z, kHalfPi / 4.0f)},
         // -end is the same rotation: still the short way.
-        {start, -end, 0.5f, QuaternionRotationAxis(z, kQuarter / 2.0f)},
+        {start, -end, 0.5f, QuaternionRotationAxis(z, kHalfPi / 2.0f)},
         // Nearly equal rotations.
-        {end, QuaternionRotationAxis(z, kQuarter + 1e-4f), 0.5f,
-         QuaternionRotationAxis(z, kQuarter + 0.5e-4f)},
+        {end, QuaternionRotationAxis(z, kHalfPi + 1e-4f), 0.5f,
+         QuaternionRotationAxis(z, kHalfPi + 0.5e-4f)},
         {end, end, 0.3f, end},
     };
     for (const Case& c : cases) {
@@ -409,15 +408,15 @@ TEST(QuaternionTest, Slerp) {
 
 TEST(MathTest, QuaternionRotateAboutAxis) {
     // A turn about z after a quarter turn about x.
-    Quaternion rotation = QuaternionRotationAxis(Vector3(1, 0, 0), kQuarter);
-    QuaternionRotateAboutAxis(rotation, Vector3(0, 0, 3), kQuarter);
+    Quaternion rotation = QuaternionRotationAxis(Vector3(1, 0, 0), kHalfPi);
+    QuaternionRotateAboutAxis(rotation, Vector3(0, 0, 3), kHalfPi);
     EXPECT_TRUE(Near(MatrixRotationQuaternion(rotation),
-                     MatrixRotationX(kQuarter) * MatrixRotationZ(kQuarter)));
+                     MatrixRotationX(kHalfPi) * MatrixRotationZ(kHalfPi)));
 
     // An unnormalized rotation is normalized first; turns add up.
     Quaternion spin(0, 0, 0, 2);
-    for (int i = 0; i < 4; ++i) QuaternionRotateAboutAxis(spin, Vector3(0, 0, 1), kQuarter / 2.0f);
-    EXPECT_TRUE(SameRotation(spin, QuaternionRotationAxis(Vector3(0, 0, 1), Pi)));
+    for (int i = 0; i < 4; ++i) QuaternionRotateAboutAxis(spin, Vector3(0, 0, 1), kHalfPi / 2.0f);
+    EXPECT_TRUE(SameRotation(spin, QuaternionRotationAxis(Vector3(0, 0, 1), kPi)));
 }
 
 TEST(MathTest, MinAndMaxOfThree) {
@@ -453,7 +452,7 @@ TEST(PlaneTest, FromPointsNormalizeAndDistance) {
     // The near and far planes taken from the columns of a view-projection
     // matrix, as frustum culling does, measure distances along the view.
     const Matrix vp = MatrixLookAtLH(Vector3(0, 0, -10), Vector3(), Vector3(0, 1, 0)) *
-                      MatrixPerspectiveFovLH(kQuarter, 1.0f, 1.0f, 50.0f);
+                      MatrixPerspectiveFovLH(kHalfPi, 1.0f, 1.0f, 50.0f);
     const float(&m)[4][4] = vp.m;
     const PlaneEquation nearPlane =
         PlaneNormalize(PlaneEquation(m[0][2], m[1][2], m[2][2], m[3][2]));

@@ -78,14 +78,14 @@ TEST(RandomTest, SeedOneGivesThePortableSequence) {
 
 TEST(RandomTest, StaysInRange) {
     RandomSeed(7);
-    int lowest = RandomMax, highest = 0;
+    int lowest = kRandomMax, highest = 0;
     for (int i = 0; i < 100000; ++i) {
         const int value = Random();
         lowest = std::min(lowest, value);
         highest = std::max(highest, value);
     }
     EXPECT_GE(lowest, 0);
-    EXPECT_LE(highest, RandomMax);
+    EXPECT_LE(highest, kRandomMax);
     EXPECT_GT(highest - lowest, 32000);
 }
 

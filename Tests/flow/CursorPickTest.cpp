@@ -53,9 +53,6 @@ protected:
         Key(KeyCode::Space, false);
         RunFrames(2);
     }
-    static Vector3 PositionOf(const GameObject* object) {
-        return object->GetComponent<Transform>()->position_;
-    }
     // The pointer over a point of the game plane: moved until the mouse
     // point the game finds (where the drawn pointer aims) lies on it.
     void PointAt(const Vector3& point) {

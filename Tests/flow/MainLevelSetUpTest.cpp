@@ -340,9 +340,8 @@ TEST_F(MainLevelSetUpTest, AnnouncementsAtEightAndThirteenAndTheStartBuildingsAt
         EXPECT_EQ(building.GetModel()->size_, building.GetModelSize());
         const Vector3 at = building.GetTransform()->position_;
         EXPECT_NEAR(building.GetAngle(), std::atan2(at.y - centre.y, at.x - centre.x), 1e-5f);
-        EXPECT_NEAR(
-            std::remainder(building.GetAngle() - expected.degrees * Degree, 2.0f * 3.14159265f),
-            0.0f, 0.35f);
+        EXPECT_NEAR(std::remainder(building.GetAngle() - expected.degrees * kDegree, kTwoPi), 0.0f,
+                    0.35f);
     }
     EXPECT_EQ(logic_.GetEconomy().GetResourcesOnMouse(), 0);
     EXPECT_TRUE(Queue().empty());
@@ -385,7 +384,7 @@ TEST_F(MainLevelSetUpTest, AStartBuildingPlacedEarlyOrGoneIsLeftAlone) {
     RunTo(5.0f);
     Resource* housing = Of(level.startHousing_);
     ASSERT_TRUE(housing->PickUp());
-    housing->Place(200.0f * Degree, *logic_.GetEconomy().levelObjects_[0].Get());
+    housing->Place(200.0f * kDegree, *logic_.GetEconomy().levelObjects_[0].Get());
     ASSERT_TRUE(housing->IsPlaced());
     const float angle = housing->GetAngle();
     const Vector3 at = housing->GetTransform()->position_;

@@ -11,7 +11,7 @@
 #include "flow/MainLevel1.h"
 #include "flow/MainMenu.h"
 #include "flow/MenuSelector.h"
-#include "flow/MenuState/Credits.h"
+#include "flow/MenuState/CreditsState.h"
 #include "flow/MenuState/MainMenu.h"
 #include "rendering/Camera.h"
 #include "rendering/Sprite.h"
@@ -204,7 +204,7 @@ TEST_F(MainMenuTest, CreditsShowUntilAKeyAndLeadBackToTheItems) {
         Tap(KeyCode::Return);
         RunFrames(2);
         ASSERT_EQ(machine_->GetCurrentState(), 1);
-        const auto* credits = static_cast<MenuState::Credits*>(machine_->GetState(1));
+        const auto* credits = static_cast<MenuState::CreditsState*>(machine_->GetState(1));
         ASSERT_TRUE(credits->screen_.IsValid());
         EXPECT_EQ(credits->screen_.Get()->GetArchetypeFile(), "Objects/Credits.kvd");
         EXPECT_FALSE(Menu().items_[0].IsValid());

@@ -21,7 +21,7 @@ void SetUpShips(Match& match) {
         mind.Alert();
         int index = 0;
         for (AlienShip* ship : mind.GetShips())
-            ship->mode_ = index++ % 2 == 0 ? AlienShip::Attack : AlienShip::Abduct;
+            ship->mode_ = index++ % 2 == 0 ? AlienShip::Mode::Attack : AlienShip::Mode::Abduct;
     });
 }
 

@@ -44,8 +44,8 @@ void WeaponsFire(Match& match) {
             ASSERT_NE(fighter, nullptr);
             fighter->GetComponent<Body>()->SetPosition(at + offset);
             // Facing the bot (its local y axis towards it).
-            fighter->GetComponent<Transform>()->rotation_ =
-                QuaternionRotationAxis(Vector3(0, 0, 1), std::atan2(-offset.y, -offset.x) - Pi / 2);
+            fighter->GetComponent<Transform>()->rotation_ = QuaternionRotationAxis(
+                Vector3(0, 0, 1), std::atan2(-offset.y, -offset.x) - kHalfPi);
             fighters->push_back(fighter->GetHandle());
         }
     });

@@ -35,7 +35,7 @@ protected:
         Choose(4);
         ASSERT_EQ(Screen(), PauseMenu::kConfirm);
         auto& confirm = ScreenState<ExitConfirm>(PauseMenu::kConfirm);
-        ClickAt(PositionOf(confirm.yesButton_));
+        ClickAt(PositionOf(confirm.yesButton_.Get()));
     }
 
     // Frames take no time while the step mode is off.

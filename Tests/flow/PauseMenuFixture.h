@@ -44,10 +44,6 @@ protected:
     S& ScreenState(int index) {
         return *static_cast<S*>(Machine()->GetState(index));
     }
-    static Vector3 PositionOf(const Handle<GameObject>& object) {
-        const Transform* transform = ComponentOf<Transform>(object.Get());
-        return transform != nullptr ? transform->position_ : Vector3();
-    }
     float CameraZ() const { return graphics_->GetActiveCamera()->GetTransform()->position_.z; }
 
     // Presses and releases a key over two frames.
@@ -90,7 +86,7 @@ protected:
     // The pause screen's item, and a click on it from the pause screen.
     Vector3 PauseItem(int item) {
         auto& screen = ScreenState<PauseMenuState::PauseMenuState>(PauseMenu::kPauseScreen);
-        return PositionOf(screen.items_[item]);
+        return PositionOf(screen.items_[item].Get());
     }
     void Choose(int item) { ClickAt(PauseItem(item)); }
     int Played(const std::string& name) {

@@ -31,7 +31,7 @@ protected:
     Vector3 Camera() const { return graphics_->GetActiveCamera()->GetTransform()->position_; }
 };
 
-// Escape (control 9 of the first player's controller) opens the menu over the
+// Escape (the first player's GameControl::Pause) opens the menu over the
 // level: the pause flag the cursor reads is set, both volumes drop to a
 // fifth, the camera stands back at -1200, the six items stand beside it and
 // the pointer is on the first; Escape again gives everything back, and the
@@ -190,13 +190,13 @@ TEST_F(PauseMenuTest, MovePlaysOnceAfterAFrameWithoutAnItem) {
     PointAt(PauseItem(1));
     EXPECT_EQ(Played("Move"), 2);
     EXPECT_EQ(PauseScreen().selected_, 1);
-    EXPECT_FLOAT_EQ(PositionOf(PauseScreen().trainSprite_).y - Camera().y, 85.0f);
+    EXPECT_FLOAT_EQ(PositionOf(PauseScreen().trainSprite_.Get()).y - Camera().y, 85.0f);
     // Straight on to the next item: the frame in between still touched one.
     const Vector3 between = (PauseItem(1) + PauseItem(2)) * 0.5f;
     PointAt(Vector3(between.x, PauseItem(1).y - 15.0f, 0.0f));
     PointAt(PauseItem(2));
     EXPECT_EQ(PauseScreen().selected_, 2);
-    EXPECT_FLOAT_EQ(PositionOf(PauseScreen().trainSprite_).y - Camera().y, 40.0f);
+    EXPECT_FLOAT_EQ(PositionOf(PauseScreen().trainSprite_.Get()).y - Camera().y, 40.0f);
     Shot("pause-options-hovered");
 }
 
@@ -255,8 +255,8 @@ class ExitConfirmTest : public PauseMenuTest {
 protected:
     ExitConfirm& Confirm() { return ScreenState<ExitConfirm>(PauseMenu::kConfirm); }
     int BoxRow() { return ComponentOf<Animation2D>(Confirm().box_.Get())->row_; }
-    Vector3 Yes() { return PositionOf(Confirm().yesButton_); }
-    Vector3 No() { return PositionOf(Confirm().noButton_); }
+    Vector3 Yes() { return PositionOf(Confirm().yesButton_.Get()); }
+    Vector3 No() { return PositionOf(Confirm().noButton_.Get()); }
 };
 
 // Exit asks first: the box opens with No lit and the pointer's body on No;
@@ -271,7 +271,7 @@ TEST_F(ExitConfirmTest, TheQuestionOpensOnNoAndMoveSoundsOnTheWayToYes) {
     EXPECT_FALSE(Menu().restartRequested_);
     EXPECT_EQ(Confirm().selected_, ExitConfirm::kNo);
     EXPECT_EQ(BoxRow(), ExitConfirm::kNo);
-    EXPECT_EQ(PositionOf(Menu().menuObject_), No());
+    EXPECT_EQ(PositionOf(Menu().menuObject_.Get()), No());
     for (const Handle<GameObject>* button : {&Confirm().yesButton_, &Confirm().noButton_}) {
         const Body* body = ComponentOf<Body>(button->Get());
         ASSERT_NE(body, nullptr);

@@ -145,7 +145,7 @@ TEST_F(PauseOptionsTest, ReturnChangesNothingAndTheOptionsOpenAgain) {
     ForgetSettingsFile();
     SetStop(OptionsState::kSound, 3);
     SetStop(OptionsState::kFullScreen, 1);
-    ClickAt(PositionOf(Options().items_[OptionsState::kReturn]));
+    ClickAt(PositionOf(Options().items_[OptionsState::kReturn].Get()));
     EXPECT_EQ(Screen(), PauseMenu::kPauseScreen);
     EXPECT_EQ(Menu().savedEffectsVolume_, 1.0f);
     EXPECT_FALSE(SettingsWritten());
@@ -160,15 +160,15 @@ TEST_F(PauseOptionsTest, AKnobIsDraggedAndSnapsWithItsValueInTheSameFrame) {
     OpenOptions();
     Slider* knob = Knob(OptionsState::kSound);
     const Handle<GameObject> object = Options().items_[OptionsState::kSound];
-    PointAt(PositionOf(object));
+    PointAt(PositionOf(object.Get()));
     Button(true);
     RunFrames(1);
     ASSERT_TRUE(Options().pressed_);
     for (float x : {-20.0f, -47.0f, -3.0f}) {
-        PointAt(Vector3(knob->leftEnd_.x + knob->intervalLength_ * 10.0f + x, PositionOf(object).y,
-                        0.0f));
+        PointAt(Vector3(knob->leftEnd_.x + knob->intervalLength_ * 10.0f + x,
+                        PositionOf(object.Get()).y, 0.0f));
         EXPECT_EQ(Value(OptionsState::kSound), std::to_string(knob->index_));
-        EXPECT_NE(PositionOf(object).x,
+        EXPECT_NE(PositionOf(object.Get()).x,
                   knob->leftEnd_.x + float(knob->index_) * knob->intervalLength_)
             << "held between stops";
     }
@@ -176,7 +176,8 @@ TEST_F(PauseOptionsTest, AKnobIsDraggedAndSnapsWithItsValueInTheSameFrame) {
     Button(false);
     RunFrames(1);
     EXPECT_EQ(knob->index_, held);
-    EXPECT_FLOAT_EQ(PositionOf(object).x, knob->leftEnd_.x + float(held) * knob->intervalLength_);
+    EXPECT_FLOAT_EQ(PositionOf(object.Get()).x,
+                    knob->leftEnd_.x + float(held) * knob->intervalLength_);
     EXPECT_EQ(Value(OptionsState::kSound), std::to_string(held));
 }
 
@@ -213,11 +214,12 @@ TEST_F(PauseOptionsTest, TheResolutionRowCopesWithAnyListOfModes) {
         // track of one stop).
         OpenOptions();
         const Handle<GameObject> object = Options().items_[OptionsState::kResolutions];
-        PointAt(PositionOf(object));
+        PointAt(PositionOf(object.Get()));
         Button(true);
         RunFrames(1);
         Slider* knob = Knob(OptionsState::kResolutions);
-        PointAt(Vector3(knob->leftEnd_.x + knob->intervalLength_, PositionOf(object).y, 0.0f));
+        PointAt(
+            Vector3(knob->leftEnd_.x + knob->intervalLength_, PositionOf(object.Get()).y, 0.0f));
         Button(false);
         RunFrames(1);
         EXPECT_EQ(Value(OptionsState::kResolutions), c.afterMovingToStop1) << c.modes.size();

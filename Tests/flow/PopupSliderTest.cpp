@@ -11,6 +11,7 @@
 #include "flow/AnimatedPopup.h"
 #include "flow/Slider.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 
 namespace Vantorin {
 namespace {
@@ -141,7 +142,7 @@ TEST_F(SliderTest, TheKnobSnapsToTheNearestStopUnlessHeldAndStaysOnTheTrack) {
     EXPECT_EQ(slider->rightEnd_, Vector3(1, 7, 3));
     EXPECT_FLOAT_EQ(slider->intervalLength_, 0.5f);
     for (const Case& c : cases) {
-        controller->SetControl(Controller::RightTrigger, c.held ? 1.0f : 0.0f);
+        controller->SetControl(GameControl::Select, c.held ? 1.0f : 0.0f);
         slider->transform_->position_.x = c.x;
         slider->Update();
         EXPECT_FLOAT_EQ(slider->transform_->position_.x, c.expectedX) << c.x << " " << c.held;

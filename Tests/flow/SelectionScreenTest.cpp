@@ -11,6 +11,7 @@
 #include "flow/GameLogic.h"
 #include "flow/SelectionScreen.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 #include "rendering/Model.h"
 
 namespace Vantorin {
@@ -78,21 +79,21 @@ TEST_F(SelectionScreenTest, AClickOverACrateSelectsItThroughThePhysicsStep) {
 
     // The cursor over the crate, the left button going down in this frame.
     selector->Step(Vector3(-80, 10, 0), -1500.0f);
-    controller->SetControl(Controller::RightTrigger, 1.0f);
+    controller->SetControl(GameControl::Select, 1.0f);
     controller->StepFrame();
     physics_.Step(0.0f);
     EXPECT_EQ(selector->selected_.GetId(), crate->GetId());
     EXPECT_TRUE(Glows(crate));
 
     // Away from every crate a click selects nothing new; the right button clears.
-    controller->SetControl(Controller::RightTrigger, 0.0f);
+    controller->SetControl(GameControl::Select, 0.0f);
     controller->StepFrame();
     selector->Step(Vector3(0, 300, 0), -1500.0f);
-    controller->SetControl(Controller::RightTrigger, 1.0f);
+    controller->SetControl(GameControl::Select, 1.0f);
     controller->StepFrame();
     physics_.Step(0.0f);
     EXPECT_EQ(selector->selected_.GetId(), crate->GetId());
-    controller->SetControl(Controller::LeftTrigger, 1.0f);
+    controller->SetControl(GameControl::Release, 1.0f);
     controller->StepFrame();
     selector->Step(Vector3(0, 300, 0), -1500.0f);
     EXPECT_FALSE(selector->selected_.IsValid());

@@ -541,7 +541,7 @@ TEST_F(ListenerTest, AClientConfirmationThatNeverCompletesFailsAndTheListenerRes
         if (result != Listener::Ok) results.push_back(result);
     });
     ASSERT_FALSE(results.empty());
-    EXPECT_EQ(results.front(), ClientListener::HandshakeFailed);
+    EXPECT_EQ(results.front(), ClientListener::kHandshakeFailed);
     EXPECT_EQ(client.GetState(), ClientListener::Failed);
     EXPECT_EQ(client.GetSession(), nullptr);
     EXPECT_EQ(slot, nullptr);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "AssertRecorder.h"
 #include "PhysicsScene.h"
@@ -136,8 +137,8 @@ TEST_F(BodyTest, StepStartsFromTheTransform) {
 TEST_F(BodyTest, SetAxisRotation) {
     Body* body = MakeBody();
     Transform* transform = body->GetTransform();
-    body->SetAxisRotation(Vector3(0, 0, 1), Pi / 2);
-    EXPECT_FLOAT_EQ(body->angles_.z, Pi / 2);
+    body->SetAxisRotation(Vector3(0, 0, 1), kHalfPi);
+    EXPECT_FLOAT_EQ(body->angles_.z, kHalfPi);
     const Matrix turned = MatrixRotationQuaternion(transform->rotation_);
     // A quarter turn about z takes the x axis to the y axis.
     EXPECT_NEAR(turned.m[0][0], 0.0f, 1e-6f);
@@ -159,8 +160,17 @@ TEST_F(BodyTest, SetAxisRotation) {
 TEST_F(BodyTest, SetAxisRotationKeepsEveryBitOfTheTurnsAboutEachAxis) {
     const float zero = 0.0f, negativeZero = -0.0f;
     // Tiny, denormal and huge turns too: the sine and cosine meet their edges.
-    const float zs[] = {zero,      negativeZero, 1e-30f, 1e-45f, 0.5f,      -Pi / 2,
-                        2.0f * Pi, -1234.5f,     1e7f,   -3e38f, 3.1415927f};
+    std::vector<float> zs = {zero,   negativeZero, 1e-30f, 1e-45f, -1e-45f, 0.5f, -kHalfPi,
+                             kTwoPi, -1234.5f,     1e7f,   -3e38f, kPi,     -kPi};
+    // The headings a shot or a cart takes, as atan2 gives them, each with its
+    // neighbours, and every binade of both signs.
+    for (int i = -2048; i <= 2048; ++i) {
+        const float heading = std::atan2(std::sin(i * kPi / 2048), std::cos(i * kPi / 2048));
+        zs.insert(zs.end(),
+                  {heading, std::nextafter(heading, 10.0f), std::nextafter(heading, -10.0f)});
+    }
+    for (int exponent = -149; exponent <= 127; ++exponent)
+        for (float sign : {1.0f, -1.0f}) zs.push_back(sign * std::ldexp(1.37f, exponent));
     const float others[] = {zero, negativeZero, 0.3f, -2.0f};
     Body* body = MakeBody();
     for (float z : zs)

@@ -425,5 +425,54 @@ TEST(BroadPhaseTest, TightPairsAreWidePairsLessSomeInTheSameOrder) {
     }
 }
 
+// Crowds of small tight spheres around the rims of planets on a ring, as the
+// game's ships gather, many boxes to a row along y and many rows: the sweep
+// gives the brute force's pairs, also for spheres that touch across a row's
+// edge, in a crowd far from the origin, and in crowds of spheres of no size
+// or so far apart that rows would say nothing.
+TEST(BroadPhaseTest, MatchesBruteForceInCrowdsAroundPlanets) {
+    struct Case {
+        const char* what;
+        int planets;
+        int perPlanet;
+        float rim;
+        float largest;
+        Vector3 origin;
+    };
+    const Case cases[] = {
+        {"ring of crowds", 12, 40, 72.0f, 12.0f, {}},
+        {"dense crowd", 2, 300, 30.0f, 6.0f, {}},
+        {"far from the origin", 6, 50, 72.0f, 10.0f, {60000.0f, -40000.0f, 0.0f}},
+        {"spheres of no size", 4, 30, 5.0f, 0.0f, {}},
+        {"crowds far apart", 3, 10, 72.0f, 1.0f, {}},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t seed = 1; seed <= 5; ++seed) {
+            std::mt19937 random(seed);
+            std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+            Scene scene;
+            const float ring = c.planets == 3 ? 1e6f : 400.0f * float(c.planets) / 6.2831855f;
+            for (int p = 0; p < c.planets; ++p) {
+                const float angle = 6.2831855f * float(p) / float(c.planets);
+                const Vector3 centre =
+                    c.origin + Vector3(ring * std::cos(angle), ring * std::sin(angle), 0.0f);
+                for (int i = 0; i < c.perPlanet; ++i) {
+                    const float around = unit(random) * 6.2831855f;
+                    const float r = c.largest * unit(random);
+                    const Vector3 at =
+                        centre + Vector3(std::cos(around), std::sin(around), 0.0f) * c.rim;
+                    scene.AddTight(at, r, Vector3((unit(random) - 0.5f) * 4.0f, 0, 0));
+                }
+            }
+            // Two spheres that touch exactly across the edge of a row.
+            scene.AddTight(c.origin + Vector3(0.0f, 24.0f, 0.0f), 6.0f);
+            scene.AddTight(c.origin + Vector3(0.0f, 36.0f, 0.0f), 6.0f);
+            const std::vector<BodyPair> pairs = scene.Sweep();
+            EXPECT_EQ(pairs, scene.BruteForce()) << c.what << ", seed " << seed;
+            EXPECT_FALSE(pairs.empty()) << c.what;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Vantorin

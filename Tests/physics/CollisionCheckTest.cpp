@@ -50,10 +50,10 @@ Item MakeLine(const Vector3& p, const Vector3& vector, float reach) {
 }
 
 Quaternion TurnZ(float degrees) {
-    return QuaternionRotationAxis(Vector3(0, 0, 1), degrees * Pi / 180.0f);
+    return QuaternionRotationAxis(Vector3(0, 0, 1), degrees * kPi / 180.0f);
 }
 
-constexpr float frame = 1.0f / 60.0f;
+constexpr float kFrame = 1.0f / 60.0f;
 constexpr int First = NarrowResult::First;
 constexpr int Second = NarrowResult::Second;
 constexpr int NoOne = NarrowResult::NoOne;
@@ -64,7 +64,7 @@ struct Case {
     Item b;
     bool hit;
     int toldFirst;  // for the order (a, b); checked again with (b, a)
-    float dt = frame;
+    float dt = kFrame;
 };
 
 // Runs each case in both orders: the shapes take the same roles either way, so

@@ -15,6 +15,7 @@
 #include "PhysicsScene.h"
 #include "core/ComponentNames.h"
 #include "core/DataStream.h"
+#include "core/Math.h"
 #include "core/Stream.h"
 #include "network/TestMessage.h"
 #include "physics/CollisionCheck.h"
@@ -254,7 +255,7 @@ TEST_F(PhysicsWorldTest, SpheresSurelyApartOnlyWhenTheExactTestMisses) {
         const float rb = scale * (0.1f + unit(random));
         a->GetShape()->SetSize(0, ra);
         b->GetShape()->SetSize(0, rb);
-        const float angle = unit(random) * 6.2831855f;
+        const float angle = unit(random) * kTwoPi;
         const float distance = (ra + rb) * (1.0f + (unit(random) - 0.5f) * 2e-3f);
         a->position_ = Vector3(unit(random), unit(random), 0) * scale;
         b->position_ = a->position_ + Vector3(std::cos(angle), std::sin(angle), 0) * distance;
@@ -593,7 +594,7 @@ std::vector<GameObject*> MakeCrowd(PhysicsScene& scene, uint32_t seed) {
         objects.push_back(scene.AddSphere(centre, 70.0f, {"Planet"}));
         const int ships = 10 + int(random() % 50);
         for (int i = 0; i < ships; ++i) {
-            const float angle = unit(random) * 6.2831855f;
+            const float angle = unit(random) * kTwoPi;
             const float height = 70.0f + unit(random) * 25.0f;
             const Vector3 at = centre + Vector3(std::cos(angle), std::sin(angle), 0) * height;
             objects.push_back(scene.AddSphere(at, unit(random) < 0.5f ? 6.0f : 10.0f));
@@ -615,7 +616,7 @@ std::vector<GameObject*> MakeCrowd(PhysicsScene& scene, uint32_t seed) {
         if (object->GetComponent("Planet") != nullptr) continue;
         // Up to 110 units in a step of 1/60 s: some bodies beyond the margin.
         const float speed = unit(random) < 0.8f ? unit(random) * 600.0f : unit(random) * 6600.0f;
-        const float heading = unit(random) * 6.2831855f;
+        const float heading = unit(random) * kTwoPi;
         body->velocity_ = Vector3(std::cos(heading), std::sin(heading), 0) * speed;
     }
     return objects;

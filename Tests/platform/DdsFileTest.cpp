@@ -170,7 +170,7 @@ protected:
 };
 
 TEST_F(DdsTextureTest, LoadedTexturesSampleToTheirColours) {
-    auto effect = MakeEffect(basicEffect);
+    auto effect = MakeEffect(kBasicEffect);
     ASSERT_NE(effect, nullptr);
     effect->SetTechnique("Textured");
     const DdsWriter::Format formats[] = {DdsWriter::Format::Argb32, DdsWriter::Format::Dxt1,

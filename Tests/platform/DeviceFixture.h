@@ -22,16 +22,16 @@ namespace Vantorin {
 // small back buffer with default states.
 class DeviceTest : public ::testing::Test {
 protected:
-    static constexpr uint32_t width = 32;
-    static constexpr uint32_t height = 16;
+    static constexpr uint32_t kWidth = 32;
+    static constexpr uint32_t kHeight = 16;
 
     static void SetUpTestSuite() {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window_ = OpenHiddenGLWindow("test", int(width), int(height));
+        window_ = OpenHiddenGLWindow("test", int(kWidth), int(kHeight));
         ASSERT_NE(window_, nullptr) << SDL_GetError();
         device_ = new RenderDevice();
         std::string error;
-        ASSERT_TRUE(device_->Create(window_, Parameters(width, height), &error)) << error;
+        ASSERT_TRUE(device_->Create(window_, Parameters(kWidth, kHeight), &error)) << error;
     }
 
     static void TearDownTestSuite() {
@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         ASSERT_NE(device_, nullptr);
         std::string error;
-        ASSERT_TRUE(device_->Reset(Parameters(width, height), &error)) << error;
+        ASSERT_TRUE(device_->Reset(Parameters(kWidth, kHeight), &error)) << error;
         device_->Clear(ClearTarget | ClearDepth | ClearStencil, 0, 1.0f, 0);
     }
 
@@ -76,7 +76,7 @@ protected:
     std::vector<uint8_t> BackBufferPixel(uint32_t x, uint32_t y) {
         std::vector<uint8_t> pixels;
         EXPECT_TRUE(device_->ReadSurface(device_->GetBackBuffer(), pixels));
-        return Pixel(pixels, width, x, y);
+        return Pixel(pixels, kWidth, x, y);
     }
 
     static inline SDL_Window* window_ = nullptr;
@@ -84,14 +84,14 @@ protected:
 };
 
 // A vertex shader V that passes positions through as clip coordinates.
-inline const std::string passThroughVertex = R"(@vertex V
+inline const std::string kPassThroughVertex = R"(@vertex V
 layout(location = POSITION0) in vec3 position;
 void main() { gl_Position = vec4(position, 1.0); }
 )";
 
 // V and a fragment shader F that writes white: the smallest effect text, to
 // which tests append the techniques and passes they need.
-inline const std::string whiteShaders = passThroughVertex + R"(@fragment F
+inline const std::string kWhiteShaders = kPassThroughVertex + R"(@fragment F
 out vec4 colour;
 void main() { colour = vec4(1.0); }
 )";
@@ -113,7 +113,7 @@ inline const VertexLayout& TestLayout() {
 
 // Passes vertices through `transform`, colours them with the vertex colour
 // times `tint`, optionally textured.
-inline const char* basicEffect = R"(
+inline const char* kBasicEffect = R"(
 // A comment before the first section is allowed.
 @common
 uniform mat4 transform = mat4(1.0);

@@ -6,14 +6,14 @@ namespace Vantorin {
 namespace {
 
 // With a first line of its own: the expected line numbers count it.
-const std::string shaders = "\n" + whiteShaders;
+const std::string kShaders = "\n" + kWhiteShaders;
 
 TEST(EffectSourceTest, MistakesAreReportedWithFileAndLine) {
     struct Case {
         std::string text;
         const char* error;
     };
-    const std::string& s = shaders;  // lines 2 to 7
+    const std::string& s = kShaders;  // lines 2 to 7
     const Case cases[] = {
         {"stray text\n", "test.fx:1: text outside a code section"},
         {s + "@technique T\n@pass vertex=V fragment=F cull=sideways\n",
@@ -45,7 +45,7 @@ TEST(EffectSourceTest, MistakesAreReportedWithFileAndLine) {
 TEST(EffectSourceTest, ShaderTextKeepsTheLinesOfTheFile) {
     EffectSource source;
     std::string error;
-    ASSERT_TRUE(EffectSource::Parse("@common\r\nuniform float a;\r\n" + std::string(shaders) +
+    ASSERT_TRUE(EffectSource::Parse("@common\r\nuniform float a;\r\n" + std::string(kShaders) +
                                         "@technique T\n@pass P vertex=V fragment=F\n",
                                     "test.fx", source, error))
         << error;
@@ -60,7 +60,7 @@ class EffectTest : public DeviceTest {};
 
 TEST_F(EffectTest, CompileAndLinkErrorsNameTheFileAndLine) {
     std::string messages;
-    std::string broken = std::string(shaders) +
+    std::string broken = std::string(kShaders) +
                          "@fragment G\nout vec4 colour;\nvoid main() { colour = vec4(1.0) }\n" +
                          "@technique T\n@pass vertex=V fragment=G\n";
     EXPECT_EQ(Device().CreateEffectFromText(broken, "Shaders/broken.fx", &messages), nullptr);
@@ -70,7 +70,7 @@ TEST_F(EffectTest, CompileAndLinkErrorsNameTheFileAndLine) {
     EXPECT_NE(messages.find("0:10("), std::string::npos) << messages;
 
     std::string unlinked =
-        std::string(shaders) + "@fragment G\nfloat Missing();\nout vec4 colour;\n" +
+        std::string(kShaders) + "@fragment G\nfloat Missing();\nout vec4 colour;\n" +
         "void main() { colour = vec4(Missing()); }\n@technique T\n@pass vertex=V fragment=G\n";
     EXPECT_EQ(Device().CreateEffectFromText(unlinked, "unlinked.fx", &messages), nullptr);
     EXPECT_NE(messages.find("unlinked.fx: technique 'T' pass 0 does not link"), std::string::npos)

@@ -15,7 +15,7 @@ class FrameCaptureTest : public DeviceTest {};
 
 TEST_F(FrameCaptureTest, TheBackBufferBecomesAPngWithItsTopRowFirst) {
     Device().Clear(ClearTarget, PackColor(255, 0, 0, 255), 1.0f, 0);
-    Device().SetViewport(Viewport{0, 0, width, 1, 0.0f, 1.0f});
+    Device().SetViewport(Viewport{0, 0, kWidth, 1, 0.0f, 1.0f});
     Device().Clear(ClearTarget, PackColor(255, 255, 0, 0), 1.0f, 0);
     std::string path = ::testing::TempDir() + "frame.png";
     std::remove(path.c_str());
@@ -24,8 +24,8 @@ TEST_F(FrameCaptureTest, TheBackBufferBecomesAPngWithItsTopRowFirst) {
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
     ASSERT_NE(pixels, nullptr);
-    EXPECT_EQ(w, int(width));
-    EXPECT_EQ(h, int(height));
+    EXPECT_EQ(w, int(kWidth));
+    EXPECT_EQ(h, int(kHeight));
     EXPECT_EQ(pixels[0], 255);  // top row red
     EXPECT_EQ(pixels[2], 0);
     EXPECT_EQ(pixels[(w * (h - 1)) * 4 + 2], 255);  // bottom row blue

@@ -10,9 +10,9 @@
 namespace Vantorin {
 namespace {
 
-constexpr uint32_t red = PackColor(255, 255, 0, 0);
-constexpr uint32_t green = PackColor(255, 0, 255, 0);
-constexpr uint32_t blue = PackColor(255, 0, 0, 255);
+constexpr uint32_t kRed = PackColor(255, 255, 0, 0);
+constexpr uint32_t kGreen = PackColor(255, 0, 255, 0);
+constexpr uint32_t kBlue = PackColor(255, 0, 0, 255);
 
 using Rgba = std::vector<uint8_t>;
 
@@ -33,18 +33,18 @@ protected:
 };
 
 TEST_F(RenderDeviceTest, ClearFillsTheViewportOfEveryBoundTarget) {
-    Device().Clear(ClearTarget | ClearDepth, red, 1.0f, 0);
+    Device().Clear(ClearTarget | ClearDepth, kRed, 1.0f, 0);
     EXPECT_EQ(BackBufferPixel(0, 0), (Rgba{255, 0, 0, 255}));
 
     Device().SetViewport(Viewport{0, 0, 8, 4, 0.0f, 1.0f});
-    Device().Clear(ClearTarget, blue, 1.0f, 0);
+    Device().Clear(ClearTarget, kBlue, 1.0f, 0);
     EXPECT_EQ(BackBufferPixel(7, 3), (Rgba{0, 0, 255, 255}));
     EXPECT_EQ(BackBufferPixel(8, 3), (Rgba{255, 0, 0, 255}));
     EXPECT_EQ(BackBufferPixel(7, 4), (Rgba{255, 0, 0, 255}));
 
     // Write masks do not limit a clear.
     Device().SetRenderState(RenderState::ColorWriteMask, 0);
-    Device().Clear(ClearTarget, green, 1.0f, 0);
+    Device().Clear(ClearTarget, kGreen, 1.0f, 0);
     EXPECT_EQ(BackBufferPixel(0, 0), (Rgba{0, 255, 0, 255}));
 }
 
@@ -66,7 +66,7 @@ TEST_F(RenderDeviceTest, ColorFillConvertsEachChannelAndFillsFloatSurfacesWithRe
 }
 
 TEST_F(RenderDeviceTest, QuadDrawsIntoEachTargetFormatAndThreeAtOnce) {
-    auto effect = MakeEffect(passThroughVertex + R"(@fragment Single
+    auto effect = MakeEffect(kPassThroughVertex + R"(@fragment Single
 layout(location = TARGET0) out vec4 colour;
 void main() { colour = vec4(0.0, 1.0, 0.0, 0.5); }
 @fragment Three
@@ -80,18 +80,18 @@ void main() { colour = vec4(1.0, 0.0, 0.0, 1.0); normal = vec4(0.0, 0.0, 1.0, 1.
 @pass vertex=V fragment=Three
 )");
     ASSERT_NE(effect, nullptr);
-    auto colour =
-        Device().CreateTexture(width, height, 1, TextureUsage::RenderTarget, TextureFormat::Rgba8);
-    auto normal =
-        Device().CreateTexture(width, height, 1, TextureUsage::RenderTarget, TextureFormat::Rgba8);
-    auto depth = Device().CreateTexture(width, height, 1, TextureUsage::RenderTarget,
+    auto colour = Device().CreateTexture(kWidth, kHeight, 1, TextureUsage::RenderTarget,
+                                         TextureFormat::Rgba8);
+    auto normal = Device().CreateTexture(kWidth, kHeight, 1, TextureUsage::RenderTarget,
+                                         TextureFormat::Rgba8);
+    auto depth = Device().CreateTexture(kWidth, kHeight, 1, TextureUsage::RenderTarget,
                                         TextureFormat::R32Float);
 
     ASSERT_TRUE(Device().SetRenderTarget(0, colour->GetSurfaceLevel(0)));
     DrawQuad(*effect, 0);
     std::vector<uint8_t> pixels;
     ASSERT_TRUE(Device().ReadSurface(colour->GetSurfaceLevel(0), pixels));
-    EXPECT_EQ(Pixel(pixels, width, 5, 5), (Rgba{0, 255, 0, 128}));
+    EXPECT_EQ(Pixel(pixels, kWidth, 5, 5), (Rgba{0, 255, 0, 128}));
 
     effect->SetTechnique("Three");
     Device().SetRenderTarget(1, normal->GetSurfaceLevel(0));
@@ -99,25 +99,27 @@ void main() { colour = vec4(1.0, 0.0, 0.0, 1.0); normal = vec4(0.0, 0.0, 1.0, 1.
     Device().Clear(ClearTarget | ClearDepth, 0, 1.0f, 0);
     DrawQuad(*effect, 0);
     ASSERT_TRUE(Device().ReadSurface(colour->GetSurfaceLevel(0), pixels));
-    EXPECT_EQ(Pixel(pixels, width, width - 1, height - 1), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(Pixel(pixels, kWidth, kWidth - 1, kHeight - 1), (Rgba{255, 0, 0, 255}));
     ASSERT_TRUE(Device().ReadSurface(normal->GetSurfaceLevel(0), pixels));
-    EXPECT_EQ(Pixel(pixels, width, 0, 0), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(Pixel(pixels, kWidth, 0, 0), (Rgba{0, 0, 255, 255}));
     std::vector<float> values;
     ASSERT_TRUE(Device().ReadSurfaceFloats(depth->GetSurfaceLevel(0), values));
     EXPECT_FLOAT_EQ(values[3], 0.25f);
 }
 
 TEST_F(RenderDeviceTest, TopOfClipSpaceIsTheFirstRowAndTextureRowsComeFromTheTop) {
-    auto effect = MakeEffect(basicEffect);
+    auto effect = MakeEffect(kBasicEffect);
     ASSERT_NE(effect, nullptr);
     Device().Clear(ClearTarget, 0, 1.0f, 0);
     // The upper half of clip space (y > 0).
-    std::vector<TestVertex> upper = {
-        {-1, 1, 0, red, 0, 0}, {1, 1, 0, red, 0, 0}, {1, 0, 0, red, 0, 0}, {-1, 0, 0, red, 0, 0}};
+    std::vector<TestVertex> upper = {{-1, 1, 0, kRed, 0, 0},
+                                     {1, 1, 0, kRed, 0, 0},
+                                     {1, 0, 0, kRed, 0, 0},
+                                     {-1, 0, 0, kRed, 0, 0}};
     Draw(*effect, upper, PrimitiveKind::TriangleFan, 2);
     EXPECT_EQ(BackBufferPixel(3, 0), (Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(BackBufferPixel(3, height / 2 - 1), (Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(BackBufferPixel(3, height / 2), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(BackBufferPixel(3, kHeight / 2 - 1), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(BackBufferPixel(3, kHeight / 2), (Rgba{0, 0, 0, 0}));
 
     // A 2 x 2 texture whose first row is red and green: v = 0 samples it.
     auto texture = Device().CreateTexture(2, 2, 1, TextureUsage::Static, TextureFormat::Rgba8);
@@ -128,16 +130,16 @@ TEST_F(RenderDeviceTest, TopOfClipSpaceIsTheFirstRowAndTextureRowsComeFromTheTop
     Device().Clear(ClearDepth, 0, 1.0f, 0);
     DrawQuad(*effect, 0);
     EXPECT_EQ(BackBufferPixel(0, 0), (Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(BackBufferPixel(width - 1, 0), (Rgba{0, 255, 0, 255}));
-    EXPECT_EQ(BackBufferPixel(0, height - 1), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(BackBufferPixel(kWidth - 1, 0), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(BackBufferPixel(0, kHeight - 1), (Rgba{0, 0, 255, 255}));
 }
 
 TEST_F(RenderDeviceTest, CullModesDropTheWindingSeenOnScreen) {
-    auto effect = MakeEffect(basicEffect);
+    auto effect = MakeEffect(kBasicEffect);
     ASSERT_NE(effect, nullptr);
     // Top-left, top-right, bottom-left: clockwise on the screen.
     std::vector<TestVertex> clockwise = {
-        {-1, 1, 0, red, 0, 0}, {1, 1, 0, red, 0, 0}, {-1, -1, 0, red, 0, 0}};
+        {-1, 1, 0, kRed, 0, 0}, {1, 1, 0, kRed, 0, 0}, {-1, -1, 0, kRed, 0, 0}};
     std::vector<TestVertex> counter = {clockwise[0], clockwise[2], clockwise[1]};
     struct Case {
         uint32_t mode;
@@ -158,7 +160,7 @@ TEST_F(RenderDeviceTest, CullModesDropTheWindingSeenOnScreen) {
 }
 
 TEST_F(RenderDeviceTest, DepthRunsFromZeroToOneAndTestsLessOrEqualByDefault) {
-    auto effect = MakeEffect(basicEffect);
+    auto effect = MakeEffect(kBasicEffect);
     ASSERT_NE(effect, nullptr);
     auto quadAt = [](float z, uint32_t color) {
         std::vector<TestVertex> quad = FullQuad(color);
@@ -167,48 +169,48 @@ TEST_F(RenderDeviceTest, DepthRunsFromZeroToOneAndTestsLessOrEqualByDefault) {
     };
     Device().Clear(ClearTarget | ClearDepth, 0, 1.0f, 0);
     // Depth 1 is the far plane itself and still drawn; then nearer wins and equal passes.
-    Draw(*effect, quadAt(1.0f, green), PrimitiveKind::TriangleFan, 2);
+    Draw(*effect, quadAt(1.0f, kGreen), PrimitiveKind::TriangleFan, 2);
     EXPECT_EQ(BackBufferPixel(4, 4), (Rgba{0, 255, 0, 255}));
-    Draw(*effect, quadAt(0.5f, red), PrimitiveKind::TriangleFan, 2);
-    Draw(*effect, quadAt(0.7f, green), PrimitiveKind::TriangleFan, 2);
+    Draw(*effect, quadAt(0.5f, kRed), PrimitiveKind::TriangleFan, 2);
+    Draw(*effect, quadAt(0.7f, kGreen), PrimitiveKind::TriangleFan, 2);
     EXPECT_EQ(BackBufferPixel(4, 4), (Rgba{255, 0, 0, 255}));
-    Draw(*effect, quadAt(0.5f, blue), PrimitiveKind::TriangleFan, 2);
+    Draw(*effect, quadAt(0.5f, kBlue), PrimitiveKind::TriangleFan, 2);
     EXPECT_EQ(BackBufferPixel(4, 4), (Rgba{0, 0, 255, 255}));
     // Depth 0 is the near plane: drawn; below it is clipped.
-    Draw(*effect, quadAt(0.0f, green), PrimitiveKind::TriangleFan, 2);
+    Draw(*effect, quadAt(0.0f, kGreen), PrimitiveKind::TriangleFan, 2);
     EXPECT_EQ(BackBufferPixel(4, 4), (Rgba{0, 255, 0, 255}));
-    Draw(*effect, quadAt(-0.1f, red), PrimitiveKind::TriangleFan, 2);
+    Draw(*effect, quadAt(-0.1f, kRed), PrimitiveKind::TriangleFan, 2);
     EXPECT_EQ(BackBufferPixel(4, 4), (Rgba{0, 255, 0, 255}));
 
     // With the test off everything is drawn.
     Device().SetRenderState(RenderState::DepthEnable, 0);
-    Draw(*effect, quadAt(0.9f, red), PrimitiveKind::TriangleFan, 2);
+    Draw(*effect, quadAt(0.9f, kRed), PrimitiveKind::TriangleFan, 2);
     EXPECT_EQ(BackBufferPixel(4, 4), (Rgba{255, 0, 0, 255}));
 }
 
 TEST_F(RenderDeviceTest, RowVectorMatricesMoveVerticesAsTheEngineComputes) {
-    auto effect = MakeEffect(basicEffect);
+    auto effect = MakeEffect(kBasicEffect);
     ASSERT_NE(effect, nullptr);
     // Scale by a half, then move right by a half: translation in the fourth row.
     const float matrix[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0, 0, 1};
     EXPECT_TRUE(effect->SetMatrix("transform", matrix));
     Device().Clear(ClearTarget, 0, 1.0f, 0);
-    DrawQuad(*effect, red);
+    DrawQuad(*effect, kRed);
     // Clip x from 0 to 1 and y from -0.5 to 0.5: the right half, middle rows.
-    EXPECT_EQ(BackBufferPixel(width / 2 + 1, height / 2), (Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(BackBufferPixel(width / 2 - 1, height / 2), (Rgba{0, 0, 0, 0}));
-    EXPECT_EQ(BackBufferPixel(width - 1, 0), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(BackBufferPixel(kWidth / 2 + 1, kHeight / 2), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(BackBufferPixel(kWidth / 2 - 1, kHeight / 2), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(BackBufferPixel(kWidth - 1, 0), (Rgba{0, 0, 0, 0}));
 }
 
 TEST_F(RenderDeviceTest, PackedVertexColoursKeepTheirChannels) {
-    auto effect = MakeEffect(basicEffect);
+    auto effect = MakeEffect(kBasicEffect);
     ASSERT_NE(effect, nullptr);
     DrawQuad(*effect, PackColor(0x40, 0x11, 0x22, 0x33));
     EXPECT_EQ(BackBufferPixel(2, 2), (Rgba{0x11, 0x22, 0x33, 0x40}));
 }
 
 TEST_F(RenderDeviceTest, BlendingWithAndWithoutSeparateAlpha) {
-    auto effect = MakeEffect(basicEffect);
+    auto effect = MakeEffect(kBasicEffect);
     ASSERT_NE(effect, nullptr);
     Device().SetRenderState(RenderState::AlphaBlendEnable, 1);
     Device().SetRenderState(RenderState::SrcBlend, BlendOne);
@@ -227,7 +229,7 @@ TEST_F(RenderDeviceTest, BlendingWithAndWithoutSeparateAlpha) {
 }
 
 TEST_F(RenderDeviceTest, PassStatesApplyInThePassAndAreRestoredByEnd) {
-    auto effect = MakeEffect(whiteShaders + R"(@technique T
+    auto effect = MakeEffect(kWhiteShaders + R"(@technique T
 @pass vertex=V fragment=F cull=none depth=off blend=on srcblend=srcalpha destblend=invsrcalpha colorwrite=rg
 )");
     ASSERT_NE(effect, nullptr);
@@ -274,13 +276,13 @@ TEST_F(RenderDeviceTest, RenderTargetZeroResetsTheViewportAndTheOthersDoNot) {
 }
 
 TEST_F(RenderDeviceTest, DepthBufferIsSharedByBackBufferSizedTargets) {
-    auto effect = MakeEffect(basicEffect);
+    auto effect = MakeEffect(kBasicEffect);
     ASSERT_NE(effect, nullptr);
-    auto first =
-        Device().CreateTexture(width, height, 1, TextureUsage::RenderTarget, TextureFormat::Rgba8);
-    auto second =
-        Device().CreateTexture(width, height, 1, TextureUsage::RenderTarget, TextureFormat::Rgba8);
-    std::vector<TestVertex> near = FullQuad(red);
+    auto first = Device().CreateTexture(kWidth, kHeight, 1, TextureUsage::RenderTarget,
+                                        TextureFormat::Rgba8);
+    auto second = Device().CreateTexture(kWidth, kHeight, 1, TextureUsage::RenderTarget,
+                                         TextureFormat::Rgba8);
+    std::vector<TestVertex> near = FullQuad(kRed);
     for (TestVertex& v : near) v.z = 0.2f;
 
     Device().SetRenderTarget(0, first->GetSurfaceLevel(0));
@@ -289,16 +291,16 @@ TEST_F(RenderDeviceTest, DepthBufferIsSharedByBackBufferSizedTargets) {
     Device().SetRenderTarget(0, second->GetSurfaceLevel(0));
     Device().Clear(ClearTarget, 0, 1.0f, 0);
     // Farther than what the first target's draw left in the shared buffer.
-    DrawQuad(*effect, green);
+    DrawQuad(*effect, kGreen);
     std::vector<uint8_t> pixels;
     ASSERT_TRUE(Device().ReadSurface(second->GetSurfaceLevel(0), pixels));
-    EXPECT_EQ(Pixel(pixels, width, 3, 3), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(Pixel(pixels, kWidth, 3, 3), (Rgba{0, 0, 0, 0}));
 }
 
 TEST_F(RenderDeviceTest, BuffersStreamsAndIndexedDraws) {
-    auto effect = MakeEffect(basicEffect);
+    auto effect = MakeEffect(kBasicEffect);
     ASSERT_NE(effect, nullptr);
-    std::vector<TestVertex> quad = FullQuad(blue);
+    std::vector<TestVertex> quad = FullQuad(kBlue);
     auto vertices = Device().CreateVertexBuffer(uint32_t(sizeof(TestVertex) * 8));
     void* target = vertices->Lock(sizeof(TestVertex) * 4, 0, LockNone);
     ASSERT_NE(target, nullptr);
@@ -322,7 +324,7 @@ TEST_F(RenderDeviceTest, BuffersStreamsAndIndexedDraws) {
     Device().DrawIndexedPrimitive(PrimitiveKind::TriangleList, 4, 0, 4, 0, 2);
     effect->EndPass();
     effect->End();
-    EXPECT_EQ(BackBufferPixel(width - 1, height - 1), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(BackBufferPixel(kWidth - 1, kHeight - 1), (Rgba{0, 0, 255, 255}));
 
     // The copy in memory can be read back through a lock.
     const uint8_t* contents = static_cast<const uint8_t*>(vertices->Lock(0, 0, LockNone));
@@ -372,9 +374,9 @@ void main() { colour = vec4(vertexShade, 0.0, 0.0, 1.0); }
     Device().Clear(ClearTarget, 0, 1.0f, 0);
     Device().SetVertexLayout(&layout);
     Device().SetStreamSource(0, mesh.get(), 0, 12);
-    Device().SetStreamFrequency(0, StreamIndexedData | 3);
+    Device().SetStreamFrequency(0, kStreamIndexedData | 3);
     Device().SetStreamSource(1, instances.get(), 0, 16);
-    Device().SetStreamFrequency(1, StreamInstanceData | 1);
+    Device().SetStreamFrequency(1, kStreamInstanceData | 1);
     Device().SetIndices(indices.get());
     effect->Begin();
     effect->BeginPass(0);
@@ -384,7 +386,7 @@ void main() { colour = vec4(vertexShade, 0.0, 0.0, 1.0); }
     Device().SetStreamFrequency(0, 1);
     Device().SetStreamFrequency(1, 1);
 
-    uint32_t eighth = width / 8;
+    uint32_t eighth = kWidth / 8;
     EXPECT_NEAR(BackBufferPixel(0 * eighth + 1, 5)[0], 64, 1);
     EXPECT_EQ(BackBufferPixel(1 * eighth + 1, 5)[0], 0);
     EXPECT_NEAR(BackBufferPixel(2 * eighth + 1, 5)[0], 128, 1);
@@ -418,22 +420,22 @@ void main() { colour = vec4(0.0, 0.0, 1.0, 1.0); }
     Device().DrawPrimitiveFromMemory(PrimitiveKind::PointList, 1, point, 12);
     effect->EndPass();
     effect->End();
-    EXPECT_EQ(BackBufferPixel(width / 2, height / 2 - 2), (Rgba{255, 255, 0, 255}));
-    EXPECT_EQ(BackBufferPixel(width / 2, height / 2 + 1), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(BackBufferPixel(kWidth / 2, kHeight / 2 - 2), (Rgba{255, 255, 0, 255}));
+    EXPECT_EQ(BackBufferPixel(kWidth / 2, kHeight / 2 + 1), (Rgba{0, 255, 0, 255}));
 
     // A horizontal line through the row below the middle.
-    const float line[6] = {-1, -1.0f / height, 0, 1, -1.0f / height, 0};
+    const float line[6] = {-1, -1.0f / kHeight, 0, 1, -1.0f / kHeight, 0};
     effect->SetTechnique("Lines");
     effect->Begin();
     effect->BeginPass(0);
     Device().DrawPrimitiveFromMemory(PrimitiveKind::LineList, 1, line, 12);
     effect->EndPass();
     effect->End();
-    EXPECT_EQ(BackBufferPixel(1, height / 2), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(BackBufferPixel(1, kHeight / 2), (Rgba{0, 0, 255, 255}));
 }
 
 TEST_F(RenderDeviceTest, CubeFacesAreSampledByDirection) {
-    auto effect = MakeEffect(passThroughVertex + R"(@common
+    auto effect = MakeEffect(kPassThroughVertex + R"(@common
 uniform samplerCube sky;
 uniform vec3 direction;
 @fragment F
@@ -475,7 +477,7 @@ TEST_F(RenderDeviceTest, ResetMakesTheBackBufferAgainOrRefusesAnImpossibleSize) 
     EXPECT_EQ(Device().GetRenderTarget(0), Device().GetBackBuffer());
     EXPECT_EQ(Device().GetViewport().width, 20u);
     EXPECT_EQ(Device().GetRenderState(RenderState::CullMode), CullCounterClockwise);
-    Device().Clear(ClearTarget, red, 1.0f, 0);
+    Device().Clear(ClearTarget, kRed, 1.0f, 0);
     std::vector<uint8_t> pixels;
     ASSERT_TRUE(Device().ReadSurface(Device().GetBackBuffer(), pixels));
     ASSERT_EQ(pixels.size(), 20u * 10u * 4u);
@@ -490,7 +492,7 @@ TEST_F(RenderDeviceTest, ResetMakesTheBackBufferAgainOrRefusesAnImpossibleSize) 
 }
 
 TEST_F(RenderDeviceTest, DrawUprightHandsTheDriverItsOwnConventions) {
-    Device().Clear(ClearTarget, blue, 1.0f, 0);
+    Device().Clear(ClearTarget, kBlue, 1.0f, 0);
     Device().DrawUpright([] {
         // The driver's row 0 is the bottom row of the picture.
         glEnable(GL_SCISSOR_TEST);
@@ -498,14 +500,14 @@ TEST_F(RenderDeviceTest, DrawUprightHandsTheDriverItsOwnConventions) {
         glClearColor(1, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     });
-    EXPECT_EQ(BackBufferPixel(0, height - 1), (Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(BackBufferPixel(4, height - 1), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(BackBufferPixel(0, kHeight - 1), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(BackBufferPixel(4, kHeight - 1), (Rgba{0, 0, 255, 255}));
     EXPECT_EQ(BackBufferPixel(0, 0), (Rgba{0, 0, 255, 255}));
     // The device's own drawing goes on as before.
-    auto effect = MakeEffect(basicEffect);
+    auto effect = MakeEffect(kBasicEffect);
     ASSERT_NE(effect, nullptr);
-    DrawQuad(*effect, green);
-    EXPECT_EQ(BackBufferPixel(0, height - 1), (Rgba{0, 255, 0, 255}));
+    DrawQuad(*effect, kGreen);
+    EXPECT_EQ(BackBufferPixel(0, kHeight - 1), (Rgba{0, 255, 0, 255}));
 }
 
 TEST(RenderDeviceLifetime, ResourcesMayOutliveTheirDevice) {
@@ -525,7 +527,7 @@ TEST(RenderDeviceLifetime, ResourcesMayOutliveTheirDevice) {
         texture = device.CreateTexture(4, 4, 0, TextureUsage::RenderTarget, TextureFormat::Rgba8);
         EXPECT_EQ(texture->GetLevelCount(), 3u);
         buffer = device.CreateVertexBuffer(64);
-        effect = device.CreateEffectFromText(basicEffect, "basic.fx");
+        effect = device.CreateEffectFromText(kBasicEffect, "basic.fx");
         ASSERT_NE(effect, nullptr);
         device.SetRenderTarget(0, texture->GetSurfaceLevel(0));
         effect->SetTexture("picture", texture.get());

@@ -157,21 +157,22 @@ TEST_F(DebugDrawTest, AQuaternionDrawsTheSegmentsOfTheSameEulerRotation) {
 // Frames that are skipped flush nothing: what is drawn meanwhile stops
 // being kept at the cap, and drawing resumes after a flush.
 TEST_F(DebugDrawTest, SegmentsKeptWithoutAFlushStayBounded) {
-    const size_t spheres = DebugDraw::MaxSegments / 112 + 10;
+    const size_t spheres = DebugDraw::kMaxSegments / 112 + 10;
     const uint64_t droppedBefore = DebugDraw::GetDroppedCount();
     for (size_t i = 0; i < spheres; ++i) DebugDraw::DrawSphere(Vector3(), Vector3(), 1.0f);
-    EXPECT_EQ(Segments(), DebugDraw::MaxSegments);
-    EXPECT_EQ(DebugDraw::GetDroppedCount() - droppedBefore, spheres * 112 - DebugDraw::MaxSegments);
+    EXPECT_EQ(Segments(), DebugDraw::kMaxSegments);
+    EXPECT_EQ(DebugDraw::GetDroppedCount() - droppedBefore,
+              spheres * 112 - DebugDraw::kMaxSegments);
     DebugDraw::CloseStrip();
     uint64_t inStrips = 0;
     for (const auto& strip : DebugDraw::GetStrips()) inStrips += strip.count;
-    EXPECT_EQ(inStrips, DebugDraw::MaxSegments);
+    EXPECT_EQ(inStrips, DebugDraw::kMaxSegments);
     // The flush reports the frame's drops once, and a frame without drops
     // reports nothing.
     AssertRecorder recorder;
     DebugDraw::Clear();
     ASSERT_EQ(recorder.Count(), 1u);
-    EXPECT_TRUE(recorder.Saw(std::to_string(spheres * 112 - DebugDraw::MaxSegments) +
+    EXPECT_TRUE(recorder.Saw(std::to_string(spheres * 112 - DebugDraw::kMaxSegments) +
                              " debug lines were dropped"));
     DebugDraw::DrawLine(Vector3(), Vector3(1, 0, 0));
     EXPECT_EQ(Segments(), 1u);

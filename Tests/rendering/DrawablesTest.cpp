@@ -8,6 +8,7 @@
 #include "core/DataManager.h"
 #include "core/DataStream.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/Quaternion.h"
 #include "core/Transform.h"
 #include "rendering/GeometryPass.h"
@@ -70,7 +71,7 @@ TEST(GeometryPassTest, FlatBoxesAreSquaredForTheViewTestAndTheExtent) {
 }
 
 TEST(GeometryPassTest, NormalsFollowTheTurnAndUndoTheScale) {
-    const Matrix turn = MatrixRotationZ(1.5707963f);
+    const Matrix turn = MatrixRotationZ(kHalfPi);
     const Vector3 n =
         Vector3TransformNormal(Vector3(1, 0, 0), NormalMatrix(Vector3(4, 1, 0), turn));
     EXPECT_NEAR(n.x, 0.0f, 1e-5f);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/Math.h"
 #include "core/Matrix.h"
 #include "core/Vector3.h"
 #include "platform/DdsFile.h"
@@ -62,7 +63,7 @@ TEST(GeneratedAssetsTest, TheLightVolumesHaveTheirSizeAndFaceOutwards) {
         Vector3 minimum, maximum;
     };
     // The cone's base polygon is drawn around a circle of 4 tan 30 degrees.
-    const float cone = 2.30940108f / std::cos(3.14159265f / 24.0f);
+    const float cone = 2.30940108f / std::cos(kPi / 24.0f);
     const Case cases[] = {{"Assets/Models/Sphere.bin", {-1, -1, -1}, {1, 1, 1}},
                           {"Assets/Models/Cone.bin", {-cone, -cone, 0}, {cone, cone, 1}}};
     for (const Case& shape : cases) {
@@ -72,7 +73,7 @@ TEST(GeneratedAssetsTest, TheLightVolumesHaveTheirSizeAndFaceOutwards) {
         ASSERT_NE(record->mesh_, nullptr) << shape.path;
         EXPECT_EQ(record->animator_, nullptr) << shape.path;
         const Mesh& mesh = *record->mesh_;
-        EXPECT_EQ(mesh.format_, Mesh::StaticFormat) << shape.path;
+        EXPECT_EQ(mesh.format_, Mesh::kStaticFormat) << shape.path;
         const Vector3 low = mesh.bounds_.minimum - shape.minimum,
                       high = mesh.bounds_.maximum - shape.maximum;
         EXPECT_LT(Dot(low, low) + Dot(high, high), 1e-9f) << shape.path;
@@ -112,9 +113,9 @@ TEST(GeneratedAssetsTest, TheLightVolumesHaveTheirSizeAndFaceOutwards) {
         // A side triangle's plane, seen from its outward normal, lies at
         // least 30 degrees from the axis: every ray at 30 degrees is inside.
         const Vector3 outward = face.GetNormalized();
-        for (float azimuth = 0.0f; azimuth < 6.2831f; azimuth += 0.05f) {
-            const Vector3 ray(std::sin(0.5235988f) * std::cos(azimuth),
-                              std::sin(0.5235988f) * std::sin(azimuth), std::cos(0.5235988f));
+        for (float azimuth = 0.0f; azimuth < kTwoPi; azimuth += 0.05f) {
+            const Vector3 ray(std::sin(kPi / 6.0f) * std::cos(azimuth),
+                              std::sin(kPi / 6.0f) * std::sin(azimuth), std::cos(kPi / 6.0f));
             EXPECT_LE(Dot(ray, outward), 1e-4f) << "triangle " << t;
         }
     }
@@ -128,12 +129,12 @@ TEST(GeneratedAssetsTest, TheWormSkinsToItsModelledShapeAtRest) {
     ASSERT_NE(worm, nullptr) << error;
     ASSERT_NE(worm->animator_, nullptr);
     const Mesh& mesh = *worm->mesh_;
-    ASSERT_EQ(mesh.format_, Mesh::SkinnedFormat);
+    ASSERT_EQ(mesh.format_, Mesh::kSkinnedFormat);
     worm->Animate(0.0f, true);
     const SkeletonAnimator& animator = *worm->animator_;
     for (uint32_t v = 0; v < mesh.vertexCount_; ++v) {
         const Vector3 modelled = Vertex(mesh, v, 0);
-        const uint8_t* bones = &mesh.vertexData_[size_t(v) * mesh.stride_ + Mesh::BoneIndexOffset];
+        const uint8_t* bones = &mesh.vertexData_[size_t(v) * mesh.stride_ + Mesh::kBoneIndexOffset];
         Vector3 skinned(0, 0, 0);
         float total = 0.0f;
         for (int i = 0; i < 4; ++i) {

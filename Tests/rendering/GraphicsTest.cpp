@@ -190,7 +190,7 @@ TEST_F(GraphicsTest, LoadAssetsFillsTheModelTableFromTheGeneratedFiles) {
     EXPECT_EQ(worm.skinned_, 1);
     ASSERT_NE(worm.animator_, nullptr);
     EXPECT_EQ(worm.animator_->skeleton_->bones_.size(), 3u);
-    EXPECT_EQ(worm.mesh_->format_, Mesh::SkinnedFormat);
+    EXPECT_EQ(worm.mesh_->format_, Mesh::kSkinnedFormat);
     graphics_->AnimateModel(worm);
     EXPECT_NEAR(worm.animator_->boneMatrices_[2].GetTranslation().x, 0.0f, 1e-6f);
     worm.animator_->time_ = 0.5f;
@@ -204,7 +204,7 @@ TEST_F(GraphicsTest, ModelsLoadByFileNameAndBrokenFilesLeaveNone) {
                                                              {{0, 1, 0}, {0, 0, -1}, {0, 1}},
                                                              {{1, 0, 0}, {0, 0, -1}, {1, 0}}};
     const ModelWriter::Bytes good = ModelWriter::File(
-        {ModelWriter::Chunk(ModelWriter::meshTag, ModelWriter::MeshData({0, 1, 2}, triangle))});
+        {ModelWriter::Chunk(ModelWriter::kMeshTag, ModelWriter::MeshData({0, 1, 2}, triangle))});
     ModelWriter::Bytes broken = good;
     broken.resize(30);
     const std::string folder = folder_.Path("models") + "/";

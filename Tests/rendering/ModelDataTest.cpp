@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "../../Tools/ModelWriter.h"
+#include "core/Math.h"
 #include "core/Matrix.h"
 #include "platform/DeviceFixture.h"
 #include "rendering/Animation.h"
@@ -18,10 +19,8 @@ namespace {
 
 namespace MW = ModelWriter;
 
-constexpr float pi = 3.14159265358979f;
-
 Quaternion TurnZ(float degrees) {
-    return QuaternionRotationAxis(Vector3(0, 0, 1), degrees * pi / 180.0f);
+    return QuaternionRotationAxis(Vector3(0, 0, 1), degrees * kPi / 180.0f);
 }
 
 MW::Key Key(float time, Vector3 p, Quaternion q) {
@@ -48,11 +47,11 @@ struct Parts {
     std::vector<MW::Bytes> between;
 
     std::vector<MW::Bytes> Chunks() const {
-        std::vector<MW::Bytes> chunks{MW::Chunk(MW::meshTag, MW::MeshData(indices, vertices))};
+        std::vector<MW::Bytes> chunks{MW::Chunk(MW::kMeshTag, MW::MeshData(indices, vertices))};
         chunks.insert(chunks.end(), between.begin(), between.end());
-        chunks.push_back(MW::Chunk(MW::skeletonTag, MW::SkeletonData(bones)));
+        chunks.push_back(MW::Chunk(MW::kSkeletonTag, MW::SkeletonData(bones)));
         for (const MW::Animation& animation : animations)
-            chunks.push_back(MW::Chunk(MW::animationTag, MW::AnimationData(animation)));
+            chunks.push_back(MW::Chunk(MW::kAnimationTag, MW::AnimationData(animation)));
         return chunks;
     }
     MW::Bytes File() const { return MW::File(Chunks()); }
@@ -72,7 +71,7 @@ void PutAt(MW::Bytes& bytes, size_t offset, uint32_t value) {
 
 // Where the mesh chunk's fields are in Parts' file: the file header and the
 // chunk header come first.
-constexpr size_t formatAt = 16, indexCountAt = 20, vertexCountAt = 24 + 3 * 4;
+constexpr size_t kFormatAt = 16, kIndexCountAt = 20, kVertexCountAt = 24 + 3 * 4;
 
 void ExpectNear(const Vector3& a, const Vector3& b, const char* what) {
     EXPECT_NEAR(a.x, b.x, 1e-5f) << what;
@@ -92,7 +91,7 @@ TEST(ModelFileTest, AWrittenModelReadsBackExactly) {
 
     const Mesh& mesh = *record->mesh_;
     EXPECT_EQ(mesh.GetReferenceCount(), 1);
-    EXPECT_EQ(mesh.format_, Mesh::SkinnedFormat);
+    EXPECT_EQ(mesh.format_, Mesh::kSkinnedFormat);
     EXPECT_EQ(mesh.stride_, 52u);
     EXPECT_EQ(mesh.indexData_, parts.indices);
     EXPECT_EQ(mesh.indexCount_, 3u);
@@ -156,7 +155,7 @@ TEST(ModelFileTest, EmptyFilesAndStaticModels) {
                                                   {{1, -1, 0}, {0, 0, -1}, {1, 1}},
                                                   {{1, 1, 0}, {0, 0, -1}, {1, 0}}};
     std::unique_ptr<ModelData> record =
-        Read(MW::File({MW::Chunk(MW::meshTag, MW::MeshData({0, 1, 2, 2, 1, 3}, square))}));
+        Read(MW::File({MW::Chunk(MW::kMeshTag, MW::MeshData({0, 1, 2, 2, 1, 3}, square))}));
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->animator_, nullptr);
     EXPECT_EQ(record->skinned_, 0);
@@ -185,9 +184,9 @@ TEST(ModelFileTest, CorruptFilesAreRefusedWithTheirReason) {
     auto lying = [](uint32_t tag, MW::Bytes data, size_t offset, uint32_t count) {
         Parts p;
         PutAt(data, offset, count);
-        std::vector<MW::Bytes> chunks{MW::Chunk(MW::meshTag, MW::MeshData(p.indices, p.vertices))};
-        if (tag != MW::skeletonTag)
-            chunks.push_back(MW::Chunk(MW::skeletonTag, MW::SkeletonData(p.bones)));
+        std::vector<MW::Bytes> chunks{MW::Chunk(MW::kMeshTag, MW::MeshData(p.indices, p.vertices))};
+        if (tag != MW::kSkeletonTag)
+            chunks.push_back(MW::Chunk(MW::kSkeletonTag, MW::SkeletonData(p.bones)));
         chunks.push_back(MW::Chunk(tag, data));
         return MW::File(chunks);
     };
@@ -200,12 +199,12 @@ TEST(ModelFileTest, CorruptFilesAreRefusedWithTheirReason) {
     const Case cases[] = {
         {"empty", {}, "not a model file"},
         {"wrong tag", {'P', 'K', 3, 4, 0, 0, 0, 0}, "not a model file"},
-        {"vertex format 2", patched(formatAt, 2), "mesh: unknown vertex format 2"},
-        {"vertex format -1", patched(formatAt, 0xFFFFFFFF), "mesh: unknown vertex format -1"},
-        {"index count past the end", patched(indexCountAt, 1000000),
+        {"vertex format 2", patched(kFormatAt, 2), "mesh: unknown vertex format 2"},
+        {"vertex format -1", patched(kFormatAt, 0xFFFFFFFF), "mesh: unknown vertex format -1"},
+        {"index count past the end", patched(kIndexCountAt, 1000000),
          "mesh: 1000000 indices do not fit in the file"},
-        {"negative index count", patched(indexCountAt, 0x80000000), "indices do not fit"},
-        {"vertex count past the end", patched(vertexCountAt, 0x7FFFFFFF),
+        {"negative index count", patched(kIndexCountAt, 0x80000000), "indices do not fit"},
+        {"vertex count past the end", patched(kVertexCountAt, 0x7FFFFFFF),
          "mesh: 2147483647 vertices of 52 bytes do not fit in the file"},
         {"index past the vertices", with([](Parts& p) {
              p.indices = {0, 1, 3};
@@ -218,7 +217,7 @@ TEST(ModelFileTest, CorruptFilesAreRefusedWithTheirReason) {
         {"bone index out of range", with([](Parts& p) { p.vertices[0].bones[3] = 2; }),
          "mesh: vertex 0 names bone 2 of only 2"},
         {"second mesh",
-         with([](Parts& p) { p.between.push_back(MW::Chunk(MW::meshTag, MW::Bytes(12, 0))); }),
+         with([](Parts& p) { p.between.push_back(MW::Chunk(MW::kMeshTag, MW::Bytes(12, 0))); }),
          "a second mesh chunk"},
         {"parent after the bone", with([](Parts& p) { p.bones[0].parent = 1; }),
          "skeleton: bone 0: parent 1 is not an earlier bone"},
@@ -228,14 +227,14 @@ TEST(ModelFileTest, CorruptFilesAreRefusedWithTheirReason) {
          "parent -2 is not an earlier bone"},
         {"not-a-number bone rotation", with([&](Parts& p) { p.bones[1].offsetRotation[2] = nan; }),
          "skeleton: bone 1: the number"},
-        {"bone count past the end", lying(MW::skeletonTag, MW::SkeletonData(sample.bones), 0, 200),
+        {"bone count past the end", lying(MW::kSkeletonTag, MW::SkeletonData(sample.bones), 0, 200),
          "skeleton: 200 bones do not fit in the file"},
         {"second skeleton", with([](Parts& p) {
-             p.between.push_back(MW::Chunk(MW::skeletonTag, MW::SkeletonData(p.bones)));
+             p.between.push_back(MW::Chunk(MW::kSkeletonTag, MW::SkeletonData(p.bones)));
          }),
          "a second skeleton chunk"},
         {"animation before the skeleton", with([](Parts& p) {
-             p.between.push_back(MW::Chunk(MW::animationTag, MW::AnimationData(p.animations[0])));
+             p.between.push_back(MW::Chunk(MW::kAnimationTag, MW::AnimationData(p.animations[0])));
          }),
          "an animation chunk before the skeleton"},
         {"fewer tracks than bones", with([](Parts& p) { p.animations[1].tracks.resize(1); }),
@@ -249,10 +248,10 @@ TEST(ModelFileTest, CorruptFilesAreRefusedWithTheirReason) {
         {"infinite length", with([](Parts& p) { p.animations[0].length = -INFINITY; }),
          "animation: the number"},
         {"track count past the end",
-         lying(MW::animationTag, MW::AnimationData(sample.animations[2]), 4, 5000),
+         lying(MW::kAnimationTag, MW::AnimationData(sample.animations[2]), 4, 5000),
          "animation: 5000 tracks do not fit"},
         {"key count past the end",
-         lying(MW::animationTag, MW::AnimationData(sample.animations[2]), 8, 0x10000000),
+         lying(MW::kAnimationTag, MW::AnimationData(sample.animations[2]), 8, 0x10000000),
          "animation: track 0: 268435456 keys do not fit"},
         {"unknown chunk past the end", with([](Parts& p) {
              MW::Bytes chunk = MW::Chunk(0x41414141, {});
@@ -424,7 +423,7 @@ TEST_F(MeshDeviceTest, AMeshUploadsItsDataAndDrawsItsTriangles) {
                                                 {{1, -1, 0.5f}, {0, 0, -1}, {1, 1}},
                                                 {{1, 1, 0.5f}, {0, 0, -1}, {1, 0}}};
     const MW::Bytes file =
-        MW::File({MW::Chunk(MW::meshTag, MW::MeshData({0, 1, 2, 2, 1, 3}, quad))});
+        MW::File({MW::Chunk(MW::kMeshTag, MW::MeshData({0, 1, 2, 2, 1, 3}, quad))});
     std::string error;
     std::unique_ptr<ModelData> record = ModelFile::Read(file.data(), file.size(), &Device(), error);
     ASSERT_NE(record, nullptr) << error;
@@ -434,11 +433,11 @@ TEST_F(MeshDeviceTest, AMeshUploadsItsDataAndDrawsItsTriangles) {
     EXPECT_EQ(std::memcmp(mesh.vertexBuffer_->GetContents(), mesh.vertexData_.data(), 128), 0);
     EXPECT_EQ(std::memcmp(mesh.indexBuffer_->GetContents(), mesh.indexData_.data(), 24), 0);
     EXPECT_EQ(mesh.indexBuffer_->GetIndexSize(), 4u);
-    ASSERT_EQ(mesh.declaration_, &Mesh::Layout(Mesh::StaticFormat));
+    ASSERT_EQ(mesh.declaration_, &Mesh::Layout(Mesh::kStaticFormat));
     EXPECT_EQ(mesh.declaration_->GetStreamSize(0), 32u);
-    EXPECT_EQ(Mesh::Layout(Mesh::SkinnedFormat).GetStreamSize(0), 52u);
+    EXPECT_EQ(Mesh::Layout(Mesh::kSkinnedFormat).GetStreamSize(0), 52u);
 
-    auto effect = MakeEffect(whiteShaders + "@technique T\n@pass vertex=V fragment=F cull=none\n");
+    auto effect = MakeEffect(kWhiteShaders + "@technique T\n@pass vertex=V fragment=F cull=none\n");
     ASSERT_NE(effect, nullptr);
     Device().SetVertexLayout(mesh.declaration_);
     Device().SetStreamSource(0, mesh.vertexBuffer_.get(), 0, mesh.stride_);
@@ -450,7 +449,7 @@ TEST_F(MeshDeviceTest, AMeshUploadsItsDataAndDrawsItsTriangles) {
     effect->End();
     EXPECT_EQ(drawCalls, 1u);
     EXPECT_EQ(BackBufferPixel(0, 0), (std::vector<uint8_t>{255, 255, 255, 255}));
-    EXPECT_EQ(BackBufferPixel(width - 1, height - 1), (std::vector<uint8_t>{255, 255, 255, 255}));
+    EXPECT_EQ(BackBufferPixel(kWidth - 1, kHeight - 1), (std::vector<uint8_t>{255, 255, 255, 255}));
     EXPECT_EQ(Device().GetSkippedDrawCount(), 0u);
 }
 

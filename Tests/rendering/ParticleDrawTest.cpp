@@ -9,6 +9,7 @@
 #include "GraphicsHarness.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/Matrix.h"
 #include "core/Random.h"
 #include "core/TempFolder.h"
@@ -29,15 +30,15 @@
 namespace Vantorin {
 namespace {
 
-constexpr int windowWidth = 600;
-constexpr int windowHeight = 300;
+constexpr int kWindowWidth = 600;
+constexpr int kWindowHeight = 300;
 
 // Graphics on a 600 x 300 window, with a plain white texture standing in
 // for "smoke", and the frame's matrices set so that world x and y are clip
 // x and y and the camera is one unit away.
 class ParticleDrawTest : public ::testing::Test, protected GraphicsHarness {
 protected:
-    ParticleDrawTest() : GraphicsHarness(windowWidth, windowHeight) {}
+    ParticleDrawTest() : GraphicsHarness(kWindowWidth, kWindowHeight) {}
     void SetUp() override {
         ASSERT_TRUE(graphics_->GetDevice()->IsCreated());
         white_ = graphics_->GetDevice()->CreateTexture(4, 4, 1, TextureUsage::Static,
@@ -70,7 +71,7 @@ protected:
         return pixels;
     }
     static bool Lit(const std::vector<uint8_t>& pixels, int x, int y) {
-        return pixels[(size_t(y) * windowWidth + x) * 4] > 128;
+        return pixels[(size_t(y) * kWindowWidth + x) * 4] > 128;
     }
 
     TempFolder folder_;
@@ -111,13 +112,13 @@ TEST_F(ParticleDrawTest, LargeParticlesKeepTheirSize) {
     // Drawn in the frame they are born: all at the centre, not yet faded.
     float largest = 0;
     for (const Particle* p : puff->GetAlive())
-        largest = std::max(largest, float(windowHeight) * p->size * p->variation / 4.0f);
+        largest = std::max(largest, float(kWindowHeight) * p->size * p->variation / 4.0f);
     ASSERT_GT(largest, 300.0f);
     const uint32_t drawCalls = graphics_->drawCalls_;
     const std::vector<uint8_t> pixels = DrawParticles();
     EXPECT_EQ(graphics_->drawCalls_, drawCalls + 1);
     // Along the middle row the widest quad spans `largest` pixels around the centre.
-    const int centre = windowWidth / 2, row = windowHeight / 2;
+    const int centre = kWindowWidth / 2, row = kWindowHeight / 2;
     const int half = int(largest / 2);
     EXPECT_TRUE(Lit(pixels, centre, row));
     EXPECT_TRUE(Lit(pixels, centre - half + 2, row));
@@ -137,8 +138,8 @@ TEST_F(ParticleDrawTest, OnlyTheTableIsDrawn) {
     ASSERT_EQ(particles->GetDrawTable().size(), 1u);
     EXPECT_EQ(particles->GetDrawTable()[0].firstVertex, 0u);
     // x = 0.5 in clip space is three quarters across; -0.5 a quarter.
-    EXPECT_TRUE(Lit(pixels, windowWidth * 3 / 4, windowHeight / 2));
-    EXPECT_FALSE(Lit(pixels, windowWidth / 4, windowHeight / 2));
+    EXPECT_TRUE(Lit(pixels, kWindowWidth * 3 / 4, kWindowHeight / 2));
+    EXPECT_FALSE(Lit(pixels, kWindowWidth / 4, kWindowHeight / 2));
     // The buffer holds the shown system's particles from its start.
     const Particle* written =
         reinterpret_cast<const Particle*>(particles->GetBuffer()->GetContents());
@@ -156,7 +157,7 @@ TEST_F(ParticleDrawTest, BlastPuffAndSparkleThroughTheGameCamera) {
     graphics_->cameraPosition_ = Vector3(0, 0, -1500);
     graphics_->viewProjection_ =
         MatrixLookAtLH(graphics_->cameraPosition_, Vector3(0, 0, 0), Vector3(0, 1, 0)) *
-        MatrixPerspectiveFovLH(20.0f * 3.14159265f / 180.0f, 2.0f, 1.0f, 10000.0f);
+        MatrixPerspectiveFovLH(20.0f * kPi / 180.0f, 2.0f, 1.0f, 10000.0f);
 
     ParticleManager* particles = graphics_->GetParticles();
     particles->CreateShockwaveExplosion(-200, 0, 0, 1, 0.6f, 0.2f, 1);
@@ -180,16 +181,16 @@ TEST_F(ParticleDrawTest, BlastPuffAndSparkleThroughTheGameCamera) {
         sparkle->Update(1.0f / 60.0f);
     }
     const std::vector<uint8_t> pixels = DrawParticles();
-    ExpectMatchesGolden("particles", pixels, windowWidth, windowHeight);
+    ExpectMatchesGolden("particles", pixels, kWindowWidth, kWindowHeight);
     EXPECT_EQ(particles->GetDrawTable().size(), 4u);
     // World x 200 is 200 / (1500 tan 10 degrees x 2) of the half width from the centre.
-    const float unitsToPixels = windowHeight / (2 * 1500 * std::tan(10.0f * 3.14159265f / 180));
-    const int row = windowHeight / 2;
-    EXPECT_TRUE(Lit(pixels, int(windowWidth / 2 + 200 * unitsToPixels), row));
-    EXPECT_TRUE(Lit(pixels, int(windowWidth / 2 - 200 * unitsToPixels), row));
-    EXPECT_TRUE(Lit(pixels, windowWidth / 2, int(row + 150 * unitsToPixels)));
+    const float unitsToPixels = kWindowHeight / (2 * 1500 * std::tan(10.0f * kPi / 180));
+    const int row = kWindowHeight / 2;
+    EXPECT_TRUE(Lit(pixels, int(kWindowWidth / 2 + 200 * unitsToPixels), row));
+    EXPECT_TRUE(Lit(pixels, int(kWindowWidth / 2 - 200 * unitsToPixels), row));
+    EXPECT_TRUE(Lit(pixels, kWindowWidth / 2, int(row + 150 * unitsToPixels)));
     EXPECT_FALSE(Lit(pixels, 2, 2));
-    EXPECT_FALSE(Lit(pixels, windowWidth - 3, windowHeight - 3));
+    EXPECT_FALSE(Lit(pixels, kWindowWidth - 3, kWindowHeight - 3));
     particles->RemoveSystem(sparkle);
 }
 
@@ -245,7 +246,7 @@ TEST_F(ParticleDrawTest, OverflowDrawsWholeSystemsInsideTheBuffer) {
         EXPECT_EQ(drawn, c.drawn);
         const std::vector<DeviceEvent> locks = recording.OfKind(DeviceEvent::Kind::Lock);
         ASSERT_EQ(locks.size(), 1u);
-        EXPECT_LE(locks[0].value, ParticleManager::TotalParticles * sizeof(Particle));
+        EXPECT_LE(locks[0].value, ParticleManager::kTotalParticles * sizeof(Particle));
         for (auto& system : systems) particles->RemoveSystem(system.get());
     }
     EXPECT_GE(recorder.Count(), 1u);

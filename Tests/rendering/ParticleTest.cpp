@@ -6,6 +6,7 @@
 #include "AssertRecorder.h"
 #include "core/EngineHarness.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/Random.h"
 #include "core/Stream.h"
 #include "core/TextStream.h"
@@ -17,7 +18,7 @@
 namespace Vantorin {
 namespace {
 
-constexpr float frame = 1.0f / 60.0f;
+constexpr float kFrame = 1.0f / 60.0f;
 
 // A system whose particles live long, with hooks to give it live particles
 // directly and to see its draws.
@@ -100,7 +101,7 @@ TEST_F(ParticleTest, PoolEmitsOnTheIntervalUntilExhausted) {
     ASSERT_EQ(system->GetDead().size(), 20u);
     std::vector<int> alive;
     for (int i = 0; i < 6; ++i) {
-        manager_.Update(frame);
+        manager_.Update(kFrame);
         alive.push_back(system->GetAliveCount());
     }
     // 1/60 s over 0.003 s is 5.56 emissions a frame.
@@ -127,7 +128,7 @@ TEST_F(ParticleTest, SmokePuffIsBornAtItsCentreAndFliesOutAtForty) {
     Explosion* puff = manager_.CreateExplosion(3, 4);
     ASSERT_NE(puff, nullptr);
     EXPECT_EQ(puff->GetTexture(), "smoke");
-    for (int i = 0; i < 5; ++i) manager_.Update(frame);
+    for (int i = 0; i < 5; ++i) manager_.Update(kFrame);
     EXPECT_GE(puff->GetEmitted(), 20);
     ASSERT_EQ(puff->GetAliveCount(), 20);
     for (const Particle* p : puff->GetAlive()) {
@@ -148,7 +149,7 @@ TEST_F(ParticleTest, SmokePuffIsBornAtItsCentreAndFliesOutAtForty) {
 }
 
 TEST_F(ParticleTest, ExplosionLimitAppliesToPuffsOnly) {
-    for (int i = 0; i <= ParticleManager::MaxExplosions; ++i)
+    for (int i = 0; i <= ParticleManager::kMaxExplosions; ++i)
         ASSERT_NE(manager_.CreateExplosion(0, 0), nullptr) << i;
     EXPECT_EQ(manager_.GetExplosions().size(), 201u);
     EXPECT_EQ(manager_.CreateExplosion(0, 0), nullptr);
@@ -163,8 +164,8 @@ TEST_F(ParticleTest, ShockwaveGrowsToItsGoalAndFadesInHalfASecond) {
     while (time < 1.0f) {
         const float rate = RandomFloat(75.0f, 150.0f);
         const float before = width;
-        Explosion::StepShockwave(width, height, alpha, 1.5f, frame, rate);
-        time += frame;
+        Explosion::StepShockwave(width, height, alpha, 1.5f, kFrame, rate);
+        time += kFrame;
         EXPECT_GE(width, before);
         EXPECT_LE(width, 45.0f);
         EXPECT_EQ(width, height);
@@ -194,12 +195,12 @@ TEST_F(ParticleTest, ShockwaveExplosionDrivesItsSpriteAndTakesItAlong) {
     EXPECT_EQ(shockwave->GetComponent<Transform>()->position_, Vector3(10, 20, 30));
     EXPECT_FALSE(factory_.GetLevelObjects().count(shockwave.GetId()));
     FakeSprite* sprite = shockwave->GetComponent<FakeSprite>();
-    for (int i = 0; i < 40 && manager_.GetExplosions().size() == 2; ++i) manager_.Update(frame);
+    for (int i = 0; i < 40 && manager_.GetExplosions().size() == 2; ++i) manager_.Update(kFrame);
     EXPECT_EQ(sprite->alpha_, 0.0f);
     EXPECT_EQ(sprite->width_, 45.0f);
 
     // Both burn out and leave; the smoke takes its shockwave object along.
-    for (int i = 0; i < 200 && !manager_.GetExplosions().empty(); ++i) manager_.Update(frame);
+    for (int i = 0; i < 200 && !manager_.GetExplosions().empty(); ++i) manager_.Update(kFrame);
     EXPECT_TRUE(manager_.GetExplosions().empty());
     EXPECT_EQ(manager_.GetSystems().Size(), 0);
     factory_.Update();
@@ -209,14 +210,14 @@ TEST_F(ParticleTest, ShockwaveExplosionDrivesItsSpriteAndTakesItAlong) {
 TEST_F(ParticleTest, FinishedExplosionsLeaveOneAFrameOldestFirst) {
     Explosion* first = manager_.CreateExplosion(0, 0);
     Explosion* second = manager_.CreateExplosion(5, 5);
-    for (int i = 0; i < 5; ++i) manager_.Update(frame);
+    for (int i = 0; i < 5; ++i) manager_.Update(kFrame);
     ASSERT_GE(first->GetEmitted(), 20);
     ASSERT_GE(second->GetEmitted(), 20);
     // Every particle dies in one long frame: both finish at once.
     manager_.Update(10.0f);
     ASSERT_EQ(manager_.GetExplosions().size(), 1u);
     EXPECT_EQ(manager_.GetExplosions()[0], second);
-    manager_.Update(frame);
+    manager_.Update(kFrame);
     EXPECT_TRUE(manager_.GetExplosions().empty());
 }
 
@@ -226,7 +227,7 @@ TEST_F(ParticleTest, ExplosionMadeWhilePausedStillShows) {
     for (int i = 0; i < 3; ++i) manager_.Update(0.0f);
     EXPECT_FALSE(puff->IsFinished());
     ASSERT_EQ(manager_.GetExplosions().size(), 1u);
-    manager_.Update(frame);
+    manager_.Update(kFrame);
     EXPECT_GT(puff->GetAliveCount(), 0);
     manager_.BuildDrawTable();
     ASSERT_EQ(manager_.GetDrawTable().size(), 1u);
@@ -262,7 +263,7 @@ TEST_F(ParticleTest, DrawTableLeavesOutWhatWritesNothing) {
     EXPECT_EQ(table[1].count, 5u);
 
     // Each range holds its own system's particles.
-    std::vector<Particle> buffer(ParticleManager::TotalParticles);
+    std::vector<Particle> buffer(ParticleManager::kTotalParticles);
     EXPECT_EQ(manager_.DumpTable(buffer.data()), 8u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(buffer[i].size, 1.0f);
     for (int i = 3; i < 8; ++i) EXPECT_EQ(buffer[i].size, 5.0f);
@@ -281,7 +282,7 @@ TEST_F(ParticleTest, OverflowDrawsWhatFitsAndReportsOnce) {
     TestSystem* small = Add(5000);
     for (TestSystem* system : {first, second, third}) system->Live(big, 1);
     small->Live(5000, 2);
-    std::vector<Particle> buffer(ParticleManager::TotalParticles);
+    std::vector<Particle> buffer(ParticleManager::kTotalParticles);
     for (int pass = 0; pass < 2; ++pass) {
         manager_.BuildDrawTable();
         const std::vector<ParticleManager::DrawEntry>& table = manager_.GetDrawTable();
@@ -303,7 +304,7 @@ TEST_F(ParticleTest, OverflowDrawsWhatFitsAndReportsOnce) {
     systems_.clear();
     for (int i = 0; i < 1100; ++i) Add(1)->Live(1, float(i));
     manager_.BuildDrawTable();
-    ASSERT_EQ(manager_.GetDrawTable().size(), size_t(ParticleManager::MaxDrawnSystems));
+    ASSERT_EQ(manager_.GetDrawTable().size(), size_t(ParticleManager::kMaxDrawnSystems));
     EXPECT_EQ(manager_.GetDrawTable().back().system, systems_[1022]);
     EXPECT_EQ(manager_.DumpTable(buffer.data()), 1023u);
 }
@@ -330,9 +331,9 @@ TEST_F(SparkleTest, SpreadAngleZeroEmitsAlongX) {
     ASSERT_NE(sparkle, nullptr);
     EXPECT_EQ(manager_.GetSystems().Size(), 1);
     // Updated by the manager and as a component: twice a frame.
-    manager_.Update(frame);
-    sparkle->ParticleSystem::Update(frame);
-    EXPECT_FLOAT_EQ(sparkle->clock_, 2 * frame);
+    manager_.Update(kFrame);
+    sparkle->ParticleSystem::Update(kFrame);
+    EXPECT_FLOAT_EQ(sparkle->clock_, 2 * kFrame);
     ASSERT_EQ(sparkle->GetAliveCount(), 40);
     for (const Particle* p : sparkle->GetAlive()) {
         EXPECT_EQ(p->velocity.y, 0.0f);
@@ -340,7 +341,7 @@ TEST_F(SparkleTest, SpreadAngleZeroEmitsAlongX) {
         EXPECT_LE(p->velocity.x, 15.0f);
         EXPECT_EQ(p->position.y, 20.0f);
         EXPECT_GE(p->position.x, 10.0f);
-        EXPECT_LE(p->position.x, 10.0f + std::sqrt(5.0f * 100.0f * 3.14159265f / 180.0f) + 1e-4f);
+        EXPECT_LE(p->position.x, 10.0f + std::sqrt(5.0f * 100.0f * kPi / 180.0f) + 1e-4f);
         EXPECT_GE(p->position.z, 25.0f);
         EXPECT_LE(p->position.z, 35.0f);
         EXPECT_GE(p->lifeTime, 1.5f);
@@ -409,7 +410,7 @@ TEST_F(SparkleTest, WithoutATransformItIsReportedAndEmitsNothing) {
     GameObject* object = Make("sparkle 40 12 0 2 80 1", false);
     Sparkle* sparkle = object->GetComponent<Sparkle>();
     EXPECT_TRUE(recorder.Saw("has no Transform"));
-    manager_.Update(frame);
+    manager_.Update(kFrame);
     sparkle->Update();
     EXPECT_EQ(sparkle->GetAliveCount(), 0);
     manager_.BuildDrawTable();

@@ -13,7 +13,7 @@ namespace {
 
 using Rgba = std::vector<uint8_t>;
 
-const std::string solidEffect = whiteShaders + "@technique T\n@pass vertex=V fragment=F\n";
+const std::string kSolidEffect = kWhiteShaders + "@technique T\n@pass vertex=V fragment=F\n";
 
 class ShaderManagerTest : public DeviceTest {
 protected:
@@ -55,13 +55,13 @@ protected:
 
 TEST_F(ShaderManagerTest, EffectsLoadByNameAndABrokenFileStopsOnlyItself) {
     std::string folder = Folder("effects");
-    WriteFile(folder + "lava.glow.fx", solidEffect);
-    std::string broken = solidEffect;
+    WriteFile(folder + "lava.glow.fx", kSolidEffect);
+    std::string broken = kSolidEffect;
     broken.replace(broken.find("colour = vec4(1.0);"), 19, "colour = oops;");
     WriteFile(folder + "b_broken.fx", broken);
-    WriteFile(folder + "c_last.FX", solidEffect);
+    WriteFile(folder + "c_last.FX", kSolidEffect);
     // Compiles, with a message: a warning that keeps the effect.
-    WriteFile(folder + "d_warned.fx", passThroughVertex + R"(@fragment F
+    WriteFile(folder + "d_warned.fx", kPassThroughVertex + R"(@fragment F
 uniform mat2x3 odd;
 out vec4 colour;
 void main() { colour = vec4(odd[0], 1.0); }
@@ -134,8 +134,8 @@ TEST_F(ShaderManagerTest, FiveTargetsInTheirOrderWithTheirClearValues) {
     const int ids[5] = {TargetColor, TargetNormal, TargetCombine, TargetLight, TargetDepth};
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(targets[i]->id, ids[i]);
-        EXPECT_EQ(targets[i]->surface->GetWidth(), width);
-        EXPECT_EQ(targets[i]->surface->GetHeight(), height);
+        EXPECT_EQ(targets[i]->surface->GetWidth(), kWidth);
+        EXPECT_EQ(targets[i]->surface->GetHeight(), kHeight);
         EXPECT_EQ(manager_->GetTarget(ids[i]), targets[i].get());
     }
     EXPECT_EQ(targets[4]->format, TextureFormat::R32Float);
@@ -151,13 +151,13 @@ TEST_F(ShaderManagerTest, FiveTargetsInTheirOrderWithTheirClearValues) {
     manager_->ClearLightMap();
     std::vector<uint8_t> pixels;
     Device().ReadSurface(manager_->GetTarget(TargetLight)->surface, pixels);
-    EXPECT_EQ(Pixel(pixels, width, 0, 0), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(Pixel(pixels, kWidth, 0, 0), (Rgba{0, 0, 0, 0}));
     Device().ReadSurface(manager_->GetTarget(TargetColor)->surface, pixels);
-    EXPECT_EQ(Pixel(pixels, width, 0, 0), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(Pixel(pixels, kWidth, 0, 0), (Rgba{255, 255, 255, 255}));
 
     manager_->ClearTargets();
     Device().ReadSurface(manager_->GetTarget(TargetColor)->surface, pixels);
-    EXPECT_EQ(Pixel(pixels, width, 3, 3), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(Pixel(pixels, kWidth, 3, 3), (Rgba{0, 0, 0, 0}));
     std::vector<float> depth;
     Device().ReadSurfaceFloats(manager_->GetTarget(TargetDepth)->surface, depth);
     EXPECT_FLOAT_EQ(depth[5], 1.0f / 255.0f);
@@ -171,7 +171,7 @@ TEST_F(ShaderManagerTest, PostEffectsOutlineDepthJumpsUnlessSwitchedOff) {
     RenderTarget* depth = manager_->GetTarget(TargetDepth);
     Device().ColorFill(colour->surface, PackColor(255, 200, 100, 50));
     // The right half of the depth target is far: a vertical jump at the middle.
-    auto farHalf = MakeEffect(passThroughVertex + R"(@fragment F
+    auto farHalf = MakeEffect(kPassThroughVertex + R"(@fragment F
 out float depth;
 void main() { depth = 0.5; }
 @technique T
@@ -202,16 +202,16 @@ void main() { depth = 0.5; }
     EXPECT_EQ(Device().GetRenderTarget(0), colour->surface);
     std::vector<uint8_t> pixels;
     Device().ReadSurface(manager_->GetTarget(TargetCombine)->surface, pixels);
-    EXPECT_EQ(Pixel(pixels, width, 2, 5), (Rgba{200, 100, 50, 255}));
-    EXPECT_EQ(Pixel(pixels, width, width - 3, 5), (Rgba{200, 100, 50, 255}));
+    EXPECT_EQ(Pixel(pixels, kWidth, 2, 5), (Rgba{200, 100, 50, 255}));
+    EXPECT_EQ(Pixel(pixels, kWidth, kWidth - 3, 5), (Rgba{200, 100, 50, 255}));
     // The last near column before the jump takes the edge colour (black).
-    EXPECT_EQ(Pixel(pixels, width, width / 2 - 1, 5), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(Pixel(pixels, kWidth, kWidth / 2 - 1, 5), (Rgba{0, 0, 0, 255}));
 }
 
 TEST_F(ShaderManagerTest, WithoutTheEdgeEffectTheChainLeavesTheColourTarget) {
     // A shader folder without the edge effect (its file missing or broken).
     std::string folder = Folder("no edge");
-    WriteFile(folder + "other.fx", solidEffect);
+    WriteFile(folder + "other.fx", kSolidEffect);
     manager_->SetShaderFolder(folder);
     ASSERT_TRUE(manager_->LoadShaders());
     manager_->CreateRenderTargets();

@@ -4,6 +4,7 @@
 
 #include "WaysideFixture.h"
 #include "core/Math.h"
+#include "input/GameControl.h"
 #include "world/Bridge.h"
 #include "world/Pathway.h"
 
@@ -66,9 +67,9 @@ TEST_F(BridgeTest, TheCursorLiftsItAtOnceWithoutAnActionAndTheBandStretchesFromT
     EXPECT_NEAR(rotation.w, turn.w, 1e-5f);
 
     // The release control puts it back, locally, and hides the band.
-    Press(11);
+    Press(GameControl::Release);
     bridgeObject_->Update();
-    Lift(11);
+    Lift(GameControl::Release);
     EXPECT_FALSE(bridge_->IsHeld());
     EXPECT_EQ(Economy().GetResourcesOnMouse(), 0);
     bridgeObject_->Update();
@@ -131,9 +132,9 @@ TEST_F(BridgeTest, AClickOnAPlanetBuildsOnlyWhileCarriedAndAGoneFirstEndIsForgot
     EXPECT_EQ(bridge_->GetBand()->GetComponent<Sprite>()->size_.x, 0.0f);
     EXPECT_EQ(bridge_->ClickPlanet(PlanetIn(b_)), Bridge::FirstEnd);
     // Lifting it again starts without ends.
-    Press(11);
+    Press(GameControl::Release);
     bridgeObject_->Update();
-    Lift(11);
+    Lift(GameControl::Release);
     ASSERT_TRUE(bridge_->Lift());
     EXPECT_EQ(bridge_->GetFirstEnd(), nullptr);
 }

@@ -9,8 +9,6 @@
 namespace Vantorin {
 namespace {
 
-constexpr float kTwoPi = 2.0f * Pi;
-
 // A rail starting at (x1, y1) and running (dx, dy).
 Pathway::Side Rail(float x1, float y1, float dx, float dy) {
     Pathway::Side side;
@@ -82,7 +80,7 @@ TEST(CartMotionTest, RidingEndsExactlyAtTheRailsEndAndLandsOnTheNextStep) {
     EXPECT_TRUE(place.onPlanet);
     EXPECT_TRUE(place.fullTurn);
     // The angle where the rail touches the circle it left.
-    EXPECT_FLOAT_EQ(place.progress, Pi / 2);
+    EXPECT_FLOAT_EQ(place.progress, kHalfPi);
 }
 
 TEST(CartMotionTest, ACartLandsWhereTheRailTouchesOnEitherSide) {

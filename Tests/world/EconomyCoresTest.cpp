@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AssertRecorder.h"
+#include "core/Math.h"
 #include "core/PRNG.h"
 #include "world/PlacementSearch.h"
 #include "world/Production.h"
@@ -84,12 +85,12 @@ TEST(PlacementSearchTest, AttemptsAlternateAroundTheAskedAngleAndMoveTheSide) {
 
 TEST(PlacementSearchTest, AFullRingHasNoRoomAndMergesAreAskedInOrder) {
     Rim rim = MakeRim(35.0f);
-    for (int i = 0; i < 40; ++i) rim.standing.push_back(static_cast<float>(i) * 6.2831853f / 40.0f);
+    for (int i = 0; i < 40; ++i) rim.standing.push_back(static_cast<float>(i) * kTwoPi / 40.0f);
     int side = 1;
     PlacementOutcome outcome = rim.Place(0.3f, side);
     EXPECT_EQ(outcome.result, PlacementOutcome::NoRoom);
     // Offsets 0, 1/35, ... up to pi.
-    EXPECT_EQ(outcome.attempts, static_cast<int>(3.1415927f * 35.0f) + 1);
+    EXPECT_EQ(outcome.attempts, static_cast<int>(kPi * 35.0f) + 1);
 
     rim.merges = {1};
     std::vector<int> asked;

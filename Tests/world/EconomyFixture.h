@@ -84,9 +84,6 @@ protected:
     static int IdOf(GameObject* object) {
         return object->GetComponent<NetworkIdComponent>()->GetNetworkId();
     }
-    static Vector3 PositionOf(GameObject* object) {
-        return object->GetComponent<Transform>()->position_;
-    }
 
     // The routed actions, as the selection makes them.
     void Select(GameObject* resource) {

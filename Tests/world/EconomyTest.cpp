@@ -8,6 +8,8 @@
 #include "EconomyFixture.h"
 #include "combat/PlayerHud.h"
 #include "core/Connector.h"
+#include "core/Math.h"
+#include "input/GameControl.h"
 #include "physics/CollisionMessage.h"
 #include "world/AnnouncerList.h"
 #include "world/Housing.h"
@@ -17,8 +19,6 @@
 
 namespace Vantorin {
 namespace {
-
-constexpr float kHalfTurn = 3.1415927f;
 
 class EconomyTest : public EconomyFixture {
 protected:
@@ -71,8 +71,7 @@ TEST_F(EconomyTest, PlacementTable) {
     const float step = 1.0f / 70.0f;
     const std::vector<float> ring = [] {
         std::vector<float> angles;
-        for (int i = 0; i < 20; ++i)
-            angles.push_back(static_cast<float>(i) * 2.0f * kHalfTurn / 20.0f);
+        for (int i = 0; i < 20; ++i) angles.push_back(static_cast<float>(i) * kTwoPi / 20.0f);
         return angles;
     }();
     const Row rows[] = {
@@ -105,7 +104,7 @@ TEST_F(EconomyTest, PlacementTable) {
         // 20 houses ring the planet, 24.6 apart: every spot touches one. No
         // room: it stays on the mouse.
         {"a full ring", 35, ring, 0.5f, +1, Resource::NoRoom, NAN, 20, 1, true,
-         (static_cast<int>(kHalfTurn * 35.0f) + 1) % 2 == 0 ? +1 : -1},
+         (static_cast<int>(kPi * 35.0f) + 1) % 2 == 0 ? +1 : -1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -221,28 +220,28 @@ TEST_F(EconomyTest, ClicksSelectPreviewPlaceAndAnnounceAnUnexploredPlanet) {
     touch(house, cursor_);
     EXPECT_EQ(tooltip, "Housing");
     EXPECT_TRUE(ResourceIn(house)->IsHovered());
-    Press(10);
+    Press(GameControl::Select);
     touch(house, cursor_);
     EXPECT_TRUE(ResourceIn(house)->IsHeld());
     // A second resource is neither hovered nor picked up meanwhile.
     GameObject* other = Make("Objects/Industry.kvd", Vector3(0.0f, -340.0f, 0.0f));
     touch(other, cursor_);
     EXPECT_FALSE(ResourceIn(other)->IsHeld());
-    Lift(10);
+    Lift(GameControl::Select);
     // Over the lone planet: a click announces it, nothing is placed.
     touch(house, lone);
-    Press(10);
+    Press(GameControl::Select);
     touch(house, lone);
-    Lift(10);
+    Lift(GameControl::Select);
     ASSERT_FALSE(AnnouncerList::GetInstance()->GetQueue().empty());
     EXPECT_NE(AnnouncerList::GetInstance()->GetQueue().back().text.find("hasn't been explored"),
               std::string::npos);
     EXPECT_TRUE(ResourceIn(house)->IsHeld());
     EXPECT_EQ(Listed(lone), 0);
     // Over the starter planet a click places it.
-    Press(10);
+    Press(GameControl::Select);
     touch(house, starter);
-    Lift(10);
+    Lift(GameControl::Select);
     EXPECT_TRUE(ResourceIn(house)->IsPlaced());
     EXPECT_EQ(Listed(starter), 1);
     EXPECT_EQ(Economy().GetResourcesOnMouse(), 0);

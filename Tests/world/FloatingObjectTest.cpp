@@ -14,6 +14,7 @@
 #include "core/DataManager.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/Random.h"
 #include "core/Transform.h"
 #include "flow/GameLogic.h"
@@ -26,7 +27,6 @@
 namespace Vantorin {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // A quarter second is exact in binary, so counted times are exact too.
 constexpr float kDt = 0.25f;
 const Vector3 kCamera(300.0f, -200.0f, -1900.0f);
@@ -83,17 +83,17 @@ TEST_F(FloatingObjectTest, PlacesACornerAwayAndDriftsTurnedTowardsTheCamera) {
     };
     const Case cases[] = {
         {{0, 0, 0, 0, 0}, {-1024, -1024, 0}, 1.0f, 0.0f, 100.0f},
-        {{1, 2, RandomMax, RandomMax, RandomMax}, {1024, -1024, 0}, 200.0f, 45.0f, 1000.0f},
-        {{4, 7, RandomMax / 2, RandomMax / 3, RandomMax / 2},
+        {{1, 2, kRandomMax, kRandomMax, kRandomMax}, {1024, -1024, 0}, 200.0f, 45.0f, 1000.0f},
+        {{4, 7, kRandomMax / 2, kRandomMax / 3, kRandomMax / 2},
          {-1024, 1024, 0},
-         float(RandomMax / 2) / RandomMax * 199.0f + 1.0f,
-         float(RandomMax / 3) / RandomMax * 45.0f,
-         float(RandomMax / 2) / RandomMax * 900.0f + 100.0f},
+         float(kRandomMax / 2) / kRandomMax * 199.0f + 1.0f,
+         float(kRandomMax / 3) / kRandomMax * 45.0f,
+         float(kRandomMax / 2) / kRandomMax * 900.0f + 100.0f},
         {{32765, 3, 100, 20000, 7},
          {1024, 1024, 0},
-         100.0f / RandomMax * 199.0f + 1.0f,
-         20000.0f / RandomMax * 45.0f,
-         7.0f / RandomMax * 900.0f + 100.0f},
+         100.0f / kRandomMax * 199.0f + 1.0f,
+         20000.0f / kRandomMax * 45.0f,
+         7.0f / kRandomMax * 900.0f + 100.0f},
     };
     for (const Case& c : cases) {
         const int before = random_.Drawn();
@@ -182,7 +182,7 @@ TEST_F(FloatingObjectTest, InViewItDriftsOnAndIsNeverPlacedAnew) {
     Make();
     random_.Push(1);
     random_.Push(1);
-    random_.Push(RandomMax);
+    random_.Push(kRandomMax);
     floating_->PlaceAround(kCamera);
     const Vector3 velocity = floating_->velocity_;
     ASSERT_NEAR(velocity.Length(), 200.0f, 1e-3f);

@@ -7,6 +7,7 @@
 
 #include "AssertRecorder.h"
 #include "WorldFixture.h"
+#include "core/Math.h"
 #include "core/Memory.h"
 #include "core/PoolAllocator.h"
 #include "flow/AnimatedPopup.h"
@@ -100,7 +101,7 @@ TEST_F(FogTest, EveryNewCellGetsFogAtItsCentreAndFrontierFogIsThinner) {
     const WorldCell* above = Grid().FindCell(0, 1);
     EXPECT_EQ(above->tileCode_, 1);
     EXPECT_EQ(SpriteOf(FogOf(*above))->textureName_, "fogEdge");
-    const Quaternion quarter = QuaternionRotationAxis(Vector3(0, 0, 1), 1.57079632679f);
+    const Quaternion quarter = QuaternionRotationAxis(Vector3(0, 0, 1), kHalfPi);
     const Quaternion& turn = FogOf(*above)->GetComponent<Transform>()->rotation_;
     EXPECT_NEAR(turn.z, quarter.z, 1e-6f);
     EXPECT_NEAR(turn.w, quarter.w, 1e-6f);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Math.h"
 #include "platform/DdsFile.h"
 #include "world/FogTile.h"
 
@@ -57,7 +58,7 @@ TEST(FogTileTest, ThePartsThreeCells) {
     EXPECT_STREQ(FogTile::ForCode(0).texture, "fogBlock");
     EXPECT_EQ(FogTile::ForCode(0).quarterTurns, 0);
     EXPECT_STREQ(FogTile::ForCode(1).texture, "fogEdge");
-    EXPECT_FLOAT_EQ(FogTile::ForCode(1).Turn(), 1.57079632679f);
+    EXPECT_FLOAT_EQ(FogTile::ForCode(1).Turn(), kHalfPi);
 }
 
 // The code of every unrevealed cell around revealed shapes. In the expected

@@ -140,7 +140,7 @@ TEST_F(PathwayTest, CreatePathRefusesRepeatsAndNearbyDirectionsAndLinksRegions) 
     const Case cases[] = {{0, 0}, {45, 4}, {-49, 4}, {55, 0}, {100, 4}, {180, 0}};
     std::vector<GameObject*> made;
     for (const Case& c : cases) {
-        const float a = c.degrees * Pi / 180.0f;
+        const float a = c.degrees * kPi / 180.0f;
         GameObject* far = Make(1000 * std::cos(a), 1000 * std::sin(a), 50);
         const size_t objects = factory_.GetObjects().size();
         EXPECT_EQ(planet->CreatePath(PlanetOf(far)), c.result) << c.degrees;

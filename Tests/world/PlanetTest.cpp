@@ -76,7 +76,7 @@ TEST_F(PlanetTest, MountainsFormOneToThreeRanges) {
         ASSERT_EQ(mountains.size(), c.groups.size());
         std::set<uint32_t> ids;
         for (size_t i = 0; i < mountains.size(); ++i) {
-            const float expected = Fraction(rangeDraws[c.groups[i]]) * 2.0f * Pi - 0.2f;
+            const float expected = Fraction(rangeDraws[c.groups[i]]) * kTwoPi - 0.2f;
             EXPECT_FLOAT_EQ(mountains[i].angle, expected)
                 << c.mountains << " " << c.ranges << " " << i;
             EXPECT_TRUE(mountains[i].object.IsValid());
@@ -105,7 +105,7 @@ TEST_F(PlanetTest, FirstFramePlacesTheDecorationsAndTheOzoneFollows) {
     EXPECT_EQ(halo->size_, Vector3(200, 200, 200));
 
     const auto& clouds = planet->GetClouds();
-    EXPECT_NEAR(clouds[0].angle, 0.25f * 2.0f * Pi, 1e-3f);
+    EXPECT_NEAR(clouds[0].angle, 0.25f * kTwoPi, 1e-3f);
     EXPECT_FLOAT_EQ(clouds[0].distance, 0.83f * 65.0f);
     const Sprite* puff = SpriteOf(clouds[0].Object());
     EXPECT_FLOAT_EQ(puff->size_.x, 40.0f * 0.65f);
@@ -306,7 +306,7 @@ TEST_F(PlanetTest, CloudsWhoseObjectsAreGoneAreLeftAloneWhileTheOthersTurn) {
         const float d = clouds[i].distance;
         EXPECT_FLOAT_EQ(placed->position_.x, 30.0f + d * (c - s)) << i;
         EXPECT_FLOAT_EQ(placed->position_.y, -40.0f + d * (s + c)) << i;
-        EXPECT_EQ(placed->rotation_, TurnAboutZ(angle - Pi * 0.25f)) << i;
+        EXPECT_EQ(placed->rotation_, TurnAboutZ(angle - kPi * 0.25f)) << i;
         EXPECT_EQ(SpriteOf(clouds[i].Object())->color_.w, 1.0f) << i;
     }
 }

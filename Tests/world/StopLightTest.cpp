@@ -3,6 +3,7 @@
 #include <string>
 
 #include "WaysideFixture.h"
+#include "input/GameControl.h"
 #include "world/StopLight.h"
 
 namespace Vantorin {
@@ -20,9 +21,9 @@ TEST_F(StopLightTest, ClicksOfTheCursorToggleItAndNothingElseDoes) {
 
     // A resting cursor, or a click while something else touches it: nothing.
     Touch(object, cursor_);
-    Press(10);
+    Press(GameControl::Select);
     Touch(object, house);
-    Lift(10);
+    Lift(GameControl::Select);
     EXPECT_EQ(light->GetState(), 0);
     EXPECT_EQ(model->textureName_, dataTexture);
 

@@ -9,6 +9,7 @@
 #include "TrainFixture.h"
 #include "combat/Selector.h"
 #include "core/Math.h"
+#include "input/GameControl.h"
 #include "network/UpdateTrainMessage.h"
 #include "physics/CollisionMessage.h"
 #include "world/TransportRegistry.h"
@@ -157,6 +158,33 @@ TEST_F(TrainTest, TrainsJoinTheTransportRegistryAndLeaveIt) {
     EXPECT_TRUE(logic_->GetTransport().GetTrains().Empty());
 }
 
+TEST_F(TrainTest, CartsFollowTrainByTrainEachLocomotiveBeforeItsCarts) {
+    const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
+    Train* first = MakeTrain(planets[0], planets[1]);
+    Train* bare = MakeTrain(planets[0], planets[1]);
+    Train* last = MakeTrain(planets[0], planets[1]);
+    std::vector<const Cart*> carts;
+    for (Train* train : {first, first, last}) {
+        GameObject* object = MakeCart();
+        ASSERT_TRUE(train->AddCart(object->GetId()));
+        carts.push_back(Cart::Of(object));
+    }
+    const Cart* loose = Cart::Of(MakeCart());
+    auto chain = [](const Cart* from) {
+        std::vector<const Cart*> out;
+        for (const Cart* cart = from; cart != nullptr && out.size() < 16; cart = cart->Following())
+            out.push_back(cart);
+        return out;
+    };
+    EXPECT_EQ(chain(first),
+              (std::vector<const Cart*>{first, carts[0], carts[1], bare, last, carts[2]}));
+    EXPECT_EQ(loose->Following(), nullptr);
+    // A cart that goes leaves the chain.
+    carts[1]->GetOwner()->Destroy();
+    factory_.Update();
+    EXPECT_EQ(chain(first), (std::vector<const Cart*>{first, carts[0], bare, last, carts[2]}));
+}
+
 TEST_F(TrainTest, AnUpdateForThePlanetAheadSetsTheSpeedAndOthersLeaveIt) {
     const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
     Train* train = MakeTrain(planets[0], planets[1]);
@@ -171,7 +199,7 @@ TEST_F(TrainTest, AnUpdateForThePlanetAheadSetsTheSpeedAndOthersLeaveIt) {
         {"another planet", planets[1], 0.0f, 100.0f},
         {"the sender is behind", planets[0], 0.5f, 110.0f},
         {"the sender is ahead", planets[0], 1.5f, 90.0f},
-        {"ahead across the wrap", planets[0], -Pi - 1.5f, 90.0f},
+        {"ahead across the wrap", planets[0], -kPi - 1.5f, 90.0f},
     };
     for (const Case& c : cases) {
         train->speed_ = 100.0f;
@@ -225,7 +253,7 @@ TEST_F(TrainTest, TheFirstWhistleAfterFifteenSecondsThenEightToThirty) {
     // Only the events run: nothing else draws random numbers.
     core_.RemoveAllSystems();
     core_.AddSystem(&events_);
-    ScriptedRandom random({0, RandomMax, RandomMax / 2});
+    ScriptedRandom random({0, kRandomMax, kRandomMax / 2});
     std::vector<float> whistles;
     float interval = train->GetWhistleTimer().GetInterval();
     EXPECT_FLOAT_EQ(interval, 15.0f);
@@ -241,7 +269,7 @@ TEST_F(TrainTest, TheFirstWhistleAfterFifteenSecondsThenEightToThirty) {
     EXPECT_NEAR(whistles[0], 15.0f, 0.05f);
     EXPECT_NEAR(whistles[1], 23.0f, 0.05f);
     EXPECT_NEAR(whistles[2], 53.0f, 0.1f);
-    EXPECT_NEAR(interval, 8.0f + 22.0f * float(RandomMax / 2) / RandomMax, 1e-4f);
+    EXPECT_NEAR(interval, 8.0f + 22.0f * float(kRandomMax / 2) / kRandomMax, 1e-4f);
 }
 
 TEST_F(TrainTest, TheHeroTrainSoundsByItsExactFileName) {
@@ -285,7 +313,7 @@ TEST_F(TrainTest, AClickOnAPlanetRoutesTheSelectedTrainThere) {
     touch(planets[2]);
     EXPECT_EQ(train->GetDestinations().size(), 1u);
 
-    Press(10);
+    Press(GameControl::Select);
     // The planet it circles: a red flash, the route and the selection as
     // they were.
     touch(planets[0]);
@@ -340,12 +368,12 @@ TEST_F(TrainTest, AClickedRouteIsDrivenOnAChainAndRoundARing) {
         ASSERT_EQ(train->GetNext(), planets[0]->GetHandle());
 
         selector->selected_ = train->GetOwner()->GetHandle();
-        Press(10);
+        Press(GameControl::Select);
         CollisionMessage contact;
         contact.handles_[0] = planets[c.clicked]->GetHandle();
         contact.handles_[1] = cursor_->GetHandle();
         PlanetIn(planets[c.clicked])->HandleMessage(&contact);
-        Lift(10);
+        Lift(GameControl::Select);
         EXPECT_FALSE(selector->selected_.IsValid());
 
         const Handle<GameObject> goal = planets[c.clicked]->GetHandle();

@@ -4,6 +4,7 @@
 
 #include "EconomyFixture.h"
 #include "core/Message.h"
+#include "input/GameControl.h"
 #include "physics/CollisionMessage.h"
 #include "rendering/Sparkle.h"
 #include "world/AnnouncerList.h"
@@ -43,11 +44,11 @@ protected:
                 ++count;
         return count;
     }
-    // A click of the select control (10) while `object` touches `other`.
+    // A click of GameControl::Select while `object` touches `other`.
     void Click(GameObject* object, GameObject* other) {
-        Press(10);
+        Press(GameControl::Select);
         Touch(object, other);
-        Lift(10);
+        Lift(GameControl::Select);
     }
 
     GameObject* announcer_ = nullptr;

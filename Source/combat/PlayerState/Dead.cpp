@@ -11,12 +11,14 @@
 #include "core/FrameTime.h"
 #include "core/StateMachine.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 
 namespace Vantorin::PlayerState {
 
 namespace {
 
-// What each of controls 0 to 3 chooses while dead.
+// What each of the face controls, GameControl::Take to FourthWeapon,
+// chooses while dead.
 struct WeaponChoice {
     const char* type;
     const char* file;
@@ -60,7 +62,7 @@ void Dead::Step(float frameTime) {
     const Controller* controller = player_ != nullptr ? player_->GetController() : nullptr;
     int chosen = -1;
     if (controller != nullptr)
-        for (int control = Controller::PadA; control <= Controller::PadY; ++control)
+        for (int control = GameControl::Take; control <= GameControl::FourthWeapon; ++control)
             if (controller->IsTriggered(control)) chosen = control;
     if (chosen >= 0) {
         weaponChosen_ = true;

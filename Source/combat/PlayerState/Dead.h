@@ -19,7 +19,8 @@ namespace PlayerState {
 // protected) and is dead; a ride is let go of; unless it holds the
 // thruster weapon (kind 3) it is given that one.
 //
-// Each frame (Step): of controls 0 to 3 triggered this frame, the last one
+// Each frame (Step): of the face controls (GameControl::Take, Follow,
+// FollowNext, FourthWeapon) triggered this frame, the last one
 // chooses (0 rocket launcher, 1 life-o-suction, 2 thruster weapon, 3
 // burrower): the weapon held already ends the frame; another is swapped in
 // at once, the old one out before the new one is made, so exactly one

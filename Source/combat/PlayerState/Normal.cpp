@@ -7,6 +7,7 @@
 #include "core/Transform.h"
 #include "core/Vector3.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 #include "physics/Body.h"
 #include "rendering/Camera.h"
 #include "rendering/Graphics.h"
@@ -50,24 +51,24 @@ void Normal::Step(Camera* camera) {
     auto value = [controller](int control) { return controller->GetValue(control); };
 
     const Vector3 direction = Vector3NormalizeOrZero(
-        Vector3(value(Controller::LeftStickRight) - value(Controller::LeftStickLeft),
-                value(Controller::LeftStickUp) - value(Controller::LeftStickDown), 0.0f));
+        Vector3(value(GameControl::MoveRight) - value(GameControl::MoveLeft),
+                value(GameControl::MoveUp) - value(GameControl::MoveDown), 0.0f));
     if (Body* body = player_->GetBody())
         body->AddForce(direction * (SpeedScale(camera) * player_->moveForce_));
 
     if (camera != nullptr)
-        camera->zoomForce_ += player_->zoomForce_ *
-                              (value(Controller::RightStickUp) - value(Controller::RightStickDown));
+        camera->zoomForce_ +=
+            player_->zoomForce_ * (value(GameControl::ZoomIn) - value(GameControl::ZoomOut));
 
     bool moved = false;
-    for (int control = Controller::LeftStickUp; control <= Controller::LeftStickRight; ++control)
+    for (int control = GameControl::MoveUp; control <= GameControl::MoveRight; ++control)
         moved = moved || controller->IsTriggered(control);
     if (moved)
         player_->following_ = false;
     else if (player_->following_)
         Follow();
 
-    if (controller->IsTriggered(Controller::PadB)) FollowNextTrain();
+    if (controller->IsTriggered(GameControl::FollowNext)) FollowNextTrain();
 }
 
 void Normal::Follow() {

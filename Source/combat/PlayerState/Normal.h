@@ -22,13 +22,14 @@ namespace PlayerState {
 // Each frame (Step):
 // 1. speed scale s = -(camera z) / (0.4 x (camera MinZ + MaxZ)); 1 without
 //    a camera, a camera transform or zoom limits that add up to 0;
-// 2. d = (control 15 - 14, control 12 - 13, 0), normalized unless zero;
-//    unless the body is rigid it is pushed by s x moveForce x d;
-// 3. the camera's zoom force gains zoomForce x (control 16 - 17);
-// 4. a movement control (12-15) triggered ends following; otherwise a
-//    followed object that is gone or has no Body ends following, and one
-//    that has places the player's body at its body;
-// 5. control 2 triggered follows the train after the one followed last in
+// 2. d = (MoveRight - MoveLeft, MoveUp - MoveDown, 0) of the GameControl
+//    values, normalized unless zero; unless the body is rigid it is pushed
+//    by s x moveForce x d;
+// 3. the camera's zoom force gains zoomForce x (ZoomIn - ZoomOut);
+// 4. a movement control (MoveUp to MoveRight) triggered ends following;
+//    otherwise a followed object that is gone or has no Body ends
+//    following, and one that has places the player's body at its body;
+// 5. FollowNext triggered follows the train after the one followed last in
 //    the transport registry's list (the first when that one is no longer
 //    listed, or none was followed, or it was the last); no trains, nothing.
 class Normal : public Base {

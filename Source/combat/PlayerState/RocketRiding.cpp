@@ -12,6 +12,7 @@
 #include "core/StateMachine.h"
 #include "core/Transform.h"
 #include "input/Controller.h"
+#include "input/GameControl.h"
 #include "physics/Body.h"
 
 namespace Vantorin::PlayerState {
@@ -51,8 +52,8 @@ void RocketRiding::Step(float frameTime) {
         return controller != nullptr ? controller->GetValue(control) : 0.0f;
     };
     const Vector3 input = Vector3NormalizeOrZero(
-        Vector3(value(Controller::LeftStickRight) - value(Controller::LeftStickLeft),
-                value(Controller::LeftStickUp) - value(Controller::LeftStickDown), 0.0f));
+        Vector3(value(GameControl::MoveRight) - value(GameControl::MoveLeft),
+                value(GameControl::MoveUp) - value(GameControl::MoveDown), 0.0f));
     const float t = -input.x - input.y;
 
     const Transform* rocketTransform = rocketTransform_.Of(*rocket);
@@ -70,7 +71,7 @@ void RocketRiding::Step(float frameTime) {
         LetGo(*competitor_);
         return;
     }
-    if (controller == nullptr || !controller->IsPressed(Controller::PadA)) return;
+    if (controller == nullptr || !controller->IsPressed(GameControl::Take)) return;
     if (Connector* connector = rocket->GetComponent<Connector>()) connector->DetachAll();
     if (competitor_->body_ != nullptr && competitor_->transform_ != nullptr) {
         const Vector3 up =

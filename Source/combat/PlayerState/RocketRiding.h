@@ -18,17 +18,17 @@ namespace PlayerState {
 // the ride time to a third of the competitor's MaxJumpTime.
 //
 // Each frame while the competitor's rocket resolves (Step):
-// 1. t = -x - y for (x, y) = normalize(control 15 - 14, control 12 - 13)
-//    (zero without input);
+// 1. t = -x - y for (x, y) = normalize(MoveRight - MoveLeft, MoveUp -
+//    MoveDown) of the GameControl values (zero without input);
 // 2. unless the rocket's body is rigid it is pushed by its local y x t x
 //    4000 and its local x x -|t x 1000| (turning brakes);
 // 3. the competitor takes the rocket's rotation;
 // 4. at a ride time of MaxJumpTime or more the ride ends: the competitor's
 //    riding flag and its RocketLauncher's (when it has one) are cleared;
-// 5. otherwise, while control 0 is held, the rider boosts: the rocket lets
-//    go of everything it holds, the competitor's body is pushed along its
-//    local y by JumpForce x (MaxJumpTime - ride time), and the ride time
-//    grows by the frame time.
+// 5. otherwise, while GameControl::Take is held, the rider boosts: the
+//    rocket lets go of everything it holds, the competitor's body is pushed
+//    along its local y by JumpForce x (MaxJumpTime - ride time), and the
+//    ride time grows by the frame time.
 class RocketRiding : public Base {
 public:
     static constexpr float kSteeringPush = 4000.0f;

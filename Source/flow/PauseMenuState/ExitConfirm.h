@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/Handle.h"
-#include "flow/PauseMenuState/Screen.h"
+#include "flow/PauseMenuState/Base.h"
 
 namespace Vantorin {
 
@@ -20,7 +20,7 @@ namespace PauseMenuState {
 // asked for Restart (every state over the level popped, the menu first,
 // then the level's change to itself),
 // otherwise it ends the program (a quit message, type 7).
-class ExitConfirm : public Screen {
+class ExitConfirm : public Base {
 public:
     static constexpr int kYes = 0;
     static constexpr int kNo = 1;

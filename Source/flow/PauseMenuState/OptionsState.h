@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/Handle.h"
-#include "flow/PauseMenuState/Screen.h"
+#include "flow/PauseMenuState/Base.h"
 
 namespace Vantorin {
 
@@ -30,7 +30,7 @@ namespace PauseMenuState {
 // size is not one of the modes (or no mode is offered, as headless), the
 // Resolutions row shows the size in use and applying keeps it until the
 // player moves that knob.
-class OptionsState : public Screen {
+class OptionsState : public Base {
 public:
     enum Row { kSound = 0, kMusic = 1, kResolutions = 2, kFullScreen = 3, kRowCount = 4 };
     static constexpr int kApply = 4;

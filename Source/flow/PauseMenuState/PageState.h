@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Handle.h"
-#include "flow/PauseMenuState/Screen.h"
+#include "flow/PauseMenuState/Base.h"
 
 namespace Vantorin {
 
@@ -14,7 +14,7 @@ namespace PauseMenuState {
 // until the select control is triggered, which plays "Back" and returns to
 // the pause screen (state 0). The how-to-play and the credits screens are
 // this one code with their files.
-class PageState : public Screen {
+class PageState : public Base {
 public:
     explicit PageState(const char* file) : file_(file) {}
     // Leaving first (see Exit).

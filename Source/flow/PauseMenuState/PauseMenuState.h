@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/Handle.h"
-#include "flow/PauseMenuState/Screen.h"
+#include "flow/PauseMenuState/Base.h"
 
 namespace Vantorin {
 
@@ -19,7 +19,7 @@ namespace PauseMenuState {
 // closes the menu, the others lead to the screens 1 to 4 (Restart and Exit
 // both to the confirmation, Restart marking the pause menu's
 // restartRequested_).
-class PauseMenuState : public Screen {
+class PauseMenuState : public Base {
 public:
     static constexpr int kItemCount = 6;
     // Offsets from the camera, in world units.

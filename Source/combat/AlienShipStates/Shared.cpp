@@ -1,12 +1,8 @@
-#include "combat/AlienShipParts.h"
+#include "combat/AlienShipStates/Shared.h"
 
 #include "combat/AlienMind.h"
 #include "core/Math.h"
 #include "core/StateMachine.h"
-#include "core/Transform.h"
-#include "physics/Body.h"
-#include "physics/Shape.h"
-#include "world/Region.h"
 
 namespace Vantorin::AlienShipStates {
 
@@ -32,25 +28,10 @@ bool AliensActive() {
     return mind == nullptr || mind->running_;
 }
 
-Vector3 CentreOf(const Region* region) {
-    const Transform* transform = region != nullptr ? region->GetTransform() : nullptr;
-    return transform != nullptr ? transform->position_ : Vector3();
-}
-
-float RadiusOf(const Region* region) {
-    const Body* body = region != nullptr ? region->GetBody() : nullptr;
-    return body != nullptr && body->GetShape() != nullptr ? body->GetShape()->GetSize(0) : 0.0f;
-}
-
-uint32_t ObjectIdOf(const Region* region) {
-    const GameObject* object = region != nullptr ? region->GetOwner() : nullptr;
-    return object != nullptr ? object->GetId() : 0u;
-}
-
 float WithinOneTurn(float angle) {
     if (!std::isfinite(angle)) return 0.0f;
-    angle = std::remainder(angle, 2.0f * Pi);
-    return angle <= -Pi ? angle + 2.0f * Pi : angle;
+    angle = std::remainder(angle, kTwoPi);
+    return angle <= -kPi ? angle + kTwoPi : angle;
 }
 
 }  // namespace Vantorin::AlienShipStates

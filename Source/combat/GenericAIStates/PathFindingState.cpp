@@ -1,4 +1,4 @@
-#include "combat/PathFindingState.h"
+#include "combat/GenericAIStates/PathFindingState.h"
 
 #include "combat/AIBot.h"
 #include "combat/AlienMind.h"
@@ -33,7 +33,7 @@ void PathFindingState::Enter() {
     }
     if (bot_->GetRegion() == nullptr) return;
     const AlienShip* ship = owner->GetComponent<AlienShip>();
-    if (ship != nullptr && ship->mode_ == AlienShip::ReturnHome) {
+    if (ship != nullptr && ship->mode_ == AlienShip::Mode::ReturnHome) {
         // Home is the mind's home planet's region; with none, no route.
         const AlienMind* mind = AlienMind::Current();
         Region* home = mind != nullptr ? mind->GetHomeRegion() : nullptr;

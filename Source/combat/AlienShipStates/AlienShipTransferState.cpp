@@ -1,15 +1,16 @@
-#include "combat/AlienShipTransferState.h"
+#include "combat/AlienShipStates/AlienShipTransferState.h"
 
 #include "combat/AIBot.h"
 #include "combat/AlienMind.h"
 #include "combat/AlienShip.h"
-#include "combat/AlienShipParts.h"
+#include "combat/AlienShipStates/Shared.h"
 #include "core/Connector.h"
 #include "core/Edge.h"
 #include "core/FrameTime.h"
 #include "core/Math.h"
 #include "core/Transform.h"
 #include "physics/Body.h"
+#include "world/Region.h"
 
 namespace Vantorin::AlienShipStates {
 
@@ -57,9 +58,9 @@ void AlienShipTransferState::Enter() {
     direction_ = Vector3NormalizeOrZero(bot_->legDirection_);
     const Transform* logic = body_->GetTransform();
     const Vector3 at = logic != nullptr ? logic->position_ : body_->position_;
-    angle_ = PlaneAngle(body_->position_ - at) - Pi / 2;
+    angle_ = PlaneAngle(body_->position_ - at) - kHalfPi;
     const Transform* shipBody = ComponentOf<Transform>(ship_->GetShipBody());
-    targetAngle_ = shipBody != nullptr ? PlaneAngle(at - shipBody->position_) - Pi / 2 : angle_;
+    targetAngle_ = shipBody != nullptr ? PlaneAngle(at - shipBody->position_) - kHalfPi : angle_;
 }
 
 void AlienShipTransferState::Update() {
@@ -97,7 +98,7 @@ void AlienShipTransferState::Exit() {
     if (bot_ == nullptr || ship_ == nullptr || !owner_.IsValid()) return;
     const AlienMind* mind = AlienMind::Current();
     const Region* home = mind != nullptr ? mind->GetHomeRegion() : nullptr;
-    if (home != nullptr && bot_->GetRegion() == home) ship_->mode_ = AlienShip::Idle;
+    if (home != nullptr && bot_->GetRegion() == home) ship_->mode_ = AlienShip::Mode::Idle;
 }
 
 }  // namespace Vantorin::AlienShipStates

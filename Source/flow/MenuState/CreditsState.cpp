@@ -1,4 +1,4 @@
-#include "flow/MenuState/Credits.h"
+#include "flow/MenuState/CreditsState.h"
 
 #include "core/Edge.h"
 #include "core/Factory.h"
@@ -9,7 +9,7 @@
 
 namespace Vantorin::MenuState {
 
-void Credits::SetUp() {
+void CreditsState::SetUp() {
     GameObject* owner = owner_.Get();
     StateMachine* machine = owner != nullptr ? owner->GetComponent<StateMachine>() : nullptr;
     if (machine != nullptr)
@@ -17,21 +17,21 @@ void Credits::SetUp() {
             machine, [this] { return backRequested_; }, 0));
 }
 
-void Credits::Enter() {
+void CreditsState::Enter() {
     if (Factory::Exists()) screen_ = Factory::Instance()->CreateObject(kScreenFile);
     PauseMenuState::PageState::LayOutPage(screen_.Get());
 }
 
 // The press that chose the credits was triggered in an earlier frame, so it
 // does not leave them again.
-void Credits::Update() {
+void CreditsState::Update() {
     const Controller* controller = controller_.Of(owner_);
     if (controller != nullptr &&
         (controller->IsTriggered(Controller::PadA) || controller->IsTriggered(Controller::PadX)))
         backRequested_ = true;
 }
 
-void Credits::Exit() {
+void CreditsState::Exit() {
     if (GameObject* screen = screen_.Get()) screen->Destroy();
     screen_ = Handle<GameObject>();
     backRequested_ = false;

@@ -1,8 +1,8 @@
-#include "combat/AlienFindTargetState.h"
+#include "combat/AlienShipStates/AlienFindTargetState.h"
 
 #include "combat/AIBot.h"
 #include "combat/AlienShip.h"
-#include "combat/AlienShipParts.h"
+#include "combat/AlienShipStates/Shared.h"
 #include "combat/Health.h"
 #include "core/Edge.h"
 #include "core/FrameTime.h"
@@ -44,7 +44,7 @@ GameObject* AlienFindTargetState::TargetFor(GameObject* first) {
 
 void AlienFindTargetState::Update() {
     if (bot_ == nullptr || ship_ == nullptr || IsStillFrame()) return;
-    if (ship_->mode_ != AlienShip::Attack && ship_->mode_ != AlienShip::Abduct) return;
+    if (ship_->mode_ != AlienShip::Mode::Attack && ship_->mode_ != AlienShip::Mode::Abduct) return;
     const Region* region = bot_->GetRegion();
     Planet* planet = region != nullptr ? region->GetPlanet() : nullptr;
     if (planet == nullptr || planet->GetResources().Empty()) return;

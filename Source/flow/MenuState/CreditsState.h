@@ -14,7 +14,7 @@ namespace MenuState {
 // State 1 of the main menu's machine: the credits ("Objects/Credits.kvd", a
 // screen-space page the pause menu shows too) until control 0 or 1 (Enter or
 // a click, Backspace) is triggered; then back to the items (state 0).
-class Credits : public State {
+class CreditsState : public State {
 public:
     static constexpr const char* kScreenFile = "Objects/Credits.kvd";
 

@@ -1,9 +1,9 @@
-#include "combat/CentralAlienShipMoveState.h"
+#include "combat/AlienShipStates/CentralAlienShipMoveState.h"
 
 #include "combat/AIBot.h"
 #include "combat/AlienMind.h"
 #include "combat/AlienShip.h"
-#include "combat/AlienShipParts.h"
+#include "combat/AlienShipStates/Shared.h"
 #include "core/Edge.h"
 #include "physics/Body.h"
 
@@ -35,11 +35,12 @@ void CentralAlienShipMoveState::Enter() {
     // A ship sent home while already there, or with no home left, would
     // find no route and stand still for good: it is home, idle.
     AlienShip* ship = ComponentOf<AlienShip>(owner);
-    if (ship == nullptr || bot_ == nullptr || ship->mode_ != AlienShip::ReturnHome) return;
+    if (ship == nullptr || bot_ == nullptr || ship->mode_ != AlienShip::Mode::ReturnHome) return;
     const AlienMind* mind = AlienMind::Current();
     const Region* home = mind != nullptr ? mind->GetHomeRegion() : nullptr;
     const Region* region = bot_->GetRegion();
-    if (region != nullptr && (home == nullptr || home == region)) ship->mode_ = AlienShip::Idle;
+    if (region != nullptr && (home == nullptr || home == region))
+        ship->mode_ = AlienShip::Mode::Idle;
 }
 
 }  // namespace Vantorin::AlienShipStates

@@ -1,4 +1,4 @@
-#include "combat/AlienShipMiningState.h"
+#include "combat/AlienShipStates/AlienShipMiningState.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "combat/AlienFactory.h"
 #include "combat/AlienMine.h"
 #include "combat/AlienShip.h"
-#include "combat/AlienShipParts.h"
+#include "combat/AlienShipStates/Shared.h"
 #include "core/Connector.h"
 #include "core/Edge.h"
 #include "core/Factory.h"
@@ -36,11 +36,6 @@ constexpr float kDeliveryReach = 3.0f;
 const Vector3 kCargoSize(8.0f, 8.0f, 8.0f);
 // Where a lifted cargo hangs below the ship body.
 const Vector3 kCargoOffset(0.0f, -7.0f, 0.0f);
-
-Vector3 PositionOf(const GameObject* object) {
-    const Transform* transform = ComponentOf<Transform>(object);
-    return transform != nullptr ? transform->position_ : Vector3();
-}
 
 void SetCollidable(GameObject* object, bool collidable) {
     if (Body* body = ComponentOf<Body>(object)) body->collidable_ = collidable;
@@ -94,7 +89,7 @@ void AlienShipMiningState::Enter() {
         sprite->color_.w = 1.0f;
         sprite->size_.x = 0.0f;
     }
-    cargoSpinStep_ = static_cast<float>(Random()) / RandomMax * 0.06f + 0.05f;
+    cargoSpinStep_ = static_cast<float>(Random()) / kRandomMax * 0.06f + 0.05f;
     beamEnd_ = PositionOf(ship_->GetShipBody());
     visiting_ = true;
     visitTask_ = ship_->task_;
@@ -128,7 +123,7 @@ void AlienShipMiningState::Update() {
     MoveTowards(&logic->position_.x, startPosition_.x, speed);
     MoveTowards(&logic->position_.y, startPosition_.y, speed);
     if (Region* region = bot_ != nullptr ? bot_->GetRegion() : nullptr)
-        logic->rotation_ = TurnAboutZ(PlaneAngle(logic->position_ - CentreOf(region)) - Pi / 2);
+        logic->rotation_ = TurnAboutZ(PlaneAngle(logic->position_ - CentreOf(region)) - kHalfPi);
 
     const Transform* shipBodyAt = ship_->GetShipBodyTransform();
     const Vector3 shipBody = shipBodyAt != nullptr ? shipBodyAt->position_ : Vector3();
@@ -168,7 +163,7 @@ void AlienShipMiningState::LowerBeam(float dt, const Vector3& shipBody, const Ve
 void AlienShipMiningState::MakeCargo() {
     Factory* factory = Factory::Exists() ? Factory::Instance() : nullptr;
     if (factory == nullptr) return;
-    if (ship_->task_ == AlienShip::CarryOffTask) {
+    if (ship_->task_ == AlienShip::Task::CarryOff) {
         GameObject* target = ship_->taskTarget_.Get();
         if (target == nullptr) {
             // It went before the beam reached it: nothing to lift.
@@ -225,10 +220,7 @@ void AlienShipMiningState::Lift(const Vector3& shipBody) {
     Vector3 at;
     Body* body = CarryCargo(shipBody, &at);
     if (body == nullptr) return;
-    const Body* shipBodyBody = shipBodyBody_.Of(ship_->GetShipBody());
-    const float reach = shipBodyBody != nullptr && shipBodyBody->GetShape() != nullptr
-                            ? shipBodyBody->GetShape()->GetSize(0)
-                            : 0.0f;
+    const float reach = ShapeRadius(shipBodyBody_.Of(ship_->GetShipBody()));
     if ((shipBody - at).Length() > reach) return;
     phase_ = Raising;
     body->collidable_ = false;
@@ -270,9 +262,9 @@ void AlienShipMiningState::EndVisit() {
     visiting_ = false;
     GameObject* building = visitTarget_.Get();
     AlienBuilding* visited = nullptr;
-    if (visitTask_ == AlienShip::MineTask)
+    if (visitTask_ == AlienShip::Task::Mine)
         visited = ComponentOf<AlienMine>(building);
-    else if (visitTask_ == AlienShip::DeliverTask)
+    else if (visitTask_ == AlienShip::Task::Deliver)
         visited = ComponentOf<AlienFactory>(building);
     if (visited != nullptr) visited->SetBusy(false);
     visitTarget_ = Handle<GameObject>();
@@ -284,7 +276,7 @@ void AlienShipMiningState::Exit() {
     GameObject* owner = owner_.Get();
     if (owner == nullptr || ship_ == nullptr) return;
     EndVisit();
-    ship_->task_ = AlienShip::NoTask;
+    ship_->task_ = AlienShip::Task::None;
     SetCollidable(owner, true);
     SetCollidable(ship_->GetShipBody(), true);
 }

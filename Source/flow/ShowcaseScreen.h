@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flow/LevelState.h"
+#include "flow/BaseLevel.h"
 
 namespace Vantorin {
 
@@ -9,9 +9,9 @@ namespace Vantorin {
 // "Levels/Showcase/GameObjects.kvd" (models, lights and a camera) through
 // the factory and lets the frame draw it; the worms sway and the spotlight
 // glides towards its target.
-class ShowcaseState : public LevelState {
+class ShowcaseScreen : public BaseLevel {
 public:
-    ShowcaseState() : LevelState("Showcase") {}
+    ShowcaseScreen() : BaseLevel("Showcase") {}
 
     // Loads the level, points the spotlight at the scene and dims the
     // default light so the level's lights show.

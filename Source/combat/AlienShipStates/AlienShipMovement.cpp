@@ -1,10 +1,10 @@
-#include "combat/AlienShipMovement.h"
+#include "combat/AlienShipStates/AlienShipMovement.h"
 
 #include <cmath>
 
 #include "combat/AIBot.h"
 #include "combat/AlienShip.h"
-#include "combat/AlienShipParts.h"
+#include "combat/AlienShipStates/Shared.h"
 #include "core/Connector.h"
 #include "core/Edge.h"
 #include "core/FrameTime.h"
@@ -35,7 +35,7 @@ constexpr float kSwayReach = 50.0f;
 constexpr float kSwayChange = 20.0f;
 
 float DrawSway() {
-    return static_cast<float>(Random()) / RandomMax * (2.0f * kSwayReach) - kSwayReach;
+    return static_cast<float>(Random()) / kRandomMax * (2.0f * kSwayReach) - kSwayReach;
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ void AlienShipMovement::SetUp() {
             return IsCurrent() && edgeBot_->hasPassedFarSide_ && logic != nullptr &&
                    (logic->position_ - connectionPoint_).LengthSquared() <=
                        kConnectionReachSquared &&
-                   edgeShip_->mode_ != AlienShip::Idle;
+                   edgeShip_->mode_ != AlienShip::Mode::Idle;
         },
         3));
     AddEdge(Edge::Create(
@@ -77,10 +77,10 @@ void AlienShipMovement::SetUp() {
         machine,
         [this] {
             if (!IsCurrent()) return false;
-            const int task = edgeShip_->task_;
-            if (task == AlienShip::MineTask || task == AlienShip::CarryOffTask)
+            const AlienShip::Task task = edgeShip_->task_;
+            if (task == AlienShip::Task::Mine || task == AlienShip::Task::CarryOff)
                 return !edgeShip_->HasCargo();
-            return task == AlienShip::DeliverTask && edgeShip_->HasCargo();
+            return task == AlienShip::Task::Deliver && edgeShip_->HasCargo();
         },
         4));
 }
@@ -123,12 +123,12 @@ void AlienShipMovement::Enter() {
         body_->GetTransform() != nullptr ? body_->GetTransform()->position_ : body_->position_;
     const Transform* shipBodyTransform = ComponentOf<Transform>(shipBody);
     const Vector3 above = shipBodyTransform != nullptr ? shipBodyTransform->position_ : logic;
-    angle_ = PlaneAngle(logic - centre) - Pi / 2;
-    targetAngle_ = PlaneAngle(above - centre) - Pi / 2;
+    angle_ = PlaneAngle(logic - centre) - kHalfPi;
+    targetAngle_ = PlaneAngle(above - centre) - kHalfPi;
     const float radius = RadiusOf(from);
     orbitEntry_ =
         centre +
-        Vector3(std::cos(targetAngle_ + Pi / 2), std::sin(targetAngle_ + Pi / 2), 0.0f) * radius;
+        Vector3(std::cos(targetAngle_ + kHalfPi), std::sin(targetAngle_ + kHalfPi), 0.0f) * radius;
     isOrbiting_ = false;
 }
 
@@ -204,7 +204,7 @@ void AlienShipMovement::Circle(float dt, Transform* logic, const Region& from) {
     const Vector3 centre = CentreOf(&from);
     const float around = PlaneAngle(logic->position_ - centre);
     body_->SetPosition(centre + Vector3(std::cos(angle_), std::sin(angle_), 0.0f) * radius);
-    body_->SetAxisRotation(Vector3(0, 0, 1), around - Pi / 2);
+    body_->SetAxisRotation(Vector3(0, 0, 1), around - kHalfPi);
     if ((logic->position_ - farPoint_).LengthSquared() <= kFarSideReachSquared)
         bot_->hasPassedFarSide_ = true;
 }
@@ -212,11 +212,11 @@ void AlienShipMovement::Circle(float dt, Transform* logic, const Region& from) {
 void AlienShipMovement::CheckAbduction(const Transform* logic) {
     GameObject* target = bot_->target_.Get();
     const Transform* at = targetTransform_.Of(target);
-    if (at == nullptr || ship_->mode_ != AlienShip::Abduct) return;
+    if (at == nullptr || ship_->mode_ != AlienShip::Mode::Abduct) return;
     // A loaded or busy ship could not lift it: the target keeps its hit points.
-    if (ship_->task_ != AlienShip::NoTask || ship_->HasCargo()) return;
+    if (ship_->task_ != AlienShip::Task::None || ship_->HasCargo()) return;
     if ((logic->position_ - at->position_).LengthSquared() >= kAbductionReachSquared) return;
-    ship_->task_ = AlienShip::CarryOffTask;
+    ship_->task_ = AlienShip::Task::CarryOff;
     ship_->taskTarget_ = bot_->target_;
     // Taken off, not deleted: should the ship go before the lift, the
     // building gets it back.
@@ -225,7 +225,7 @@ void AlienShipMovement::CheckAbduction(const Transform* logic) {
 
 void AlienShipMovement::Exit() {
     if (bot_ == nullptr || ship_ == nullptr || !owner_.IsValid()) return;
-    if (ship_->task_ == AlienShip::NoTask && !bot_->GetPath().Empty()) bot_->DropFirstLeg();
+    if (ship_->task_ == AlienShip::Task::None && !bot_->GetPath().Empty()) bot_->DropFirstLeg();
     hasLeg_ = false;
 }
 

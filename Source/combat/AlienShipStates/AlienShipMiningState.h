@@ -1,5 +1,6 @@
 #pragma once
 
+#include "combat/AlienShip.h"
 #include "core/CachedComponent.h"
 #include "core/ComponentLink.h"
 #include "core/Event.h"
@@ -11,7 +12,6 @@
 namespace Vantorin {
 
 class AIBot;
-class AlienShip;
 class Body;
 class Sprite;
 class Transform;
@@ -100,7 +100,7 @@ private:
     // The visit under way: its task and building, kept for a ship that goes
     // before it ends.
     bool visiting_ = false;
-    int visitTask_ = 0;
+    AlienShip::Task visitTask_ = AlienShip::Task::None;
     Handle<GameObject> visitTarget_;
 };
 

@@ -1,4 +1,4 @@
-#include "flow/ShowcaseState.h"
+#include "flow/ShowcaseScreen.h"
 
 #include "core/Factory.h"
 #include "core/GameObject.h"
@@ -10,16 +10,17 @@ namespace Vantorin {
 
 namespace {
 
-constexpr float dimmedLight = 0.55f;
+constexpr float kDimmedLight = 0.55f;
 
 }  // namespace
 
-void ShowcaseState::Initialize() {
+void ShowcaseScreen::Initialize() {
     // The white light from the camera fills the light map almost to full
     // light on every face the camera sees: dimmed, the level's point light
     // and spotlight have room to show their colours.
     if (Graphics::Exists())
-        if (Light* light = Graphics::Instance()->GetDefaultLight()) light->intensity_ = dimmedLight;
+        if (Light* light = Graphics::Instance()->GetDefaultLight())
+            light->intensity_ = kDimmedLight;
     if (!Factory::Exists()) return;
     LoadLevelFile();
     // The spotlight glides in from where the level put it and looks at the
@@ -34,7 +35,7 @@ void ShowcaseState::Initialize() {
     }
 }
 
-void ShowcaseState::Free() {
+void ShowcaseScreen::Free() {
     EndLevel();
     if (Graphics::Exists())
         if (Light* light = Graphics::Instance()->GetDefaultLight()) light->intensity_ = 1.0f;

@@ -1,7 +1,7 @@
-#include "combat/CentralAlienShipShootState.h"
+#include "combat/AlienShipStates/CentralAlienShipShootState.h"
 
 #include "combat/AIBot.h"
-#include "combat/AlienShipParts.h"
+#include "combat/AlienShipStates/Shared.h"
 #include "core/Edge.h"
 #include "physics/Body.h"
 

@@ -1,11 +1,11 @@
-#include "flow/MenuState/Quit.h"
+#include "flow/MenuState/QuitState.h"
 
 #include "core/Core.h"
 #include "core/Message.h"
 
 namespace Vantorin::MenuState {
 
-void Quit::Enter() {
+void QuitState::Enter() {
     if (!Core::Exists()) return;
     Message quit(MessageType::Quit);
     Core::Instance()->Broadcast(&quit);

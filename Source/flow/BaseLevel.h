@@ -10,7 +10,7 @@ namespace Vantorin {
 // loading the state's level file, and tearing the level down. By default a
 // state loads the assets when pushed and ends the level when it leaves the
 // top; a state that does more calls the same steps from its own.
-class LevelState : public GameState {
+class BaseLevel : public GameState {
 public:
     using GameState::GameState;
 

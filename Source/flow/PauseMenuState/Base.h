@@ -25,7 +25,7 @@ namespace PauseMenuState {
 // level objects, and destroy them again on leaving. Their pictures and
 // texts are drawn over every picture and text of the level, screen-space
 // ones (the title logo, the fade-in's black cover) included.
-class Screen : public State {
+class Base : public State {
 public:
     // The layer of the screens' sprites and texts (Sprite::layer_).
     static constexpr int32_t kMenuLayer = 1;

@@ -1,4 +1,4 @@
-#include "flow/LevelState.h"
+#include "flow/BaseLevel.h"
 
 #include "core/Assert.h"
 #include "core/Factory.h"
@@ -8,21 +8,21 @@
 
 namespace Vantorin {
 
-void LevelState::LoadAssets() {
+void BaseLevel::LoadAssets() {
     if (!Graphics::Exists()) return;
     Graphics* graphics = Graphics::Instance();
     graphics->LoadAssets();
     if (GameObject* loading = graphics->loadingObject_.Get()) loading->Destroy();
 }
 
-bool LevelState::LoadLevelFile() const {
+bool BaseLevel::LoadLevelFile() const {
     if (!Factory::Exists()) return false;
     if (Factory::Instance()->LoadLevel(GetLevelFile())) return true;
     LogError("The level %s could not be loaded.", GetLevelFile().c_str());
     return false;
 }
 
-void LevelState::EndLevel() {
+void BaseLevel::EndLevel() {
     if (Factory::Exists()) Factory::Instance()->DestroyAll();
     if (GameLogic::Exists()) GameLogic::Instance()->ClearLevelRegistries();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flow/LevelState.h"
+#include "flow/BaseLevel.h"
 
 namespace Vantorin {
 
@@ -12,9 +12,9 @@ class Planet;
 // next one loaded, so the planets decorate themselves and the rails and
 // arches of their pathways stand between them; the player's train with two
 // passenger carts runs from the first planet on.
-class PlanetsState : public LevelState {
+class PlanetsScreen : public BaseLevel {
 public:
-    PlanetsState() : LevelState("Planets") {}
+    PlanetsScreen() : BaseLevel("Planets") {}
 
     void Initialize() override;
 

@@ -1,4 +1,4 @@
-#include "flow/PauseMenuState/Screen.h"
+#include "flow/PauseMenuState/Base.h"
 
 #include "core/Connector.h"
 #include "core/Edge.h"
@@ -17,11 +17,11 @@
 
 namespace Vantorin::PauseMenuState {
 
-PauseMenu* Screen::Menu() {
+PauseMenu* Base::Menu() {
     return PauseMenu::Exists() ? PauseMenu::Instance() : nullptr;
 }
 
-Vector3 Screen::CameraPosition() {
+Vector3 Base::CameraPosition() {
     const Camera* camera = Graphics::Exists() ? Graphics::Instance()->GetActiveCamera() : nullptr;
     const Transform* eye = camera != nullptr ? camera->GetTransform() : nullptr;
     return eye != nullptr ? eye->position_ : Vector3();
@@ -33,8 +33,8 @@ namespace {
 // objects it owns (a page's text).
 void OntoMenuLayer(GameObject* object) {
     if (object == nullptr) return;
-    if (Sprite* sprite = object->GetComponent<Sprite>()) sprite->layer_ = Screen::kMenuLayer;
-    if (Text* text = object->GetComponent<Text>()) text->layer_ = Screen::kMenuLayer;
+    if (Sprite* sprite = object->GetComponent<Sprite>()) sprite->layer_ = Base::kMenuLayer;
+    if (Text* text = object->GetComponent<Text>()) text->layer_ = Base::kMenuLayer;
     if (const Connector* connector = object->GetComponent<Connector>())
         for (const Connector::Connection& owned : connector->GetOwned())
             OntoMenuLayer(owned.object_.Get());
@@ -42,57 +42,56 @@ void OntoMenuLayer(GameObject* object) {
 
 }  // namespace
 
-Handle<GameObject> Screen::Create(const char* file, bool initialize) {
+Handle<GameObject> Base::Create(const char* file, bool initialize) {
     if (!Factory::Exists()) return Handle<GameObject>();
     Handle<GameObject> object = Factory::Instance()->CreateObject(file, initialize, false);
     OntoMenuLayer(object.Get());
     return object;
 }
 
-void Screen::Move(const Handle<GameObject>& object, const Vector3& by) {
+void Base::Move(const Handle<GameObject>& object, const Vector3& by) {
     if (Transform* transform = TransformOf(object)) transform->position_ += by;
 }
 
-void Screen::MoveBeside(const Handle<GameObject>& object, const Vector3& by,
-                        const Vector3& camera) {
+void Base::MoveBeside(const Handle<GameObject>& object, const Vector3& by, const Vector3& camera) {
     Move(object, by);
     Move(object, Vector3(camera.x, camera.y, 0.0f));
 }
 
-Transform* Screen::TransformOf(const Handle<GameObject>& object) {
+Transform* Base::TransformOf(const Handle<GameObject>& object) {
     return ComponentOf<Transform>(object.Get());
 }
 
-Text* Screen::TextOf(const Handle<GameObject>& object) {
+Text* Base::TextOf(const Handle<GameObject>& object) {
     return ComponentOf<Text>(object.Get());
 }
 
-void Screen::Destroy(Handle<GameObject>& object) {
+void Base::Destroy(Handle<GameObject>& object) {
     if (GameObject* live = object.Get()) live->Destroy();
     object = Handle<GameObject>();
 }
 
-const GameObject* Screen::Touched(const Message* message) {
+const GameObject* Base::Touched(const Message* message) {
     if (message == nullptr || message->type_ != MessageType::Collision) return nullptr;
     return static_cast<const CollisionMessage*>(message)->handles_[1].Get();
 }
 
-int Screen::IndexOf(const Handle<GameObject>* objects, int count, const GameObject* object) {
+int Base::IndexOf(const Handle<GameObject>* objects, int count, const GameObject* object) {
     if (object == nullptr) return -1;
     for (int i = 0; i < count; ++i)
         if (objects[i].GetId() == object->GetId()) return i;
     return -1;
 }
 
-void Screen::PlaySound(const char* name) {
+void Base::PlaySound(const char* name) {
     if (PauseMenu* menu = Menu()) menu->PlaySound(name);
 }
 
-Body* Screen::PointerBody() const {
+Body* Base::PointerBody() const {
     return ComponentOf<Body>(owner_.Get());
 }
 
-void Screen::AddEdgeWhile(const bool& flag, int target) {
+void Base::AddEdgeWhile(const bool& flag, int target) {
     StateMachine* machine = ComponentOf<StateMachine>(owner_.Get());
     if (machine == nullptr) return;
     const bool* watched = &flag;

@@ -1,4 +1,4 @@
-#include "flow/PlanetsState.h"
+#include "flow/PlanetsScreen.h"
 
 #include <algorithm>
 #include <vector>
@@ -12,7 +12,7 @@
 
 namespace Vantorin {
 
-void PlanetsState::Initialize() {
+void PlanetsScreen::Initialize() {
     if (!Factory::Exists() || !GameLogic::Exists()) return;
     LoadLevelFile();
     // Planet numbers follow the order of the level file.
@@ -30,7 +30,7 @@ void PlanetsState::Initialize() {
     if (planets.size() >= 2) RunTrain(*planets[0], *planets[1]);
 }
 
-void PlanetsState::RunTrain(Planet& from, Planet& to) {
+void PlanetsScreen::RunTrain(Planet& from, Planet& to) {
     Factory* factory = Factory::Instance();
     GameObject* object = factory->CreateObject("Objects/HeroTrain.kvd").Get();
     Train* train = object != nullptr ? object->GetComponent<Train>() : nullptr;

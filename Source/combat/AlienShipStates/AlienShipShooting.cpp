@@ -1,8 +1,8 @@
-#include "combat/AlienShipShooting.h"
+#include "combat/AlienShipStates/AlienShipShooting.h"
 
 #include "combat/AIBot.h"
 #include "combat/AlienShip.h"
-#include "combat/AlienShipParts.h"
+#include "combat/AlienShipStates/Shared.h"
 #include "combat/Health.h"
 #include "combat/VectorBullet.h"
 #include "core/Edge.h"
@@ -30,13 +30,13 @@ void AlienShipShooting::Enter() {
 void AlienShipShooting::Update() {
     if (bot_ == nullptr || ship_ == nullptr || !AliensActive() || IsStillFrame()) return;
     GameObject* target = bot_->target_.Get();
-    const int mode = ship_->mode_;
-    if (target == nullptr || (mode != AlienShip::Attack && mode != AlienShip::Abduct)) {
+    const AlienShip::Mode mode = ship_->mode_;
+    if (target == nullptr || (mode != AlienShip::Mode::Attack && mode != AlienShip::Mode::Abduct)) {
         ship_->isChasing_ = false;
         return;
     }
     if (const Industry* industry = targetIndustry_.Of(*target);
-        industry != nullptr && mode == AlienShip::Attack) {
+        industry != nullptr && mode == AlienShip::Mode::Attack) {
         GameObject* above =
             industry->GetNext() != nullptr ? industry->GetNext()->GetOwner() : nullptr;
         if (ComponentOf<Industry>(above) != nullptr) {
@@ -50,7 +50,7 @@ void AlienShipShooting::Update() {
     aimVector_ = targetAt->position_ - shipBody->position_;
     if (aimVector_ == Vector3()) return;
     const bool inRange = aimVector_.LengthSquared() < kRangeSquared;
-    if (mode == AlienShip::Abduct) {
+    if (mode == AlienShip::Mode::Abduct) {
         // Buildings stand above the rim the ship circles, out of its reach:
         // an abductor closes in as an attacker would, without firing.
         ship_->isChasing_ = inRange;
@@ -83,7 +83,7 @@ void AlienShipShooting::Exit() {
     if (bot_ == nullptr || ship_ == nullptr || !owner_.IsValid()) return;
     ship_->isChasing_ = false;
     bot_->isSearching_ = true;
-    ship_->mode_ = AlienShip::ReturnHome;
+    ship_->mode_ = AlienShip::Mode::ReturnHome;
     bot_->ClearPath();
 }
 
