@@ -6,6 +6,8 @@
 #include "AssertRecorder.h"
 #include "WorldFixture.h"
 #include "core/Math.h"
+#include "core/Transform.h"
+#include "physics/Body.h"
 #include "rendering/Model.h"
 #include "world/CircleTangentPoints.h"
 #include "world/Pathway.h"
@@ -65,6 +67,35 @@ TEST(ArchPairsTest, OneMiddleArchAndAsManyPairsAsFit) {
     for (const Case& c : cases)
         EXPECT_EQ(Pathway::ArchPairs(c.length, c.width, c.reach), c.pairs)
             << c.length << " " << c.width;
+}
+
+// A pathway's circle is centred on the planet's Transform, or on its body's
+// position when it has none, with the body's radius; an object that went
+// gives no circle.
+TEST_F(PathwayTest, APlanetsCircleIsItsTransformElseItsBodyWithTheBodysRadius) {
+    GameObject* planet = Make(300, -40, 50);
+    planet->GetComponent<Body>()->position_ = Vector3(7, 8, 0);
+    const Circle ofPlanet = Pathway::CircleOfPlanet(planet->GetHandle());
+    EXPECT_EQ(ofPlanet.x, 300.0f);
+    EXPECT_EQ(ofPlanet.y, -40.0f);
+    EXPECT_EQ(ofPlanet.radius, 50.0f);
+
+    folder_.Write("Objects/BodyOnly.kvd", "Body R50.kvd");
+    GameObject* bare = factory_.CreateObject("Objects/BodyOnly.kvd", false).Get();
+    ASSERT_NE(bare, nullptr);
+    ASSERT_EQ(bare->GetComponent<Transform>(), nullptr);
+    bare->GetComponent<Body>()->position_ = Vector3(-120, 65, 0);
+    const Circle ofBody = Pathway::CircleOfPlanet(bare->GetHandle());
+    EXPECT_EQ(ofBody.x, -120.0f);
+    EXPECT_EQ(ofBody.y, 65.0f);
+    EXPECT_EQ(ofBody.radius, 50.0f);
+
+    const Handle<GameObject> gone = bare->GetHandle();
+    factory_.DestroyAll();
+    const Circle none = Pathway::CircleOfPlanet(gone);
+    EXPECT_EQ(none.x, 0.0f);
+    EXPECT_EQ(none.y, 0.0f);
+    EXPECT_EQ(none.radius, 0.0f);
 }
 
 TEST_F(PathwayTest, RailsLieOnTheOuterTangents) {
