@@ -17,10 +17,6 @@ namespace Vantorin {
 
 namespace {
 
-// Screen-space texts are laid out in letter units; this many clip-space
-// units make one letter of size 1.
-constexpr float kScreenScale = 0.005f;
-
 // The two triangles of a letter.
 constexpr int kCornerOrder[6] = {0, 1, 2, 1, 3, 2};
 
@@ -108,7 +104,7 @@ void Text::Render(uint32_t first, uint32_t count) {
     if (worldSpace_) {
         wvp = MatrixScaling(size_, size_, size_) * translation * graphics->viewProjection_;
     } else {
-        const float scale = size_ * kScreenScale;
+        const float scale = size_ * kScreenUnit;
         wvp = MatrixScaling(scale, scale, scale) * translation;
     }
     effect->SetMatrix("WVP", &wvp.m[0][0]);

@@ -27,6 +27,10 @@ class Transform;
 class Text : public Renderable {
 public:
     static constexpr const char* kTypeName = "Text";
+    // Screen-space texts are laid out in letter units; this many clip-space
+    // units make one letter of size 1, so a line of size s is s times this
+    // high and a line feed drops by as much.
+    static constexpr float kScreenUnit = 0.005f;
 
     Text() = default;
     ~Text() override;

@@ -18,6 +18,29 @@ int32_t AnnouncerList::revealedLetters_ = 0;
 
 namespace {
 
+const Vector3 kBubblePlace(-0.04f, -0.8f, 0.0f);
+const Vector2 kBubbleSize(1.2f, 0.4f);
+// The white of the bubble texture lies between these fractions of its
+// height, from the top (Tools/ScreenTextures.cpp draws it); above and below
+// are the dark outline and the tail.
+constexpr float kWhiteTop = 0.08f;
+constexpr float kWhiteBottom = 0.8f;
+constexpr float kTextSize = 9.0f;
+constexpr float kLineLeft = -0.5f;
+// A screen line of the announcer's size is this high, and a line feed in a
+// message drops by as much.
+constexpr float kLineHeight = kTextSize * Text::kScreenUnit;
+
+// The height of row `row` when `rows` rows are in use. Rows are one line
+// apart, so a message's next line falls on the row below its first, and the
+// rows in use are centred on the white of the bubble: with all five in use,
+// about half a line of white stays free above and below them.
+float RowHeight(int row, int rows) {
+    const float centre =
+        kBubblePlace.y + kBubbleSize.y * (0.5f - 0.5f * (kWhiteTop + kWhiteBottom));
+    return centre + (float(row) - 0.5f * float(rows - 1)) * kLineHeight;
+}
+
 // A component found when its object was made, while the object lives.
 template <class T>
 T* Live(const Handle<GameObject>& handle, T* component) {
@@ -77,10 +100,10 @@ void AnnouncerList::Initialize() {
     if (Sprite* bubble = Live(bubble_, bubbleSprite_)) {
         bubble->textureName_ = "announcerspeechbubble";
         bubble->screenSpace_ = true;
-        bubble->size_ = Vector2(1.2f, 0.4f);
+        bubble->size_ = kBubbleSize;
         bubble->color_.w = 0.0f;
     }
-    Place(bubble_, Vector3(-0.04f, -0.8f, 0.0f));
+    Place(bubble_, kBubblePlace);
     if (Sprite* figure = Live(figure_, figureSprite_)) {
         figure->screenSpace_ = true;
         figure->color_.w = 0.0f;
@@ -92,10 +115,10 @@ void AnnouncerList::Initialize() {
     for (int i = 0; i < kLineCount; ++i) {
         lines_[i] = factory->CreateObject("Objects/AnnouncerText.kvd");
         lineTexts_[i] = ComponentOf<Text>(lines_[i].Get());
-        Place(lines_[i], Vector3(-0.5f, -0.76f + 0.04f * float(i + 1), 0.0f));
+        Place(lines_[i], Vector3(kLineLeft, RowHeight(i, kLineCount), 0.0f));
         if (Text* text = Live(lines_[i], lineTexts_[i])) {
             wholeLetterLimit_ = text->letterLimit_;
-            text->size_ = 9.0f;
+            text->size_ = kTextSize;
             text->spacing_ = -0.5f;
             text->worldSpace_ = false;
             text->SetText("", true);
@@ -140,20 +163,27 @@ void AnnouncerList::Step(float dt) {
     // does not fit any more waits unseen; the front one is always written.
     int frontLine = 0;
     int taken = 0;
+    int rows = 0;
     for (size_t i = 0; i < queue_.size(); ++i) {
         queue_[i].age += dt;
         const int lines = LineCountOf(queue_[i].text);
         int line = taken + lines - 1;
         taken += lines;
         if (i == 0) frontLine = line = std::min(line, kLineCount - 1);
-        if (line < kLineCount) said[line] = OnBubble(queue_[i].text);
+        if (line < kLineCount) {
+            said[line] = OnBubble(queue_[i].text);
+            rows = line + 1;
+        }
     }
-    for (int i = 0; i < kLineCount; ++i)
+    for (int i = 0; i < kLineCount; ++i) {
+        // With nothing said the empty lines stay where they were.
+        if (rows > 0) Place(lines_[i], Vector3(kLineLeft, RowHeight(i, rows), 0.0f));
         if (Text* text = Live(lines_[i], lineTexts_[i])) {
             text->SetText(said[i], true);
             // Only the front message is written out letter by letter.
             if (i != frontLine) text->letterLimit_ = wholeLetterLimit_;
         }
+    }
 
     if (!queue_.empty()) {
         AddAlpha(Live(bubble_, bubbleSprite_), 0.1f);

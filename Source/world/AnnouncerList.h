@@ -18,8 +18,10 @@ class Text;
 // letter by letter at the bottom of five lines and the next one shown whole
 // above it. A message takes as many lines as it has (its text's line
 // feeds), so a two-line front message starts on the second line and the
-// next one above that. Game code anywhere says something with the static
-// Announce; the text may carry the Text colour markup.
+// next one above that. The lines are a text line apart, and those in use
+// are centred on the white of the bubble. Game code anywhere says
+// something with the static Announce; the text may carry the Text colour
+// markup.
 //
 // The announcer Announce speaks through is the one initialized last; its
 // destruction ends that (and takes its bubble, figure and lines along).

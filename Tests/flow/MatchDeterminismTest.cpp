@@ -446,7 +446,7 @@ constexpr int kFrames = 1800;
 constexpr unsigned kSeed = 2026;
 // The state it ends in. Changes only when the match is meant to change: then
 // record the new value, and say why in the commit message.
-constexpr uint64_t kExpected = 0xdb6528f97e0b348cull;
+constexpr uint64_t kExpected = 0x1404b3cba7859894ull;
 
 // Each part is traced every this many frames: where two runs part, the
 // failure names the first moment and the parts that differ then.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include "rendering/Letter.h"
 #include "rendering/Text.h"
 #include "world/AnnouncerList.h"
+#include "world/Worker.h"
 
 namespace Vantorin {
 namespace {
@@ -72,9 +74,14 @@ TEST_F(AnnouncerListTest, ItMakesAHiddenBubbleAndFigureAndFiveScreenLines) {
     EXPECT_TRUE(figure->screenSpace_);
     EXPECT_EQ(figure->color_.w, 0.0f);
     EXPECT_EQ(list->GetFigure()->GetComponent<Transform>()->position_, Vector3(-0.75f, -0.6f, 1));
-    const float ys[] = {-0.72f, -0.68f, -0.64f, -0.60f, -0.56f};
     for (int i = 0; i < AnnouncerList::kLineCount; ++i) {
-        EXPECT_NEAR(list->GetLine(i)->GetComponent<Transform>()->position_.y, ys[i], 1e-6f) << i;
+        // Each line one text line (size 9) above the one before.
+        if (i > 0) {
+            EXPECT_NEAR(list->GetLine(i)->GetComponent<Transform>()->position_.y -
+                            list->GetLine(i - 1)->GetComponent<Transform>()->position_.y,
+                        9.0f * Text::kScreenUnit, 1e-6f)
+                << i;
+        }
         EXPECT_EQ(list->GetLine(i)->GetComponent<Transform>()->position_.x, -0.5f);
         Text* text = Line(*list, i);
         EXPECT_EQ(text->size_, 9.0f);
@@ -99,8 +106,8 @@ TEST_F(AnnouncerListTest, AThirdMessageDropsTheOldestAndTheNextWaitsOnTheLineAbo
 
 // A message of n lines takes n lines of the bubble, never one another's:
 // the front message at the bottom, the next one above it. A row is where a
-// line of letters shows: 0 the lowest of the five, each 0.04 above the one
-// before.
+// line of letters shows: 0 the lowest of the five, each a text line above
+// the one before.
 TEST_F(AnnouncerListTest, AMessageOfSeveralLinesTakesAsManyLines) {
     const std::string aliens =
         "|0.0,0.0,0.0,1.0|It seems that |1.0,0.0,0.0,1.0|aliens|0.0,0.0,0.0,1.0| have\n"
@@ -120,12 +127,11 @@ TEST_F(AnnouncerListTest, AMessageOfSeveralLinesTakesAsManyLines) {
         {{trains, trains + "!"}, {{0}, {1}}},
     };
     AnnouncerList* list = Announcer();
-    // A screen text's unit of height for each point of its size.
-    constexpr float kScreenUnit = 0.005f;
     for (const Case& c : cases) {
         list->GetQueue().clear();
         for (const std::string& text : c.said) AnnouncerList::Announce(text);
         list->Step(0.1f);
+        const float lowest = list->GetLine(0)->GetComponent<Transform>()->position_.y;
         std::vector<std::vector<int>> rows;
         for (const AnnouncerList::Entry& entry : list->GetQueue()) {
             std::set<int> taken;
@@ -136,8 +142,9 @@ TEST_F(AnnouncerListTest, AMessageOfSeveralLinesTakesAsManyLines) {
                 for (const Letter* letter : text->GetLetters()) {
                     const float line =
                         std::round(0.5f * (letter->corners_[0].y + letter->corners_[2].y));
-                    const float at = y + line * text->size_ * kScreenUnit;
-                    taken.insert(int(std::lround((at + 0.72f) / 0.04f)));
+                    const float height = text->size_ * Text::kScreenUnit;
+                    const float at = y + line * height;
+                    taken.insert(int(std::lround((at - lowest) / height)));
                 }
             }
             rows.emplace_back(taken.begin(), taken.end());
@@ -151,6 +158,74 @@ TEST_F(AnnouncerListTest, AMessageOfSeveralLinesTakesAsManyLines) {
                 EXPECT_EQ(text->DrawnLetterCount(), whole) << text->GetText();
             }
         }
+    }
+}
+
+// Every line shown, from one to as many as the bubble has, lies on the
+// white of the bubble with a margin, as the layout places its letters, and
+// no line covers another. The white of the bubble texture spans 0.06 to
+// 0.98 of its width and 0.08 to 0.8 of its height from the top; around it
+// is the dark outline.
+TEST_F(AnnouncerListTest, EveryLineItShowsLiesOnTheBubbleWithAMargin) {
+    const std::string aliens =
+        "|0.0,0.0,0.0,1.0|It seems that |1.0,0.0,0.0,1.0|aliens|0.0,0.0,0.0,1.0| have\n"
+        "expanded their network!";
+    const std::string trains = Worker::kArrivedAtIndustryText;
+    const std::string produced = Worker::kProducedText;
+    struct Case {
+        std::vector<std::string> said;
+        int lines;
+    };
+    const Case cases[] = {
+        {{trains}, 1},
+        {{aliens}, 2},
+        {{aliens, trains}, 3},
+        {{trains, aliens}, 3},
+        {{aliens, produced}, 4},
+        {{"|0,0,0,1|one\ntwo\nthree\nfour\nyes, and five"}, AnnouncerList::kLineCount},
+    };
+    AnnouncerList* list = Announcer();
+    const Vector3 at = list->GetBubble()->GetComponent<Transform>()->position_;
+    const Vector2 size = SpriteOf(list->GetBubble())->size_;
+    const float top = at.y + size.y * (0.5f - 0.08f);
+    const float bottom = at.y + size.y * (0.5f - 0.8f);
+    const float left = at.x + size.x * (0.06f - 0.5f);
+    const float right = at.x + size.x * (0.98f - 0.5f);
+    for (const Case& c : cases) {
+        list->GetQueue().clear();
+        for (const std::string& text : c.said) AnnouncerList::Announce(text);
+        list->Step(0.1f);
+        // The block of letters as laid out and placed on the screen.
+        float high = -10.0f, low = 10.0f, first = 10.0f, last = -10.0f;
+        std::multiset<float> centres;
+        float unit = 0.0f;
+        for (int i = 0; i < AnnouncerList::kLineCount; ++i) {
+            const Text* text = Line(*list, i);
+            const Vector3 place = list->GetLine(i)->GetComponent<Transform>()->position_;
+            unit = text->size_ * Text::kScreenUnit;
+            for (const Letter* letter : text->GetLetters()) {
+                const TextVertex& lowLeft = letter->corners_[0];
+                const TextVertex& highRight = letter->corners_[3];
+                high = std::max(high, place.y + highRight.y * unit);
+                low = std::min(low, place.y + lowLeft.y * unit);
+                first = std::min(first, place.x + lowLeft.x * unit);
+                last = std::max(last, place.x + highRight.x * unit);
+                centres.insert(place.y + std::round(0.5f * (lowLeft.y + highRight.y)) * unit);
+            }
+        }
+        const float margin = 0.25f * unit;
+        EXPECT_LE(high, top - margin) << c.said[0];
+        EXPECT_GE(low, bottom + margin) << c.said[0];
+        EXPECT_GE(first, left + margin) << c.said[0];
+        EXPECT_LE(last, right - margin) << c.said[0];
+        // Letters of one line share a centre (to rounding); the next line
+        // up must be a whole line higher.
+        std::vector<float> lines;
+        for (float centre : centres)
+            if (lines.empty() || centre - lines.back() > 1e-4f) lines.push_back(centre);
+        EXPECT_EQ(int(lines.size()), c.lines) << c.said[0];
+        for (size_t i = 1; i < lines.size(); ++i)
+            EXPECT_GE(lines[i] - lines[i - 1], unit - 1e-4f) << "lines overlap: " << c.said[0];
     }
 }
 
