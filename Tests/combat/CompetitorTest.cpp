@@ -137,6 +137,47 @@ TEST_F(CompetitorTest, ADeadBotWaitsAtItsTeamsPointAndComesBackProtected) {
     EXPECT_EQ(Of(killer)->kills_, 1);
 }
 
+// A bot that dies again while the protection of its last respawn still
+// runs (a death that does not go through damage, which the protection would
+// refuse) stays protected at its spawn point, sparkling, until the immunity
+// delay after its next respawn: the old protection's end does not cut into
+// the new death.
+TEST_F(CompetitorTest, ADeathDuringTheProtectionAfterARespawnKeepsItUntilTheNextRespawn) {
+    GameObject* point = Make("Objects/SpawnPointTeam1.kvd", Vector3(300, 200, 0));
+    const Sparkle* sparkle = point->GetComponent<Sparkle>();
+    GameObject* bot = Fighter("Objects/Bot.kvd", 1, Vector3(0, -200, 0));
+    GameObject* killer = Fighter("Objects/RedBot.kvd", 0, Vector3(0, 200, 0));
+    Competitor* competitor = Of(bot);
+    const auto& delays = logic_.GetCombat();
+    competitor->Die(killer->GetHandle());
+    RunSeconds(delays.respawnDelay_ + 0.5f);
+    ASSERT_FALSE(competitor->dead_);
+    ASSERT_TRUE(competitor->GetProtectionEndCall().IsValid());
+
+    competitor->Die(bot->GetHandle());
+    EXPECT_FALSE(competitor->GetProtectionEndCall().IsValid());
+    // Past the end of the first protection, still dead and waiting.
+    RunSeconds(delays.immunityDelay_ - 0.5f + 0.25f);
+    ASSERT_TRUE(competitor->dead_);
+    EXPECT_TRUE(competitor->protected_);
+    EXPECT_TRUE(sparkle->emitting_);
+    // A hit on the waiting bot is refused: no third death, no kill.
+    for (int hit = 0; hit < 4; ++hit) competitor->TakeDamage(killer->GetHandle());
+    EXPECT_EQ(competitor->deaths_, 2);
+    EXPECT_EQ(Of(killer)->kills_, 1);
+
+    for (int frames = 0; competitor->dead_ && frames < 60; ++frames) Run(1);
+    ASSERT_FALSE(competitor->dead_);
+    const float back = GameTime();
+    RunSeconds(delays.immunityDelay_ - 2 * kFrame);
+    EXPECT_TRUE(competitor->protected_);
+    EXPECT_TRUE(sparkle->emitting_);
+    Run(3);
+    EXPECT_GE(GameTime() - back, delays.immunityDelay_);
+    EXPECT_FALSE(competitor->protected_);
+    EXPECT_FALSE(sparkle->emitting_);
+}
+
 // A bot destroyed while its respawn or its protection's end waits runs
 // nothing more (the sanitizers watch the freed competitor).
 TEST_F(CompetitorTest, ADestroyedBotRunsNoDelayedCall) {
