@@ -25,6 +25,19 @@ protected:
         return object;
     }
     static Competitor* Of(GameObject* object) { return object->GetComponent<Competitor>(); }
+    // Back at game time `back`: protected, its point sparkling, two frames
+    // before the immunity delay has passed; neither a frame after it.
+    void ExpectProtectionEndsOnTime(const Competitor& competitor, const Sparkle& sparkle,
+                                    float back) {
+        const float delay = logic_.GetCombat().immunityDelay_;
+        RunSeconds(delay - 2 * kFrame);
+        EXPECT_TRUE(competitor.protected_);
+        EXPECT_TRUE(sparkle.emitting_);
+        Run(3);
+        EXPECT_GE(GameTime() - back, delay);
+        EXPECT_FALSE(competitor.protected_);
+        EXPECT_FALSE(sparkle.emitting_);
+    }
 };
 
 TEST_F(CompetitorTest, HitsKillsAndTheirAnnouncements) {
@@ -125,13 +138,7 @@ TEST_F(CompetitorTest, ADeadBotWaitsAtItsTeamsPointAndComesBackProtected) {
     EXPECT_EQ(bot->GetComponent<Transform>()->position_, waiting);
     EXPECT_TRUE(competitor->protected_);
 
-    RunSeconds(delays.immunityDelay_ - 2 * kFrame);
-    EXPECT_TRUE(competitor->protected_);
-    EXPECT_TRUE(sparkle->emitting_);
-    Run(3);
-    EXPECT_GE(GameTime() - back, delays.immunityDelay_);
-    EXPECT_FALSE(competitor->protected_);
-    EXPECT_FALSE(sparkle->emitting_);
+    ExpectProtectionEndsOnTime(*competitor, *sparkle, back);
     competitor->TakeDamage(killer->GetHandle());
     EXPECT_FLOAT_EQ(competitor->health_, 70.0f);
     EXPECT_EQ(Of(killer)->kills_, 1);
@@ -169,13 +176,7 @@ TEST_F(CompetitorTest, ADeathDuringTheProtectionAfterARespawnKeepsItUntilTheNext
     for (int frames = 0; competitor->dead_ && frames < 60; ++frames) Run(1);
     ASSERT_FALSE(competitor->dead_);
     const float back = GameTime();
-    RunSeconds(delays.immunityDelay_ - 2 * kFrame);
-    EXPECT_TRUE(competitor->protected_);
-    EXPECT_TRUE(sparkle->emitting_);
-    Run(3);
-    EXPECT_GE(GameTime() - back, delays.immunityDelay_);
-    EXPECT_FALSE(competitor->protected_);
-    EXPECT_FALSE(sparkle->emitting_);
+    ExpectProtectionEndsOnTime(*competitor, *sparkle, back);
 }
 
 // A bot destroyed while its respawn or its protection's end waits runs
