@@ -163,6 +163,10 @@ void Competitor::Die(const Handle<GameObject>& killer) {
 }
 
 void Competitor::BeginDeath() {
+    // Protected from here until the immunity delay after the coming respawn:
+    // the end of the last respawn's protection, if still pending, would
+    // leave the dead open to hits and put out the point it waits at.
+    Cancel(protectionEndCall_);
     // A player's death picks twice (the death, then its dead state): the
     // point of the first pick must not sparkle on for nobody.
     LeaveSpawnPoint();

@@ -87,7 +87,9 @@ public:
     void Die(const Handle<GameObject>& killer);
     // Picks a spawn point of its team (sparkling it, and putting out the one
     // it held before unless another competitor waits there), stops and
-    // freezes the body, and becomes protected.
+    // freezes the body, and becomes protected until the immunity delay
+    // after the next respawn (a protection end still pending from the last
+    // respawn is cancelled).
     void BeginDeath();
     // Full health, the body free again, alive, weapon events enabled; the
     // protection ends (and the spawn point stops sparkling, unless another

@@ -76,6 +76,11 @@ void LifeOSuction::OnSecondaryReleased() {
     if (Body* body = ComponentOf<Body>(range_.Get())) body->isPassable_ = true;
 }
 
+void LifeOSuction::OnOwnerDied() {
+    sucking_ = false;
+    if (MedicBullet* bullet = ComponentOf<MedicBullet>(range_.Get())) bullet->DropLinks();
+}
+
 void LifeOSuction::ThrowArm() {
     if (!Factory::Exists() || owner_ == nullptr) return;
     lastArm_ = Factory::Instance()->CreateObject(kArmFile);

@@ -57,6 +57,10 @@ public:
     void OnPrimaryHeld() override { sucking_ = true; }
     void OnPrimaryReleased() override { sucking_ = false; }
     void OnSecondaryReleased() override;
+    // The medic stops sucking, and the range drops the beams of the frame
+    // and stops "lifesuck": a dead medic drains nothing. Back, a held primary
+    // control sucks again through its held event, as a new press would.
+    void OnOwnerDied() override;
 
     // Called once by each arm this weapon threw, when it retracts or goes.
     void ArmGone(GrabArm* arm);

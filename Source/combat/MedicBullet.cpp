@@ -32,6 +32,13 @@ void MedicBullet::Start(LifeOSuction* weapon, const Handle<GameObject>& medic) {
     shooter_ = medic;
 }
 
+void MedicBullet::DropLinks() {
+    for (const Link& link : links_)
+        if (GameObject* beam = link.beam.Get()) beam->Destroy();
+    links_.clear();
+    StopSound();
+}
+
 void MedicBullet::StopSound() {
     if (Audio* audio = medicAudio_.Of(shooter_)) audio->Stop(kSound);
 }

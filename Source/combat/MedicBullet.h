@@ -44,6 +44,9 @@ public:
 
     // The weapon that made the range (null: it went) and its owner, the medic.
     void Start(LifeOSuction* weapon, const Handle<GameObject>& medic);
+    // Destroys the beams of the links made since the last update, forgets
+    // the links and stops the sound.
+    void DropLinks();
 
     const std::vector<Link>& GetLinks() const { return links_; }
 

@@ -25,6 +25,19 @@ protected:
         return object;
     }
     static Competitor* Of(GameObject* object) { return object->GetComponent<Competitor>(); }
+    // Back at game time `back`: protected, its point sparkling, two frames
+    // before the immunity delay has passed; neither a frame after it.
+    void ExpectProtectionEndsOnTime(const Competitor& competitor, const Sparkle& sparkle,
+                                    float back) {
+        const float delay = logic_.GetCombat().immunityDelay_;
+        RunSeconds(delay - 2 * kFrame);
+        EXPECT_TRUE(competitor.protected_);
+        EXPECT_TRUE(sparkle.emitting_);
+        Run(3);
+        EXPECT_GE(GameTime() - back, delay);
+        EXPECT_FALSE(competitor.protected_);
+        EXPECT_FALSE(sparkle.emitting_);
+    }
 };
 
 TEST_F(CompetitorTest, HitsKillsAndTheirAnnouncements) {
@@ -125,16 +138,45 @@ TEST_F(CompetitorTest, ADeadBotWaitsAtItsTeamsPointAndComesBackProtected) {
     EXPECT_EQ(bot->GetComponent<Transform>()->position_, waiting);
     EXPECT_TRUE(competitor->protected_);
 
-    RunSeconds(delays.immunityDelay_ - 2 * kFrame);
-    EXPECT_TRUE(competitor->protected_);
-    EXPECT_TRUE(sparkle->emitting_);
-    Run(3);
-    EXPECT_GE(GameTime() - back, delays.immunityDelay_);
-    EXPECT_FALSE(competitor->protected_);
-    EXPECT_FALSE(sparkle->emitting_);
+    ExpectProtectionEndsOnTime(*competitor, *sparkle, back);
     competitor->TakeDamage(killer->GetHandle());
     EXPECT_FLOAT_EQ(competitor->health_, 70.0f);
     EXPECT_EQ(Of(killer)->kills_, 1);
+}
+
+// A bot that dies again while the protection of its last respawn still
+// runs (a death that does not go through damage, which the protection would
+// refuse) stays protected at its spawn point, sparkling, until the immunity
+// delay after its next respawn: the old protection's end does not cut into
+// the new death.
+TEST_F(CompetitorTest, ADeathDuringTheProtectionAfterARespawnKeepsItUntilTheNextRespawn) {
+    GameObject* point = Make("Objects/SpawnPointTeam1.kvd", Vector3(300, 200, 0));
+    const Sparkle* sparkle = point->GetComponent<Sparkle>();
+    GameObject* bot = Fighter("Objects/Bot.kvd", 1, Vector3(0, -200, 0));
+    GameObject* killer = Fighter("Objects/RedBot.kvd", 0, Vector3(0, 200, 0));
+    Competitor* competitor = Of(bot);
+    const auto& delays = logic_.GetCombat();
+    competitor->Die(killer->GetHandle());
+    RunSeconds(delays.respawnDelay_ + 0.5f);
+    ASSERT_FALSE(competitor->dead_);
+    ASSERT_TRUE(competitor->GetProtectionEndCall().IsValid());
+
+    competitor->Die(bot->GetHandle());
+    EXPECT_FALSE(competitor->GetProtectionEndCall().IsValid());
+    // Past the end of the first protection, still dead and waiting.
+    RunSeconds(delays.immunityDelay_ - 0.5f + 0.25f);
+    ASSERT_TRUE(competitor->dead_);
+    EXPECT_TRUE(competitor->protected_);
+    EXPECT_TRUE(sparkle->emitting_);
+    // A hit on the waiting bot is refused: no third death, no kill.
+    for (int hit = 0; hit < 4; ++hit) competitor->TakeDamage(killer->GetHandle());
+    EXPECT_EQ(competitor->deaths_, 2);
+    EXPECT_EQ(Of(killer)->kills_, 1);
+
+    for (int frames = 0; competitor->dead_ && frames < 60; ++frames) Run(1);
+    ASSERT_FALSE(competitor->dead_);
+    const float back = GameTime();
+    ExpectProtectionEndsOnTime(*competitor, *sparkle, back);
 }
 
 // A bot destroyed while its respawn or its protection's end waits runs

@@ -8,6 +8,8 @@
 #include "combat/LifeOSuction.h"
 #include "combat/MedicBullet.h"
 #include "core/Connector.h"
+#include "input/Controller.h"
+#include "input/GameControl.h"
 #include "physics/Shape.h"
 #include "sound/Sound.h"
 
@@ -41,6 +43,31 @@ protected:
         GameObject* bot = Make("Objects/Bot.kvd", at);
         bot->GetComponent<Body>()->isRigid_ = true;
         return bot;
+    }
+    // Gives the medic controls of its own (the shipped pilots' Controller,
+    // as the match's fighters have) and a new life-o-suction that binds
+    // them.
+    Controller* GiveControls() {
+        Component* controls = factory_.CreateComponentFor(
+            Controller::kTypeName, "Components/Controllers/Pilot.kvd", medic_->GetHandle());
+        EXPECT_TRUE(medic_->AddComponent(Controller::kTypeName, controls));
+        suction_ = static_cast<LifeOSuction*>(
+            Weapon::Give(medic_, LifeOSuction::kTypeName, LifeOSuction::kGenericFile));
+        return static_cast<Controller*>(controls);
+    }
+    // The control goes down or up in the next frame.
+    void Hold(Controller* controller, int control, bool held) {
+        window_.Queue(
+            [controller, control, held] { controller->SetControl(control, held ? 1.0f : 0.0f); });
+    }
+    // The beams one contact of the range makes now (each gone after the
+    // range's update, as in a frame).
+    size_t BeamsOfAContact() {
+        physics_.Step(kFrame);
+        const size_t beams = Range()->GetLinks().size();
+        Range()->Update();
+        factory_.Update();
+        return beams;
     }
     GrabArm* LastArm() const { return ComponentOf<GrabArm>(suction_->GetLastArm().Get()); }
     float DistanceToMedic(GameObject* object) const {
@@ -90,6 +117,51 @@ TEST_F(MedicTest, TwoCompetitorsInTheRangeGetABeamEachEveryFrame) {
     Run(1);
     EXPECT_FALSE(sound_.IsPlaying(MedicBullet::kSound));
     EXPECT_EQ(Count(MedicBullet::kBeamFile), 0);
+}
+
+// A medic with controls of his own who dies holding the primary control,
+// a bot in the range: from his death on he drains nothing (no beam, no
+// "lifesuck"), whatever he holds; the beam of the contact made just before
+// it in the same frame goes too. Back, the control acts as a fresh press
+// would: held through the death, he sucks again; let go while dead, he
+// does not.
+TEST_F(MedicTest, ADeadMedicDrainsNothingAndHisControlActsAfreshOnceBack) {
+    Controller* controller = GiveControls();
+    ASSERT_NE(suction_, nullptr);
+    ASSERT_TRUE(suction_->GetEvent(Weapon::PrimaryHeld).IsValid());
+    Competitor* competitor = medic_->GetComponent<Competitor>();
+    for (bool heldThrough : {true, false}) {
+        SCOPED_TRACE(heldThrough ? "held through" : "let go while dead");
+        GameObject* bot = StillBot(Vector3(0, 40, 0));
+        Run(1);
+        Hold(controller, GameControl::Primary, true);
+        Run(2);
+        ASSERT_TRUE(sound_.IsPlaying(MedicBullet::kSound));
+        // Killed after the frame's contact: its beam goes too.
+        physics_.Step(kFrame);
+        ASSERT_EQ(Range()->GetLinks().size(), 1u);
+        competitor->Die(Handle<GameObject>());
+        EXPECT_TRUE(Range()->GetLinks().empty());
+        EXPECT_FALSE(sound_.IsPlaying(MedicBullet::kSound));
+        factory_.Update();
+        EXPECT_EQ(Count(MedicBullet::kBeamFile), 0);
+        if (!heldThrough) Hold(controller, GameControl::Primary, false);
+        for (int frame = 0; frame < 5; ++frame) {
+            SCOPED_TRACE(frame);
+            Run(1);
+            EXPECT_FALSE(sound_.IsPlaying(MedicBullet::kSound));
+            EXPECT_EQ(BeamsOfAContact(), 0u);
+        }
+
+        competitor->Respawn();
+        Run(2);
+        EXPECT_EQ(sound_.IsPlaying(MedicBullet::kSound), heldThrough);
+        EXPECT_EQ(BeamsOfAContact(), heldThrough ? 1u : 0u);
+
+        Hold(controller, GameControl::Primary, false);
+        factory_.Destroy(bot);
+        Run(2);
+    }
 }
 
 // A thrown arm flies out along the medic's facing, catches the first

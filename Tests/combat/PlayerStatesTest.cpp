@@ -10,6 +10,7 @@
 #include "combat/CombatRegistry.h"
 #include "combat/Competitor.h"
 #include "combat/LifeOSuction.h"
+#include "combat/MedicBullet.h"
 #include "combat/Player.h"
 #include "combat/PlayerState/Dead.h"
 #include "combat/PlayerState/Normal.h"
@@ -552,6 +553,37 @@ TEST_F(PlayerStatesTest, ADeathLeavesNoSpawnPointSparkling) {
     ASSERT_EQ(State(), Player::kNormal);
     RunSeconds(logic_.GetCombat().immunityDelay_ + 0.1f);
     EXPECT_EQ(lit(), 0);
+}
+
+// A player who came back as a medic (F while dead) and dies holding E, a
+// bot in the range, drains nothing from his death on: no beam, no
+// "lifesuck". Choosing the life-o-suction again while dead, E still held,
+// he sucks once back, as a fresh press would.
+TEST_F(PlayerStatesTest, AMedicKilledHoldingEDrainsNothingWhileDead) {
+    Tap(KeyCode::Letter('F'));
+    Spawn();
+    ASSERT_NE(hero_->GetComponent<LifeOSuction>(), nullptr);
+    Run(1);
+    const Handle<GameObject> range = hero_->GetComponent<LifeOSuction>()->GetRange();
+    GameObject* bot = Make("Objects/Bot.kvd", range->GetComponent<Transform>()->position_);
+    bot->GetComponent<Body>()->isRigid_ = true;
+    Key(KeyCode::Letter(Player::kPrimaryKey), true);
+    Run(2);
+    ASSERT_TRUE(sound_.IsPlaying(MedicBullet::kSound));
+
+    competitor_->Die(Handle<GameObject>());
+    // The range's contacts until the dead state takes the weapon link nobody.
+    physics_.Step(kFrame);
+    EXPECT_TRUE(range->GetComponent<MedicBullet>()->GetLinks().empty());
+    Run(1);
+    EXPECT_EQ(State(), Player::kDead);
+    EXPECT_FALSE(sound_.IsPlaying(MedicBullet::kSound));
+    Tap(KeyCode::Letter('F'));
+    EXPECT_FALSE(sound_.IsPlaying(MedicBullet::kSound));
+    for (int frames = 0; State() != Player::kNormal && frames < 20; ++frames) Run(1);
+    ASSERT_EQ(State(), Player::kNormal);
+    Run(2);
+    EXPECT_TRUE(sound_.IsPlaying(MedicBullet::kSound));
 }
 
 // With the pause set as the pause menu sets it, a key that would act does
