@@ -32,6 +32,7 @@
 #include "network/Network.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/MessageBox.h"
+#include "platform/RenderDevice.h"
 #include "platform/Window.h"
 #include "rendering/Graphics.h"
 #include "sound/Sound.h"
@@ -231,6 +232,13 @@ int RunEngine(int argc, char** argv, const EngineHooks& hooks) {
     Window window(settings.GetWindowWidth(), settings.GetWindowHeight());
     // 9. Graphics (it also makes the engine's tweak bar).
     Graphics graphics;
+    // The settings' size was refused and the default could not be shown
+    // either: there is nothing to play in.
+    if (window.HasFallenBack() && !graphics.GetDevice()->IsCreated()) {
+        LogError("No window could be shown at %d x %d either; the game ends.", window.GetWidth(),
+                 window.GetHeight());
+        return 1;
+    }
     // 10. Show the window.
     window.Show();
     // 11. PhysicsWorld.

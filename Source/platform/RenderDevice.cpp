@@ -271,6 +271,7 @@ bool RenderDevice::MakeBackBuffer(uint32_t width, uint32_t height, std::string* 
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     uint32_t limit = static_cast<uint32_t>(std::min(maxRenderbuffer, maxTexture));
+    if (backBufferLimit_ != 0) limit = std::min(limit, backBufferLimit_);
     if (width == 0 || height == 0 || width > limit || height > limit) {
         SetError(error, "a back buffer of " + std::to_string(width) + " x " +
                             std::to_string(height) + " is not possible (1 to " +

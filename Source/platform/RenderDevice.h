@@ -173,6 +173,9 @@ public:
     void SetRecording(DeviceRecording* recording) { recording_ = recording; }
     DeviceRecording* GetRecording() const { return recording_; }
     void Record(const DeviceEvent& event);
+    // For tests: a largest back-buffer side below the driver's own, standing
+    // in for a driver that draws at less (0: the driver's own limit).
+    static void SetBackBufferLimit(uint32_t side) { backBufferLimit_ = side; }
 
     static constexpr unsigned kMaxRenderTargets = 4;
 
@@ -254,6 +257,8 @@ private:
 
     std::unordered_set<GpuResource*> resources_;
     DeviceRecording* recording_ = nullptr;
+
+    static inline uint32_t backBufferLimit_ = 0;
 };
 
 }  // namespace Vantorin

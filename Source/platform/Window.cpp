@@ -120,6 +120,16 @@ bool OfferToTweakBars(const SDL_Event& event) {
 }
 #endif
 
+// The game's window, hidden, ready for an OpenGL context; null when the
+// window system refuses it.
+SDL_Window* MakeHiddenWindow(int width, int height) {
+    const char* title = Singleton<Settings>::Exists()
+                            ? Singleton<Settings>::Instance()->GetGameTitle().c_str()
+                            : "Quorvel";
+    return SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                            SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+}
+
 }  // namespace
 
 Window::Window(int width, int height) : width_(width), height_(height) {
@@ -138,12 +148,12 @@ Window::Window(int width, int height) : width_(width), height_(height) {
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        const char* title = Singleton<Settings>::Exists()
-                                ? Singleton<Settings>::Instance()->GetGameTitle().c_str()
-                                : "Quorvel";
-        window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                                   height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window_) LogError("The window could not be made: %s", SDL_GetError());
+        window_ = MakeHiddenWindow(width, height);
+        if (!window_) {
+            const std::string reason = SDL_GetError();
+            if (!FallBackToDefaultSize(reason.c_str()))
+                LogError("The window could not be made: %s", reason.c_str());
+        }
         KeepGraphicsLibrariesLoaded();
         // The game draws its own pointer.
         SDL_ShowCursor(SDL_DISABLE);
@@ -167,6 +177,31 @@ void Window::SetSize(int width, int height) {
     width_ = width;
     height_ = height;
     if (window_) SDL_SetWindowSize(static_cast<SDL_Window*>(window_), width, height);
+}
+
+bool Window::FallBackToDefaultSize(const char* reason) {
+    const int width = Settings::kDefaultWidth;
+    const int height = Settings::kDefaultHeight;
+    if (!videoReady_ || fellBack_ || (width_ == width && height_ == height)) return false;
+    fellBack_ = true;
+    LogError("A window of %d x %d could not be made: %s; %d x %d is used.", width_, height_, reason,
+             width, height);
+    // As with a size out of range in the file: the game runs at the default
+    // and the file is left for the player to mend.
+    if (Singleton<Settings>::Exists()) {
+        Singleton<Settings>::Instance()->SetWindowWidth(width);
+        Singleton<Settings>::Instance()->SetWindowHeight(height);
+    }
+    // Made anew rather than resized: what was refused may be the drawable
+    // the window system made for it at that size.
+    if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+    width_ = width;
+    height_ = height;
+    window_ = MakeHiddenWindow(width, height);
+    if (!window_)
+        LogError("The window could not be made at %d x %d either: %s", width, height,
+                 SDL_GetError());
+    return true;
 }
 
 void Window::Update() {

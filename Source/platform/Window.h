@@ -28,6 +28,15 @@ public:
     int GetHeight() const { return height_; }
     // Resizes the window (the graphics system sizes it to the desktop).
     void SetSize(int width, int height);
+    // A size the window system or the driver refused (`reason`) gives way,
+    // once, to the default size (Settings::kDefaultWidth x kDefaultHeight):
+    // reported, the window made anew, and the settings in memory
+    // changed while their file keeps the refused size. False, doing nothing,
+    // when the window is already at the default size, has fallen back
+    // before, or there is no window system.
+    bool FallBackToDefaultSize(const char* reason);
+    // Whether the size was refused and the default taken instead.
+    bool HasFallenBack() const { return fellBack_; }
     // The platform's window, opaque outside Source/platform/ (see
     // platform/NativeWindow.h); null when it could not be made.
     void* GetHandle() const { return window_; }
@@ -39,6 +48,7 @@ private:
     // A wheel message went out and the wheel has not been reported idle yet.
     bool wheelActive_ = false;
     bool videoReady_ = false;
+    bool fellBack_ = false;
 };
 
 }  // namespace Vantorin

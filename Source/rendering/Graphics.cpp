@@ -138,14 +138,21 @@ void Graphics::Initialize() {
     }
 
     presentParams_ = PresentParameters();
-    presentParams_.backBufferWidth = WholePixels(float(window->GetWidth()));
-    presentParams_.backBufferHeight = WholePixels(float(window->GetHeight()));
     presentParams_.windowed = !settings->GetFullScreen();
     presentParams_.interval = PresentInterval::Default;
     device_ = std::make_unique<RenderDevice>();
+    // A size the driver cannot draw at (its largest back buffer is smaller,
+    // or no context is made for a drawable that large) is tried once more
+    // at the default size, as the window does with a size it is refused.
     std::string error;
-    if (!device_->Create(*window, presentParams_, &error))
-        LogError("The graphics device could not be made: %s", error.c_str());
+    bool created = false;
+    do {
+        presentParams_.backBufferWidth = WholePixels(float(window->GetWidth()));
+        presentParams_.backBufferHeight = WholePixels(float(window->GetHeight()));
+        created = device_->Create(*window, presentParams_, &error);
+    } while (!created && window->GetHandle() != nullptr &&
+             window->FallBackToDefaultSize(error.c_str()));
+    if (!created) LogError("The graphics device could not be made: %s", error.c_str());
 
     device_->SetRenderState(RenderState::CullMode, CullCounterClockwise);
     device_->SetRenderState(RenderState::DepthEnable, 1);

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,6 +112,31 @@ TEST_F(EntryTest, StartValuesItCannotUseAreReportedAndEndTheRun) {
         EXPECT_EQ(child.Output().find("Unknown option"), std::string::npos) << child.Output();
     }
     EXPECT_FALSE(HoldsSettings(home_));
+}
+
+// A window system that makes no OpenGL window at all (SDL's dummy driver)
+// refuses the settings' size and then the default too: both are named and
+// the game ends with status 1 instead of running on with nothing to show,
+// leaving the settings file as it was.
+TEST_F(EntryTest, ASizeRefusedAndThenTheDefaultTooEndsTheRun) {
+    const std::string text =
+        "Window Width   = 9000\nWindow Height  = 20\nFullscreen     = 0\n"
+        "Music Volume   = 1\nEffects Volume = 1\nBroadcast Port = 8000\n";
+    const std::string folder = std::string(home_) + "/nowindow/config/Quorvel";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/Settings.txt") << text;
+    Vantorin::ChildProgram child(home_, "nowindow", {"--offline"},
+                                 {"", {"SDL_VIDEODRIVER=dummy", "VANTORIN_QUIT_AT=0.5"}});
+    ASSERT_TRUE(child.Spawned());
+    EXPECT_EQ(child.Wait(120.0), 1) << child.Output();
+    const std::string output = child.Output();
+    for (const char* report : {"A window of 9000 x 20 could not be made: ", "; 1024 x 768 is used.",
+                               "The window could not be made at 1024 x 768 either: ",
+                               "No window could be shown at 1024 x 768 either; the game ends."})
+        EXPECT_NE(output.find(report), std::string::npos) << report << "\n" << output;
+    std::stringstream kept;
+    kept << std::ifstream(folder + "/Settings.txt").rdbuf();
+    EXPECT_EQ(kept.str(), text);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "../../Tools/DdsWriter.h"
 #include "../../Tools/ModelWriter.h"
@@ -379,6 +381,47 @@ TEST_F(GraphicsTest, ChangeResolutionRemakesTargetsAndSurfacesOrReportsFailure) 
     EXPECT_EQ(window_->GetWidth(), 80);
     EXPECT_TRUE(settings_->GetFullScreen());
     EXPECT_EQ(graphics_->shaderManager_.GetTarget(TargetColor)->surface->GetWidth(), 80u);
+}
+
+// A size in range that the driver cannot draw at (here one whose largest
+// back buffer is 8192 a side) gives way to the default size once, with a
+// report naming it: the window, the back buffer, the targets and the
+// settings in memory take 1024 x 768, and the settings file keeps the
+// player's size.
+TEST_F(GraphicsTest, ASizeTheDriverRefusesGivesWayToTheDefaultSize) {
+    struct Limit {
+        Limit() { RenderDevice::SetBackBufferLimit(8192); }
+        ~Limit() { RenderDevice::SetBackBufferLimit(0); }
+    } limit;
+    for (const auto& [width, height] : {std::pair{9000, 20}, std::pair{20, 16384}}) {
+        const std::string size = std::to_string(width) + " x " + std::to_string(height);
+        AssertRecorder recorder;
+        Start(false, width, height);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(recorder.Logged("A window of " + size + " could not be made: a back buffer of " +
+                                  size + " is not possible"),
+                  1)
+            << size;
+        EXPECT_EQ(recorder.Logged("; 1024 x 768 is used."), 1) << size;
+        EXPECT_EQ(recorder.Logged("The graphics device could not be made"), 0) << size;
+        EXPECT_TRUE(window_->HasFallenBack());
+        EXPECT_EQ(window_->GetWidth(), 1024);
+        EXPECT_EQ(window_->GetHeight(), 768);
+        EXPECT_EQ(Device().GetBackBuffer()->GetWidth(), 1024u);
+        EXPECT_EQ(Device().GetBackBuffer()->GetHeight(), 768u);
+        EXPECT_EQ(graphics_->presentParams_.backBufferWidth, 1024u);
+        for (const auto& target : graphics_->shaderManager_.GetTargets()) {
+            EXPECT_EQ(target->surface->GetWidth(), 1024u);
+            EXPECT_EQ(target->surface->GetHeight(), 768u);
+        }
+        EXPECT_EQ(settings_->GetWindowWidth(), 1024);
+        EXPECT_EQ(settings_->GetWindowHeight(), 768);
+        EXPECT_NE(SettingsText().find("Window Width   = " + std::to_string(width) +
+                                      "\nWindow Height  = " + std::to_string(height) + "\n"),
+                  std::string::npos)
+            << SettingsText();
+        TearDown();
+    }
 }
 
 TEST_F(GraphicsTest, TheEngineBarHoldsTheGraphicsEntriesAndIsDrawnAtTheTop) {
