@@ -166,10 +166,11 @@ void GameObject::ListUpdatedComponents() {
     updatedNames_.clear();
     for (const ComponentPair& pair : components_) {
         if (!pair.second->HasUpdate()) continue;
-        updated_.push_back(pair.second);
+        updated_.push_back(UpdatedEntry{pair.second, dynamic_cast<const void*>(pair.second)});
         updatedNames_.push_back(pair.first);
     }
-    firstUpdated_ = updated_.empty() ? nullptr : updated_.front();
+    firstUpdated_ = updated_.empty() ? nullptr : updated_.front().component;
+    firstUpdatedStart_ = updated_.empty() ? nullptr : updated_.front().start;
     updatedCount_ = static_cast<uint32_t>(updated_.size());
     updatedRevision_ = revision_;
 }
@@ -221,14 +222,16 @@ void GameObject::PrefetchUpdateList() const {
     // The walk reads the list itself only past its first component. It is
     // made again at the update when the components changed: a stale one
     // only fetches memory that is not read.
-    if (updatedCount_ > 1) Prefetch(updated_.data() + 1, (updatedCount_ - 1) * sizeof(Component*));
+    if (updatedCount_ > 1)
+        Prefetch(updated_.data() + 1, (updatedCount_ - 1) * sizeof(UpdatedEntry));
 }
 
 void GameObject::PrefetchUpdated() const {
-    Prefetch(firstUpdated_, kPrefetchedComponentBytes);
+    Prefetch(PrefetchedStartAt(0), kPrefetchedComponentBytes);
     // A stale list holds pointers to components that may be gone: fetching
     // one costs only the load, and nothing reads it.
-    for (uint32_t i = 1; i < updatedCount_; ++i) Prefetch(updated_[i], kPrefetchedComponentBytes);
+    for (uint32_t i = 1; i < updatedCount_; ++i)
+        Prefetch(PrefetchedStartAt(i), kPrefetchedComponentBytes);
 }
 
 void GameObject::PrefetchUpdatedParts() const {

@@ -101,6 +101,12 @@ public:
     void PrefetchUpdateList() const;
     void PrefetchUpdated() const;
     void PrefetchUpdatedParts() const;
+    // Where PrefetchUpdated starts fetching the component with an update at
+    // `index` of the list (below its length), as the list was last made:
+    // the start of the component's whole object.
+    const void* PrefetchedStartAt(size_t index) const {
+        return index == 0 ? firstUpdatedStart_ : updated_[index].start;
+    }
 
     Handle<GameObject> GetHandle() { return Handle<GameObject>(id_, this); }
     uint32_t GetId() const { return id_; }
@@ -137,7 +143,7 @@ private:
     // The component with an update at `index` of the list (below
     // updatedCount_): the first without reading the list.
     Component* UpdatedAt(size_t index) const {
-        return index == 0 ? firstUpdated_ : updated_[index];
+        return index == 0 ? firstUpdated_ : updated_[index].component;
     }
 
     // What the update walk reads of every object comes first, within a cache
@@ -151,8 +157,10 @@ private:
     // stops listening.
     uint64_t revision_ = 0;
     uint64_t updatedRevision_ = ~uint64_t(0);
-    // The list's first component and length, as updated_ holds them.
+    // The list's first component, the start of its whole object and the
+    // list's length, as updated_ holds them.
     Component* firstUpdated_ = nullptr;
+    const void* firstUpdatedStart_ = nullptr;
     uint32_t updatedCount_ = 0;
     // componentsToRemove_ is not empty.
     bool removalsQueued_ = false;
@@ -168,12 +176,21 @@ private:
     uint64_t collisionPartnerBits_ = 0;
     std::set<std::string, std::less<std::string>, MemoryAllocator<std::string>> componentsToRemove_;
     std::string archetypeFile_;
+    // A component with an update and where its whole object starts, found
+    // when the list is made (a stale list's components may be gone, so the
+    // prefetch must not ask them then): a class that derives from Component
+    // virtually (a cart, a resource) holds its Component behind its own
+    // fields, while its update reads those fields first.
+    struct UpdatedEntry {
+        Component* component;
+        const void* start;
+    };
     // The components with an update of their own, in name order: what each
     // update walks. Made again from the map when the components changed (the
     // revision moved) since it was made. Their names lie apart, read only
     // when an update changed the components, so that the walk reads the
-    // pointers of a whole object in one cache line.
-    std::vector<Component*> updated_;
+    // entries of a whole object in one cache line or two.
+    std::vector<UpdatedEntry> updated_;
     std::vector<std::string> updatedNames_;
     // A component and the name it joined under.
     struct UpdatedComponent {

@@ -669,5 +669,64 @@ TEST_F(GameObjectTest, TheHintsForWhatUpdatesReadReachOnlyLiveUpdatedComponents)
     }
 }
 
+// Laid out as the classes that derive from Component virtually (carts,
+// resources): a list node first, the class's own fields, and the shared
+// Component behind them, away from the object's start.
+struct ListLinks {
+    void* links[2] = {nullptr, nullptr};
+};
+class LinkedProbe : public ListLinks, public virtual Component {
+public:
+    void Serialize(Stream&) override {}
+    void Deserialize(Stream&) override {}
+    void Initialize() override {}
+    char fields_[40] = {};
+};
+class OtherLinkedProbe : public ListLinks, public virtual Component {
+public:
+    void Serialize(Stream&) override {}
+    void Deserialize(Stream&) override {}
+    void Initialize() override {}
+};
+// Both at once, as a cart that is also a resource.
+class DoublyLinkedProbe : public LinkedProbe, public OtherLinkedProbe {
+public:
+    void Serialize(Stream&) override {}
+    void Deserialize(Stream&) override {}
+    void Initialize() override {}
+};
+
+TEST_F(GameObjectTest, TheWalkFetchesEachUpdatedComponentFromItsObjectsStart) {
+    Write("Objects/Empty.kvd", "");
+    GameObject* object = Make("Objects/Empty.kvd");
+    ASSERT_NE(object, nullptr);
+    auto* linked = new LinkedProbe;
+    auto* doubly = new DoublyLinkedProbe;
+    // The fixture shows the fault only while the Component lies apart.
+    ASSERT_NE(static_cast<const void*>(static_cast<Component*>(linked)), linked);
+    ASSERT_NE(static_cast<const void*>(static_cast<Component*>(doubly)), doubly);
+    auto* plain = new Probe;
+    ASSERT_TRUE(object->AddComponent("A", linked));
+    ASSERT_TRUE(object->AddComponent("B", plain));
+    ASSERT_TRUE(object->AddComponent("C", doubly));
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<const void*> starts;
+    };
+    const Step steps[] = {
+        {"first in the list and behind it", [] {}, {linked, plain, doubly}},
+        {"the list made again without the first",
+         [&] { delete object->RemoveComponent("A"); },
+         {plain, doubly}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        object->Update();
+        for (size_t i = 0; i < step.starts.size(); ++i)
+            EXPECT_EQ(object->PrefetchedStartAt(i), step.starts[i]) << step.what << ", " << i;
+    }
+}
+
 }  // namespace
 }  // namespace Vantorin
