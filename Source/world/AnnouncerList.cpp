@@ -115,7 +115,7 @@ void AnnouncerList::Initialize() {
     for (int i = 0; i < kLineCount; ++i) {
         lines_[i] = factory->CreateObject("Objects/AnnouncerText.kvd");
         lineTexts_[i] = ComponentOf<Text>(lines_[i].Get());
-        Place(lines_[i], Vector3(kLineLeft, RowHeight(i, kLineCount), 0.0f));
+        lineTransforms_[i] = ComponentOf<Transform>(lines_[i].Get());
         if (Text* text = Live(lines_[i], lineTexts_[i])) {
             wholeLetterLimit_ = text->letterLimit_;
             text->size_ = kTextSize;
@@ -124,6 +124,7 @@ void AnnouncerList::Initialize() {
             text->SetText("", true);
         }
     }
+    PlaceLines(kLineCount);
 }
 
 bool AnnouncerList::Announce(const std::string& text) {
@@ -139,6 +140,13 @@ bool AnnouncerList::Announce(const std::string& text) {
 
 void AnnouncerList::Update() {
     Step(Core::Exists() ? Core::Instance()->GetDt() : 0.0f);
+}
+
+void AnnouncerList::PlaceLines(int rows) {
+    placedRows_ = rows;
+    for (int i = 0; i < kLineCount; ++i)
+        if (Transform* transform = Live(lines_[i], lineTransforms_[i]))
+            transform->position_ = Vector3(kLineLeft, RowHeight(i, rows), 0.0f);
 }
 
 void AnnouncerList::Step(float dt) {
@@ -175,9 +183,9 @@ void AnnouncerList::Step(float dt) {
             rows = line + 1;
         }
     }
+    // With nothing said the empty lines stay where they were.
+    if (rows > 0 && rows != placedRows_) PlaceLines(rows);
     for (int i = 0; i < kLineCount; ++i) {
-        // With nothing said the empty lines stay where they were.
-        if (rows > 0) Place(lines_[i], Vector3(kLineLeft, RowHeight(i, rows), 0.0f));
         if (Text* text = Live(lines_[i], lineTexts_[i])) {
             text->SetText(said[i], true);
             // Only the front message is written out letter by letter.

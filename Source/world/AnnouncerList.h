@@ -12,6 +12,7 @@ namespace Vantorin {
 
 class Sprite;
 class Text;
+class Transform;
 
 // The announcer at the bottom left of the screen: a speech bubble and a
 // figure that fade in while messages wait, the front message written out
@@ -74,16 +75,23 @@ public:
     static int32_t revealedLetters_;
 
 private:
+    // Stands the lines one text line apart, `rows` of them centred on the
+    // bubble's white.
+    void PlaceLines(int rows);
+
     std::deque<Entry> queue_;
     Handle<GameObject> lines_[kLineCount];
     Handle<GameObject> bubble_;
     Handle<GameObject> figure_;
     // Their components, found once when they are made and used while they live.
     Text* lineTexts_[kLineCount] = {};
+    Transform* lineTransforms_[kLineCount] = {};
     Sprite* bubbleSprite_ = nullptr;
     Sprite* figureSprite_ = nullptr;
     // A line's letter limit while it shows a waiting message: all of it.
     uint32_t wholeLetterLimit_ = 0;
+    // How many rows the lines stand for: they move only when it changes.
+    int placedRows_ = 0;
 
     static AnnouncerList* instance_;
 };
