@@ -289,6 +289,57 @@ bool RenderDevice::MakeBackBuffer(uint32_t width, uint32_t height, std::string* 
     return true;
 }
 
+bool RenderDevice::CheckRenderTargets(std::string* error) {
+    if (context_ == nullptr) {
+        SetError(error, "the device does not exist");
+        return false;
+    }
+    // Every error reported since the last look: running out of memory is the
+    // one that leaves a texture or buffer unmade.
+    bool outOfMemory = false;
+    for (GLenum code = glGetError(); code != GL_NO_ERROR; code = glGetError())
+        outOfMemory = outOfMemory || code == GL_OUT_OF_MEMORY;
+    // Each target alone with the depth-stencil buffer, on a framebuffer of
+    // its own; every target format takes four bytes a pixel, as does the
+    // depth-stencil buffer.
+    uint64_t bytes = 4ull * parameters_.backBufferWidth * parameters_.backBufferHeight;
+    GLenum status = GL_FRAMEBUFFER_COMPLETE;
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              depthStencil_);
+    for (GpuResource* resource : resources_) {
+        auto* texture = dynamic_cast<BaseTexture*>(resource);
+        if (texture == nullptr || texture->GetUsage() != TextureUsage::RenderTarget ||
+            texture->GetKind() != TextureKind::Flat)
+            continue;
+        bytes += 4ull * texture->GetWidth() * texture->GetHeight();
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               texture->GetName(), 0);
+        if (status == GL_FRAMEBUFFER_COMPLETE) status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, boundFramebuffer_);
+    glDeleteFramebuffers(1, &framebuffer);
+    if (targetMemoryLimit_ != 0 && bytes > targetMemoryLimit_) outOfMemory = true;
+
+    const std::string size = std::to_string(parameters_.backBufferWidth) + " x " +
+                             std::to_string(parameters_.backBufferHeight);
+    if (outOfMemory) {
+        SetError(error,
+                 "the driver ran out of memory for the back buffer and render targets of " + size);
+        return false;
+    }
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        char code[16];
+        std::snprintf(code, sizeof(code), "0x%x", status);
+        SetError(error,
+                 "the render targets of " + size + " cannot be drawn into (status " + code + ")");
+        return false;
+    }
+    return true;
+}
+
 void RenderDevice::ResetStates() {
     for (int i = 0; i < kStateCount; ++i) states_[i] = kDefaultStates[i];
     statesDirty_ = forceStates_ = true;

@@ -66,6 +66,11 @@ public:
     bool Create(const Window& window, const PresentParameters& parameters,
                 std::string* error = nullptr);
     bool IsCreated() const { return context_ != nullptr; }
+    // Whether the driver holds the back buffer, its depth-stencil buffer and
+    // every render target made so far. A size inside the driver's limits may
+    // still be more than its memory: false, with the reason in `error`, when
+    // it has reported running out of memory or a target cannot be drawn into.
+    bool CheckRenderTargets(std::string* error = nullptr);
 
     // The driver cannot lose the device: always Ok.
     DeviceStatus TestCooperativeLevel() const { return DeviceStatus::Ok; }
@@ -176,6 +181,10 @@ public:
     // For tests: a largest back-buffer side below the driver's own, standing
     // in for a driver that draws at less (0: the driver's own limit).
     static void SetBackBufferLimit(uint32_t side) { backBufferLimit_ = side; }
+    // For tests: the bytes the driver holds for the render targets and the
+    // depth-stencil buffer, standing in for one with less memory; past them
+    // CheckRenderTargets finds it out of memory (0: the driver's own memory).
+    static void SetTargetMemoryLimit(uint64_t bytes) { targetMemoryLimit_ = bytes; }
 
     static constexpr unsigned kMaxRenderTargets = 4;
 
@@ -259,6 +268,7 @@ private:
     DeviceRecording* recording_ = nullptr;
 
     static inline uint32_t backBufferLimit_ = 0;
+    static inline uint64_t targetMemoryLimit_ = 0;
 };
 
 }  // namespace Vantorin

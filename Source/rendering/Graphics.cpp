@@ -142,14 +142,13 @@ void Graphics::Initialize() {
     presentParams_.interval = PresentInterval::Default;
     device_ = std::make_unique<RenderDevice>();
     // A size the driver cannot draw at (its largest back buffer is smaller,
-    // or no context is made for a drawable that large) is tried once more
-    // at the default size, as the window does with a size it is refused.
+    // no context is made for a drawable that large, or its memory does not
+    // hold the back buffer and the render targets) is tried once more at the
+    // default size, as the window does with a size it is refused.
     std::string error;
     bool created = false;
     do {
-        presentParams_.backBufferWidth = WholePixels(float(window->GetWidth()));
-        presentParams_.backBufferHeight = WholePixels(float(window->GetHeight()));
-        created = device_->Create(*window, presentParams_, &error);
+        created = MakeDeviceAndTargets(*window, &error);
     } while (!created && window->GetHandle() != nullptr &&
              window->FallBackToDefaultSize(error.c_str()));
     if (!created) LogError("The graphics device could not be made: %s", error.c_str());
@@ -158,10 +157,6 @@ void Graphics::Initialize() {
     device_->SetRenderState(RenderState::DepthEnable, 1);
 
     BuildDisplayModes(Display::Modes(), window->GetWidth(), window->GetHeight());
-    CreateLayoutsAndScreenQuad();
-
-    shaderManager_.Attach(device_.get(), quadDeclaration_.get(), screenQuad_.get());
-    shaderManager_.CreateRenderTargets();
     shaderManager_.LoadShaders();
 
     CreateUnitQuadAndInstanceBuffer();
@@ -173,7 +168,8 @@ void Graphics::Initialize() {
     Explosion::SetSpriteAccess(&ReachSprite);
 
 #if VANTORIN_DEVELOPMENT
-    TwInit(TW_OPENGL_CORE, nullptr);
+    // Without a device there is no context to draw the bars with.
+    TwInit(device_->IsCreated() ? TW_OPENGL_CORE : TW_NO_RENDERER, nullptr);
     TwWindowSize(int(presentParams_.backBufferWidth), int(presentParams_.backBufferHeight));
     tweakBar_ = new TweakBar(settings->GetGameTitle());
     TweakBar::SetMainBar(tweakBar_);

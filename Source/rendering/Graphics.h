@@ -43,6 +43,7 @@ class Transform;
 class TweakBar;
 class VertexBuffer;
 class VertexLayout;
+class Window;
 
 // A render-target texture made for a render-target model, kept so that a
 // reset can make it again at the same size.
@@ -300,6 +301,11 @@ private:
     // The active camera's new matrices, planes and position for this frame.
     void CopyActiveCamera();
     void CreateLayoutsAndScreenQuad();
+    // One try at the window's size: the device with its back buffer, then the
+    // screen quad and the render targets. False, with the reason in `error`,
+    // when the driver refuses the size or its memory does not hold them all;
+    // the device is then one never made, as is what was made on it.
+    bool MakeDeviceAndTargets(const Window& window, std::string* error);
     // The render-target texture of the surface's size, and its surface.
     void MakeSurfaceTexture(Surface& surface);
     // A size truncated to whole pixels; 0 for a size not above 0.

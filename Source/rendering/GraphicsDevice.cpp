@@ -3,6 +3,8 @@
 // and comes back with a lost device.
 
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "core/Assert.h"
 #include "platform/GpuBuffer.h"
@@ -10,6 +12,7 @@
 #include "platform/Texture.h"
 #include "platform/TweakScreen.h"
 #include "platform/VertexLayout.h"
+#include "platform/Window.h"
 #include "rendering/Graphics.h"
 #include "rendering/Mesh.h"
 #include "rendering/ParticleManager.h"
@@ -85,6 +88,25 @@ void Graphics::CreateLayoutsAndScreenQuad() {
                                   {{1, 1, 0}, {0, 0, 0}, {0, 0, 0, 1}, {1, 0}}};
     screenQuad_ = device_->CreateVertexBuffer(sizeof(screen));
     Fill(screenQuad_.get(), screen, 4);
+}
+
+bool Graphics::MakeDeviceAndTargets(const Window& window, std::string* error) {
+    presentParams_.backBufferWidth = WholePixels(float(window.GetWidth()));
+    presentParams_.backBufferHeight = WholePixels(float(window.GetHeight()));
+    const bool created = device_->Create(window, presentParams_, error);
+    const auto makeTargets = [this] {
+        CreateLayoutsAndScreenQuad();
+        shaderManager_.Attach(device_.get(), quadDeclaration_.get(), screenQuad_.get());
+        shaderManager_.CreateRenderTargets();
+    };
+    makeTargets();
+    if (!created || device_->CheckRenderTargets(error)) return created;
+    // The size was inside the driver's limits but not its memory: the device
+    // goes, its context before the window may be made anew, and what was
+    // made on it is made again on none.
+    device_ = std::make_unique<RenderDevice>();
+    makeTargets();
+    return false;
 }
 
 void Graphics::CreateUnitQuadAndInstanceBuffer() {

@@ -39,6 +39,7 @@ void ShaderManager::Attach(RenderDevice* device, const VertexLayout* quadLayout,
 }
 
 void ShaderManager::CreateRenderTargets() {
+    targets_.clear();
     if (device_ == nullptr) return;
     uint32_t width = device_->GetPresentParameters().backBufferWidth;
     uint32_t height = device_->GetPresentParameters().backBufferHeight;
@@ -172,7 +173,6 @@ void ShaderManager::ReleaseDeviceResources() {
 void ShaderManager::OnResetDevice() {
     VANTORIN_LOG("Device resetting...");
     for (auto& entry : effects_) entry.second->OnResetDevice();
-    targets_.clear();
     CreateRenderTargets();
     VANTORIN_LOG("Device reset successful.");
 }

@@ -38,7 +38,7 @@ public:
     // The folder of the effect files, ending in a slash ("Shaders/").
     void SetShaderFolder(const std::string& folder) { folder_ = folder; }
 
-    // Makes the five targets at the back buffer's size: Color, Normal,
+    // Makes the five targets anew at the back buffer's size: Color, Normal,
     // Combine, Light (four 8-bit channels), then Depth (one float).
     void CreateRenderTargets();
     // Loads every effect file of the folder, each under its file name cut at

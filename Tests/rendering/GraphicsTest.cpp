@@ -32,19 +32,35 @@ namespace {
 
 using Rgba = std::vector<uint8_t>;
 
+// A driver that holds less than this one, for as long as it lives: its
+// largest back-buffer side, and the bytes it holds for the render targets
+// (0: this driver's own).
+struct SmallerDriver {
+    explicit SmallerDriver(uint32_t side, uint64_t targetBytes = 0) {
+        RenderDevice::SetBackBufferLimit(side);
+        RenderDevice::SetTargetMemoryLimit(targetBytes);
+    }
+    ~SmallerDriver() {
+        RenderDevice::SetBackBufferLimit(0);
+        RenderDevice::SetTargetMemoryLimit(0);
+    }
+};
+
 // Settings in a folder of their own, the window and the graphics system;
 // with `firstRun` clear, a settings file for a small windowed 64 x 32 is
-// written first.
+// written first. The device must have been made unless `device` is clear.
 class GraphicsTest : public ::testing::Test {
 protected:
-    void Start(bool firstRun, int windowWidth = 64, int windowHeight = 32) {
+    void Start(bool firstRun, int windowWidth = 64, int windowHeight = 32, bool device = true) {
         UseHomeIn(folder_);
         if (!firstRun) SaveWindowedSettings(windowWidth, windowHeight);
         settings_ = std::make_unique<Settings>();
         window_ =
             std::make_unique<Window>(settings_->GetWindowWidth(), settings_->GetWindowHeight());
         graphics_ = std::make_unique<Graphics>();
-        ASSERT_TRUE(graphics_->GetDevice()->IsCreated());
+        if (device) {
+            ASSERT_TRUE(graphics_->GetDevice()->IsCreated());
+        }
     }
     void TearDown() override {
         graphics_.reset();
@@ -389,10 +405,7 @@ TEST_F(GraphicsTest, ChangeResolutionRemakesTargetsAndSurfacesOrReportsFailure) 
 // settings in memory take 1024 x 768, and the settings file keeps the
 // player's size.
 TEST_F(GraphicsTest, ASizeTheDriverRefusesGivesWayToTheDefaultSize) {
-    struct Limit {
-        Limit() { RenderDevice::SetBackBufferLimit(8192); }
-        ~Limit() { RenderDevice::SetBackBufferLimit(0); }
-    } limit;
+    const SmallerDriver driver(8192);
     for (const auto& [width, height] : {std::pair{9000, 20}, std::pair{20, 16384}}) {
         const std::string size = std::to_string(width) + " x " + std::to_string(height);
         AssertRecorder recorder;
@@ -422,6 +435,59 @@ TEST_F(GraphicsTest, ASizeTheDriverRefusesGivesWayToTheDefaultSize) {
             << SettingsText();
         TearDown();
     }
+}
+
+// A size inside the driver's limits that its memory does not hold is taken
+// as one it refuses. Here the driver holds 64 MiB for the targets: at
+// 2048 x 2048 the back buffer and depth-stencil buffer alone would fit
+// (32 MiB), the render targets with them do not (112 MiB). The default size
+// is tried once, with the same report, and everything is made there; with
+// room for not even that (16 MiB), no device is made, nothing is left made
+// on the one given up, and the tweak bars start without a renderer.
+TEST_F(GraphicsTest, ASizeTheDriversMemoryCannotHoldGivesWayToTheDefaultSize) {
+    const std::string refused =
+        "A window of 2048 x 2048 could not be made: the driver ran out of memory for the back "
+        "buffer and render targets of 2048 x 2048; 1024 x 768 is used.";
+    {
+        const SmallerDriver driver(0, uint64_t(64) << 20);
+        AssertRecorder recorder;
+        Start(false, 2048, 2048);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(recorder.Logged(refused), 1);
+        EXPECT_EQ(recorder.Logged("The graphics device could not be made"), 0);
+        EXPECT_TRUE(window_->HasFallenBack());
+        EXPECT_EQ(window_->GetWidth(), 1024);
+        EXPECT_EQ(Device().GetBackBuffer()->GetWidth(), 1024u);
+        EXPECT_EQ(Device().GetBackBuffer()->GetHeight(), 768u);
+        const auto& targets = graphics_->shaderManager_.GetTargets();
+        ASSERT_EQ(targets.size(), 5u);
+        for (const auto& target : targets) {
+            ASSERT_NE(target->surface, nullptr);
+            EXPECT_EQ(target->surface->GetWidth(), 1024u);
+            EXPECT_EQ(target->surface->GetHeight(), 768u);
+        }
+        EXPECT_NE(graphics_->screenQuad_, nullptr);
+        EXPECT_EQ(settings_->GetWindowWidth(), 1024);
+        EXPECT_NE(SettingsText().find("Window Width   = 2048\nWindow Height  = 2048\n"),
+                  std::string::npos)
+            << SettingsText();
+        EXPECT_TRUE(Device().CheckRenderTargets());
+        TearDown();
+    }
+    const SmallerDriver driver(0, uint64_t(16) << 20);
+    AssertRecorder recorder;
+    Start(false, 2048, 2048, false);
+    EXPECT_EQ(recorder.Logged(refused), 1);
+    EXPECT_EQ(recorder.Logged("The graphics device could not be made: the driver ran out of "
+                              "memory for the back buffer and render targets of 1024 x 768"),
+              1);
+    EXPECT_TRUE(window_->HasFallenBack());
+    EXPECT_FALSE(Device().IsCreated());
+    EXPECT_EQ(graphics_->screenQuad_, nullptr);
+    ASSERT_EQ(graphics_->shaderManager_.GetTargets().size(), 5u);
+    for (const auto& target : graphics_->shaderManager_.GetTargets())
+        EXPECT_EQ(target->surface, nullptr);
+    graphics_->Update();
 }
 
 TEST_F(GraphicsTest, TheEngineBarHoldsTheGraphicsEntriesAndIsDrawnAtTheTop) {
