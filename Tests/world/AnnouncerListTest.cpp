@@ -229,6 +229,82 @@ TEST_F(AnnouncerListTest, EveryLineItShowsLiesOnTheBubbleWithAMargin) {
     }
 }
 
+// A line too long for the bubble is drawn smaller, so that it ends a
+// quarter line short of the white's right edge, and still says all it
+// says; the front message and the waiting one alike, and a long second
+// line of a message as much as a first. A line that fits keeps the
+// announcer's size and place. The white spans 0.06 to 0.98 of the bubble's
+// width and 0.08 to 0.8 of its height from the top.
+TEST_F(AnnouncerListTest, ALineTooLongForTheBubbleIsDrawnSmallerToEndOnTheWhite) {
+    const std::string kill =
+        "|0.0,0.0,0.0,1.0|HeavyArmouredAlienMothership just got killed by "
+        "RocketLauncherTurretCart!";
+    const std::string welcome =
+        "|0.0,0.0,0.0,1.0|Welcome to the |0.0,0.0,1.0,1.0|Quorvel|0.0,0.0,0.0,1.0|!\n"
+        "It's time to embark on your galactic adventure!";
+    // 44 letters: the longest line the bubble holds at the announcer's size.
+    const std::string sleep =
+        "|0.0,0.0,0.0,1.0|After work, everyone goes home for some well\n"
+        "earned sleep.";
+    const std::string shortKill = "|0.0,0.0,0.0,1.0|AIBot just got killed by Player1!";
+    struct Case {
+        std::vector<std::string> said;
+        std::vector<bool> shrunk;  // for each message said
+    };
+    const Case cases[] = {
+        {{kill}, {true}},
+        {{welcome}, {true}},
+        {{shortKill, kill}, {false, true}},
+        {{kill, sleep}, {true, false}},
+        {{sleep, shortKill}, {false, false}},
+        {{"|0.0,0.0,0.0,1.0|" + std::string(200, 'W')}, {true}},
+    };
+    AnnouncerList* list = Announcer();
+    const Vector3 at = list->GetBubble()->GetComponent<Transform>()->position_;
+    const Vector2 size = SpriteOf(list->GetBubble())->size_;
+    const float top = at.y + size.y * (0.5f - 0.08f);
+    const float bottom = at.y + size.y * (0.5f - 0.8f);
+    const float left = at.x + size.x * (0.06f - 0.5f);
+    const float right = at.x + size.x * (0.98f - 0.5f);
+    const float margin = 0.25f * 9.0f * Text::kScreenUnit;
+    for (const Case& c : cases) {
+        list->GetQueue().clear();
+        for (const std::string& text : c.said) AnnouncerList::Announce(text);
+        list->Step(0.1f);
+        for (size_t m = 0; m < c.said.size(); ++m) {
+            const std::string& said = c.said[m];
+            int shown = 0;
+            for (int i = 0; i < AnnouncerList::kLineCount; ++i) {
+                const Text* text = Line(*list, i);
+                if (text->GetText() != said) continue;
+                ++shown;
+                const Vector3 place = list->GetLine(i)->GetComponent<Transform>()->position_;
+                EXPECT_EQ(place.x, -0.5f) << said;
+                const float unit = text->size_ * Text::kScreenUnit;
+                float high = -10.0f, low = 10.0f, first = 10.0f, last = -10.0f;
+                for (const Letter* letter : text->GetLetters()) {
+                    high = std::max(high, place.y + letter->corners_[3].y * unit);
+                    low = std::min(low, place.y + letter->corners_[0].y * unit);
+                    first = std::min(first, place.x + letter->corners_[0].x * unit);
+                    last = std::max(last, place.x + letter->corners_[3].x * unit);
+                }
+                EXPECT_LE(last, right - margin + 1e-5f) << "past the bubble: " << said;
+                EXPECT_GE(first, left + margin) << said;
+                EXPECT_LE(high, top - margin) << said;
+                EXPECT_GE(low, bottom + margin) << said;
+                if (c.shrunk[m]) {
+                    // Made as small as it must be, and no smaller.
+                    EXPECT_LT(text->size_, 9.0f) << said;
+                    EXPECT_NEAR(last, right - margin, 1e-4f) << said;
+                } else {
+                    EXPECT_EQ(text->size_, 9.0f) << said;
+                }
+            }
+            EXPECT_EQ(shown, 1) << said;
+        }
+    }
+}
+
 TEST_F(AnnouncerListTest, WithDisplayTimeZeroAMessageLeavesAtTheUpdateAfterItAppeared) {
     AnnouncerList* list = Announcer("Objects/QuickAnnouncer.kvd");
     AnnouncerList::Announce("|0,0,0,1|hi");
