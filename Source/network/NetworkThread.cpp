@@ -288,31 +288,36 @@ RoleResult Server::Run() {
         context_.FreeHandledMessages();
         const int code = PopCommands(queues, {NetworkSystemMessage::Stop});
         if (code != NetworkSystemMessage::None) return RoleResult{1, code};
-        if (listener_.Update(newSession_) == Listener::SessionReady && newSession_ != nullptr) {
-            const int id = FreeId();
-            Client* client = id < 0 ? nullptr : new Client(newSession_, id);
-            if (client == nullptr) {
-                delete newSession_;
-            } else {
-                client->remote = newSession_->GetLink()->GetSocket()->GetRemote();
-                newSession_->SetDeliverCallback(received_);
-                newSession_->SetBufferingReceivedMessages(false);
-                (void)newSession_->FlushReceivedMessages();
-                client->bitsAtWindowStart = newSession_->GetStatistics().reliableBitsTaken;
-                clients_.PushBack(client);
-                PushStatus(queues, NetworkSystemMessage::Connected, id);
-            }
-            newSession_ = nullptr;
-        }
-        Pace();
-        bool busy = UpdateClients();
-        NetworkMessageBundleConst bundle;
-        while (queues.send.try_pop(bundle)) {
-            busy = true;
-            SendToAll(bundle);
-        }
-        if (!busy) IdlePause(queues);
+        if (!Pass()) IdlePause(queues);
     }
+}
+
+bool Server::Pass() {
+    NetworkQueues& queues = context_.queues;
+    if (listener_.Update(newSession_) == Listener::SessionReady && newSession_ != nullptr) {
+        const int id = FreeId();
+        Client* client = id < 0 ? nullptr : new Client(newSession_, id);
+        if (client == nullptr) {
+            delete newSession_;
+        } else {
+            client->remote = newSession_->GetLink()->GetSocket()->GetRemote();
+            newSession_->SetDeliverCallback(received_);
+            newSession_->SetBufferingReceivedMessages(false);
+            (void)newSession_->FlushReceivedMessages();
+            client->bitsAtWindowStart = newSession_->GetStatistics().reliableBitsTaken;
+            clients_.PushBack(client);
+            PushStatus(queues, NetworkSystemMessage::Connected, id);
+        }
+        newSession_ = nullptr;
+    }
+    Pace();
+    bool busy = UpdateClients();
+    NetworkMessageBundleConst bundle;
+    while (queues.send.try_pop(bundle)) {
+        busy = true;
+        SendToAll(bundle);
+    }
+    return busy;
 }
 
 void Server::Pace() {

@@ -105,6 +105,10 @@ public:
     virtual ~Server();
     RoleResult Start();
     RoleResult Run();
+    // One pass of the loop: a handshake that completed, the pacing, every
+    // session and the main thread's messages. True when there was
+    // something to do.
+    bool Pass();
     // Decides which clients' sessions take new messages in: none while the
     // main thread has no room; while the relay backlog is high, none of
     // those that sent at least the mean lately.
