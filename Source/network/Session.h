@@ -90,7 +90,9 @@ public:
     // block of the network arena (320 KiB at the bound). To make room,
     // unreliable messages are dropped, oldest first; a reliable message that
     // finds the bound taken by reliable ones means that the remote cannot
-    // keep up: the session fails (FellBehind) and its owner ends it.
+    // keep up: the session fails (FellBehind) and its owner ends it. An
+    // owner whose remote still keeps up (IsRemoteKeepingUp) holds its
+    // message back instead: the backlog is then its own.
     static constexpr int kMaxQueuedMessages = 4096;
     // Received messages held in sections that arrived ahead of an earlier
     // packet number: a lost packet is resent within a few packets' time, and
