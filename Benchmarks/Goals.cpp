@@ -110,6 +110,17 @@ double Ratio(const Figures& figures, const std::string& over, const std::string&
 }  // namespace Vantorin::Bench
 
 int main(int argc, char** argv) {
+    // The repetitions of all benchmarks run interleaved in a random order
+    // unless asked otherwise (a later flag wins): the speed of a shared
+    // machine drifts over seconds, and a goal compares two benchmarks, so
+    // each must meet the machine in the same states rather than one after
+    // the other.
+    std::vector<char*> args(argv, argv + argc);
+    char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + (argc > 0 ? 1 : 0), interleaved);
+    args.push_back(nullptr);
+    argc = int(args.size()) - 1;
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Vantorin::Bench::KeepingReporter reporter(benchmark::CreateDefaultDisplayReporter());

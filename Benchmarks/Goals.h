@@ -11,7 +11,11 @@ namespace Vantorin::Bench {
 // the repetitions of one benchmark (`--benchmark_repetitions`), of one of its
 // counters or of its time per iteration in seconds ("time"), so that a goal
 // compares the same statistic of each size rather than whichever repetition
-// ran last. A benchmark names itself as its function and arguments
+// ran last. The program runs the repetitions of all its benchmarks
+// interleaved in a random order (`--benchmark_enable_random_interleaving`,
+// on unless the command line turns it off), so that both sides of a goal
+// meet the same states of the machine. A benchmark names itself as its
+// function and arguments
 // ("BM_AlienFrame/64"), without the options the framework appends.
 class Figures {
 public:
