@@ -75,6 +75,14 @@ protected:
             delete record;
         });
         (void)client_->FlushReceivedMessages();
+        client_->SetMessageSentCallback([](const NetworkMessageBase* message) { delete message; });
+    }
+
+    // The client sends an action of its own to the server.
+    void Play() {
+        AddCartMessage* cart = new AddCartMessage();
+        cart->cartId_ = played_++;
+        EXPECT_EQ(client_->QueueMessage(cart), Session::Ok);
     }
 
     // The main thread relays one reliable action more to every client.
@@ -94,6 +102,11 @@ protected:
             clientResult_ = client_->Update();
         ReadStatus();
         FreeReturned();
+        ReceivedNetworkMessageBundle bundle;
+        while (queues_.received.try_pop(bundle)) {
+            taken_.push_back(static_cast<AddCartMessage*>(bundle.received->message)->cartId_);
+            queues_.handled.push(DeletionReceivedNetworkMessageBundle{bundle.received});
+        }
     }
 
     void ReadStatus() {
@@ -130,22 +143,32 @@ protected:
     Session::Result clientResult_ = Session::Ok;
     int routed_ = 0;
     int returned_ = 0;
+    // The client's own actions: sent, and taken in by the server.
+    int played_ = 0;
+    std::vector<int> taken_;
 };
 
 // A server whose thread gets one pass a tick packs one message a pass, far
 // less than the main thread relays: its backlog reaches the session's bound
 // although the client acknowledges every packet. The client is not ended for
-// the server's own lateness; once the thread runs freely again, everything
-// arrives, in order, and every message goes back to its owner once.
+// the server's own lateness, and while the server is backed up it takes
+// nothing new in; once its thread runs freely again, everything arrives, in
+// order, both ways, and every message goes back to its owner once.
 TEST_F(ServerBacklogTest, AStarvedServerDoesNotEndAClientThatStillAcknowledges) {
     Join();
     if (HasFatalFailure()) return;
     constexpr int kActions = Session::kMaxQueuedMessages + Session::kMaxQueuedMessages / 2;
     while (routed_ < kActions) {
         for (int i = 0; i < 100 && routed_ < kActions; ++i) Route();
+        // The client plays once the session has been full for a while.
+        if (routed_ > Session::kMaxQueuedMessages + 500) Play();
         Step(1.0 / 60.0, 1, true);
     }
-    for (int step = 0; step < 240 * 20 && static_cast<int>(received_.size()) < kActions; ++step)
+    EXPECT_GT(played_, 10);
+    EXPECT_TRUE(taken_.empty()) << "the server took input in while backed up";
+    for (int step = 0; step < 240 * 20 && (static_cast<int>(received_.size()) < kActions ||
+                                           static_cast<int>(taken_.size()) < played_);
+         ++step)
         Step(1.0 / 240.0, 64, true);
 
     EXPECT_TRUE(ended_.empty()) << "status " << ended_.front().code << " for client "
@@ -154,6 +177,8 @@ TEST_F(ServerBacklogTest, AStarvedServerDoesNotEndAClientThatStillAcknowledges) 
     ASSERT_EQ(received_.size(), static_cast<size_t>(kActions));
     for (int i = 0; i < kActions; ++i) ASSERT_EQ(received_[i], i);
     EXPECT_EQ(returned_, kActions);
+    ASSERT_EQ(taken_.size(), static_cast<size_t>(played_));
+    for (int i = 0; i < played_; ++i) EXPECT_EQ(taken_[i], i);
 }
 
 // A client that stops answering is still ended for falling behind, long
