@@ -30,7 +30,8 @@ Pixels Bubble(uint32_t width, uint32_t height) {
     const Colour paper{1.0f, 1.0f, 0.97f, 1.0f};
     const float w = float(width), h = float(height);
     // The announcer (Source/world/AnnouncerList.cpp) centres its lines
-    // between top and bottom: move them together.
+    // between top and bottom and keeps them short of the right edge: move
+    // them together.
     const float left = w * 0.06f, top = h * 0.08f, right = w * 0.98f, bottom = h * 0.8f;
     const float tailA[2] = {left + w * 0.04f, bottom - 8.0f};
     const float tailB[2] = {left + w * 0.12f, bottom - 8.0f};

@@ -25,11 +25,15 @@ const Vector2 kBubbleSize(1.2f, 0.4f);
 // are the dark outline and the tail.
 constexpr float kWhiteTop = 0.08f;
 constexpr float kWhiteBottom = 0.8f;
+// ... and its right edge, at this fraction of its width.
+constexpr float kWhiteRight = 0.98f;
 constexpr float kTextSize = 9.0f;
 constexpr float kLineLeft = -0.5f;
 // A screen line of the announcer's size is this high, and a line feed in a
 // message drops by as much.
 constexpr float kLineHeight = kTextSize * Text::kScreenUnit;
+// How far short of the white's right edge the longest line ends.
+constexpr float kRightMargin = 0.25f * kLineHeight;
 
 // The height of row `row` when `rows` rows are in use. Rows are one line
 // apart, so a message's next line falls on the row below its first, and the
@@ -39,6 +43,18 @@ float RowHeight(int row, int rows) {
     const float centre =
         kBubblePlace.y + kBubbleSize.y * (0.5f - 0.5f * (kWhiteTop + kWhiteBottom));
     return centre + (float(row) - 0.5f * float(rows - 1)) * kLineHeight;
+}
+
+// The size a line is drawn at: the announcer's own, unless the laid-out
+// text (its widest line, with every letter, shown yet or not) would then
+// run past the white of the bubble; then as much smaller as it must be to
+// end the margin short of the white's right edge. The size follows the
+// whole text, so it stays put while the letters are written out.
+float SizeToFit(const Text& text) {
+    const float room =
+        kBubblePlace.x + kBubbleSize.x * (kWhiteRight - 0.5f) - kRightMargin - kLineLeft;
+    const float widthAtOne = text.width_ * Text::kScreenUnit;
+    return widthAtOne * kTextSize > room ? room / widthAtOne : kTextSize;
 }
 
 // A component found when its object was made, while the object lives.
@@ -188,6 +204,7 @@ void AnnouncerList::Step(float dt) {
     for (int i = 0; i < kLineCount; ++i) {
         if (Text* text = Live(lines_[i], lineTexts_[i])) {
             text->SetText(said[i], true);
+            text->size_ = SizeToFit(*text);
             // Only the front message is written out letter by letter.
             if (i != frontLine) text->letterLimit_ = wholeLetterLimit_;
         }

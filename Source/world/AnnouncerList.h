@@ -20,9 +20,11 @@ class Transform;
 // above it. A message takes as many lines as it has (its text's line
 // feeds), so a two-line front message starts on the second line and the
 // next one above that. The lines are a text line apart, and those in use
-// are centred on the white of the bubble. Game code anywhere says
-// something with the static Announce; the text may carry the Text colour
-// markup.
+// are centred on the white of the bubble. A message too wide for the white
+// is drawn smaller, as much as it must be to end a quarter line short of
+// its right edge; the rest keep the announcer's size. Game code anywhere
+// says something with the static Announce; the text may carry the Text
+// colour markup.
 //
 // The announcer Announce speaks through is the one initialized last; its
 // destruction ends that (and takes its bubble, figure and lines along).

@@ -44,6 +44,18 @@ protected:
     static Sprite* SpriteOf(const Handle<GameObject>& object) {
         return dynamic_cast<Sprite*>(object->GetComponent("Sprite"));
     }
+    // The white of the bubble on the screen: the bubble texture's white
+    // spans 0.06 to 0.98 of its width and 0.08 to 0.8 of its height from
+    // the top; around it is the dark outline.
+    struct Box {
+        float top, bottom, left, right;
+    };
+    static Box WhiteOf(const AnnouncerList& list) {
+        const Vector3 at = list.GetBubble()->GetComponent<Transform>()->position_;
+        const Vector2 size = SpriteOf(list.GetBubble())->size_;
+        return Box{at.y + size.y * (0.5f - 0.08f), at.y + size.y * (0.5f - 0.8f),
+                   at.x + size.x * (0.06f - 0.5f), at.x + size.x * (0.98f - 0.5f)};
+    }
     static std::vector<std::string> Lines(const AnnouncerList& list) {
         std::vector<std::string> lines;
         for (int i = 0; i < AnnouncerList::kLineCount; ++i)
@@ -185,12 +197,7 @@ TEST_F(AnnouncerListTest, EveryLineItShowsLiesOnTheBubbleWithAMargin) {
         {{"|0,0,0,1|one\ntwo\nthree\nfour\nyes, and five"}, AnnouncerList::kLineCount},
     };
     AnnouncerList* list = Announcer();
-    const Vector3 at = list->GetBubble()->GetComponent<Transform>()->position_;
-    const Vector2 size = SpriteOf(list->GetBubble())->size_;
-    const float top = at.y + size.y * (0.5f - 0.08f);
-    const float bottom = at.y + size.y * (0.5f - 0.8f);
-    const float left = at.x + size.x * (0.06f - 0.5f);
-    const float right = at.x + size.x * (0.98f - 0.5f);
+    const Box white = WhiteOf(*list);
     for (const Case& c : cases) {
         list->GetQueue().clear();
         for (const std::string& text : c.said) AnnouncerList::Announce(text);
@@ -214,10 +221,10 @@ TEST_F(AnnouncerListTest, EveryLineItShowsLiesOnTheBubbleWithAMargin) {
             }
         }
         const float margin = 0.25f * unit;
-        EXPECT_LE(high, top - margin) << c.said[0];
-        EXPECT_GE(low, bottom + margin) << c.said[0];
-        EXPECT_GE(first, left + margin) << c.said[0];
-        EXPECT_LE(last, right - margin) << c.said[0];
+        EXPECT_LE(high, white.top - margin) << c.said[0];
+        EXPECT_GE(low, white.bottom + margin) << c.said[0];
+        EXPECT_GE(first, white.left + margin) << c.said[0];
+        EXPECT_LE(last, white.right - margin) << c.said[0];
         // Letters of one line share a centre (to rounding); the next line
         // up must be a whole line higher.
         std::vector<float> lines;
@@ -226,6 +233,79 @@ TEST_F(AnnouncerListTest, EveryLineItShowsLiesOnTheBubbleWithAMargin) {
         EXPECT_EQ(int(lines.size()), c.lines) << c.said[0];
         for (size_t i = 1; i < lines.size(); ++i)
             EXPECT_GE(lines[i] - lines[i - 1], unit - 1e-4f) << "lines overlap: " << c.said[0];
+    }
+}
+
+// A line too long for the bubble is drawn smaller, so that it ends a
+// quarter line short of the white's right edge, and still says all it
+// says; the front message and the waiting one alike, and a long second
+// line of a message as much as a first. A line that fits keeps the
+// announcer's size and place.
+TEST_F(AnnouncerListTest, ALineTooLongForTheBubbleIsDrawnSmallerToEndOnTheWhite) {
+    const std::string kill =
+        "|0.0,0.0,0.0,1.0|HeavyArmouredAlienMothership just got killed by "
+        "RocketLauncherTurretCart!";
+    const std::string welcome =
+        "|0.0,0.0,0.0,1.0|Welcome to the |0.0,0.0,1.0,1.0|Quorvel|0.0,0.0,0.0,1.0|!\n"
+        "It's time to embark on your galactic adventure!";
+    // 44 letters: the longest line the bubble holds at the announcer's size.
+    const std::string sleep =
+        "|0.0,0.0,0.0,1.0|After work, everyone goes home for some well\n"
+        "earned sleep.";
+    const std::string shortKill = "|0.0,0.0,0.0,1.0|AIBot just got killed by Player1!";
+    struct Case {
+        std::vector<std::string> said;
+        std::vector<bool> shrunk;  // for each message said
+    };
+    const Case cases[] = {
+        {{kill}, {true}},
+        {{welcome}, {true}},
+        {{shortKill, kill}, {false, true}},
+        {{kill, sleep}, {true, false}},
+        {{sleep, shortKill}, {false, false}},
+        {{"|0.0,0.0,0.0,1.0|" + std::string(200, 'W')}, {true}},
+    };
+    AnnouncerList* list = Announcer();
+    const Box white = WhiteOf(*list);
+    const float margin = 0.25f * 9.0f * Text::kScreenUnit;
+    for (const Case& c : cases) {
+        list->GetQueue().clear();
+        for (const std::string& text : c.said) AnnouncerList::Announce(text);
+        list->Step(0.1f);
+        for (size_t m = 0; m < c.said.size(); ++m) {
+            const std::string& said = c.said[m];
+            int shown = 0;
+            for (int i = 0; i < AnnouncerList::kLineCount; ++i) {
+                const Text* text = Line(*list, i);
+                if (text->GetText() != said) continue;
+                ++shown;
+                const Vector3 place = list->GetLine(i)->GetComponent<Transform>()->position_;
+                EXPECT_EQ(place.x, -0.5f) << said;
+                // The line's letters as laid out and placed on the screen.
+                const float unit = text->size_ * Text::kScreenUnit;
+                Box letters{-10.0f, 10.0f, 10.0f, -10.0f};
+                for (const Letter* letter : text->GetLetters()) {
+                    letters.top = std::max(letters.top, place.y + letter->corners_[3].y * unit);
+                    letters.bottom =
+                        std::min(letters.bottom, place.y + letter->corners_[0].y * unit);
+                    letters.left = std::min(letters.left, place.x + letter->corners_[0].x * unit);
+                    letters.right = std::max(letters.right, place.x + letter->corners_[3].x * unit);
+                }
+                EXPECT_LE(letters.right, white.right - margin + 1e-5f)
+                    << "past the bubble: " << said;
+                EXPECT_GE(letters.left, white.left + margin) << said;
+                EXPECT_LE(letters.top, white.top - margin) << said;
+                EXPECT_GE(letters.bottom, white.bottom + margin) << said;
+                if (c.shrunk[m]) {
+                    // Made as small as it must be, and no smaller.
+                    EXPECT_LT(text->size_, 9.0f) << said;
+                    EXPECT_NEAR(letters.right, white.right - margin, 1e-4f) << said;
+                } else {
+                    EXPECT_EQ(text->size_, 9.0f) << said;
+                }
+            }
+            EXPECT_EQ(shown, 1) << said;
+        }
     }
 }
 
