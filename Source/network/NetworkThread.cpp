@@ -242,6 +242,13 @@ Server::Server(Context& context) : context_(context), paceTimer_(ClockSlot::Netw
 
 Server::~Server() {
     RemoveAllClients();
+    if (held_.message != nullptr) {
+        // Nobody gets it now: straight back to its owner.
+        NetworkMessageBase* message = const_cast<NetworkMessageBase*>(held_.message);
+        message->sentCount_ = 0;
+        message->recipientCount_ = 1;
+        context_.messageSent(message);
+    }
 }
 
 int Server::FreeId() const {
@@ -288,31 +295,44 @@ RoleResult Server::Run() {
         context_.FreeHandledMessages();
         const int code = PopCommands(queues, {NetworkSystemMessage::Stop});
         if (code != NetworkSystemMessage::None) return RoleResult{1, code};
-        if (listener_.Update(newSession_) == Listener::SessionReady && newSession_ != nullptr) {
-            const int id = FreeId();
-            Client* client = id < 0 ? nullptr : new Client(newSession_, id);
-            if (client == nullptr) {
-                delete newSession_;
-            } else {
-                client->remote = newSession_->GetLink()->GetSocket()->GetRemote();
-                newSession_->SetDeliverCallback(received_);
-                newSession_->SetBufferingReceivedMessages(false);
-                (void)newSession_->FlushReceivedMessages();
-                client->bitsAtWindowStart = newSession_->GetStatistics().reliableBitsTaken;
-                clients_.PushBack(client);
-                PushStatus(queues, NetworkSystemMessage::Connected, id);
-            }
-            newSession_ = nullptr;
-        }
-        Pace();
-        bool busy = UpdateClients();
-        NetworkMessageBundleConst bundle;
-        while (queues.send.try_pop(bundle)) {
-            busy = true;
-            SendToAll(bundle);
-        }
-        if (!busy) IdlePause(queues);
+        if (!Pass()) IdlePause(queues);
     }
+}
+
+bool Server::Pass() {
+    NetworkQueues& queues = context_.queues;
+    if (listener_.Update(newSession_) == Listener::SessionReady && newSession_ != nullptr) {
+        const int id = FreeId();
+        Client* client = id < 0 ? nullptr : new Client(newSession_, id);
+        if (client == nullptr) {
+            delete newSession_;
+        } else {
+            client->remote = newSession_->GetLink()->GetSocket()->GetRemote();
+            newSession_->SetDeliverCallback(received_);
+            newSession_->SetBufferingReceivedMessages(false);
+            (void)newSession_->FlushReceivedMessages();
+            client->bitsAtWindowStart = newSession_->GetStatistics().reliableBitsTaken;
+            clients_.PushBack(client);
+            PushStatus(queues, NetworkSystemMessage::Connected, id);
+        }
+        newSession_ = nullptr;
+    }
+    Pace();
+    bool busy = UpdateClients();
+    if (held_.message != nullptr) {
+        busy = true;
+        if (!SendToAll(held_)) return busy;
+        held_ = NetworkMessageBundleConst{};
+    }
+    NetworkMessageBundleConst bundle;
+    while (queues.send.try_pop(bundle)) {
+        busy = true;
+        if (!SendToAll(bundle)) {
+            held_ = bundle;
+            break;
+        }
+    }
+    return busy;
 }
 
 void Server::Pace() {
@@ -340,7 +360,9 @@ void Server::Pace() {
             backlog = std::max(backlog, statistics.reliableQueued);
         total += recent(client);
     }
-    const bool room = context_.HasRoomForReceived();
+    // A message held back for a late session holds back every relay
+    // behind it: nothing new comes in until it has gone.
+    const bool room = context_.HasRoomForReceived() && held_.message == nullptr;
     const bool congested = backlog + context_.receivedOut > kRelayBacklogToPace;
     const long long mean = clients_.Empty() ? 0 : total / clients_.Size();
     for (Client& client : clients_) {
@@ -370,24 +392,33 @@ bool Server::UpdateClients() {
     return busy;
 }
 
-void Server::SendToAll(const NetworkMessageBundleConst& bundle) {
+bool Server::SendToAll(const NetworkMessageBundleConst& bundle) {
     NetworkMessageBase* message = const_cast<NetworkMessageBase*>(bundle.message);
-    if (message == nullptr) return;
+    if (message == nullptr) return true;
     int recipients = 0;
-    for (const Client& client : clients_)
-        if (bundle.recipient < 0 || client.id == bundle.recipient) ++recipients;
+    for (const Client& client : clients_) {
+        if (bundle.recipient >= 0 && client.id != bundle.recipient) continue;
+        // The session's backlog is this thread's own lateness (its client
+        // acknowledges): the message waits rather than end the client. One
+        // that stopped acknowledging takes it and falls behind.
+        if (message->reliable_ && client.session->IsFullOfReliable() &&
+            client.session->IsRemoteKeepingUp())
+            return false;
+        ++recipients;
+    }
     message->sentCount_ = 0;
     message->recipientCount_ = recipients;
     if (recipients == 0) {
         // Nobody to send it to: straight back to its owner.
         message->recipientCount_ = 1;
         context_.messageSent(message);
-        return;
+        return true;
     }
     // A session that falls behind here is ended at its next update.
     for (Client& client : clients_)
         if (bundle.recipient < 0 || client.id == bundle.recipient)
             (void)client.session->QueueMessage(message);
+    return true;
 }
 
 void Server::RemoveAllClients() {

@@ -105,15 +105,22 @@ public:
     virtual ~Server();
     RoleResult Start();
     RoleResult Run();
+    // One pass of the loop: a handshake that completed, the pacing, every
+    // session and the main thread's messages. True when there was
+    // something to do.
+    bool Pass();
     // Decides which clients' sessions take new messages in: none while the
-    // main thread has no room; while the relay backlog is high, none of
-    // those that sent at least the mean lately.
+    // main thread has no room or a message is held back; while the relay
+    // backlog is high, none of those that sent at least the mean lately.
     void Pace();
     // Updates every client's session and ends those that timed out or fell
     // behind; true when one still has messages to pack.
     bool UpdateClients();
     // Queues the message on every client's session (or on the one named).
-    void SendToAll(const NetworkMessageBundleConst& bundle);
+    // False, queuing it nowhere, when it is reliable and a session it goes
+    // to is full of reliable messages while its client keeps up: this
+    // thread is late, not the client, so the message waits its turn.
+    bool SendToAll(const NetworkMessageBundleConst& bundle);
     void RemoveAllClients();
 
 private:
@@ -125,6 +132,9 @@ private:
     Session::DeliverCallback received_;
     NetworkIntrusiveList<Client> clients_;
     Stopwatch paceTimer_;
+    // The main thread's message that found a session full while its client
+    // kept up: it goes before any other, once there is room.
+    NetworkMessageBundleConst held_;
 };
 
 // Owns a running network thread; joins it when it has stopped.

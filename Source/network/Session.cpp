@@ -77,6 +77,7 @@ Session::Result Session::Open(Link* link, MessageSentCallback messageSent) {
     admitting_ = true;
     acceptedType_ = -1;
     fellBehind_ = false;
+    sentSinceAcknowledged_ = 0;
     state_ = &Session::SendPacket;
     BeginPacket();
     receiveTimer_.Start();
@@ -314,6 +315,7 @@ Session::Result Session::SendPacket() {
         return Ok;
     }
     packet.sendTime.Start();
+    if (sentSinceAcknowledged_ < kLagLimit) ++sentSinceAcknowledged_;
     statistics_.payloadUsage.AddSample(static_cast<float>(bitsUsed) / kPayloadBits);
     HandleAcknowledgements();
     BeginPacket();
@@ -474,6 +476,7 @@ void Session::HandleAcknowledgements() {
             ++statistics_.unmatchedAcknowledgements;
             continue;
         }
+        sentSinceAcknowledged_ = 0;
         if (match->reliableBits != 0) --statistics_.packetsWithReliable;
         sendOrder_.Remove(&match->sendOrder);
         resendQueue_.Remove(match);

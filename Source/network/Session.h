@@ -90,7 +90,9 @@ public:
     // block of the network arena (320 KiB at the bound). To make room,
     // unreliable messages are dropped, oldest first; a reliable message that
     // finds the bound taken by reliable ones means that the remote cannot
-    // keep up: the session fails (FellBehind) and its owner ends it.
+    // keep up: the session fails (FellBehind) and its owner ends it. An
+    // owner whose remote still keeps up (IsRemoteKeepingUp) holds its
+    // message back instead: the backlog is then its own.
     static constexpr int kMaxQueuedMessages = 4096;
     // Received messages held in sections that arrived ahead of an earlier
     // packet number: a lost packet is resent within a few packets' time, and
@@ -238,6 +240,21 @@ public:
     // but the handshake's confirmation.
     void SetAcceptedType(int type) { acceptedType_ = type; }
     bool HasFallenBehind() const { return fellBehind_; }
+    // Whether a reliable message would find no room: the queues are at
+    // their bound and hold only reliable messages.
+    bool IsFullOfReliable() const {
+        return statistics_.unreliableQueued == 0 &&
+               statistics_.reliableQueued >= kMaxQueuedMessages;
+    }
+    // Whether the remote keeps up: an acknowledgement came back within the
+    // last kLagLimit packets sent, and the oldest unacknowledged one lags
+    // fewer numbers than that, so new packets still go out. A full queue is
+    // then this side's own backlog (its thread ran late), not the remote's.
+    // Counted in packets sent, not in seconds: a session whose thread does
+    // not run sends nothing and waits for nothing.
+    bool IsRemoteKeepingUp() const {
+        return sentSinceAcknowledged_ < kLagLimit && statistics_.synchronization > 0.0f;
+    }
     // Seconds since the last datagram arrived (since opening, before any).
     double GetSecondsSinceReceive() const;
     int GetHeldMessageCount() const { return heldMessages_; }
@@ -351,6 +368,8 @@ private:
     bool admitting_ = true;
     int acceptedType_ = -1;
     bool fellBehind_ = false;
+    // Packets sent (and resent) since an acknowledgement last matched one.
+    int sentSinceAcknowledged_ = 0;
     uint64_t fingerprints_[kFingerprints] = {};
     int fingerprintCount_ = 0;
     int fingerprintNext_ = 0;
