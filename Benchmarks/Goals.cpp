@@ -12,6 +12,12 @@
 namespace Vantorin::Bench {
 namespace {
 
+// Whether a benchmark of the program asked for interleaved repetitions.
+bool& Interleaved() {
+    static bool interleaved = false;
+    return interleaved;
+}
+
 std::vector<Goal>& RegisteredGoals() {
     static std::vector<Goal> goals;
     return goals;
@@ -102,6 +108,11 @@ bool AddGoals(std::vector<Goal> goals) {
     return true;
 }
 
+bool InterleaveRepetitions() {
+    Interleaved() = true;
+    return true;
+}
+
 double Ratio(const Figures& figures, const std::string& over, const std::string& under,
              const std::string& counter) {
     return figures.Median(over, counter) / figures.Median(under, counter);
@@ -110,14 +121,11 @@ double Ratio(const Figures& figures, const std::string& over, const std::string&
 }  // namespace Vantorin::Bench
 
 int main(int argc, char** argv) {
-    // The repetitions of all benchmarks run interleaved in a random order
-    // unless asked otherwise (a later flag wins): the speed of a shared
-    // machine drifts over seconds, and a goal compares two benchmarks, so
-    // each must meet the machine in the same states rather than one after
-    // the other.
+    // Asked for by the program's benchmarks, ahead of the command line's
+    // own flags (a later flag wins).
     std::vector<char*> args(argv, argv + argc);
     char interleaved[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + (argc > 0 ? 1 : 0), interleaved);
+    if (Vantorin::Bench::Interleaved()) args.insert(args.begin() + (argc > 0 ? 1 : 0), interleaved);
     args.push_back(nullptr);
     argc = int(args.size()) - 1;
     argv = args.data();

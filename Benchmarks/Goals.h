@@ -11,11 +11,7 @@ namespace Vantorin::Bench {
 // the repetitions of one benchmark (`--benchmark_repetitions`), of one of its
 // counters or of its time per iteration in seconds ("time"), so that a goal
 // compares the same statistic of each size rather than whichever repetition
-// ran last. The program runs the repetitions of all its benchmarks
-// interleaved in a random order (`--benchmark_enable_random_interleaving`,
-// on unless the command line turns it off), so that both sides of a goal
-// meet the same states of the machine. A benchmark names itself as its
-// function and arguments
+// ran last. A benchmark names itself as its function and arguments
 // ("BM_AlienFrame/64"), without the options the framework appends.
 class Figures {
 public:
@@ -51,6 +47,15 @@ struct Goal {
 
 // Registers goals before main runs: `const bool kGoals = AddGoals({...});`.
 bool AddGoals(std::vector<Goal> goals);
+
+// Makes the program run the repetitions of its benchmarks interleaved in a
+// random order (`--benchmark_enable_random_interleaving`; the command line
+// may still turn it off), registered like the goals: for a program whose
+// goal compares scenes each built afresh for every repetition, so that both
+// sides meet the same states of a machine whose speed drifts over seconds.
+// A goal over a benchmark that a light twin must follow with its caches as
+// the heavy one left them keeps the framework's order.
+bool InterleaveRepetitions();
 
 // The median of `counter` of benchmark `over` over that of `under`.
 double Ratio(const Figures& figures, const std::string& over, const std::string& under,

@@ -205,6 +205,10 @@ BENCHMARK(BM_AlienFrame)
     ->Iterations(1)
     ->UseManualTime();
 
+// Each repetition builds its scenes afresh: run interleaved, the 64 and
+// the 1,024 ships meet the same states of the machine.
+const bool kInterleaved = Bench::InterleaveRepetitions();
+
 const bool kGoals = Bench::AddGoals({
     {"vs_64", "time per ship at 1,024 ships over that at 64", 1.5,
      [](const Bench::Figures& f) {
