@@ -89,7 +89,9 @@ void Controller::Deserialize(Stream& stream) {
 }
 
 void Controller::Initialize() {
-    Input::Instance()->AddController(this);
+    // An object file may name a controller where no input system runs (a
+    // tool, a test): it is then driven by nothing.
+    if (Input::Exists()) Input::Instance()->AddController(this);
 }
 
 void Controller::HandleMessage(Message* message) {

@@ -221,5 +221,16 @@ TEST_F(ControllerTest, GettingTheGamepadOfAnUnboundControllerIsReported) {
     EXPECT_TRUE(recorder.Saw("Controller not bound to a gamepad."));
 }
 
+// No input system: what an object file names is made all the same, and
+// nothing drives it.
+TEST(ControllerWithoutInputTest, AControllerMadeWhereNoInputRunsIsLeftUndriven) {
+    AssertRecorder recorder;
+    ASSERT_FALSE(Input::Exists());
+    Controller controller;
+    controller.Initialize();
+    EXPECT_FALSE(controller.IsPressed(Controller::PadA));
+    EXPECT_EQ(recorder.Count(), 0u);
+}
+
 }  // namespace
 }  // namespace Vantorin
