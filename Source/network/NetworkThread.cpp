@@ -78,7 +78,8 @@ MessageSentCallback MakeMessageSent(NetworkQueues& queues) {
 
 }  // namespace
 
-Context::Context(NetworkQueues& queues) : queues(queues), messageSent(MakeMessageSent(queues)) {}
+Context::Context(NetworkQueues& queues)
+    : queues(queues), messageSent(MakeMessageSent(queues)), outbox(queues, messageSent) {}
 
 void Context::FreeHandledMessages() {
     DeletionReceivedNetworkMessageBundle bundle;
@@ -119,6 +120,7 @@ int ThreadMain(NetworkQueues* queues) {
             role = result.code;
     }
     context.FreeHandledMessages();
+    context.outbox.ReturnWaiting();
     PushStatus(*queues, NetworkSystemMessage::Stopped);
     return 0;
 }
@@ -141,14 +143,13 @@ RoleResult RunClient(Context& context) {
 
 // Client ---------------------------------------------------------------------
 
-Client::Client(Context& context) : context_(context) {}
+Client::Client(Context& context) : context_(context), received_(ReceivedCallback(context)) {}
 
 Client::~Client() {
     delete session_;
 }
 
 RoleResult Client::Run() {
-    received_ = ReceivedCallback(context_);
     const RoleResult connected = Connect();
     if (connected.flag == 1) return connected;
     return Pump();
@@ -182,8 +183,8 @@ RoleResult Client::Connect() {
         Session* slot = nullptr;
         const int result = listener.Update(slot);
         if (result == Listener::SessionReady && slot != nullptr) {
-            session_ = slot;
-            break;
+            Begin(slot);
+            return RoleResult{0, NetworkSystemMessage::None};
         }
         if (result == Listener::ClientListener::kHandshakeFailed) {
             listener.Stop();
@@ -191,11 +192,14 @@ RoleResult Client::Connect() {
         }
         IdlePause(context_.queues);
     }
+}
+
+void Client::Begin(Session* session) {
+    session_ = session;
     PushStatus(context_.queues, NetworkSystemMessage::Connected);
     session_->SetDeliverCallback(received_);
     session_->SetBufferingReceivedMessages(false);
     (void)session_->FlushReceivedMessages();
-    return RoleResult{0, NetworkSystemMessage::None};
 }
 
 RoleResult Client::Pump() {
@@ -205,24 +209,40 @@ RoleResult Client::Pump() {
         const int code =
             PopCommands(queues, {NetworkSystemMessage::Stop, NetworkSystemMessage::RunIdle});
         if (code != NetworkSystemMessage::None) return RoleResult{1, code};
-        bool busy = false;
-        NetworkMessageBundleConst bundle;
-        while (queues.send.try_pop(bundle)) {
-            busy = true;
-            NetworkMessageBase* message = const_cast<NetworkMessageBase*>(bundle.message);
-            message->sentCount_ = 0;
-            message->recipientCount_ = 1;
-            (void)session_->QueueMessage(message);
-        }
-        session_->SetAdmitting(context_.HasRoomForReceived());
-        const Session::Result result = session_->Update();
-        if (result == Session::TimedOut || result == Session::FellBehind) {
-            PushStatus(queues, result == Session::TimedOut ? NetworkSystemMessage::Disconnected
-                                                           : NetworkSystemMessage::FellBehind);
-            return RoleResult{0, NetworkSystemMessage::None};
-        }
-        if (!busy && !HasQueued(session_)) IdlePause(queues);
+        const bool busy = Pass();
+        if (!HasSession()) return RoleResult{0, NetworkSystemMessage::None};
+        if (!busy) IdlePause(queues);
     }
+}
+
+bool Client::Pass() {
+    if (session_ == nullptr) return false;
+    NetworkQueues& queues = context_.queues;
+    const bool busy = context_.outbox.Deliver([this](const NetworkMessageBundleConst& bundle) {
+        NetworkMessageBase* message = const_cast<NetworkMessageBase*>(bundle.message);
+        // A session that fell behind is ended at this update: what comes
+        // after waits for the next one.
+        if (session_->HasFallenBehind() || session_->MustWait(*message)) return false;
+        message->sentCount_ = 0;
+        message->recipientCount_ = 1;
+        // One that finds the session full while the server stopped
+        // acknowledging fails it.
+        (void)session_->QueueMessage(message);
+        return true;
+    });
+    // The server's messages still come in while one waits: they add nothing
+    // to what this client sends, and holding them back would look to the
+    // server like a client that stopped acknowledging.
+    session_->SetAdmitting(context_.HasRoomForReceived());
+    const Session::Result result = session_->Update();
+    if (result == Session::TimedOut || result == Session::FellBehind) {
+        PushStatus(queues, result == Session::TimedOut ? NetworkSystemMessage::Disconnected
+                                                       : NetworkSystemMessage::FellBehind);
+        delete session_;
+        session_ = nullptr;
+        return false;
+    }
+    return busy || HasQueued(session_);
 }
 
 // Server ---------------------------------------------------------------------
@@ -242,13 +262,6 @@ Server::Server(Context& context) : context_(context), paceTimer_(ClockSlot::Netw
 
 Server::~Server() {
     RemoveAllClients();
-    if (held_.message != nullptr) {
-        // Nobody gets it now: straight back to its owner.
-        NetworkMessageBase* message = const_cast<NetworkMessageBase*>(held_.message);
-        message->sentCount_ = 0;
-        message->recipientCount_ = 1;
-        context_.messageSent(message);
-    }
 }
 
 int Server::FreeId() const {
@@ -318,21 +331,10 @@ bool Server::Pass() {
         newSession_ = nullptr;
     }
     Pace();
-    bool busy = UpdateClients();
-    if (held_.message != nullptr) {
-        busy = true;
-        if (!SendToAll(held_)) return busy;
-        held_ = NetworkMessageBundleConst{};
-    }
-    NetworkMessageBundleConst bundle;
-    while (queues.send.try_pop(bundle)) {
-        busy = true;
-        if (!SendToAll(bundle)) {
-            held_ = bundle;
-            break;
-        }
-    }
-    return busy;
+    const bool busy = UpdateClients();
+    const bool offered = context_.outbox.Deliver(
+        [this](const NetworkMessageBundleConst& bundle) { return SendToAll(bundle); });
+    return busy || offered;
 }
 
 void Server::Pace() {
@@ -362,7 +364,7 @@ void Server::Pace() {
     }
     // A message held back for a late session holds back every relay
     // behind it: nothing new comes in until it has gone.
-    const bool room = context_.HasRoomForReceived() && held_.message == nullptr;
+    const bool room = context_.HasRoomForReceived() && !context_.outbox.IsHolding();
     const bool congested = backlog + context_.receivedOut > kRelayBacklogToPace;
     const long long mean = clients_.Empty() ? 0 : total / clients_.Size();
     for (Client& client : clients_) {
@@ -401,9 +403,7 @@ bool Server::SendToAll(const NetworkMessageBundleConst& bundle) {
         // The session's backlog is this thread's own lateness (its client
         // acknowledges): the message waits rather than end the client. One
         // that stopped acknowledging takes it and falls behind.
-        if (message->reliable_ && client.session->IsFullOfReliable() &&
-            client.session->IsRemoteKeepingUp())
-            return false;
+        if (client.session->MustWait(*message)) return false;
         ++recipients;
     }
     message->sentCount_ = 0;

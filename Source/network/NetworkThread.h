@@ -6,6 +6,7 @@
 #include "core/Stopwatch.h"
 #include "network/NetworkIntrusiveList.h"
 #include "network/NetworkQueues.h"
+#include "network/Outbox.h"
 #include "network/ServerListener.h"
 
 namespace Vantorin {
@@ -63,6 +64,8 @@ struct Context {
     const MessageSentCallback messageSent;
     // Received messages handed over and not back yet.
     int receivedOut = 0;
+    // The main thread's messages, with the one that waits for room.
+    Outbox outbox;
 };
 
 // The thread routine: runs roles until command 9, then reports 10.
@@ -78,7 +81,16 @@ public:
     virtual ~Client();
     RoleResult Run();
     RoleResult Connect();
+    // Takes over the session of a completed handshake and reports it.
+    void Begin(Session* session);
     RoleResult Pump();
+    // One pass of the loop: the main thread's messages and the session's
+    // update. True when there was something to do; when the session ended
+    // (it timed out or fell behind, reported), it is gone and false. A
+    // reliable message that finds the session full while the server keeps
+    // up waits (Session::MustWait): this thread is late, not the server.
+    bool Pass();
+    bool HasSession() const { return session_ != nullptr; }
 
 private:
     Context& context_;
@@ -110,8 +122,9 @@ public:
     // something to do.
     bool Pass();
     // Decides which clients' sessions take new messages in: none while the
-    // main thread has no room or a message is held back; while the relay
-    // backlog is high, none of those that sent at least the mean lately.
+    // main thread has no room or a message waits in the outbox; while the
+    // relay backlog is high, none of those that sent at least the mean
+    // lately.
     void Pace();
     // Updates every client's session and ends those that timed out or fell
     // behind; true when one still has messages to pack.
@@ -132,9 +145,6 @@ private:
     Session::DeliverCallback received_;
     NetworkIntrusiveList<Client> clients_;
     Stopwatch paceTimer_;
-    // The main thread's message that found a session full while its client
-    // kept up: it goes before any other, once there is room.
-    NetworkMessageBundleConst held_;
 };
 
 // Owns a running network thread; joins it when it has stopped.

@@ -89,6 +89,10 @@ bool Session::IsOpen() const {
     return link_ != nullptr && link_->IsOpen();
 }
 
+bool Session::MustWait(const NetworkMessageBase& message) const {
+    return message.reliable_ && IsFullOfReliable() && IsRemoteKeepingUp();
+}
+
 Session::Result Session::QueueMessage(NetworkMessageBase* message) {
     VANTORIN_ASSERT(AssertError, !IsOpen() || message == nullptr);
     const MessageSerializer* serializer = Serializer();

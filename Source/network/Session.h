@@ -91,8 +91,8 @@ public:
     // unreliable messages are dropped, oldest first; a reliable message that
     // finds the bound taken by reliable ones means that the remote cannot
     // keep up: the session fails (FellBehind) and its owner ends it. An
-    // owner whose remote still keeps up (IsRemoteKeepingUp) holds its
-    // message back instead: the backlog is then its own.
+    // owner whose remote still keeps up holds its message back instead
+    // (MustWait): the backlog is then its own.
     static constexpr int kMaxQueuedMessages = 4096;
     // Received messages held in sections that arrived ahead of an earlier
     // packet number: a lost packet is resent within a few packets' time, and
@@ -255,6 +255,11 @@ public:
     bool IsRemoteKeepingUp() const {
         return sentSinceAcknowledged_ < kLagLimit && statistics_.synchronization > 0.0f;
     }
+    // Whether the owner holds the message back rather than queue it: a
+    // reliable one would find no room while the remote keeps up, so the
+    // backlog is the owner's own and the message waits its turn. Queued, it
+    // would fail the session.
+    bool MustWait(const NetworkMessageBase& message) const;
     // Seconds since the last datagram arrived (since opening, before any).
     double GetSecondsSinceReceive() const;
     int GetHeldMessageCount() const { return heldMessages_; }

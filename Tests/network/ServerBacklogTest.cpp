@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -102,6 +103,11 @@ protected:
             clientResult_ = client_->Update();
         ReadStatus();
         FreeReturned();
+        TakeReceived();
+    }
+
+    // The server's main thread takes in what its clients sent.
+    void TakeReceived() {
         ReceivedNetworkMessageBundle bundle;
         while (queues_.received.try_pop(bundle)) {
             taken_.push_back(static_cast<AddCartMessage*>(bundle.received->message)->cartId_);
@@ -206,6 +212,142 @@ TEST_P(ServerBacklogSilentClientTest, AClientThatStopsAcknowledgingStillFallsBeh
 }
 
 INSTANTIATE_TEST_SUITE_P(Passes, ServerBacklogSilentClientTest, ::testing::Values(64, 1));
+
+// The other way round: the session the handshake made is handed to the
+// client role of a network thread with queues of its own, run one pass at a
+// time, so the test decides how much processor time the client gets. The
+// server's thread runs freely (64 passes a step) when it answers; the test
+// plays both main threads.
+class ClientBacklogTest : public ServerBacklogTest {
+protected:
+    void TearDown() override {
+        role_.reset();
+        clientContext_.outbox.ReturnWaiting();
+        TakeClientQueues();
+        NetworkMessageBundleConst unsent;
+        while (clientQueues_.send.try_pop(unsent)) delete unsent.message;
+        ServerBacklogTest::TearDown();
+    }
+
+    void TakeOver() {
+        Join();
+        if (HasFatalFailure()) return;
+        session_ = client_;
+        session_->SetMessageSentCallback(clientContext_.messageSent);
+        role_ = std::make_unique<NetworkThread::Client>(clientContext_);
+        role_->Begin(client_);
+        client_ = nullptr;  // the role's now
+    }
+
+    // The player makes one reliable action more.
+    void Act() {
+        AddCartMessage* cart = new AddCartMessage();
+        cart->cartId_ = acted_++;
+        cart->owner_ = 1;
+        clientQueues_.send.push(NetworkMessageBundleConst{cart, -1});
+    }
+
+    // One step of `seconds`: the client's thread makes `passes` passes, the
+    // server's (when it answers) enough to take in and acknowledge it all.
+    void ClientStep(double seconds, int passes, bool serverAnswers) {
+        clock_.Advance(seconds);
+        for (int i = 0; i < passes && role_->HasSession(); ++i) {
+            (void)role_->Pass();
+            if (role_->HasSession())
+                mostQueued_ = std::max(mostQueued_, session_->GetStatistics().reliableQueued);
+        }
+        for (int i = 0; i < 64 && serverAnswers; ++i) (void)server_->Pass();
+        ReadStatus();
+        TakeReceived();
+        context_.FreeHandledMessages();
+        TakeClientQueues();
+    }
+
+    // What the client's thread reports and hands back to its main thread.
+    void TakeClientQueues() {
+        NetworkSystemMessage status;
+        while (clientQueues_.status.try_pop(status))
+            if (status.code != NetworkSystemMessage::Connected) clientEnded_.push_back(status);
+        DeletionNetworkMessageBundle sent;
+        while (clientQueues_.sent.try_pop(sent)) {
+            ++clientReturned_;
+            delete sent.message;
+        }
+        ReceivedNetworkMessageBundle received;
+        while (clientQueues_.received.try_pop(received))
+            clientQueues_.handled.push(DeletionReceivedNetworkMessageBundle{received.received});
+        clientContext_.FreeHandledMessages();
+    }
+
+    NetworkQueues clientQueues_;
+    NetworkThread::Context clientContext_{clientQueues_};
+    std::unique_ptr<NetworkThread::Client> role_;
+    // The role's session, while it has one.
+    Session* session_ = nullptr;
+    int mostQueued_ = 0;
+    int acted_ = 0;
+    int clientReturned_ = 0;
+    std::vector<NetworkSystemMessage> clientEnded_;
+};
+
+// A client whose thread gets one pass a tick packs one message a pass, fewer
+// than its player makes: its backlog reaches the session's bound although
+// the server acknowledges every packet. The session is not ended for the
+// client's own lateness; once the thread runs freely again, every action
+// reaches the server, in order, and goes back to its owner once.
+TEST_F(ClientBacklogTest, AStarvedClientKeepsItsSessionWithAServerThatStillAcknowledges) {
+    TakeOver();
+    if (HasFatalFailure()) return;
+    constexpr int kActions = Session::kMaxQueuedMessages + Session::kMaxQueuedMessages / 2;
+    while (acted_ < kActions) {
+        for (int i = 0; i < 100 && acted_ < kActions; ++i) Act();
+        ClientStep(1.0 / 60.0, 1, true);
+    }
+    // Full, but for the one message each pass packs.
+    EXPECT_GE(mostQueued_, Session::kMaxQueuedMessages - 1);
+    for (int step = 0; step < 240 * 20 && static_cast<int>(taken_.size()) < kActions; ++step)
+        ClientStep(1.0 / 240.0, 64, true);
+
+    EXPECT_TRUE(clientEnded_.empty()) << "status " << clientEnded_.front().code;
+    EXPECT_TRUE(role_->HasSession());
+    EXPECT_TRUE(ended_.empty()) << "the server ended client " << ended_.front().value;
+    ASSERT_EQ(taken_.size(), static_cast<size_t>(kActions));
+    for (int i = 0; i < kActions; ++i) ASSERT_EQ(taken_[i], i);
+    EXPECT_EQ(clientReturned_, kActions);
+}
+
+// A server that stops answering still ends the client's session for falling
+// behind, long before it would time out, whether the client's thread runs
+// freely (64 passes a tick) or is starved (one). What the session held goes
+// back to its owner; the actions behind it wait for the next session.
+class ClientBacklogSilentServerTest : public ClientBacklogTest,
+                                      public ::testing::WithParamInterface<int> {};
+
+TEST_P(ClientBacklogSilentServerTest, ASessionWithAServerThatStopsAcknowledgingStillFallsBehind) {
+    const int passes = GetParam();
+    TakeOver();
+    if (HasFatalFailure()) return;
+    for (double seconds = 0.0; clientEnded_.empty() && seconds < 9.0; seconds += 1.0 / 60.0) {
+        for (int i = 0; i < 100; ++i) Act();
+        ClientStep(1.0 / 60.0, passes, false);
+    }
+    ASSERT_EQ(clientEnded_.size(), 1u);
+    EXPECT_EQ(clientEnded_[0].code, NetworkSystemMessage::FellBehind);
+    EXPECT_FALSE(role_->HasSession());
+    // The thread ends: the one message it kept goes back too.
+    clientContext_.outbox.ReturnWaiting();
+    TakeClientQueues();
+    int waiting = 0;
+    NetworkMessageBundleConst unsent;
+    while (clientQueues_.send.try_pop(unsent)) {
+        ++waiting;
+        delete unsent.message;
+    }
+    EXPECT_GT(waiting, 0);
+    EXPECT_EQ(clientReturned_ + waiting, acted_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, ClientBacklogSilentServerTest, ::testing::Values(64, 1));
 
 }  // namespace
 }  // namespace Vantorin
