@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <new>
 
 #include "core/Assert.h"
@@ -88,6 +89,7 @@ public:
         node->next_ = position;
         node->list_ = this;
         ++size_;
+        ++changes_;
     }
     void InsertBefore(const Iterator& position, T* object) {
         InsertBefore(position.GetNode(), object);
@@ -105,6 +107,7 @@ public:
         node->prev_ = nullptr;
         node->next_ = nullptr;
         node->list_->size_ -= 1;
+        node->list_->changes_ += 1;
         node->list_ = nullptr;
     }
 
@@ -128,6 +131,12 @@ public:
     Iterator Last() const { return Iterator(sentinel_->prev_); }
     int Size() const { return size_; }
     bool Empty() const { return size_ == 0; }
+    // Counts every link and unlink, and every NoteChange: a reader that keeps
+    // a copy of what the list holds made it at one count and makes it again
+    // once the count moved on.
+    uint64_t Changes() const { return changes_; }
+    // An element changed a value that such copies hold.
+    void NoteChange() { ++changes_; }
 
     // Range-for support.
     Iterator begin() const { return Begin(); }
@@ -160,6 +169,7 @@ private:
 
     Node* sentinel_ = nullptr;
     int size_ = 0;
+    uint64_t changes_ = 0;
     bool ownsSentinel_ = false;
 };
 

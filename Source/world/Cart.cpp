@@ -244,19 +244,34 @@ void Cart::NextDestination() {
 void Cart::PassResources(float start, float swept) {
     Planet* planet = nextPlanet_.Of(next_);
     if (planet == nullptr) return;
-    for (Resource& resource : planet->GetResources()) {
-        if (!CartMotion::Passes(start, swept, resource.GetAngle())) continue;
-        OnPassResource(&resource);
-        if (resource.GetKind() != 0) continue;
-        // The stack above, bottom first; a building of another kind on top
-        // ends this stack's walk only.
-        const Industry* below = dynamic_cast<Industry*>(&resource);
-        for (Resource* up = below != nullptr ? below->GetNext() : nullptr; up != nullptr;) {
-            Industry* industry = dynamic_cast<Industry*>(up);
-            if (industry == nullptr) break;
-            OnPassResource(industry);
-            up = industry->GetNext();
-        }
+    const Planet::ResourceAngles& table = planet->GetResourceAngles();
+    const IntrusiveList<Resource>& list = planet->GetResources();
+    const uint64_t changes = list.Changes();
+    for (size_t i = 0; i < table.angles.size(); ++i) {
+        if (!CartMotion::Passes(start, swept, table.angles[i])) continue;
+        Resource* resource = table.resources[i];
+        PassResource(*resource);
+        if (list.Changes() == changes) continue;
+        // A handler changed the planet's resources: the rest as the list
+        // holds them now.
+        for (Resource* next = IntrusiveList<Resource>::Next(resource); next != nullptr;
+             next = IntrusiveList<Resource>::Next(next))
+            if (CartMotion::Passes(start, swept, next->GetAngle())) PassResource(*next);
+        return;
+    }
+}
+
+void Cart::PassResource(Resource& resource) {
+    OnPassResource(&resource);
+    if (resource.GetKind() != 0) return;
+    // The stack above, bottom first; a building of another kind on top
+    // ends this stack's walk only.
+    const Industry* below = dynamic_cast<Industry*>(&resource);
+    for (Resource* up = below != nullptr ? below->GetNext() : nullptr; up != nullptr;) {
+        Industry* industry = dynamic_cast<Industry*>(up);
+        if (industry == nullptr) break;
+        OnPassResource(industry);
+        up = industry->GetNext();
     }
 }
 

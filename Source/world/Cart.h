@@ -120,6 +120,9 @@ protected:
 
     // Places the owner for the entry of this frame's last step.
     void PlaceOwner(const PathInfo& entry, float heading);
+    // One resource passed: to OnPassResource, with the stack above it when
+    // it is the bottom of a stack of industries.
+    void PassResource(Resource& resource);
     // Drops the front destination when the cart cannot leave towards it.
     bool DropUnreachableFront(Planet* here);
     // The sparkle of the second object of the owner's Connector, if any.

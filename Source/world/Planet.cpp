@@ -116,6 +116,20 @@ PlanetType Planet::StringToType(const std::string& word) {
                                word.c_str());
 }
 
+const Planet::ResourceAngles& Planet::GetResourceAngles() {
+    ResourceAngles& table = resourceAngles_;
+    if (table.made && table.madeAt == resources_.Changes()) return table;
+    table.angles.clear();
+    table.resources.clear();
+    for (Resource& resource : resources_) {
+        table.angles.push_back(resource.GetAngle());
+        table.resources.push_back(&resource);
+    }
+    table.madeAt = resources_.Changes();
+    table.made = true;
+    return table;
+}
+
 const char* Planet::TypeToString(PlanetType type) {
     return type >= REGULAR && type <= ABANDONED ? kTypeNames[type] : nullptr;
 }

@@ -151,6 +151,17 @@ public:
     // destruction unlinks them and clears their planet; it destroys none.
     IntrusiveList<Resource>& GetResources() { return resources_; }
     const IntrusiveList<Resource>& GetResources() const { return resources_; }
+    // The angle of each resource on the planet beside the resource, in the
+    // order of GetResources: a pass over them by angle (every cart circling
+    // the planet, every frame) reads two arrays instead of every resource.
+    // Made again once the list, or an angle on it, changed since.
+    struct ResourceAngles {
+        std::vector<float> angles;
+        std::vector<Resource*> resources;
+        uint64_t madeAt = 0;
+        bool made = false;
+    };
+    const ResourceAngles& GetResourceAngles();
 
     const std::vector<Cloud>& GetClouds() const { return clouds_; }
     const std::vector<Decoration>& GetMountains() const { return mountains_; }
@@ -201,6 +212,7 @@ private:
     WeightedTable<const char*> productionTable_;
     std::unordered_map<int, PathInfo> paths_;
     IntrusiveList<Resource> resources_;
+    ResourceAngles resourceAngles_;
     std::vector<Decoration> mountains_;
     int id_ = 0;
     PlanetType type_ = REGULAR;

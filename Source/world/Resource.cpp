@@ -300,8 +300,14 @@ void Resource::Place(float angle, GameObject& planetObject) {
     if (result == Placed && !IsTypeObject()) planet->GetResources().PushBack(this);
     if (Sound::Exists()) Sound::Instance()->PlayOnce2D("pop");
     if (body_ != nullptr) body_->collidable_ = false;
-    if (owner_ != nullptr) angle_ = AngleAround(PositionOf(owner_), PositionOf(planet->GetOwner()));
+    if (owner_ != nullptr)
+        SetAngle(AngleAround(PositionOf(owner_), PositionOf(planet->GetOwner())));
     OnPlaced();
+}
+
+void Resource::SetAngle(float angle) {
+    angle_ = angle;
+    if (IntrusiveList<Resource>* list = GetList()) list->NoteChange();
 }
 
 int Resource::PlaceOnPlanet(Planet* planet, float angle, float offset) {

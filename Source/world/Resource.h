@@ -139,7 +139,9 @@ public:
     bool IsPlaced() const { return placed_; }
     bool IsHovered() const { return hovered_; }
     float GetAngle() const { return angle_; }
-    void SetAngle(float angle) { angle_ = angle; }
+    // Also tells the list that holds the resource (a planet's copies of its
+    // resources' angles).
+    void SetAngle(float angle);
     Planet* GetPlanet() const { return planet_; }
     // The planet's destruction clears it (an industry clears the industries
     // stacked on it too).

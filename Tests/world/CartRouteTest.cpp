@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "AssertRecorder.h"
@@ -19,8 +20,12 @@ public:
     void Serialize(Stream&) override {}
     void Deserialize(Stream&) override {}
     void HandleMessage(Message*) override {}
-    void OnPassResource(Resource* resource) override { passed.push_back(resource); }
+    void OnPassResource(Resource* resource) override {
+        passed.push_back(resource);
+        if (onPass) onPass(resource);
+    }
     std::vector<Resource*> passed;
+    std::function<void(Resource*)> onPass;
 };
 
 class CartRouteTest : public TrainFixture {
@@ -72,6 +77,46 @@ TEST_F(CartRouteTest, PassingTheBottomOfAStackHandsOnTheWholeStackBottomFirst) {
     cart.PassResources(1.0f, 6.28f);
     ASSERT_EQ(cart.passed.size(), 4u);
     EXPECT_EQ(cart.passed[3], ResourceIn(house));
+}
+
+// A cart passes the resources as they stand when it passes: moved, taken
+// off, put back, and changed by a resource's handler in the middle of a
+// pass.
+TEST_F(CartRouteTest, ACartPassesTheResourcesWhereTheyStandNow) {
+    GameObject* planet = MakePlanet(Vector3(), 70.0f, 70.0f);
+    Resource* first = ResourceIn(Placed(planet, "Objects/Housing.kvd", 2.0f));
+    Resource* second = ResourceIn(Placed(planet, "Objects/Housing.kvd", 4.0f));
+    Resource* third = ResourceIn(Placed(planet, "Objects/Housing.kvd", 2.4f));
+    IntrusiveList<Resource>& resources = PlanetIn(planet)->GetResources();
+    ASSERT_EQ(resources.Size(), 3);
+    RecordingCart cart;
+    cart.Next() = planet->GetHandle();
+    // From 2.5 down to 1.5.
+    const auto pass = [&cart] {
+        cart.passed.clear();
+        cart.PassResources(2.5f, 1.0f);
+        return cart.passed;
+    };
+    EXPECT_EQ(pass(), (std::vector<Resource*>{first, third}));
+    second->SetAngle(2.2f);
+    EXPECT_EQ(pass(), (std::vector<Resource*>{first, second, third}));
+    resources.Remove(first);
+    EXPECT_EQ(pass(), (std::vector<Resource*>{second, third}));
+    resources.PushBack(first);
+    EXPECT_EQ(pass(), (std::vector<Resource*>{second, third, first}));
+    // The second's handler moves the third away and the first's back.
+    cart.onPass = [&](Resource* passed) {
+        if (passed != second) return;
+        third->SetAngle(4.0f);
+        first->SetAngle(2.0f);
+    };
+    EXPECT_EQ(pass(), (std::vector<Resource*>{second, first}));
+    // ... and takes the third off the planet.
+    third->SetAngle(2.4f);
+    cart.onPass = [&](Resource* passed) {
+        if (passed == second) resources.Remove(third);
+    };
+    EXPECT_EQ(pass(), (std::vector<Resource*>{second, first}));
 }
 
 TEST_F(CartRouteTest, ARouteOverADestroyedPlanetDropsItAndARailThatWentStrandsTheCart) {
