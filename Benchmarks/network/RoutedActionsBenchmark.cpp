@@ -126,7 +126,7 @@ struct Match : LoopbackFixture {
         PlaceCrates(8, "Objects/Stand.kvd");
         NetworkMessageBase* probe = kind.make(*server, 0);
         type = probe->type_;
-        bits = serializer_.GetTypeBits() + probe->GetBitSize();
+        bits = discovery_.GetSerializer().GetTypeBits() + probe->GetBitSize();
         Network::FreeMessage(probe);
         // Reliable kinds are applied in the order they were routed (one
         // session, one kind): the n-th applied is the n-th routed. The
@@ -285,7 +285,7 @@ void BM_FloodedServer(benchmark::State& state) {
         match.Run(cap / 10.0, 2.0, 0.0, 1.0);
         const double quiet = match.MedianLatency(0);
 
-        HostilePeer hostile(match.serializer_);
+        HostilePeer hostile(match.discovery_.GetSerializer());
         if (!hostile.Connect(10.0)) {
             state.SkipWithError("the flooding client did not connect");
             break;

@@ -337,11 +337,13 @@ void BroadPhase::Collect(const std::vector<BodyStepRecord*>& records, bool tight
     bodies_.resize(records.size());
     spheres_.resize(records.size());
     zones_.resize(records.size());
+    held_.resize(records.size());
     for (uint32_t index = 0; index < records.size(); ++index) {
         const BodyStepRecord& record = *records[index];
         bodies_[index] = record.body_;
         spheres_[index] = record.sphere_;
         zones_[index] = record.zone_;
+        held_[index] = HeldZonesOf(record);
         if (record.excluded_) continue;
         if (record.plane_) {
             planes_.push_back(index);
@@ -429,6 +431,16 @@ void BroadPhase::FindPairs(std::vector<BodyStepRecord*>& records, std::vector<Bo
     pairs.reserve(pairs.size() + ordered_.size());
     for (uint64_t key : ordered_) pairs.emplace_back(bodies_[FirstOf(key)], bodies_[SecondOf(key)]);
     places_.swap(ordered_);
+}
+
+BroadPhase::HeldZones BroadPhase::HeldZonesOf(const BodyStepRecord& record) {
+    const size_t size = record.zones_.size();
+    return {size == 0 ? nullptr : record.zones_.front(),
+            static_cast<uint32_t>(size < 2 ? size : 2)};
+}
+
+void BroadPhase::NoteZonesAt(uint32_t index, const BodyStepRecord& record) {
+    if (index < held_.size()) held_[index] = HeldZonesOf(record);
 }
 
 void BroadPhase::FindWidePairsAfter(const std::vector<BodyStepRecord*>& records, uint32_t first,

@@ -78,6 +78,21 @@ public:
     // last search of pairs found it (BodyStepRecord::zone_).
     GravityZoneGenerator* ZoneAt(uint32_t index) const { return zones_[index]; }
 
+    // Whether the record in sweep place `index` may be paired with `zone`,
+    // from the copy the last search of pairs took of its zone list (its
+    // first zone and its size), kept by NoteZonesAt: false only when the
+    // list surely does not hold it.
+    bool MayHoldZone(uint32_t index, const GravityZoneGenerator* zone) const {
+        const HeldZones& held = held_[index];
+        return held.count > 1 || (held.count == 1 && held.first == zone);
+    }
+    // The copy above made again from `record`, which changed its list
+    // while in sweep place `index`; a place the last search did not give is
+    // left alone.
+    void NoteZonesAt(uint32_t index, const BodyStepRecord& record);
+    // How many sweep places the last search of pairs gave.
+    size_t GetPlaceCount() const { return held_.size(); }
+
     // The rule above for a pair of records that are both part of the sweep.
     static bool IsPair(const BodyStepRecord& a, const BodyStepRecord& b, bool tight = true);
 
@@ -92,6 +107,13 @@ private:
         uint32_t index;
         FlatBox wide;
     };
+
+    // The first zone of a record's zone list and the list's size, up to 2.
+    struct HeldZones {
+        const GravityZoneGenerator* first = nullptr;
+        uint32_t count = 0;
+    };
+    static HeldZones HeldZonesOf(const BodyStepRecord& record);
 
     // Finds the pairs of the records in sweep order into `ordered_`.
     void Collect(const std::vector<BodyStepRecord*>& records, bool tight);
@@ -140,6 +162,10 @@ private:
     std::vector<QuickSphere> spheres_;
     // Each record's zone by its sweep place, for the same reason.
     std::vector<GravityZoneGenerator*> zones_;
+    // What each record's zone list holds, by its sweep place (MayHoldZone):
+    // most pairs with a planet are misses whose body is paired with no zone
+    // or only with another planet's.
+    std::vector<HeldZones> held_;
     // What GetPairPlaces gives.
     std::vector<uint64_t> places_;
     std::vector<uint64_t> ordered_;

@@ -109,8 +109,10 @@ void PhysicsWorld::Step(float dt) {
             zoneA = broadPhase_.ZoneAt(first);
             zoneB = broadPhase_.ZoneAt(second);
             if (broadPhase_.SurelyApart(first, second)) {
-                if (zoneA != nullptr) DropZonePair(*records_[second], zoneA);
-                if (zoneB != nullptr) DropZonePair(*records_[first], zoneB);
+                if (zoneA != nullptr && broadPhase_.MayHoldZone(second, zoneA))
+                    DropZonePair(*records_[second], zoneA);
+                if (zoneB != nullptr && broadPhase_.MayHoldZone(first, zoneB))
+                    DropZonePair(*records_[first], zoneB);
                 continue;
             }
         } else {
@@ -166,6 +168,7 @@ void PhysicsWorld::AddBody(Body* body) {
         if (kept != outsideZonePairs_.size()) {
             outsideZonePairs_.resize(kept);
             zonePairListStale_ = true;
+            ZonesChanged(*record);
         }
     }
     bodies_.PushBack(body);
@@ -222,6 +225,7 @@ void PhysicsWorld::AddZonePair(Body* body, GravityZoneGenerator* zone) {
         std::vector<GravityZoneGenerator*>& zones = record->zones_;
         if (std::find(zones.begin(), zones.end(), zone) != zones.end()) return;
         zones.push_back(zone);
+        ZonesChanged(*record);
     } else {
         const ZonePair pair(body, zone);
         if (std::find(outsideZonePairs_.begin(), outsideZonePairs_.end(), pair) !=
@@ -252,8 +256,16 @@ void PhysicsWorld::DropZonePair(BodyStepRecord& record, GravityZoneGenerator* zo
         place = zones.back();
         zones.pop_back();
         zonePairListStale_ = true;
+        ZonesChanged(record);
         return;
     }
+}
+
+void PhysicsWorld::ZonesChanged(BodyStepRecord& record) {
+    // Outside a step the next search of pairs copies the list afresh.
+    if (stepping_ && record.order_ < broadPhase_.GetPlaceCount() &&
+        records_[record.order_] == &record)
+        broadPhase_.NoteZonesAt(record.order_, record);
 }
 
 void PhysicsWorld::RemoveZonePair(Body* body, GravityZoneGenerator* zone) {
@@ -273,6 +285,7 @@ void PhysicsWorld::RemoveZonePairsOfBody(Body* body) {
         if (record->zones_.empty()) return;
         record->zones_.clear();
         zonePairListStale_ = true;
+        ZonesChanged(*record);
         return;
     }
     for (size_t i = outsideZonePairs_.size(); i-- > 0;)

@@ -89,6 +89,9 @@ public:
 private:
     // RemoveZonePair for a body in the world, by its record.
     void DropZonePair(BodyStepRecord& record, GravityZoneGenerator* zone);
+    // After every change of a record's zone list: the sweep's copy of it
+    // (BroadPhase::MayHoldZone) while a step runs.
+    void ZonesChanged(BodyStepRecord& record);
 
     GravityGenerator gravity_;
     // A pair is held once: in its body's record (BodyStepRecord::zones_)

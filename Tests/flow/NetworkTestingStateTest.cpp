@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "../network/LoopbackDiscovery.h"
 #include "../network/LoopbackMatch.h"
 #include "../network/SimulatedNetwork.h"
 #include "AssertRecorder.h"
@@ -60,17 +61,8 @@ class NetworkTestingHarness : public ::testing::Test {
 protected:
     explicit NetworkTestingHarness(int arenaSize = 2 * NetworkMemory::kSize) : memory_(arenaSize) {
         clock_.autoAdvance_ = 2;
-        serializer_.Initialize();
-        (void)StartWinsock();
-        SetBroadcastAddress(0x7FFFFFFFu);  // 127.255.255.255
-        SetBroadcastPort(kTestingPort);
-        (void)Listener::Initialize(kTestingPort);
+        (void)discovery_.Listen();
         state_.SetSeed(7);
-    }
-    ~NetworkTestingHarness() override {
-        Listener::Shutdown();
-        SetBroadcastAddress(0xFFFFFFFFu);
-        SetBroadcastPort(8000);
     }
 
     // Runs `test` from the state as `near`, with a far end of type `far`
@@ -104,7 +96,7 @@ protected:
 
     FakeClock clock_;
     NetworkMemory memory_;
-    MessageSerializer serializer_;
+    LoopbackDiscovery discovery_{kTestingPort};
     SimulatedNetwork network_{clock_, 5};
     NetworkTestingState state_;
 };
@@ -262,10 +254,11 @@ TEST_F(NetworkTestingHarness, WrongValuesAndStrayMessagesAreCountedNotTrusted) {
                                 Session::DeleteMessage(const_cast<NetworkMessageBase*>(message));
                             }),
                   Session::Ok);
-        auto* wrong = static_cast<TestMessage*>(serializer_.CreateMessage(MessageType::Test));
+        auto* wrong =
+            static_cast<TestMessage*>(discovery_.GetSerializer().CreateMessage(MessageType::Test));
         wrong->intValue_ = 42;
         (void)far->QueueMessage(wrong);
-        (void)far->QueueMessage(serializer_.CreateMessage(MessageType::PlayerId));
+        (void)far->QueueMessage(discovery_.GetSerializer().CreateMessage(MessageType::PlayerId));
 
         TestRun::Timings timings = ShortSingle();
         timings.manyMessages = 1.0;

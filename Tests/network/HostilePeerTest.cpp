@@ -118,7 +118,7 @@ public:
     }
 
 protected:
-    HostilePeerTest() : hostile_(serializer_) {
+    HostilePeerTest() : hostile_(discovery_.GetSerializer()) {
         NetworkOptions options;
         options.server = true;
         server_ = std::make_unique<Network>(options);

@@ -9,6 +9,7 @@
 
 #include "AssertRecorder.h"
 #include "FakeClock.h"
+#include "LoopbackDiscovery.h"
 #include "SimulatedNetwork.h"
 #include "core/NetworkMemory.h"
 #include "network/ClientListener.h"
@@ -31,16 +32,9 @@ constexpr uint16_t kDiscoveryPort = 47110;
 // Listeners on the in-process network, driven by a fake clock.
 class ListenerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        serializer_.Initialize();
-        (void)StartWinsock();              // started already is as good
-        SetBroadcastAddress(0x7FFFFFFFu);  // 127.255.255.255
-        ASSERT_EQ(Listener::Initialize(kDiscoveryPort), Listener::Ok);
-    }
+    void SetUp() override { ASSERT_EQ(discovery_.Listen(), Listener::Ok); }
     void TearDown() override {
         for (Session* session : sessions_) delete session;
-        Listener::Shutdown();
-        SetBroadcastAddress(0xFFFFFFFFu);
     }
 
     Session* Keep(Session* session) {
@@ -217,7 +211,7 @@ protected:
 
     FakeClock clock_;
     NetworkMemory memory_;
-    MessageSerializer serializer_;
+    LoopbackDiscovery discovery_{kDiscoveryPort};
     SimulatedNetwork network_{clock_, 5};
     std::vector<Session*> sessions_;
 };

@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackDiscovery.h"
 #include "core/NetworkMemory.h"
 #include "core/TestComponents.h"
 #include "network/AssignNetworkId.h"
 #include "network/BroadcastSocket.h"
-#include "network/MessageSerializer.h"
 #include "network/Network.h"
 #include "network/NetworkThread.h"
 #include "network/PlayerIDMessage.h"
@@ -101,19 +101,8 @@ struct ThreadClient {
 // network ids. The caller makes the server (a Network in the server role).
 class LoopbackFixture : public FactoryFixture {
 public:
-    LoopbackFixture() {
-        serializer_.Initialize();
-        SetSocketSystem(nullptr);
-        (void)StartWinsock();
-        SetBroadcastAddress(0x7FFFFFFFu);  // 127.255.255.255
-        SetBroadcastPort(FreePort());
-        WriteCrate(*this);
-    }
-    ~LoopbackFixture() {
-        factory_.DestroyAll();
-        SetBroadcastAddress(0xFFFFFFFFu);
-        SetBroadcastPort(8000);
-    }
+    LoopbackFixture() : discovery_(FreeMachinePort()) { WriteCrate(*this); }
+    ~LoopbackFixture() { factory_.DestroyAll(); }
 
     // Objects of `file` with network ids, 3 units apart.
     void PlaceCrates(int count, const char* file = "Objects/Crate.kvd") {
@@ -140,7 +129,15 @@ public:
     }
 
     NetworkMemory memory_;
-    MessageSerializer serializer_;
+    LoopbackDiscovery discovery_;
+
+private:
+    // A free port of the machine's own sockets, which the fixture talks
+    // through.
+    static uint16_t FreeMachinePort() {
+        SetSocketSystem(nullptr);
+        return FreePort();
+    }
 };
 
 }  // namespace Vantorin

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "FakeClock.h"
+#include "LoopbackDiscovery.h"
 #include "SimulatedNetwork.h"
 #include "core/NetworkMemory.h"
 #include "network/AddCartMessage.h"
 #include "network/ClientListener.h"
-#include "network/MessageSerializer.h"
 #include "network/NetworkThread.h"
 #include "network/Session.h"
 
@@ -24,19 +24,12 @@ constexpr uint16_t kBacklogDiscoveryPort = 47130;
 // driven by the test; the test plays the server's main thread too.
 class ServerBacklogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        serializer_.Initialize();
-        (void)StartWinsock();              // started already is as good
-        SetBroadcastAddress(0x7FFFFFFFu);  // 127.255.255.255
-        ASSERT_EQ(Listener::Initialize(kBacklogDiscoveryPort), Listener::Ok);
-    }
+    void SetUp() override { ASSERT_EQ(discovery_.Listen(), Listener::Ok); }
     void TearDown() override {
         server_.reset();
         delete client_;
         clientListener_.reset();
         FreeReturned();
-        Listener::Shutdown();
-        SetBroadcastAddress(0xFFFFFFFFu);
     }
 
     // Starts the server and brings a client in; its session then delivers
@@ -136,7 +129,7 @@ protected:
     FakeClock clock_;
     NetworkMemory memory_;
     SimulatedNetwork network_{clock_, 23};
-    MessageSerializer serializer_;
+    LoopbackDiscovery discovery_{kBacklogDiscoveryPort};
     NetworkQueues queues_;
     NetworkThread::Context context_{queues_};
     std::unique_ptr<NetworkThread::Server> server_;

@@ -372,6 +372,28 @@ TEST_F(ZoneTest, AStepKeepsThePairsOfBodiesTouchingAPlanet) {
     EXPECT_EQ(scene_.world_.GetZonePairs().size(), 1u);
 }
 
+// A handler that pairs a body with a zone in the middle of a step: a later
+// miss against that zone's planet in the same step still ends the pair.
+TEST_F(ZoneTest, AMissEndsAPairMadeEarlierInTheSameStep) {
+    GameObject* near = AddPlanet(Vector3(), 10.0f);
+    // Sharing the body's x, far along y: paired for the exact test, a miss.
+    GameObject* far = AddPlanet(Vector3(20, 300, 0), 10.0f);
+    GameObject* ship = AddAttenuating(Vector3(10.5f, 0, 0));
+    Body* shipBody = PhysicsScene::BodyOf(ship);
+    scene_.world_.Step(0.0f);
+    ASSERT_TRUE(scene_.world_.HasZonePair(shipBody, Zone(near)));
+    ASSERT_FALSE(scene_.world_.HasZonePair(shipBody, Zone(far)));
+
+    // The pair with the near planet comes first in the sweep order.
+    PhysicsScene::RecorderOf(ship)->onMessage_ = [&](const CollisionMessage& message) {
+        if (message.handles_[1].GetId() == near->GetId())
+            scene_.world_.AddZonePair(shipBody, Zone(far));
+    };
+    scene_.world_.Step(0.0f);
+    EXPECT_TRUE(scene_.world_.HasZonePair(shipBody, Zone(near)));
+    EXPECT_FALSE(scene_.world_.HasZonePair(shipBody, Zone(far)));
+}
+
 TEST_F(ZoneTest, PairsMadeBeforeTheBodyJoinsStayOnce) {
     GameObject* planet = AddPlanet(Vector3(), 10.0f);
     GameObject* other = AddPlanet(Vector3(0, 800, 0), 10.0f);
