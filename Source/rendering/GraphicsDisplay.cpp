@@ -42,14 +42,28 @@ bool Graphics::ChangeResolution(float width, float height, bool fullScreen) {
     OnLostDevice();
     std::string error;
     bool reset = device_->Reset(presentParams_, &error);
+    if (reset) {
+        OnResetDevice();
+        // The size was within the driver's limits; its memory must hold the
+        // render targets too, or the device goes back to the old size.
+        reset = device_->CheckRenderTargets(&error);
+        if (!reset) {
+            OnLostDevice();
+            std::string backError;
+            const bool back = device_->Reset(previous, &backError);
+            VANTORIN_ASSERT(AssertError, !back, "Could not return to the old resolution. %s",
+                            backError.c_str());
+        }
+    }
     if (!reset) {
         VANTORIN_ASSERT(AssertError, !reset, "Could not change Resolutions. %s", error.c_str());
-        // The device kept its old buffers: the window and the settings follow it.
+        // The device kept or took back its old buffers: the window and the
+        // settings follow it.
         presentParams_ = previous;
         window->SetSize(previousWidth, previousHeight);
         settings->SetFullScreen(previousFullScreen);
+        OnResetDevice();
     }
-    OnResetDevice();
     // The active camera's viewport follows the back buffer; its aspect ratio
     // follows by itself with its next projection.
     if (reset && activeCamera_ != nullptr) activeCamera_->SetViewportSize(newWidth, newHeight);

@@ -399,6 +399,36 @@ TEST_F(GraphicsTest, ChangeResolutionRemakesTargetsAndSurfacesOrReportsFailure) 
     EXPECT_EQ(graphics_->shaderManager_.GetTarget(TargetColor)->surface->GetWidth(), 80u);
 }
 
+// A size within the driver's limits whose render targets its memory cannot
+// hold: the change fails, says so, and everything stays at the old size,
+// with targets that can be drawn into.
+TEST_F(GraphicsTest, ChangeResolutionToASizeTheDriversMemoryCannotHoldKeepsTheOldSize) {
+    Start(false);
+    const size_t targets = graphics_->shaderManager_.GetTargets().size();
+    // Room for the back buffer, depth and every target at 64 x 32, not at 640 x 320.
+    const SmallerDriver driver(0, 4ull * 64 * 32 * (targets + 2));
+    AssertRecorder recorder;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(graphics_->ChangeResolution(640.0f, 320.0f, false));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("Resolution Change Successful."), std::string::npos) << log;
+    if (VANTORIN_DEVELOPMENT) {
+        EXPECT_TRUE(recorder.Saw("Could not change Resolutions.")) << recorder.Count();
+    }
+    EXPECT_EQ(Device().GetBackBuffer()->GetWidth(), 64u);
+    EXPECT_EQ(Device().GetBackBuffer()->GetHeight(), 32u);
+    EXPECT_EQ(graphics_->presentParams_.backBufferWidth, 64u);
+    EXPECT_EQ(window_->GetWidth(), 64);
+    EXPECT_EQ(window_->GetHeight(), 32);
+    for (const auto& target : graphics_->shaderManager_.GetTargets())
+        EXPECT_EQ(target->surface->GetWidth(), 64u);
+    std::string error;
+    EXPECT_TRUE(Device().CheckRenderTargets(&error)) << error;
+    // A size that fits still changes.
+    EXPECT_TRUE(graphics_->ChangeResolution(32.0f, 16.0f, false));
+    EXPECT_EQ(Device().GetBackBuffer()->GetWidth(), 32u);
+}
+
 // A size in range that the driver cannot draw at (here one whose largest
 // back buffer is 8192 a side) gives way to the default size once, with a
 // report naming it: the window, the back buffer, the targets and the
