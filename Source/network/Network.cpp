@@ -64,8 +64,7 @@ NetworkMessageBase* Network::CopyMessage(const NetworkMessageBase& message) {
         if (made != nullptr) {
             *made = static_cast<const T&>(message);
             made->owner_ = 1;
-            made->sentCount_ = 0;
-            made->recipientCount_ = 0;
+            made->SetRecipients(0);
         }
         copy = made;
     };

@@ -45,6 +45,12 @@ public:
     // holds as const.
     mutable int sentCount_ = 0;
     int recipientCount_ = 0;
+    // Ready to be sent to `recipients` sessions, none served yet (one: also
+    // a message handed straight back to its owner).
+    void SetRecipients(int recipients) {
+        sentCount_ = 0;
+        recipientCount_ = recipients;
+    }
     // Which thread frees the message: 1 the main thread, 2 the network thread.
     int owner_ = 0;
     // Started at construction, except for a type made untimed.

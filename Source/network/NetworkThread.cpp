@@ -223,8 +223,7 @@ bool Client::Pass() {
         // A session that fell behind is ended at this update: what comes
         // after waits for the next one.
         if (session_->HasFallenBehind() || session_->MustWait(*message)) return false;
-        message->sentCount_ = 0;
-        message->recipientCount_ = 1;
+        message->SetRecipients(1);
         // One that finds the session full while the server stopped
         // acknowledging fails it.
         (void)session_->QueueMessage(message);
@@ -406,11 +405,10 @@ bool Server::SendToAll(const NetworkMessageBundleConst& bundle) {
         if (client.session->MustWait(*message)) return false;
         ++recipients;
     }
-    message->sentCount_ = 0;
-    message->recipientCount_ = recipients;
+    message->SetRecipients(recipients);
     if (recipients == 0) {
         // Nobody to send it to: straight back to its owner.
-        message->recipientCount_ = 1;
+        message->SetRecipients(1);
         context_.messageSent(message);
         return true;
     }

@@ -17,8 +17,7 @@ void Outbox::ReturnWaiting() {
     NetworkMessageBase* message = const_cast<NetworkMessageBase*>(waiting_.message);
     if (message == nullptr) return;
     waiting_ = NetworkMessageBundleConst{};
-    message->sentCount_ = 0;
-    message->recipientCount_ = 1;
+    message->SetRecipients(1);
     if (messageSent_) messageSent_(message);
 }
 

@@ -90,8 +90,6 @@ public:
     // while in sweep place `index`; a place the last search did not give is
     // left alone.
     void NoteZonesAt(uint32_t index, const BodyStepRecord& record);
-    // How many sweep places the last search of pairs gave.
-    size_t GetPlaceCount() const { return held_.size(); }
 
     // The rule above for a pair of records that are both part of the sweep.
     static bool IsPair(const BodyStepRecord& a, const BodyStepRecord& b, bool tight = true);

@@ -263,8 +263,7 @@ void PhysicsWorld::DropZonePair(BodyStepRecord& record, GravityZoneGenerator* zo
 
 void PhysicsWorld::ZonesChanged(BodyStepRecord& record) {
     // Outside a step the next search of pairs copies the list afresh.
-    if (stepping_ && record.order_ < broadPhase_.GetPlaceCount() &&
-        records_[record.order_] == &record)
+    if (stepping_ && record.order_ < records_.size() && records_[record.order_] == &record)
         broadPhase_.NoteZonesAt(record.order_, record);
 }
 

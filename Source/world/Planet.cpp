@@ -118,7 +118,7 @@ PlanetType Planet::StringToType(const std::string& word) {
 
 const Planet::ResourceAngles& Planet::GetResourceAngles() {
     ResourceAngles& table = resourceAngles_;
-    if (table.made && table.madeAt == resources_.Changes()) return table;
+    if (table.madeAt == resources_.Changes()) return table;
     table.angles.clear();
     table.resources.clear();
     for (Resource& resource : resources_) {
@@ -126,7 +126,6 @@ const Planet::ResourceAngles& Planet::GetResourceAngles() {
         table.resources.push_back(&resource);
     }
     table.madeAt = resources_.Changes();
-    table.made = true;
     return table;
 }
 

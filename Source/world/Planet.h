@@ -158,8 +158,8 @@ public:
     struct ResourceAngles {
         std::vector<float> angles;
         std::vector<Resource*> resources;
+        // An empty list that never changed is the empty table.
         uint64_t madeAt = 0;
-        bool made = false;
     };
     const ResourceAngles& GetResourceAngles();
 

@@ -217,8 +217,7 @@ protected:
         role_.reset();
         clientContext_.outbox.ReturnWaiting();
         TakeClientQueues();
-        NetworkMessageBundleConst unsent;
-        while (clientQueues_.send.try_pop(unsent)) delete unsent.message;
+        (void)DropUnsent();
         ServerBacklogTest::TearDown();
     }
 
@@ -254,6 +253,17 @@ protected:
         TakeReceived();
         context_.FreeHandledMessages();
         TakeClientQueues();
+    }
+
+    // Deletes the actions still in the main thread's queue; how many.
+    int DropUnsent() {
+        int count = 0;
+        NetworkMessageBundleConst unsent;
+        while (clientQueues_.send.try_pop(unsent)) {
+            ++count;
+            delete unsent.message;
+        }
+        return count;
     }
 
     // What the client's thread reports and hands back to its main thread.
@@ -330,12 +340,7 @@ TEST_P(ClientBacklogSilentServerTest, ASessionWithAServerThatStopsAcknowledgingS
     // The thread ends: the one message it kept goes back too.
     clientContext_.outbox.ReturnWaiting();
     TakeClientQueues();
-    int waiting = 0;
-    NetworkMessageBundleConst unsent;
-    while (clientQueues_.send.try_pop(unsent)) {
-        ++waiting;
-        delete unsent.message;
-    }
+    const int waiting = DropUnsent();
     EXPECT_GT(waiting, 0);
     EXPECT_EQ(clientReturned_ + waiting, acted_);
 }
