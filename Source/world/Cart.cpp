@@ -292,6 +292,15 @@ Pathway::Side Cart::GetCurrentSegment() const {
     return entry != nullptr && entry->pathway != nullptr ? RailOf(*entry) : Pathway::Side();
 }
 
+float Cart::AngleOnPlanet() const {
+    if (place_.onPlanet) return place_.progress;
+    const PathInfo* entry = EntryFor(currentPlanet_.Of(current_), nextPlanet_.Of(next_));
+    if (entry == nullptr || entry->pathway == nullptr) return place_.progress;
+    // Where MoveAlongPath lands it.
+    return CartMotion::DepartureAngle(RailOf(*entry),
+                                      CircleOf(*entry, entry->reversed != 0 ? 1 : 0));
+}
+
 bool Cart::AppendDestination(Handle<GameObject> planet) {
     if (VANTORIN_FAILED(static_cast<int>(destinations_.size()) >= kMaxDestinations,
                         "The route is full: the planet is not added."))

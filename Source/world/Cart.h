@@ -81,6 +81,10 @@ public:
     // The rail the cart rides or will ride next; a zero rail when there is
     // none.
     Pathway::Side GetCurrentSegment() const;
+    // Where the cart circles the planet it heads for: its angle there, or,
+    // riding the rail in, the angle at which it will land (its place on the
+    // rail when the rail went).
+    float AngleOnPlanet() const;
 
     // Places the owner where the cart stands now on the planet it heads for
     // (before its first move, as a new train shows itself); nothing while

@@ -226,16 +226,22 @@ bool Train::ReplaceRoute(const std::vector<Handle<GameObject>>& planets) {
         const size_t kept = behindTrain(cart);
         cart.destinations_.resize(kept);
         cart.destinations_.insert(cart.destinations_.end(), planets.begin(), planets.end());
-        // Circling the train's planet towards the new departure, the cart
-        // leaves only after its leader, as it does when it is coupled.
-        if (kept == 0 && cart.place_.onPlanet && leader->place_.onPlanet &&
-            cart.next_ == leader->next_) {
-            const float departure = CartMotion::DepartureAngle(cart.GetCurrentSegment(),
-                                                               Pathway::CircleOfPlanet(cart.next_));
-            const float behind =
-                CartMotion::WrapAhead(cart.place_.progress - leader->place_.progress);
-            cart.place_.laps =
-                CartMotion::LapsBehind(leader->place_, behind, departure, cart.place_.progress);
+        // Circling the planet its leader circles towards the new departure,
+        // or still riding the rail in to it, the cart leaves only after its
+        // leader, as it does when it is coupled: the leader may have passed
+        // the new departure since it landed, and then goes round once more.
+        if (kept == 0 && cart.next_ == leader->next_) {
+            if (leader->place_.onPlanet) {
+                const float departure = CartMotion::DepartureAngle(
+                    leader->GetCurrentSegment(), Pathway::CircleOfPlanet(cart.next_));
+                const float at = cart.AngleOnPlanet();
+                const float behind = CartMotion::WrapAhead(at - leader->place_.progress);
+                cart.place_.laps = CartMotion::LapsBehind(leader->place_, behind, departure, at);
+            } else if (!cart.place_.onPlanet && cart.current_ == leader->current_) {
+                // Both on the rail in: it lands behind its leader and goes
+                // round as often.
+                cart.place_.laps = leader->place_.laps;
+            }
         }
         leader = &cart;
     }

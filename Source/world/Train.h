@@ -78,9 +78,10 @@ public:
     // heads for) in place of what it had queued after that planet; each
     // coupled cart keeps the planets it has still to reach behind the train
     // and takes the same route after them. A cart circling with the train
-    // towards the new departure owes a turn if it would otherwise leave
-    // before its leader. False, changing nothing, for an empty route or one
-    // longer than a cart's route can hold.
+    // towards the new departure, or still riding the rail in to the planet,
+    // owes a turn if it would otherwise leave before its leader. False,
+    // changing nothing, for an empty route or one longer than a cart's
+    // route can hold.
     bool ReplaceRoute(const std::vector<Handle<GameObject>>& planets);
     // A coupled cart that goes: out of the list, the speed and the last
     // cart's collisions follow.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "input/GameControl.h"
 #include "network/UpdateTrainMessage.h"
 #include "physics/CollisionMessage.h"
+#include "world/CartMotion.h"
+#include "world/Pathway.h"
 #include "world/TransportRegistry.h"
 
 namespace Vantorin {
@@ -390,6 +393,82 @@ TEST_F(TrainTest, AClickedRouteIsDrivenOnAChainAndRoundARing) {
         EXPECT_TRUE(cartThere);
         EXPECT_FALSE(picked);
         Restart();
+    }
+}
+
+// A new route whose way out of the planet the train circles lies behind
+// the train (it passed it since it landed) sends the train once more round.
+// Its carts, some circling behind it and some still on the rail into the
+// planet, go round with it and leave after it, each after its leader: none
+// runs ahead of the train with a route it has used up.
+TEST_F(TrainTest, CartsComingInBehindARerouteLeaveAfterTheirTrain) {
+    GameObject* middle = MakePlanet(Vector3(0, 0, 0), 80.0f, 80.0f);
+    GameObject* from = MakePlanet(Vector3(-450, 0, 0), 80.0f, 80.0f);
+    ASSERT_EQ(PlanetIn(from)->CreatePath(PlanetIn(middle)), 0);
+    std::vector<GameObject*> around;
+    for (float degrees : {0.0f, 60.0f, 120.0f, 240.0f, 300.0f}) {
+        const float angle = degrees * kDegree;
+        around.push_back(
+            MakePlanet(Vector3(450 * std::cos(angle), 450 * std::sin(angle), 0), 80.0f, 80.0f));
+        ASSERT_EQ(PlanetIn(middle)->CreatePath(PlanetIn(around.back())), 0);
+    }
+    auto wayOut = [&](GameObject* to) {
+        const PathInfo& entry = PlanetIn(middle)->GetPaths().at(PlanetIn(to)->GetId());
+        return CartMotion::DepartureAngle(entry.pathway->GetSide(entry.reversed),
+                                          Pathway::CircleOfPlanet(middle->GetHandle()));
+    };
+    Train* train = MakeTrain(from, middle);
+    std::vector<const Cart*> carts;
+    for (int k = 0; k < 8; ++k) {
+        ASSERT_TRUE(train->AddCart(MakeCart()->GetId()));
+        carts.push_back(&*train->GetCarts().Last());
+    }
+    const Handle<GameObject> here = middle->GetHandle();
+    auto circling = [&](const Cart& cart) {
+        return cart.GetPlace().onPlanet && cart.GetNext() == here;
+    };
+    for (int frame = 0; frame < 60 * 60 && !circling(*train); ++frame) Frames(1);
+    ASSERT_TRUE(circling(*train));
+    const float landed = train->GetPlace().progress;
+
+    // Rerouted once the train has passed a way out, while its last cart is
+    // still on the rail.
+    GameObject* goal = nullptr;
+    for (int frame = 0; frame < 60 * 60 && goal == nullptr; ++frame) {
+        Frames(1);
+        ASSERT_FALSE(circling(*carts.back())) << "no way out was passed in time";
+        const float passed = CartMotion::WrapAhead(landed - train->GetPlace().progress);
+        for (GameObject* to : around) {
+            const float behind = CartMotion::WrapAhead(landed - wayOut(to));
+            if (behind > 0.1f && behind < passed - 0.1f) goal = to;
+        }
+    }
+    ASSERT_NE(goal, nullptr);
+    ASSERT_TRUE(train->ReplaceRoute({goal->GetHandle()}));
+    EXPECT_TRUE(std::any_of(carts.begin(), carts.end(), [&](const Cart* cart) {
+        return circling(*cart);
+    })) << "carts circle behind it";
+
+    // The frame each leaves the planet, the train first.
+    std::vector<const Cart*> order = {train};
+    order.insert(order.end(), carts.begin(), carts.end());
+    std::vector<int> left(order.size(), -1);
+    for (int frame = 0; frame < 60 * 60 && left.back() < 0; ++frame) {
+        Frames(1);
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (left[k] < 0 && order[k]->GetCurrent() == here && !order[k]->GetPlace().onPlanet)
+                left[k] = frame;
+            EXPECT_FALSE(order[k]->GetDestinations().empty())
+                << "cart " << k << ", frame " << frame;
+        }
+    }
+    for (size_t k = 0; k < order.size(); ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_GE(left[k], 0);
+        if (k > 0) {
+            EXPECT_GE(left[k], left[k - 1]);
+        }
+        EXPECT_EQ(order[k]->GetNext(), goal->GetHandle());
     }
 }
 
