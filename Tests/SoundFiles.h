@@ -74,6 +74,20 @@ inline std::string WithLastGranule(std::string bytes, uint64_t granule) {
     return bytes;
 }
 
+// The file with its identification header (the whole first page) claiming
+// `rate` frames a second, its checksum made right again.
+inline std::string WithRate(std::string bytes, uint32_t rate) {
+    const size_t segments = static_cast<unsigned char>(bytes[26]);
+    size_t length = 27 + segments;
+    for (size_t i = 0; i < segments; ++i) length += static_cast<unsigned char>(bytes[27 + i]);
+    // Packet type, "vorbis", version (4 bytes) and channels (1) come first.
+    const size_t at = 27 + segments + 12;
+    for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = char((rate >> (8 * i)) & 0xFF);
+    const uint32_t crc = OggPageCrc(bytes, 0, length);
+    for (int i = 0; i < 4; ++i) bytes[22 + size_t(i)] = char((crc >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
 // The file with the first codebook of its setup header made impossible (its
 // first three words each one bit long): the headers read, but the decoder
 // cannot build the book when it starts decoding. Empty when the file is not

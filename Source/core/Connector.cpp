@@ -152,6 +152,8 @@ void Connector::AddOwnedRecord(const Record& record) {
     if (factory == nullptr) return;
     Connection connection;
     connection.object_ = factory->CreateObject(kObjectFolder + record.name_, true, false);
+    // An object the factory refused (reported there) leaves no entry.
+    if (!connection.object_.IsValid()) return;
     connection.offset_ = record.offset_;
     owned_.push_back(connection);
     SetResting(false);

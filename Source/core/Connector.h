@@ -41,8 +41,9 @@ public:
     // records are matched to them by object file, in order: matched entries
     // take the record's offset and keep their object, entries without a
     // record are destroyed, records without an entry make their object.
-    // Otherwise every record makes its object. Values that cannot be read as
-    // written mark the stream failed and leave existing entries as they were.
+    // Otherwise every record makes its object (one the factory refuses makes
+    // no entry). Values that cannot be read as written mark the stream
+    // failed and leave existing entries as they were.
     void Deserialize(Stream& stream) override;
     void Initialize() override;
     // Moves every entry's object; rests while there is none (adding one wakes

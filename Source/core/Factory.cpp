@@ -124,10 +124,22 @@ Component* Factory::CreateComponentFor(const std::string& type, const std::strin
 
 Handle<GameObject> Factory::CreateObject(const std::string& file, bool initialize,
                                          bool levelObject) {
+    // A file asked for again while its own values are read owns an object of
+    // its own file, directly or through the objects it owns: every making
+    // would start the next, until the stack runs out.
+    if (std::find(reading_.begin(), reading_.end(), file) != reading_.end()) {
+        LogError(
+            "The object file \"%s\" owns an object of its own file, directly or through the "
+            "objects it owns: that object is not made.",
+            file.c_str());
+        return Handle<GameObject>();
+    }
     SourceStream stream(file);
     GameObject* object = new GameObject;
     object->archetypeFile_ = file;
+    reading_.push_back(file);
     object->Deserialize(stream.Get());
+    reading_.pop_back();
 
     const uint32_t id = lastId_ + 1;
     const bool inserted = objects_.insert(ObjectPair(id, object)).second;

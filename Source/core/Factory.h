@@ -62,6 +62,9 @@ public:
     // caller adds it to the owner.
     Component* CreateComponentFor(const std::string& type, const std::string& path,
                                   Handle<GameObject> owner);
+    // A new object with its components read from the object file. An empty
+    // handle, with a report, for a file asked for while its own values are
+    // read: it would own an object of its own file, without end.
     Handle<GameObject> CreateObject(const std::string& file, bool initialize = true,
                                     bool levelObject = false);
     // A new level object with the source's current component values; an
@@ -131,6 +134,9 @@ private:
     IdSet levelObjects_;
     uint32_t lastId_ = 0;
     bool destroyingAll_ = false;
+    // The object files whose values are being read, outermost first: an
+    // object being built makes the objects its connector owns.
+    std::vector<std::string> reading_;
 };
 
 // The object registered under the id with the factory that exists, or null.

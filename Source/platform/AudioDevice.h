@@ -81,7 +81,8 @@ public:
 
     // An effect decoded whole and mixed to mono, 3D, of at most
     // kMostEffectSeconds; or a stream, 2D, read from its file as it plays. Null, with `reason`,
-    // when the file cannot be used. The device owns the sound until it is destroyed.
+    // when the file cannot be used (either kind: a rate above
+    // OggReader::kMostWholeRate). The device owns the sound until it is destroyed.
     AudioClip* LoadSound(const std::string& path, int group, std::string* reason);
     AudioClip* OpenStream(const std::string& path, int group, std::string* reason);
 

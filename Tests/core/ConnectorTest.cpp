@@ -278,6 +278,57 @@ TEST_F(ConnectorTest, BadConnectorDataStopsAtTheEndOfTheFile) {
     EXPECT_TRUE(factory_.GetObjects().empty());
 }
 
+// An object file whose connector owns an object of that same file, directly
+// or through the connector of another file, would be made again inside its
+// own reading without end. The object that would close the circle is not
+// made (reported once a making), and the rest of each file is.
+TEST_F(ConnectorTest, AnObjectOwningItselfStopsWhereTheCircleCloses) {
+    Write("Components/Connectors/Self.kvd",
+          "[NumberOfObjects] 2 \n"
+          "[ObjectName] Part.kvd \n[OffsetPosition] 1 , 0 , 0 \n[OffsetRotation] 0 , 0 , 0 \n"
+          "[ObjectName] Self.kvd \n[OffsetPosition] 0 , 2 , 0 \n[OffsetRotation] 0 , 0 , 0 \n");
+    Write("Objects/Self.kvd", "Transform Origin.kvd Connector Self.kvd");
+    Write("Components/Connectors/ToSecond.kvd",
+          "[NumberOfObjects] 1 \n"
+          "[ObjectName] Second.kvd \n[OffsetPosition] 1 , 0 , 0 \n[OffsetRotation] 0 , 0 , 0 \n");
+    Write("Objects/First.kvd", "Transform Origin.kvd Connector ToSecond.kvd");
+    Write("Components/Connectors/ToFirst.kvd",
+          "[NumberOfObjects] 1 \n"
+          "[ObjectName] First.kvd \n[OffsetPosition] 1 , 0 , 0 \n[OffsetRotation] 0 , 0 , 0 \n");
+    Write("Objects/Second.kvd", "Transform Origin.kvd Connector ToFirst.kvd");
+
+    struct Case {
+        const char* file;
+        // Objects made, and the files of the outer object's owned objects.
+        size_t objects;
+        std::vector<std::string> owned;
+    };
+    const Case cases[] = {{"Objects/Self.kvd", 2, {"Objects/Part.kvd"}},
+                          {"Objects/First.kvd", 2, {"Objects/Second.kvd"}}};
+    for (const Case& c : cases) {
+        // The second making reads every file from the cache.
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(std::string(c.file) + (pass == 0 ? " from disk" : " from the cache"));
+            AssertRecorder recorder;
+            factory_.DestroyAll();
+            GameObject* object = factory_.CreateObject(c.file).Get();
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(factory_.GetObjects().size(), c.objects);
+            const std::vector<Connector::Connection>& owned =
+                object->GetComponent<Connector>()->GetOwned();
+            ASSERT_EQ(owned.size(), c.owned.size());
+            for (size_t i = 0; i < owned.size(); ++i) {
+                ASSERT_NE(owned[i].object_.Get(), nullptr);
+                EXPECT_EQ(owned[i].object_->GetArchetypeFile(), c.owned[i]);
+            }
+            EXPECT_EQ(recorder.Logged("owns an object of its own file"), 1);
+            // Every entry is a live object: following them reports nothing.
+            for (const auto& entry : factory_.GetObjects()) entry.second->Update();
+            EXPECT_EQ(recorder.Count(), 1u);
+        }
+    }
+}
+
 // A carrier of three owned parts (two made from the same file) and a rider,
 // saved or cloned after losing parts in each pattern, with a second object
 // after it whose values a misread would take.

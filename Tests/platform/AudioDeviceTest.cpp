@@ -409,6 +409,47 @@ TEST_F(AudioDeviceTest, StreamThatBreaksMidPlayEndsItsChannelWithAReport) {
     EXPECT_TRUE(reports.Saw("broke off"));
 }
 
+// A header's rate is taken for nothing beyond the highest any sound is
+// recorded at: a stream's buffers hold a quarter second each, so a forged
+// rate of two billion would make each of them gigabytes, filled from the
+// whole file at once. Streams and effects alike are refused it, with the
+// rate in the reason.
+TEST_F(AudioDeviceTest, ARateAboveAnyRecordedSoundsIsRefused) {
+    const std::string mono = SineOgg(441.0f, 1.0f, 1);
+    const std::string stereo = SineOgg(441.0f, 1.0f, 2);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;  // null: it loads
+    };
+    const Case cases[] = {
+        {"192 kHz", WithRate(stereo, 192000), nullptr},
+        {"a frame a second more", WithRate(mono, 192001), "192001 Hz"},
+        {"the largest rate a header can give", WithRate(stereo, 2147483647u), "2147483647 Hz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder_.Write(std::string(c.what) + ".ogg", c.bytes);
+        std::string streamReason, effectReason;
+        AudioClip* stream = device_.OpenStream(path, music_, &streamReason);
+        AudioClip* effect = device_.LoadSound(path, effects_, &effectReason);
+        if (c.reason == nullptr) {
+            ASSERT_NE(stream, nullptr) << streamReason;
+            EXPECT_NE(effect, nullptr) << effectReason;
+            EXPECT_NEAR(stream->GetLengthSeconds(), double(kTestRate) / 192000.0, 1e-3);
+            const ChannelHandle channel = device_.Play(stream);
+            RenderFrames(device_, kTestRate / 10);
+            EXPECT_TRUE(device_.IsPlaying(channel));
+            device_.Stop(channel);
+        } else {
+            EXPECT_EQ(stream, nullptr);
+            EXPECT_EQ(effect, nullptr);
+            EXPECT_NE(streamReason.find(c.reason), std::string::npos) << streamReason;
+            EXPECT_NE(effectReason.find(c.reason), std::string::npos) << effectReason;
+        }
+    }
+}
+
 // The decoder refuses to start on a book it cannot build, but keeps what it
 // half built and decodes with it when asked again: each start of such a
 // stream must read the file afresh and break off the same way, never crash.
