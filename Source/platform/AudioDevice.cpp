@@ -180,7 +180,7 @@ void AudioDevice::SetListener(const Vector3& position, const Vector3& forward, c
 }
 
 // The longest effect at the highest rate still has a byte count OpenAL takes.
-static_assert(int64_t(AudioDevice::kMostEffectSeconds) * OggReader::kMostWholeRate *
+static_assert(int64_t(AudioDevice::kMostEffectSeconds) * OggReader::kMostRate *
                       int64_t(sizeof(int16_t)) <=
                   std::numeric_limits<ALsizei>::max(),
               "an effect's samples must fit OpenAL's size type");
@@ -215,15 +215,6 @@ AudioClip* AudioDevice::OpenStream(const std::string& path, int group, std::stri
     std::unique_ptr<AudioClip> clip(new AudioClip);
     clip->reader_ = std::make_unique<OggReader>();
     if (!clip->reader_->Open(path, reason)) return nullptr;
-    // Each buffer of the queue holds a quarter second: a rate above the
-    // highest any sound is recorded at (only a forged header gives one)
-    // would make every buffer gigabytes, filled from the whole file at once.
-    const int rate = clip->reader_->GetRate();
-    if (rate > OggReader::kMostWholeRate) {
-        *reason = "its rate of " + std::to_string(rate) + " Hz is above the " +
-                  std::to_string(OggReader::kMostWholeRate) + " Hz of any recorded sound";
-        return nullptr;
-    }
     clip->path_ = path;
     clip->stream_ = true;
     clip->channels_ = clip->reader_->GetChannels();

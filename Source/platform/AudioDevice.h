@@ -82,7 +82,7 @@ public:
     // An effect decoded whole and mixed to mono, 3D, of at most
     // kMostEffectSeconds; or a stream, 2D, read from its file as it plays. Null, with `reason`,
     // when the file cannot be used (either kind: a rate above
-    // OggReader::kMostWholeRate). The device owns the sound until it is destroyed.
+    // OggReader::kMostRate). The device owns the sound until it is destroyed.
     AudioClip* LoadSound(const std::string& path, int group, std::string* reason);
     AudioClip* OpenStream(const std::string& path, int group, std::string* reason);
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <string>
 
 namespace Vantorin {
@@ -127,8 +126,16 @@ bool OggReader::Open(const std::string& path, std::string* reason) {
         Close();
         return false;
     }
-    if (info->rate < 1 || info->rate > std::numeric_limits<int>::max()) {
+    if (info->rate < 1) {
         *reason = "its sample rate is out of range";
+        Close();
+        return false;
+    }
+    // Only a forged header gives more: a sound decoded whole would take its
+    // size from it, a stream's buffers of a quarter second too.
+    if (info->rate > kMostRate) {
+        *reason = "its rate of " + std::to_string(info->rate) + " Hz is above the " +
+                  std::to_string(kMostRate) + " Hz of any recorded sound";
         Close();
         return false;
     }
@@ -227,11 +234,6 @@ bool OggReader::DecodeFile(const std::string& path, bool mono, int maxSeconds,
     OggReader reader;
     if (!reader.Open(path, reason)) return false;
     const int source = reader.GetChannels();
-    if (reader.GetRate() > kMostWholeRate) {
-        *reason = "its rate of " + std::to_string(reader.GetRate()) + " Hz is above the " +
-                  std::to_string(kMostWholeRate) + " Hz of a sound decoded whole";
-        return false;
-    }
     const int64_t mostFrames = int64_t(std::max(maxSeconds, 0)) * reader.GetRate();
     const std::string longest = std::to_string(maxSeconds) + " s a sound decoded whole may last";
     if (reader.GetTotalFrames() > mostFrames) {

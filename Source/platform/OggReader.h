@@ -19,8 +19,8 @@ public:
     OggReader& operator=(const OggReader&) = delete;
 
     // Opens the file and reads its headers. False, with `reason`, for a file
-    // that is missing, empty, not Ogg Vorbis, holds no samples or claims
-    // more than a day of them.
+    // that is missing, empty, not Ogg Vorbis, holds no samples, claims more
+    // than a day of them or a rate above kMostRate.
     bool Open(const std::string& path, std::string* reason);
     void Close();
     bool IsOpen() const;
@@ -39,14 +39,14 @@ public:
     // the file can no longer be opened as it was).
     bool Rewind();
 
-    // A sound decoded whole is held in memory: its rate is at most this
-    // (192 kHz, the highest rate sound is recorded at), so its size follows
-    // from its length alone.
-    static constexpr int kMostWholeRate = 192000;
+    // The highest rate a file is opened with (192 kHz, the highest rate
+    // sound is recorded at): a sound decoded whole takes a size that follows
+    // from its length alone, and a stream's buffers stay small.
+    static constexpr int kMostRate = 192000;
 
     // The whole file decoded, its channels averaged into one as they are
     // decoded when `mono`. False, with `reason`, for any failure on the way
-    // (nothing is kept), for a rate above kMostWholeRate and for a file that
+    // (nothing is kept), for a rate above kMostRate and for a file that
     // lasts more than `maxSeconds`: the length its last page gives is
     // checked first and the frames are counted as they are decoded, so
     // nothing past that length is ever held.
