@@ -275,6 +275,9 @@ void Resource::Release() {
     else if (transform_ != nullptr)
         transform_->position_ = at;
     held_ = false;
+    // Back in the queue it stands on no planet, though a placement that
+    // found no room named one: a resource on a planet ignores the cursor.
+    planet_ = nullptr;
     if (economy != nullptr) economy->CountOnMouse(-1);
     SetShapeSize(savedSize_);
 }

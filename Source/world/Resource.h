@@ -116,7 +116,8 @@ public:
     bool PickUp();
     // Applying a ReleaseResourceMessage: back into the HUD queue and to the
     // linked object (a product to its industry), or, with none, to where it
-    // waited before it was picked up. Only a held resource is released.
+    // waited before it was picked up, on no planet. Only a held resource is
+    // released.
     void Release();
     // Applying a PlaceResourceMessage: puts a held resource on the planet at
     // the angle (or nearby, or onto a building it merges with); with no room

@@ -28,6 +28,8 @@
 #include "flow/GameLogic.h"
 #include "flow/MainLevel1.h"
 #include "physics/Body.h"
+#include "physics/CollisionMessage.h"
+#include "physics/Shape.h"
 #include "rendering/Model.h"
 #include "rendering/Sprite.h"
 #include "rendering/Text.h"
@@ -395,6 +397,38 @@ TEST_F(MainLevelSetUpTest, AStartBuildingPlacedEarlyOrGoneIsLeftAlone) {
     EXPECT_EQ(ListedOnStarter(housing), 1);
     EXPECT_EQ(Starter().GetResources().Size(), 1);
     EXPECT_EQ(logic_.GetEconomy().GetResourcesOnMouse(), 0);
+}
+
+// A starter planet with no free spot on its rim at 16 s: both start
+// buildings go back to the player's queue standing on no planet, and the
+// cursor still hovers and picks them there.
+TEST_F(MainLevelSetUpTest, AStartBuildingWithoutRoomWaitsInTheQueueForTheCursor) {
+    MainLevel1& level = Level();
+    RunTo(5.0f);
+    // One building as wide as the whole rim, listed on the planet.
+    GameObject* blocker = factory_.CreateObject("Objects/Housing.kvd").Get();
+    ASSERT_NE(blocker, nullptr);
+    Body* body = blocker->GetComponent<Body>();
+    body->collidable_ = false;
+    body->SetPosition(PositionOf(Starter().GetOwner()));
+    body->GetShape()->SetSize(0, 1000.0f);
+    Starter().GetResources().PushBack(ResourceOf(blocker));
+    RunTo(16.1f);
+    const std::vector<Handle<GameObject>> queue = Queue();
+    for (const Handle<GameObject>& building : {level.startHousing_, level.startIndustry_}) {
+        Resource* resource = Of(building);
+        SCOPED_TRACE(building->GetArchetypeFile());
+        EXPECT_FALSE(resource->IsPlaced());
+        EXPECT_FALSE(resource->IsHeld());
+        EXPECT_EQ(resource->GetPlanet(), nullptr);
+        EXPECT_EQ(std::count(queue.begin(), queue.end(), building), 1);
+        EXPECT_EQ(ListedOnStarter(resource), 0);
+        CollisionMessage touch(building, level.mouseSelector_);
+        building->SendMessage(&touch);
+        EXPECT_TRUE(resource->IsHovered()) << "the cursor over it";
+    }
+    EXPECT_EQ(logic_.GetEconomy().GetResourcesOnMouse(), 0);
+    EXPECT_EQ(Starter().GetResources().Size(), 1);
 }
 
 // A restart at 10 s: the old run's 13 s announcement never comes, nor its
