@@ -40,7 +40,12 @@ Industry::Industry() {
 
 Industry::~Industry() {
     if (below_ != nullptr && below_->next_ == this) below_->next_ = nullptr;
-    if (next_ != nullptr) next_->ForgetBelow(this);
+    if (next_ != nullptr) {
+        next_->ForgetBelow(this);
+        // Nothing on the planet reaches what stood above any more: it hangs
+        // on the planet, whose destruction must still clear it.
+        if (Planet* planet = next_->GetPlanet()) planet->AddHanging(*next_);
+    }
     below_ = nullptr;
     next_ = nullptr;
     if (GameObject* dust = dustCloud_.Get()) dust->Destroy();

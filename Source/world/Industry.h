@@ -33,7 +33,8 @@ public:
 
     Industry();
     // Unlinks it from the resources above and below it (they forget each
-    // other) and destroys its dust cloud.
+    // other; what stood above hangs on its planet, Planet::AddHanging) and
+    // destroys its dust cloud.
     ~Industry() override;
 
     void Initialize() override;

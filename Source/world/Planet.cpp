@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 #include "core/Assert.h"
@@ -95,10 +96,12 @@ Planet::~Planet() {
 
     // The resources stay, off the planet: none keeps this planet (a worker
     // would read its production table).
-    while (resources_.Size() > 0) {
-        Resource& resource = *resources_.Begin();
-        resource.ForgetPlanet();
-        resources_.Remove(&resource);
+    for (IntrusiveList<Resource>* list : {&resources_, &hanging_}) {
+        while (list->Size() > 0) {
+            Resource& resource = *list->Begin();
+            resource.ForgetPlanet();
+            list->Remove(&resource);
+        }
     }
 
     Destroy(ozone_.object);
@@ -114,6 +117,10 @@ PlanetType Planet::StringToType(const std::string& word) {
     VANTORIN_FAIL_RETURN_VALUE(true, REGULAR,
                                "%s is not a planet type, or this function needs to be updated.",
                                word.c_str());
+}
+
+void Planet::AddHanging(Resource& resource) {
+    if (resource.GetList() == nullptr) hanging_.PushBack(&resource);
 }
 
 const Planet::ResourceAngles& Planet::GetResourceAngles() {

@@ -151,6 +151,12 @@ public:
     // destruction unlinks them and clears their planet; it destroys none.
     IntrusiveList<Resource>& GetResources() { return resources_; }
     const IntrusiveList<Resource>& GetResources() const { return resources_; }
+    // A resource that keeps this planet without standing on it or on the
+    // stack of one that does: what hung on an industry of a stack that went
+    // (the industries above it, a turret on top). Nothing walks these but
+    // the planet's destruction, which clears their planet as it does the
+    // standing ones'. One on a list already is left there.
+    void AddHanging(Resource& resource);
     // The angle of each resource on the planet beside the resource, in the
     // order of GetResources: a pass over them by angle (every cart circling
     // the planet, every frame) reads two arrays instead of every resource.
@@ -212,6 +218,7 @@ private:
     WeightedTable<const char*> productionTable_;
     std::unordered_map<int, PathInfo> paths_;
     IntrusiveList<Resource> resources_;
+    IntrusiveList<Resource> hanging_;
     ResourceAngles resourceAngles_;
     std::vector<Decoration> mountains_;
     int id_ = 0;

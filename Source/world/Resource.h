@@ -38,7 +38,9 @@ class Transportable;
 // its place on the mouse back.
 //
 // A resource on a planet is linked into the planet's resource list (the
-// list node); only the bottom of an industry stack is listed.
+// list node); only the bottom of an industry stack is listed. What is left
+// of a stack above an industry that went keeps its planet and hangs on the
+// planet's second list, so that the planet's destruction reaches it too.
 //
 // Subclasses set kind_ (ResourceKind) in their constructor, call
 // Resource::Initialize first, write their name into the owner's

@@ -190,5 +190,48 @@ TEST_F(EconomyLifetimeTest, APlanetDestroyedUnderItsBuildingsLeavesThemWithoutOn
     }
 }
 
+// The industries left hanging over a destroyed one of their stack (the
+// bottom or the middle) are on no planet's list, yet keep their planet and
+// work from it while it stands; when it goes (the level editor deletes it)
+// they forget it like the listed ones, and a worker inside makes nothing.
+TEST_F(EconomyLifetimeTest, IndustriesLeftOverADestroyedOneForgetTheirPlanetWhenItGoes) {
+    AssertRecorder recorder;
+    struct Case {
+        int destroyed;
+        GameObject* planet;
+        std::vector<GameObject*> stack;
+        Transportable* worker;
+    };
+    std::vector<Case> cases = {{0, nullptr, {}, nullptr}, {1, nullptr, {}, nullptr}};
+    for (Case& c : cases) {
+        c.planet = MakePlanet(Vector3(1000.0f * c.destroyed, 0.0f, 0.0f), 70.0f, 70.0f);
+        GameObject* house = Placed("Objects/Housing.kvd", c.planet, 2.0f);
+        for (int i = 0; i < 3; ++i)
+            c.stack.push_back(Placed("Objects/Industry.kvd", c.planet, 0.5f));
+        ASSERT_EQ(c.stack[2]->GetComponent<Industry>()->GetBelow(),
+                  c.stack[1]->GetComponent<Industry>());
+        c.worker = Deliver(ResourceIn(house), ResourceIn(c.stack[2]));
+    }
+    Run(7 * 60, [&](int frame) {
+        for (const Case& c : cases) {
+            if (frame == 1) c.stack[c.destroyed]->Destroy();
+            if (frame == 30) {
+                EXPECT_EQ(ResourceIn(c.stack[2])->GetPlanet(), PlanetIn(c.planet))
+                    << "still working from it";
+            }
+            if (frame == 60) c.planet->Destroy();
+        }
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destroyed);
+        for (int i = c.destroyed + 1; i < 3; ++i)
+            EXPECT_EQ(ResourceIn(c.stack[i])->GetPlanet(), nullptr) << i;
+        EXPECT_FALSE(c.worker->busy_);
+    }
+    if (VANTORIN_DEVELOPMENT) {
+        EXPECT_TRUE(recorder.Saw("stands on no planet"));
+    }
+}
+
 }  // namespace
 }  // namespace Vantorin
