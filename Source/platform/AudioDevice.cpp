@@ -61,6 +61,14 @@ AudioDevice::AudioDevice(AudioOutput output, int channels) {
                 break;
             }
         }
+        // A muted device plays through no source: the ones made before the
+        // shortfall go back.
+        if (muted_) {
+            for (Channel& channel : channels_) {
+                if (channel.source != 0) alDeleteSources(1, &channel.source);
+                channel.source = 0;
+            }
+        }
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     }
 }

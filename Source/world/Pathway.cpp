@@ -15,6 +15,12 @@
 
 namespace Vantorin {
 
+namespace {
+
+const char* const kArchFile = "Objects/BridgeArch.kvd";
+
+}  // namespace
+
 Circle Pathway::CircleOfPlanet(Handle<GameObject> planet) {
     Circle circle;
     GameObject* object = planet.Get();
@@ -91,7 +97,14 @@ void Pathway::BuildArches(int side) {
     // An arch without width would never fill the rail.
     const bool widthless = VANTORIN_FAILED(
         !(width > 0.0f), "The bridge arch has no width: no arches are built beside the rail.");
-    const int pairs = widthless ? -1 : ArchPairs(length, width, reach);
+    int pairs = widthless ? -1 : ArchPairs(length, width, reach);
+    if (pairs > kMostArchPairs) {
+        LogError(
+            "The bridge arch \"%s\" is %g wide: more than %d pairs would stand beside a rail %g "
+            "long, so no arches are built beside it.",
+            kArchFile, double(width), kMostArchPairs, double(length));
+        pairs = -1;
+    }
     if (pairs < 0) {
         if (GameObject* object = first.Get()) {
             if (Model* shown = ComponentOf<Model>(object)) shown->visible_ = false;
@@ -115,13 +128,13 @@ int Pathway::ArchPairs(float length, float width, float reach) {
     // Counted the way the arches are laid, one width at a time, so the
     // count agrees with the rounding of the walk.
     int pairs = 0;
-    for (room -= width; room >= 0.0f; room -= width) ++pairs;
+    for (room -= width; room >= 0.0f && pairs <= kMostArchPairs; room -= width) ++pairs;
     return pairs;
 }
 
 Handle<GameObject> Pathway::AddArch(const Vector2& point, const Vector2& normal, int side) {
     if (!Factory::Exists()) return Handle<GameObject>();
-    const Handle<GameObject> arch = Factory::Instance()->CreateObject("Objects/BridgeArch.kvd");
+    const Handle<GameObject> arch = Factory::Instance()->CreateObject(kArchFile);
     arches_[side].push_back(arch);
     GameObject* object = arch.Get();
     if (object == nullptr) return arch;

@@ -42,16 +42,26 @@ public:
     // and arches; the link's handle (empty for a loop path).
     Handle<GameObject> BuildSide(int side);
     // The arches beside the side's rail: one in the middle and as many pairs
-    // as fit between the planets; none when even the middle one does not fit
-    // or an arch has no width.
+    // as fit between the planets; none when even the middle one does not fit,
+    // an arch has no width, or more than kMostArchPairs pairs would fit (the
+    // arch file is reported).
     void BuildArches(int side);
     // One arch standing on `point`, its back to the rail, facing `normal`.
     Handle<GameObject> AddArch(const Vector2& point, const Vector2& normal, int side);
 
+    // The most pairs of arches a rail takes. A rail across the largest map
+    // holds about a hundred pairs of the 30-wide arch; an arch model far
+    // narrower (or a rail far longer) would make thousands of objects, and
+    // a width under about a ten-millionth of the room left no longer
+    // shortens it when taken away, so the count would never end.
+    static constexpr int kMostArchPairs = 1024;
+
     // How many pairs of arches stand beside the middle one on a rail of
     // `length` between planets whose radii add up to `reach`, with arches
     // `width` wide: -1 when not even the middle arch fits (or the width is
-    // not positive), else floor(K / width) with K = (length - width - reach) / 2.
+    // not positive), else floor(K / width) with K = (length - width - reach) / 2,
+    // but kMostArchPairs + 1 once more than kMostArchPairs fit (the count
+    // stops there).
     static int ArchPairs(float length, float width, float reach);
 
     // The planet's circle: its position in x and y and its body shape's

@@ -8,6 +8,14 @@
 
 namespace Vantorin {
 
+// The largest planet model a placement searches around. The search walks
+// the rim in steps of 1 / size radians, so a full rim takes pi × size
+// attempts, each testing every standing building: about 31,000 here, where
+// the shipped planets (sizes 55 to 80) take at most 252. Far above it the
+// walk would not end: from a size of about 1e7 a step no longer moves the
+// offset before it reaches pi.
+inline constexpr float kLargestPlacementModel = 10000.0f;
+
 // Where a building goes on a planet's rim: the pure search under
 // Resource::PlaceOnPlanet, over plain numbers and two callables, so the
 // rules can be tested and measured without objects.
@@ -52,13 +60,16 @@ inline Vector3 RimPosition(const PlacementRing& ring, float angle) {
 // touched) fills `touched` (cleared first by the search) with the standing buildings met at the
 // position, in list order; `merge` (one of them) answers whether the new building merged into it. A
 // ring whose step is not a positive finite number (a planet model of size 0 or less) can hold
-// nothing: it is reported and answers NoRoom with no attempt.
+// nothing, and one finer than 1 / kLargestPlacementModel is not searched: either is reported and
+// answers NoRoom with no attempt.
 template <class Touched, class Touching, class Merge>
 PlacementOutcome SearchPlacement(const PlacementRing& ring, float angle, float offset, int& side,
                                  Touched& touched, Touching touching, Merge merge) {
     PlacementOutcome outcome;
-    if (VANTORIN_FAILED(!(ring.step > 0.0f) || !std::isfinite(ring.step),
-                        "A planet's model size must be above 0 to place on it."))
+    if (VANTORIN_FAILED(
+            !(ring.step >= 1.0f / kLargestPlacementModel) || !std::isfinite(ring.step),
+            "A planet's model size must be above 0 and at most %g to place on it, not %g.",
+            double(kLargestPlacementModel), 1.0 / double(ring.step)))
         return outcome;
     for (; offset <= kPi; offset += ring.step) {
         side = -side;

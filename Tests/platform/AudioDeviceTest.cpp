@@ -1,6 +1,9 @@
+#include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "AssertRecorder.h"
@@ -499,6 +502,40 @@ TEST(AudioDeviceMutedTest, ChannelsLastTheirLengthInRealTime) {
     EXPECT_TRUE(device.IsPlaying(looping));
     device.Stop(looping);
     EXPECT_FALSE(device.IsPlaying(looping));
+}
+
+// A player's OpenAL configuration may allow fewer sources than the device has
+// channels: the device runs muted, says so, and gives back the sources it had
+// made, so all of them can be had again. OpenAL reads its configuration once,
+// at its first use, hence a process of its own.
+TEST(AudioDeviceFewSourcesDeathTest, RunsMutedAndGivesBackTheSourcesItMade) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int failures = 0;
+            const auto fail = [&failures](const char* what) {
+                std::fprintf(stderr, "%s\n", what);
+                ++failures;
+            };
+            {
+                TempFolder folder;
+                const std::string config = folder.Write("alsoft.conf", "sources = 4\n");
+                setenv("ALSOFT_CONF", config.c_str(), 1);
+                AssertRecorder reports;
+                AudioDevice device(AudioOutput::Loopback, 8);
+                if (!device.IsMuted()) fail("not muted");
+                if (reports.Logged("fewer than 8 sound channels") != 1) fail("not reported once");
+                ALuint sources[4] = {};
+                alGetError();
+                alGenSources(4, sources);
+                if (alGetError() != AL_NO_ERROR)
+                    fail("the sources it made are still held");
+                else
+                    alDeleteSources(4, sources);
+            }
+            std::exit(failures);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -119,6 +119,51 @@ TEST(PlacementSearchTest, APlanetModelOfNoSizeHasNoRoomAndIsReported) {
     }
 }
 
+// A planet model far larger than any planet would make the search take a
+// million attempts, or never end: from a size of about 1e7 a step no longer
+// moves the offset. The largest size searched still gives up at pi.
+TEST(PlacementSearchTest, APlanetModelTooLargeToSearchHasNoRoomAndIsReported) {
+    struct Case {
+        float size;
+        bool searched;
+    };
+    const Case cases[] = {
+        {kLargestPlacementModel, true},
+        {2.0f * kLargestPlacementModel, false},
+        {1e5f, false},
+        {1e7f, false},
+        {1e9f, false},
+    };
+    for (const Case& c : cases) {
+        AssertRecorder recorder;
+        Rim rim = MakeRim(c.size);
+        // Every spot is taken, until a bound that only an endless or a
+        // million-attempt walk reaches frees one.
+        const int turnsBound = 200000;
+        int turns = 0;
+        std::vector<int> touched;
+        int side = 1;
+        const PlacementOutcome outcome = SearchPlacement(
+            rim.ring, 0.0f, 0.0f, side, touched,
+            [&](const Vector3&, std::vector<int>& out) {
+                if (++turns < turnsBound) out.push_back(0);
+            },
+            [](int) { return false; });
+        EXPECT_EQ(outcome.result, PlacementOutcome::NoRoom) << c.size;
+        if (c.searched) {
+            EXPECT_GT(outcome.attempts, static_cast<int>(kPi * c.size * 0.99f)) << c.size;
+            EXPECT_LT(outcome.attempts, static_cast<int>(kPi * c.size * 1.01f)) << c.size;
+            EXPECT_EQ(recorder.Count(), 0u) << c.size;
+        } else {
+            EXPECT_EQ(outcome.attempts, 0) << c.size;
+            EXPECT_EQ(side, 1) << c.size;
+            if (VANTORIN_DEVELOPMENT) {
+                EXPECT_TRUE(recorder.Saw("at most")) << c.size;
+            }
+        }
+    }
+}
+
 // A regular planet's table: base weights 0.35, 0.35, 0.1, 0.2, starting at
 // 0.5, 0.5, 0, 0.
 WeightedTable<const char*> RegularTable() {

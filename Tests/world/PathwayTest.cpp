@@ -69,6 +69,33 @@ TEST(ArchPairsTest, OneMiddleArchAndAsManyPairsAsFit) {
             << c.length << " " << c.width;
 }
 
+// An arch model far narrower than the rail (a broken size in its data file)
+// would stand in millions of pairs, or in pairs the count never finishes: a
+// width under about a ten-millionth of the room no longer shortens it. The
+// count stops one past the most a rail takes.
+TEST(ArchPairsTest, TheCountStopsOnePastTheMostPairs) {
+    struct Case {
+        float length, width, reach;
+        int pairs;
+    };
+    const int most = Pathway::kMostArchPairs;
+    const Case cases[] = {
+        {2149, 1, 100, most},  // K = 1024: the most, all standing
+        {2151, 1, 100, most + 1},
+        {1e6f, 1, 100, most + 1},
+        {10, 1e-6f, 0, most + 1},
+    };
+    // These walks end even unbounded (after up to millions of steps), so a
+    // count without its bound fails here, before the walks below that never
+    // would.
+    for (const Case& c : cases)
+        ASSERT_EQ(Pathway::ArchPairs(c.length, c.width, c.reach), c.pairs)
+            << c.length << " " << c.width;
+    for (const float width : {1e-5f, 1e-9f})
+        EXPECT_EQ(Pathway::ArchPairs(1000, width, 100), most + 1) << width;
+    EXPECT_EQ(Pathway::ArchPairs(1e9f, 1, 0), most + 1);
+}
+
 // A pathway's circle is centred on the planet's Transform, or on its body's
 // position when it has none, with the body's radius; an object that went
 // gives no circle.
