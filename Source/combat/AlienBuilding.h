@@ -43,7 +43,7 @@ public:
     void StartPulse();
 
     bool IsBusy() const { return isBusy_; }
-    // A ship's visit ends: the building takes the next one.
+    // A ship's visit ends, or the ship goes: the building takes the next one.
     void SetBusy(bool busy) { isBusy_ = busy; }
     const Handle<Event>& GetPulse() const { return pulse_; }
     const Handle<Event>& GetRestore() const { return restore_; }

@@ -5,10 +5,10 @@
 namespace Vantorin {
 
 // The aliens' factory: takes a loaded ship that touches it while free as a
-// delivery client (deliver here), busy until the visit ends, and receives
-// the AlienResource objects the ship brings: each free one it touches
-// becomes its own, its value goes to the mind's delivered total and the
-// model pulses.
+// delivery client (deliver here), busy until the visit ends or the ship
+// goes, and receives the AlienResource objects the ship brings: each free
+// one it touches becomes its own, its value goes to the mind's delivered
+// total and the model pulses.
 //
 // Data file: "[SpaceShipCost] " float, "[ResourceTime] " float (carried
 // through the file only: a ship's price is the mind's, the timings fixed).

@@ -5,8 +5,8 @@
 namespace Vantorin {
 
 // The aliens' mine: an empty ship that touches it while it is free takes it
-// as its task (mine here) and keeps it busy until its visit ends; the model
-// pulses 2.5 s later, when the load is handed over.
+// as its task (mine here) and keeps it busy until its visit ends or the ship
+// goes; the model pulses 2.5 s later, when the load is handed over.
 //
 // Data file: "[NumberofResources] " float (falls by one a visit; nothing
 // else reads it, so a mine never runs out).

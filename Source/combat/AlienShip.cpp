@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "combat/AIBot.h"
+#include "combat/AlienFactory.h"
 #include "combat/AlienMind.h"
+#include "combat/AlienMine.h"
 #include "combat/AlienShipStates/AlienFindTargetState.h"
 #include "combat/AlienShipStates/AlienShipMiningState.h"
 #include "combat/AlienShipStates/AlienShipMovement.h"
@@ -42,8 +44,20 @@ constexpr float kSpinRate = 3.0f;
 
 AlienShip::~AlienShip() {
     if (AlienMind* mind = mind_.Get()) mind->RemoveShip(this);
+    // The building that took this ship on waits for no visit any more.
+    if (Factory::Exists() && !Factory::Instance()->IsDestroyingAll())
+        FreeBuilding(task_, taskTarget_.Get());
     GiveBackHealth();
     LeaveCart();
+}
+
+void AlienShip::FreeBuilding(Task task, GameObject* building) {
+    AlienBuilding* held = nullptr;
+    if (task == Task::Mine)
+        held = ComponentOf<AlienMine>(building);
+    else if (task == Task::Deliver)
+        held = ComponentOf<AlienFactory>(building);
+    if (held != nullptr) held->SetBusy(false);
 }
 
 void AlienShip::GiveBackHealth() {

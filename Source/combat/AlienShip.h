@@ -37,7 +37,9 @@ class Transform;
 // every kModeSeconds, rolls a new mode. A ship that goes leaves a turret or a
 // booster cart (by Random() parity) in the first player's HUD where its body
 // was, except while the factory destroys every object. A ship that goes
-// between an abduction and the lift gives the building its Health back.
+// between an abduction and the lift gives the building its Health back; one
+// that goes while a mine or a factory holds it as its client (task 1 or 2,
+// from the building's touch to the visit's end) frees that building.
 //
 // Data file, by order: "[WeaponCooldown] ", "[WeaponMultiplier] ",
 // "[ShipSpeed] ", "[WaitTime] " floats.
@@ -86,6 +88,9 @@ public:
     Transform* GetShipBodyTransform();
     // Starts loading what Step reads of the ship's two objects.
     void PrefetchParts() const override;
+    // Frees the mine (task Mine) or the factory (task Deliver) of `building`
+    // for its next ship; other tasks and objects that went are ignored.
+    static void FreeBuilding(Task task, GameObject* building);
 
     AIBot* bot_ = nullptr;
     Body* shipBodyBody_ = nullptr;

@@ -27,7 +27,7 @@ class AlienShipVisitTest : public AlienShipScene {
 protected:
     void SetUp() override {
         planet_ = PlanetAt(Vector3(0, 0, 0));
-        PlanetAt(Vector3(400, 0, 0));
+        farPlanet_ = PlanetAt(Vector3(400, 0, 0));
         logic_.GetWorld().ComputeRegionDistances();
         mine_ = Place("Objects/AlienMine.kvd", 0.0f)->GetComponent<AlienMine>();
         alienFactory_ = Place("Objects/AlienFactory.kvd", kHalfPi)->GetComponent<AlienFactory>();
@@ -35,11 +35,12 @@ protected:
         ship_ = ShipAt(Vector3(0, -72, 0));
         mining_ = static_cast<AlienShipStates::AlienShipMiningState*>(Movement(ship_)->GetState(4));
     }
-    GameObject* Place(const char* file, float angle) {
+    GameObject* Place(const char* file, float angle, Region* on = nullptr) {
+        Planet* planet = (on != nullptr ? on : planet_)->GetPlanet();
         GameObject* object = Make(file);
         Resource* resource = ResourceOf(object);
-        resource->PlaceOnPlanet(planet_->GetPlanet(), angle, 0.0f);
-        planet_->GetPlanet()->GetResources().PushBack(resource);
+        resource->PlaceOnPlanet(planet, angle, 0.0f);
+        planet->GetResources().PushBack(resource);
         return object;
     }
     // Runs frames until `done` holds; false when it did not within `seconds`.
@@ -66,6 +67,7 @@ protected:
     }
 
     Region* planet_ = nullptr;
+    Region* farPlanet_ = nullptr;
     AlienMine* mine_ = nullptr;
     AlienFactory* alienFactory_ = nullptr;
     PlayerHud* hud_ = nullptr;
@@ -141,6 +143,47 @@ TEST_F(AlienShipVisitTest, AShipKilledDuringAVisitFreesItsBuilding) {
         // Another ship for the next stage.
         ship_ = ShipAt(Vector3(0, -72, 0));
         mining_ = static_cast<State*>(Movement(ship_)->GetState(4));
+    }
+}
+
+// A roaming ship crossing to the other planet touches a mine or a factory
+// standing on its way there and is taken on while it still crosses, its
+// visit to come once it circles that planet; shot down before, it leaves
+// the building free for the next ship. (The near mine is held busy for the
+// mine's case, so that the ship comes empty.)
+TEST_F(AlienShipVisitTest, AShipShotDownBeforeItsVisitFreesItsBuilding) {
+    using Task = AlienShip::Task;
+    struct Case {
+        const char* file;
+        Task task;
+    };
+    const Case cases[] = {{"Objects/AlienMine.kvd", Task::Mine},
+                          {"Objects/AlienFactory.kvd", Task::Deliver}};
+    Kill();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto* building = static_cast<AlienBuilding*>(ResourceOf(Place(c.file, kPi, farPlanet_)));
+        const auto roam = [&] {
+            ship_ = ShipAt(Vector3(0, 72, 0));
+            ship_->mode_ = AlienShip::Mode::Roam;
+        };
+        const auto takenThere = [&] {
+            return ship_->taskTarget_.GetId() == building->GetOwner()->GetId();
+        };
+        mine_->SetBusy(c.task == Task::Mine);
+        roam();
+        ASSERT_TRUE(RunUntil([&] { return ship_->task_ == c.task && takenThere(); }, 120.0f));
+        ASSERT_EQ(Movement(ship_)->GetCurrentState(), 3);
+        EXPECT_TRUE(building->IsBusy());
+        Kill();
+        EXPECT_FALSE(building->IsBusy());
+        // The next ship the same way visits it.
+        roam();
+        ASSERT_TRUE(RunUntil([&] { return Mining() && takenThere(); }, 120.0f));
+        Kill();
+        building->GetOwner()->Destroy();
+        mine_->SetBusy(false);
+        Run(1);
     }
 }
 

@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "combat/AIBot.h"
-#include "combat/AlienFactory.h"
-#include "combat/AlienMine.h"
 #include "combat/AlienShip.h"
 #include "combat/AlienShipStates/Shared.h"
 #include "core/Connector.h"
@@ -260,13 +258,7 @@ void AlienShipMiningState::LayOutBeam(const Vector3& shipBody) {
 void AlienShipMiningState::EndVisit() {
     if (!visiting_) return;
     visiting_ = false;
-    GameObject* building = visitTarget_.Get();
-    AlienBuilding* visited = nullptr;
-    if (visitTask_ == AlienShip::Task::Mine)
-        visited = ComponentOf<AlienMine>(building);
-    else if (visitTask_ == AlienShip::Task::Deliver)
-        visited = ComponentOf<AlienFactory>(building);
-    if (visited != nullptr) visited->SetBusy(false);
+    AlienShip::FreeBuilding(visitTask_, visitTarget_.Get());
     visitTarget_ = Handle<GameObject>();
 }
 
