@@ -57,20 +57,29 @@ inline uint32_t OggPageCrc(const std::string& bytes, size_t page, size_t length)
     return crc;
 }
 
+// The length of the page starting at `page`: its header, segment table and
+// segments.
+inline size_t OggPageLength(const std::string& bytes, size_t page) {
+    const size_t segments = static_cast<unsigned char>(bytes[page + 26]);
+    size_t length = 27 + segments;
+    for (size_t i = 0; i < segments; ++i)
+        length += static_cast<unsigned char>(bytes[page + 27 + i]);
+    return length;
+}
+
+// Makes the checksum of the page starting at `page` right again after an edit.
+inline void StampOggPageCrc(std::string& bytes, size_t page) {
+    const uint32_t crc = OggPageCrc(bytes, page, OggPageLength(bytes, page));
+    for (int i = 0; i < 4; ++i) bytes[page + 22 + size_t(i)] = char((crc >> (8 * i)) & 0xFF);
+}
+
 // The file with its last page claiming `granule` as the stream's length in
 // frames, its checksum made right again so the page still reads as whole.
 inline std::string WithLastGranule(std::string bytes, uint64_t granule) {
-    size_t last = 0, length = 0;
-    for (size_t at = 0; at + 27 <= bytes.size(); at += length) {
-        const size_t segments = static_cast<unsigned char>(bytes[at + 26]);
-        length = 27 + segments;
-        for (size_t i = 0; i < segments; ++i)
-            length += static_cast<unsigned char>(bytes[at + 27 + i]);
-        last = at;
-    }
+    size_t last = 0;
+    for (size_t at = 0; at + 27 <= bytes.size(); at += OggPageLength(bytes, at)) last = at;
     for (int i = 0; i < 8; ++i) bytes[last + 6 + size_t(i)] = char((granule >> (8 * i)) & 0xFF);
-    const uint32_t crc = OggPageCrc(bytes, last, length);
-    for (int i = 0; i < 4; ++i) bytes[last + 22 + size_t(i)] = char((crc >> (8 * i)) & 0xFF);
+    StampOggPageCrc(bytes, last);
     return bytes;
 }
 
@@ -78,13 +87,10 @@ inline std::string WithLastGranule(std::string bytes, uint64_t granule) {
 // `rate` frames a second, its checksum made right again.
 inline std::string WithRate(std::string bytes, uint32_t rate) {
     const size_t segments = static_cast<unsigned char>(bytes[26]);
-    size_t length = 27 + segments;
-    for (size_t i = 0; i < segments; ++i) length += static_cast<unsigned char>(bytes[27 + i]);
     // Packet type, "vorbis", version (4 bytes) and channels (1) come first.
     const size_t at = 27 + segments + 12;
     for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = char((rate >> (8 * i)) & 0xFF);
-    const uint32_t crc = OggPageCrc(bytes, 0, length);
-    for (int i = 0; i < 4; ++i) bytes[22 + size_t(i)] = char((crc >> (8 * i)) & 0xFF);
+    StampOggPageCrc(bytes, 0);
     return bytes;
 }
 
@@ -123,8 +129,7 @@ inline std::string WithImpossibleCodebook(std::string bytes) {
     for (size_t n = 0; n < 24; ++n) entries |= size_t(bit(96 + n)) << n;
     if (entries < 3) return "";
     for (size_t n = 122; n < 122 + 3 * 5; ++n) bytes[setup + n / 8] &= char(~(1 << (n % 8)));
-    const uint32_t crc = OggPageCrc(bytes, pageStart, pageEnd - pageStart);
-    for (int i = 0; i < 4; ++i) bytes[pageStart + 22 + size_t(i)] = char((crc >> (8 * i)) & 0xFF);
+    StampOggPageCrc(bytes, pageStart);
     return bytes;
 }
 

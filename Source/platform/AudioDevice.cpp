@@ -63,24 +63,14 @@ AudioDevice::AudioDevice(AudioOutput output, int channels) {
         }
         // A muted device plays through no source: the ones made before the
         // shortfall go back.
-        if (muted_) {
-            for (Channel& channel : channels_) {
-                if (channel.source != 0) alDeleteSources(1, &channel.source);
-                channel.source = 0;
-            }
-        }
+        if (muted_) DeleteSources();
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     }
 }
 
 AudioDevice::~AudioDevice() {
     if (!muted_) {
-        for (Channel& channel : channels_) {
-            if (channel.source == 0) continue;
-            alSourceStop(channel.source);
-            alSourcei(channel.source, AL_BUFFER, 0);
-            alDeleteSources(1, &channel.source);
-        }
+        DeleteSources();
         for (const auto& clip : clips_) {
             if (clip->buffer_ != 0) alDeleteBuffers(1, &clip->buffer_);
             if (clip->streamBuffers_[0] != 0) alDeleteBuffers(kStreamBuffers, clip->streamBuffers_);
@@ -92,6 +82,16 @@ AudioDevice::~AudioDevice() {
         alcDestroyContext(context);
     }
     if (device_ != nullptr) alcCloseDevice(static_cast<ALCdevice*>(device_));
+}
+
+void AudioDevice::DeleteSources() {
+    for (Channel& channel : channels_) {
+        if (channel.source == 0) continue;
+        alSourceStop(channel.source);
+        alSourcei(channel.source, AL_BUFFER, 0);
+        alDeleteSources(1, &channel.source);
+        channel.source = 0;
+    }
 }
 
 bool AudioDevice::OpenOutput(AudioOutput output, int channels) {

@@ -116,6 +116,8 @@ private:
     };
 
     bool OpenOutput(AudioOutput output, int channels);
+    // Stops and deletes every channel's source (zero afterwards).
+    void DeleteSources();
     Channel* Find(ChannelHandle channel);
     const Channel* Find(ChannelHandle channel) const;
     // Frees the channel when its sound has ended; true while it plays.

@@ -38,6 +38,11 @@ const Circle& CircleOf(const PathInfo& entry, int index) {
     return index == 0 ? entry.pathway->GetCircleA() : entry.pathway->GetCircleB();
 }
 
+// The circle of the planet a rail's entry leads to, where a cart riding it lands.
+const Circle& LandingCircle(const PathInfo& entry) {
+    return CircleOf(entry, entry.reversed != 0 ? 1 : 0);
+}
+
 const Pathway::Side& RailOf(const PathInfo& entry) {
     return entry.pathway->GetSide(entry.reversed != 0 ? 1 : 0);
 }
@@ -175,7 +180,7 @@ const PathInfo* Cart::FollowPath(float distance) {
             if (entry != nullptr && entry->pathway != nullptr)
                 circle = &CircleOf(*entry, entry->reversed != 0 ? 1 : 0);
         } else {
-            entry = EntryFor(currentPlanet_.Of(current_), nextPlanet_.Of(next_));
+            entry = RailEntry();
             if (entry != nullptr && entry->pathway != nullptr)
                 circle = &CircleOf(*entry, entry->reversed != 0 ? 0 : 1);
         }
@@ -206,8 +211,7 @@ void Cart::MoveAroundPlanet(const PathInfo& entry, const Circle& circle, float& 
 
 void Cart::MoveAlongPath(const PathInfo& entry, float& distance) {
     SetSparkle(false);
-    CartMotion::AlongRail(place_, RailOf(entry), CircleOf(entry, entry.reversed != 0 ? 1 : 0),
-                          distance);
+    CartMotion::AlongRail(place_, RailOf(entry), LandingCircle(entry), distance);
 }
 
 void Cart::SetSparkle(bool on) {
@@ -288,17 +292,20 @@ Pathway::Side Cart::GetCurrentSegment() const {
             nextPlanet_.Of(next_),
             frontPlanet_.Of(destinations_.empty() ? Handle<GameObject>() : destinations_.front()));
     else
-        entry = EntryFor(currentPlanet_.Of(current_), nextPlanet_.Of(next_));
+        entry = RailEntry();
     return entry != nullptr && entry->pathway != nullptr ? RailOf(*entry) : Pathway::Side();
 }
 
 float Cart::AngleOnPlanet() const {
     if (place_.onPlanet) return place_.progress;
-    const PathInfo* entry = EntryFor(currentPlanet_.Of(current_), nextPlanet_.Of(next_));
+    const PathInfo* entry = RailEntry();
     if (entry == nullptr || entry->pathway == nullptr) return place_.progress;
     // Where MoveAlongPath lands it.
-    return CartMotion::DepartureAngle(RailOf(*entry),
-                                      CircleOf(*entry, entry->reversed != 0 ? 1 : 0));
+    return CartMotion::DepartureAngle(RailOf(*entry), LandingCircle(*entry));
+}
+
+const PathInfo* Cart::RailEntry() const {
+    return EntryFor(currentPlanet_.Of(current_), nextPlanet_.Of(next_));
 }
 
 bool Cart::AppendDestination(Handle<GameObject> planet) {

@@ -66,6 +66,9 @@ public:
     // Spends a travel distance along the route; the path entry of the last
     // step, or null when the cart could not move.
     const PathInfo* FollowPath(float distance);
+    // The path entry of the rail from current_ to next_ (the one the cart
+    // rides while off a planet), or null.
+    const PathInfo* RailEntry() const;
     // One step each, reducing the distance by what they used.
     void MoveAroundPlanet(const PathInfo& entry, const Circle& circle, float& distance);
     void MoveAlongPath(const PathInfo& entry, float& distance);
