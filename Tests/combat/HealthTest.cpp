@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,28 @@ TEST_F(HealthTest, AnUnhurtHealthRestsUntilAHitLands) {
     EXPECT_FALSE(health->IsResting());
     factory_.Update();
     EXPECT_EQ(factory_.Find(id), nullptr);
+}
+
+// The largest hit points and damage a data file holds, with no
+// invulnerability: hits that land in one frame (a burst of pellets, rockets
+// from several turrets) take the hit points down as far as an int goes, and
+// a healing hit (negative damage) as far up.
+TEST_F(HealthTest, HitsFromTheLargestDataValuesStayWithinTheHitPointsRange) {
+    folder_.Write("Components/Healths/Huge.kvd", "[Health] 1000000000 [InvulnTime] 0");
+    folder_.Write("Objects/Huge.kvd", "Transform Target.kvd\nHealth Huge.kvd\n");
+    struct Case {
+        int damage;
+        int hits;
+        int32_t healthAfter;
+    };
+    const Case cases[] = {{1000000000, 4, INT32_MIN}, {-1000000000, 3, INT32_MAX}};
+    for (const Case& c : cases) {
+        Health* health = Make("Objects/Huge.kvd")->GetComponent<Health>();
+        ASSERT_NE(health, nullptr);
+        ASSERT_EQ(health->health_, 1000000000);
+        for (int hit = 0; hit < c.hits; ++hit) health->TakeDamage(c.damage);
+        EXPECT_EQ(health->health_, c.healthAfter) << c.damage;
+    }
 }
 
 TEST_F(HealthTest, WritesTheStartingHitPoints) {
