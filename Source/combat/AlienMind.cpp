@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "combat/AlienFactory.h"
 #include "combat/AlienMine.h"
@@ -161,6 +162,11 @@ void AlienMind::Update() {
         SpawnShip();
         deliveredResources_ -= kShipPrice;
     }
+}
+
+void AlienMind::AddDelivered(int value) {
+    const int64_t total = int64_t{deliveredResources_} + value;
+    deliveredResources_ = static_cast<int>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }
 
 void AlienMind::Alert() {

@@ -109,8 +109,9 @@ public:
     void RegisterShipEvents();
     void RegisterBuildingEvents();
 
-    // What factories were paid in delivered resources.
-    void AddDelivered(int value) { deliveredResources_ += value; }
+    // What factories were paid in delivered resources. Load values come
+    // from data files: the total stops at the most an int holds.
+    void AddDelivered(int value);
 
     // The home planet, or null when there is none or it went.
     Planet* GetHomePlanet() const;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "CombatScene.h"
 #include "combat/AlienFactory.h"
 #include "combat/AlienMind.h"
@@ -147,6 +149,19 @@ TEST_F(AlienBuildingTest, AFactoryReceivesEachLoadOnce) {
     const uint32_t id = load->GetOwner()->GetId();
     Run(2);
     EXPECT_EQ(factory_.Find(id), nullptr);
+}
+
+// Loads of the largest value a data file holds: what the factories were
+// paid stays at the most an int counts, however many arrive before the mind
+// spends it (15 a frame).
+TEST_F(AlienBuildingTest, TheLargestLoadsPayInUpToTheMostThatCounts) {
+    auto* factory = Building<AlienFactory>("Objects/AlienFactory.kvd", Vector3(0, 0, 0));
+    for (int load = 0; load < 3; ++load) {
+        auto* resource = Building<AlienResource>("Objects/AlienResource.kvd", Vector3(0, 50, 0));
+        resource->value_ = 1000000000;
+        Touch(factory, resource);
+    }
+    EXPECT_EQ(Mind().GetDelivered(), INT32_MAX);
 }
 
 // The pulse squashes the model for a third of a second and restores it; a
