@@ -18,7 +18,7 @@ void ViewCircle::Serialize(Stream& stream) {
 }
 
 void ViewCircle::Deserialize(Stream& stream) {
-    stream.ReadChecked(viewSize_, "[ViewSize]", kNotNegative);
+    stream.ReadChecked(viewSize_, "[ViewSize]", Accepted{0.0f, kMostViewSize});
 }
 
 void ViewCircle::Initialize() {

@@ -24,10 +24,16 @@ class WorldRegistry;
 // has not linked yet (the next reveal walks from the origin). Whoever deletes
 // cells clears every circle's cell first (WorldRegistry::ForgetViewCircleCells).
 //
-// Data file: "[ViewSize] " and the reveal radius (float, world units).
+// Data file: "[ViewSize] " and the reveal radius (float, world units, 0 to
+// kMostViewSize).
 class ViewCircle : public Component {
 public:
     static constexpr const char* kTypeName = "ViewCircle";
+    // The largest view size a data file may give: 32 cells each way, several
+    // times what the farthest camera shows. A reveal makes cells in the
+    // square of its radius and walks one call deeper for every cell of it,
+    // so a radius much larger stalls the frame for ever or runs out of stack.
+    static constexpr float kMostViewSize = 4096.0f;
 
     ViewCircle() = default;
     // Leaves the world registry's list.

@@ -260,6 +260,7 @@ TEST_F(ComponentDataTest, UnusableValuesAreRefusedAndTheDefaultKept) {
          {"0", "inf"}},
         {"Slider", "[MaxDistance] 150 [Intervals] %", "[Intervals]", "0", {"-3", "abc"}},
         {"Controller", "[MouseWheelSensitivity] %", "[MouseWheelSensitivity]", "1.5", {"nan"}},
+        {"ViewCircle", "[ViewSize] %", "[ViewSize]", "0", {"1e9", "5000", "-1"}},
     };
     const auto with = [](std::string text, const char* value) {
         return text.replace(text.find('%'), 1, value);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "AssertRecorder.h"
@@ -9,6 +11,7 @@
 #include "core/Transform.h"
 #include "world/GraphNode.h"
 #include "world/ViewCircle.h"
+#include "world/WorldGrid.h"
 
 namespace Vantorin {
 namespace {
@@ -119,6 +122,33 @@ TEST_F(ViewCircleTest, RegistersWhileItLivesAndReadsItsViewSize) {
     ASSERT_TRUE(in.Open(Stream::READ, "Written.kvd"));
     copy.Deserialize(in);
     EXPECT_EQ(copy.viewSize_, 0.5f);
+}
+
+// A reveal makes cells in the square of its radius, one call deeper for
+// each cell across: a view size of 1e5 in a data file made half a million
+// cells in one frame, and one of 1e9 ran out of stack. A file's view size
+// reveals no more than the largest one accepted.
+TEST_F(ViewCircleTest, AViewSizeFromADataFileRevealsABoundedBlock) {
+    WorldGrid::Hooks settling;
+    // As the planet roll does: every cell beside the revealed ones settles.
+    settling.frontierCell = [](WorldCell* cell, int) { cell->settled_ = true; };
+    settling.cellRevealed = [](WorldCell* cell) { cell->settled_ = true; };
+    const char* const sizes[] = {"100000", "1e9", "4096"};
+    for (const char* size : sizes) {
+        SCOPED_TRACE(size);
+        const std::string file = std::string("Components/ViewCircles/Far") + size + ".kvd";
+        folder_.Write(file, std::string("[ViewSize] ") + size);
+        AssertRecorder recorder;
+        const std::unique_ptr<Component> read(factory_.CreateComponent("ViewCircle", file));
+        auto* circle = dynamic_cast<ViewCircle*>(read.get());
+        ASSERT_NE(circle, nullptr);
+        EXPECT_LE(circle->viewSize_, ViewCircle::kMostViewSize);
+        WorldGrid grid(settling);
+        WorldCell* cell = nullptr;
+        grid.Reveal(Vector3(), circle->viewSize_, cell);
+        EXPECT_LE(grid.GetCellCount(), 2000);
+        EXPECT_EQ(recorder.Saw("[ViewSize]"), std::string(size) != "4096");
+    }
 }
 
 TEST_F(ViewCircleTest, RemovingACircleNotListedIsReported) {
