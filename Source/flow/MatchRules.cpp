@@ -80,6 +80,10 @@ void MatchRules::StartWin() {
     winEvents_.push_back(Timer::CallAfter(kMenuDelay, false, [this] {
         GameState* menu = mainMenu_ ? mainMenu_() : nullptr;
         if (VANTORIN_FAILED(menu == nullptr, "No main menu to return to after the win.")) return;
+        // The level goes with every state over it: a state pushed in this
+        // events pass (the editor's L, whose event acts before this timer)
+        // is on top by the time the change runs.
+        states_.RequestPopToBottom();
         states_.RequestChange(menu);
     }));
 }

@@ -19,8 +19,9 @@ class StateStack;
 
 // The match rules and the win sequence, over the teams' scores and the stack
 // of game states. Rule 0, team 0 reaching the score limit, runs the win
-// sequence: the announcement, a fade to black until kFadeEnd, then a change
-// to the main menu at kMenuDelay. Rule 1, team 1 or 2 reaching it, restarts
+// sequence: the announcement, a fade to black until kFadeEnd, then at
+// kMenuDelay every state over the bottom one is taken off and the bottom one
+// (the level) changes to the main menu. Rule 1, team 1 or 2 reaching it, restarts
 // the level on top of the stack. The score limit and the fade sprite are
 // read through the references given, so later changes to them count.
 class MatchRules {

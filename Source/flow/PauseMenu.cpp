@@ -1,5 +1,7 @@
 #include "flow/PauseMenu.h"
 
+#include <algorithm>
+
 #include "core/Core.h"
 #include "core/Factory.h"
 #include "core/GameObject.h"
@@ -41,6 +43,7 @@ void PauseMenu::TogglePause() {
         if (logic.IsBuried(this)) return;
         logic.RequestPopStateOf(this);
     } else {
+        pausedState_ = logic.GetTopState();
         logic.RequestPushState(this);
     }
     isOpen_ = !isOpen_;
@@ -107,7 +110,22 @@ void PauseMenu::HoldCamera() {
     camera->zoomVelocity_ = 0.0f;
 }
 
+bool PauseMenu::PausedStateLeft() const {
+    if (pausedState_ == nullptr || !GameLogic::Exists()) return false;
+    const std::vector<GameState*>& states = GameLogic::Instance()->GetStates();
+    return std::find(states.begin(), states.end(), pausedState_) == states.end();
+}
+
 void PauseMenu::Initialize() {
+    // Asked for in the frame its state was changed away (Escape in the frame
+    // after a won match's change to the main menu came due): the change ran
+    // first, and the menu would stand over a screen with no player to close
+    // it. It closes again in this pass, touching nothing.
+    if (PausedStateLeft()) {
+        GameLogic::Instance()->RequestPopStateOf(this);
+        return;
+    }
+    setUp_ = true;
     playedSounds_.clear();
     if (Core::Exists()) {
         savedStepMode_ = Core::Instance()->GetStepMode();
@@ -180,6 +198,15 @@ void PauseMenu::Update() {
 }
 
 void PauseMenu::Free() {
+    if (setUp_) GiveBack();
+    setUp_ = false;
+    pausedState_ = nullptr;
+    restartRequested_ = false;
+    isOpen_ = false;
+    if (GameLogic::Exists()) GameLogic::Instance()->SetPaused(false);
+}
+
+void PauseMenu::GiveBack() {
     if (Core::Exists()) Core::Instance()->SetStepMode(savedStepMode_);
     ApplyVolumes(savedEffectsVolume_, savedMusicVolume_);
     SetCameraZ(savedCameraZ_);
@@ -192,9 +219,6 @@ void PauseMenu::Free() {
     if (Graphics::Exists() && Graphics::Instance()->overlay_ == &cursor_)
         Graphics::Instance()->overlay_ = nullptr;
     cursor_ = Handle<GameObject>();
-    restartRequested_ = false;
-    isOpen_ = false;
-    if (GameLogic::Exists()) GameLogic::Instance()->SetPaused(false);
 }
 
 }  // namespace Vantorin

@@ -26,7 +26,9 @@ class Transform;
 // CreditsState, ExitConfirm, in that index order). The screens react to the
 // pointer touching their items and to the first player's select control.
 // Free gives back everything it changed; the volumes it gives back are the
-// saved ones, which the options screen may have changed.
+// saved ones, which the options screen may have changed. Opened over a state
+// that has left the stack by the time its push runs, it closes again at
+// once and changes nothing.
 class PauseMenu : public Singleton<PauseMenu>, public GameState {
 public:
     static constexpr const char* kMenuFile = "Objects/PauseMenuStates.kvd";
@@ -87,9 +89,18 @@ private:
     void SetLevelPointerCollidable(bool collidable) const;
     // Stops the camera's glide and zoom where it stands (see the .cpp).
     void HoldCamera();
+    // Whether the state TogglePause opened the menu over has left the stack.
+    bool PausedStateLeft() const;
+    // What Free gives back of what Initialize set up.
+    void GiveBack();
 
     // The camera's zoom towards its target depth, held while the menu is open.
     bool savedAutoZoom_ = false;
+    // The state on top when TogglePause last opened the menu; null once it
+    // closes, or when the menu was pushed by other means.
+    const GameState* pausedState_ = nullptr;
+    // Initialize set the menu up (it does not when its state has gone).
+    bool setUp_ = false;
     // The menu's own cursor, made only when the level shows none.
     Handle<GameObject> cursor_;
     std::vector<std::string> playedSounds_;

@@ -11,7 +11,7 @@ namespace Vantorin {
 void DrawParticles(const ParticleDrawing& drawing, uint32_t firstVertex, uint32_t count) {
     if (!Graphics::Exists() || !ParticleManager::Exists()) return;
     Graphics* graphics = Graphics::Instance();
-    Effect* effect = graphics->shaderManager_.GetEffect(drawing.effect);
+    Effect* effect = graphics->FindEffect(drawing.effect.c_str());
     if (effect == nullptr || !effect->SetTechnique(drawing.effect.c_str())) return;
 
     const Matrix world = MatrixTranslation(drawing.origin);

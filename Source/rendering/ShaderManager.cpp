@@ -127,6 +127,10 @@ void ShaderManager::SwapTargets() {
 
 bool ShaderManager::EdgeDetect(const std::string& technique) {
     Effect* effect = GetEffect("edgeShader");
+    if (effect == nullptr && !edgeReported_) {
+        edgeReported_ = true;
+        LogError("The effect \"edgeShader\" is not loaded: the post effect is skipped.");
+    }
     RenderTarget* source = GetTarget(sourceId_);
     RenderTarget* depth = GetTarget(TargetDepth);
     if (device_ == nullptr || effect == nullptr || source == nullptr || depth == nullptr)

@@ -22,8 +22,8 @@ class VertexLayout;
 class ShaderManager {
 public:
     // A post effect draws from the source target into the bound target and
-    // returns whether it did; one that could not (its effect is missing)
-    // leaves the source as the chain's result.
+    // returns whether it did; one that could not (its effect is missing,
+    // which is reported once) leaves the source as the chain's result.
     using PostEffect = bool (ShaderManager::*)(const std::string& technique);
 
     ShaderManager();
@@ -108,6 +108,8 @@ private:
     int targetId_ = 1;
     bool orthographic_ = false;
     float cameraZ_ = 0.0f;
+    // A missing edge effect is reported once, not every frame.
+    bool edgeReported_ = false;
 };
 
 }  // namespace Vantorin

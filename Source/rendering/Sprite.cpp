@@ -68,7 +68,7 @@ void Sprite::Draw() {
     }
     if (!Graphics::Exists()) return;
     Graphics* graphics = Graphics::Instance();
-    Effect* effect = graphics->shaderManager_.GetEffect(effectName_);
+    Effect* effect = graphics->FindEffect(effectName_.c_str());
     if (effect == nullptr) return;
     effect->SetTechnique("Cheap");
     RenderDevice* device = graphics->GetDevice();

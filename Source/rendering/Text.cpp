@@ -91,7 +91,7 @@ void Text::Render(uint32_t first, uint32_t count) {
         }
         return;
     }
-    Effect* effect = graphics->shaderManager_.GetEffect("Text");
+    Effect* effect = graphics->FindEffect("Text");
     if (effect == nullptr) return;
     Texture* texture = graphics->GetTexture(fontName_);
     if (texture == nullptr && !reportedFont_) {

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "FrontScreenFixture.h"
+#include "core/Core.h"
 #include "core/GameObject.h"
 #include "core/KeyCodes.h"
 #include "core/StateMachine.h"
 #include "core/Transform.h"
+#include "flow/LevelEditor.h"
 #include "flow/MainLevel1.h"
 #include "flow/MainMenu.h"
 #include "flow/MenuSelector.h"
@@ -192,6 +194,34 @@ TEST_F(MainMenuTest, StartFadesIntoTheMainLevel) {
     EXPECT_FALSE(logic_->GetMainMenu().GetMouse().IsValid());
     // The level's own cursor is the overlay now.
     EXPECT_EQ(graphics_->overlay_, &logic_->GetMainLevel1().mouseCursor_);
+}
+
+// L in the frame before the cover turns opaque: the editor's push is queued
+// ahead of the change to the level and runs first, so the editor stands over
+// the menu as the change comes. The menu goes with every state over it: the
+// level is the one state, and nothing of the menu stays.
+TEST_F(MainMenuTest, TheEditorOpenedAsTheFadeEndsGoesWithTheMenu) {
+    PointAt(0);
+    RunFrames(2);
+    Key(KeyCode::Return, true);
+    Sprite* cover = Menu().blackSprite_;
+    ASSERT_NE(cover, nullptr);
+    LevelEditor& editor = logic_->GetLevelEditor();
+    MainLevel1& level = logic_->GetMainLevel1();
+    const float lastStep = MenuState::MainMenu::kFadeRate * Core::GetDefaultFrameTime();
+    bool opened = false;
+    ASSERT_TRUE(Run(240, [&] {
+        if (logic_->GetTopState() == &level) return true;
+        if (!opened && cover->color_.w >= 1.0f - lastStep) {
+            editor.Toggle();
+            opened = true;
+        }
+        return false;
+    }));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(logic_->GetStates(), std::vector<GameState*>{&level});
+    EXPECT_FALSE(editor.IsOpen());
+    EXPECT_FALSE(logic_->GetMainMenu().GetMouse().IsValid());
 }
 
 // "Credits" shows the credits page in place of the items until Enter, a

@@ -136,6 +136,31 @@ TEST_F(MatchRulesTest, TeamZeroAtTheLimitIsAnnouncedFadesToBlackAndChangesToTheM
     EXPECT_EQ(logic_.GetStates(), std::vector<GameState*>{&menu_});
 }
 
+// L pressed in the frame the won match's menu comes due: the developer keys'
+// events were made with the level, before the win's timers, so they act
+// first in that events pass and the editor's push is queued ahead of the
+// change. The level goes with every state over it, and the menu is the one
+// state left.
+TEST_F(MatchRulesTest, AStatePushedOverTheLevelAsTheMenuComesDueGoesWithTheLevel) {
+    CountingState editor("Editor");
+    float won = -1.0f;
+    events_.Create(
+        [&] { return won >= 0.0f && won + GameLogic::kMenuDelay <= core_.GetGameTime(); },
+        [&] { logic_.RequestPushState(&editor); }, false, true, false);
+    logic_.CreateMatchEvents();
+    logic_.EnableMatchEvents();
+    Leader(15);
+    Run(60 * 7, [&](float now) {
+        if (won < 0.0f && !Texts().empty()) won = now;
+    });
+    ASSERT_GE(won, 0.0f);
+    EXPECT_EQ(logic_.GetStates(), std::vector<GameState*>{&menu_});
+    EXPECT_EQ(editor.initializes_, 1);
+    EXPECT_EQ(editor.frees_, 1);
+    EXPECT_EQ(level_.frees_, 1);
+    EXPECT_EQ(menu_.initializes_, 1);
+}
+
 TEST_F(MatchRulesTest, TheBlackSpriteIsRemadeWhenGoneAndAnAlphaAboveOneComesDown) {
     logic_.CreateMatchEvents();
     logic_.EnableMatchEvents();

@@ -6,6 +6,7 @@
 #include "FakeClock.h"
 #include "PauseMenuFixture.h"
 #include "flow/LevelEditor.h"
+#include "flow/MainMenu.h"
 #include "flow/PauseMenuState/ExitConfirm.h"
 
 namespace Vantorin {
@@ -90,6 +91,21 @@ TEST_F(PauseAndEditorTest, EscapeAndLNeverLeaveAStateTheOtherCannotTakeOff) {
         }
         if (::testing::Test::HasFailure()) return;
     }
+}
+
+// Escape in the frame after the won match's change to the main menu came
+// due: the change runs first, then the pause menu's push, which would stand
+// over a menu without a player to close it. It closes again at once and
+// changes nothing.
+TEST_F(PauseAndEditorTest, ThePauseMenuAskedForAsItsLevelIsChangedAwayClosesAtOnce) {
+    GameState* mainMenu = &logic_->GetMainMenu();
+    logic_->RequestChangeState(mainMenu);
+    Open();
+    EXPECT_EQ(logic_->GetStates(), std::vector<GameState*>{mainMenu});
+    EXPECT_FALSE(Menu().IsOpen());
+    EXPECT_FALSE(logic_->GetCombat().IsPaused());
+    EXPECT_FALSE(stepMode_);
+    EXPECT_FALSE(Menu().menuObject_.IsValid());
 }
 
 }  // namespace

@@ -88,6 +88,26 @@ protected:
         return light;
     }
     void Destroy(Component* component) { DeleteObject(component->GetOwner()); }
+    // An explosion with live particles, a world sprite and a world text.
+    bool MakeOverlays() {
+        if (graphics_->GetParticles()->CreateExplosion(0, 0) == nullptr) return false;
+        graphics_->GetParticles()->Update(1.0f / 60.0f);
+        Sprite* sprite = new Sprite;
+        sprite->textureName_ = "sheet";
+        sprite->size_ = Vector2(40, 40);
+        GameObject* spriteObject = MakeObject(Vector3(20, 0, 0));
+        spriteObject->AddComponent("Sprite", sprite);
+        spriteObject->Initialize();
+        Text* text = new Text;
+        text->fontName_ = "font";
+        text->size_ = 20.0f;
+        text->worldSpace_ = true;
+        GameObject* textObject = MakeObject(Vector3(-20, 0, 0));
+        textObject->AddComponent("Text", text);
+        textObject->Initialize();
+        text->SetText("ab");
+        return true;
+    }
     // One frame recorded.
     DeviceRecording& Frame() {
         recording_.Clear();
@@ -192,22 +212,7 @@ TEST_F(FrameTest, AFrameRunsItsPassesInOrderIntoTheirTargets) {
 // Over the finished picture, with depth testing off: particles, world
 // sprites, texts, then (after the debug lines) the overlay sprite.
 TEST_F(FrameTest, TheOverlaysFollowTheCombinePassInTheirOrder) {
-    ASSERT_NE(graphics_->GetParticles()->CreateExplosion(0, 0), nullptr);
-    graphics_->GetParticles()->Update(1.0f / 60.0f);
-    Sprite* sprite = new Sprite;
-    sprite->textureName_ = "sheet";
-    sprite->size_ = Vector2(40, 40);
-    GameObject* spriteObject = MakeObject(Vector3(20, 0, 0));
-    spriteObject->AddComponent("Sprite", sprite);
-    spriteObject->Initialize();
-    Text* text = new Text;
-    text->fontName_ = "font";
-    text->size_ = 20.0f;
-    text->worldSpace_ = true;
-    GameObject* textObject = MakeObject(Vector3(-20, 0, 0));
-    textObject->AddComponent("Text", text);
-    textObject->Initialize();
-    text->SetText("ab");
+    ASSERT_TRUE(MakeOverlays());
     // The overlay is drawn only as the overlay, not from the sprite list.
     Handle<GameObject> overlayHandle = factory_.CreateObject("Objects/TestSprite.kvd");
     ASSERT_NE(overlayHandle.Get(), nullptr);
@@ -312,7 +317,12 @@ TEST_F(FrameTest, AMissingEffectOrVolumeSkipsItsPassReportedOnce) {
                           {"SpotLight", true, "Spot"},
                           {"GPass", true, "Technique"},
                           {"Sky", true, "SkyTech"},
-                          {"DirectionalLight", true, "Directional"}};
+                          {"DirectionalLight", true, "Directional"},
+                          {"edgeShader", true, "ColorEdgeDetect"},
+                          {"Explode", true, "Explode"},
+                          {"Sprite", true, "Cheap"},
+                          {"Text", true, "Text"}};
+    ASSERT_TRUE(MakeOverlays());
     MakeModel("Crate", "rock", 20, Vector3());
     MakeLight(Light::Point, Vector3(0, 0, -50), 120);
     MakeLight(Light::Spot, Vector3(0, 80, -100), 400)->coneScale_ = Vector3(250, 250, 1000);

@@ -138,6 +138,9 @@ void MainMenu::Fade() {
         if (Text* text = itemTexts_[i].Of(items_[i])) text->color_.w = std::max(0.0f, 1.0f - alpha);
     if (alpha >= 1.0f && GameLogic::Exists()) {
         GameLogic& logic = *GameLogic::Instance();
+        // The menu goes with every state over it: one whose push was queued
+        // before this change (L in the frame before) is on top by then.
+        logic.RequestPopToBottomState();
         logic.RequestChangeState(&logic.GetMainLevel1());
     }
 }

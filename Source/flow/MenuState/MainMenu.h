@@ -22,8 +22,8 @@ namespace MenuState {
 // pulses (green and blue between 0.2 and 1); Up and Down move the selection
 // round the three. Control 0 (Enter, the left button) on a touched item
 // chooses it: "Start" fades the screen to black and the music out over 2 s
-// and then changes to the main level; "Credits" and "Exit" go to the
-// machine's states 1 and 2.
+// and then changes the menu, with every state over it, to the main level;
+// "Credits" and "Exit" go to the machine's states 1 and 2.
 class MainMenu : public State {
 public:
     static constexpr int kItemCount = 3;
