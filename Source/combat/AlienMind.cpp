@@ -123,6 +123,7 @@ Planet* AlienMind::ChooseHome() const {
 }
 
 void AlienMind::ExpandNetwork(bool reset) {
+    if (stopped_) return;
     WorldRegistry* world = WorldRegistry::Current();
     Planet* home = world != nullptr && world->GetRegions().size() >= 2 ? ChooseHome() : nullptr;
     if (home == nullptr) {
@@ -195,20 +196,28 @@ void AlienMind::SpawnShip() {
 }
 
 void AlienMind::SpawnMine() {
-    SpawnBuilding(kMineFile);
+    SpawnBuilding(kMineFile, AlienMine::kTypeName);
 }
 
 void AlienMind::SpawnFactory() {
-    SpawnBuilding(kFactoryFile);
+    SpawnBuilding(kFactoryFile, AlienFactory::kTypeName);
 }
 
-void AlienMind::SpawnBuilding(const char* file) {
-    if (shipsSpawned_ >= kMostShips || !Factory::Exists()) return;
+void AlienMind::SpawnBuilding(const char* file, const char* type) {
+    if (stopped_ || shipsSpawned_ >= kMostShips || !Factory::Exists()) return;
     Planet* home = GetHomePlanet();
     VANTORIN_FAIL_RETURN(home == nullptr, "The aliens have no home planet for \"%s\".", file);
     GameObject* building = Factory::Instance()->CreateObject(file).Get();
     Resource* resource = ResourceOf(building);
-    VANTORIN_FAIL_RETURN(resource == nullptr, "\"%s\" is no alien building.", file);
+    if (resource == nullptr || building->GetComponent(type) == nullptr) {
+        // Every later try would make the same: the lost building would be
+        // made again, and fail again, every frame.
+        if (building != nullptr) building->Destroy();
+        LogError("\"%s\" makes no alien building (%s): the aliens build and expand no more.", file,
+                 type);
+        stopped_ = true;
+        return;
+    }
     const float angle = static_cast<float>(Random()) / kRandomMax * kTwoPi;
     // Where there is no room it stands at the angle all the same, listed.
     resource->PlaceOnPlanet(home, angle, 0.0f);
@@ -266,6 +275,7 @@ void AlienMind::ClearLevel() {
     homePlanet_ = Handle<GameObject>();
     isActive_ = false;
     isCalm_ = true;
+    stopped_ = false;
     deliveredResources_ = 0;
     shipsSpawned_ = 0;
     shipThreshold_ = kFirstShipThreshold;

@@ -33,7 +33,9 @@ class Region;
 // Expansion (ExpandNetwork) needs two regions and a region with a planet:
 // until then it is tried again every 15 s of game time, with at most one try
 // waiting. The home planet is held by its object, so a planet that went
-// (the level's teardown deletes them) is simply no home.
+// (the level's teardown deletes them) is simply no home. A mine or factory
+// file that makes no such building ends all building and expanding until
+// the level ends: tried again, it would fail again every frame.
 class AlienMind {
 public:
     // Delivered units a ship costs.
@@ -145,8 +147,11 @@ private:
     // Only regions within a route's reach of another are drawn, when there
     // are any: ships at a home that reaches nothing never move, so never mine.
     Planet* ChooseHome() const;
-    // The object of a spawned mine or factory put on the home planet.
-    void SpawnBuilding(const char* file);
+    // The object of a spawned mine or factory put on the home planet. A file
+    // whose object is no resource with the component `type` (data that
+    // makes no such building) is reported once: that object is destroyed
+    // and the aliens build and expand no more until the level ends.
+    void SpawnBuilding(const char* file, const char* type);
     void CancelCalls();
 
     std::vector<AlienShip*> ships_;
@@ -156,6 +161,8 @@ private:
     Handle<GameObject> homePlanet_;
     bool isActive_ = false;
     bool isCalm_ = true;
+    // A building file made no building: nothing is built or expanded.
+    bool stopped_ = false;
     int deliveredResources_ = 0;
     int shipsSpawned_ = 0;
     int shipThreshold_ = kFirstShipThreshold;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "CombatScene.h"
@@ -7,6 +8,7 @@
 #include "combat/AlienMind.h"
 #include "combat/AlienMine.h"
 #include "combat/AlienShip.h"
+#include "core/DataManager.h"
 #include "core/Random.h"
 #include "flow/GameLogic.h"
 #include "world/BaseResource.h"
@@ -276,6 +278,43 @@ TEST_F(AlienMindTest, TheLevelsEndMakesTheMindNew) {
     MakePlanets(3);
     Mind().Update();
     EXPECT_TRUE(Mind().GetMines().empty());
+}
+
+// A factory or mine file that makes no such building (an object of a place
+// alone, or an industry): what it made goes, the failure is told once,
+// naming the file, and the aliens build and expand no more rather than make
+// the lost building again every frame.
+TEST_F(AlienMindTest, ABuildingFileMakingNoBuildingStopsTheExpansion) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> object;
+    };
+    const std::vector<std::string> place = {"Transform", "Industry.kvd"};
+    const std::vector<std::string> industry = {"Transform",    "Industry.kvd", "BaseResource",
+                                               "Industry.kvd", "Industry",     "Industry.kvd"};
+    const Case cases[] = {{AlienMind::kFactoryFile, place},
+                          {AlienMind::kMineFile, place},
+                          {AlienMind::kMineFile, industry}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + std::to_string(c.object.size()));
+        factory_.DestroyAll();
+        events_.Clear();
+        logic_.ClearLevelRegistries();
+        cache_.ReloadDataFiles();
+        quiet_.Clear();
+        cache_.CreateFile(c.file)->strings_ = c.object;
+        announcer_ = Make("Objects/AnnouncerList.kvd");
+        MakePlanets(3);
+        const size_t before = factory_.GetObjects().size();
+        Mind().ExpandNetwork(true);
+        for (int frame = 0; frame < 300; ++frame) {
+            Mind().Update();
+            Run(1);
+        }
+        // At most the other building and a ship were made.
+        EXPECT_LE(factory_.GetObjects().size(), before + 2);
+        EXPECT_EQ(quiet_.Logged(c.file), 1);
+    }
 }
 
 // The home planet's object went: no home, no region, nothing read.
