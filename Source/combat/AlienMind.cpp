@@ -7,6 +7,7 @@
 #include "combat/AlienFactory.h"
 #include "combat/AlienMine.h"
 #include "combat/AlienShip.h"
+#include "combat/Health.h"
 #include "core/Assert.h"
 #include "core/Events.h"
 #include "core/Factory.h"
@@ -209,12 +210,17 @@ void AlienMind::SpawnBuilding(const char* file, const char* type) {
     VANTORIN_FAIL_RETURN(home == nullptr, "The aliens have no home planet for \"%s\".", file);
     GameObject* building = Factory::Instance()->CreateObject(file).Get();
     Resource* resource = ResourceOf(building);
-    if (resource == nullptr || building->GetComponent(type) == nullptr) {
-        // Every later try would make the same: the lost building would be
-        // made again, and fail again, every frame.
+    const Health* health = building != nullptr ? building->GetComponent<Health>() : nullptr;
+    if (resource == nullptr || building->GetComponent(type) == nullptr ||
+        (health != nullptr && health->health_ <= 0)) {
+        // Every later try would make the same: the lost building (one
+        // without hit points goes at once) would be made again, and fail
+        // again, every frame or two.
         if (building != nullptr) building->Destroy();
-        LogError("\"%s\" makes no alien building (%s): the aliens build and expand no more.", file,
-                 type);
+        LogError(
+            "\"%s\" makes no alien building (%s) with hit points: the aliens build and expand "
+            "no more.",
+            file, type);
         stopped_ = true;
         return;
     }

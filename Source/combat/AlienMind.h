@@ -34,8 +34,9 @@ class Region;
 // until then it is tried again every 15 s of game time, with at most one try
 // waiting. The home planet is held by its object, so a planet that went
 // (the level's teardown deletes them) is simply no home. A mine or factory
-// file that makes no such building ends all building and expanding until
-// the level ends: tried again, it would fail again every frame.
+// file that makes no such building (or one without hit points) ends all
+// building and expanding until the level ends: tried again, it would fail
+// again every frame.
 class AlienMind {
 public:
     // Delivered units a ship costs.
@@ -148,9 +149,10 @@ private:
     // are any: ships at a home that reaches nothing never move, so never mine.
     Planet* ChooseHome() const;
     // The object of a spawned mine or factory put on the home planet. A file
-    // whose object is no resource with the component `type` (data that
-    // makes no such building) is reported once: that object is destroyed
-    // and the aliens build and expand no more until the level ends.
+    // whose object is no resource with the component `type`, or has no hit
+    // points (data that makes no such building, or one that goes at once),
+    // is reported once: that object is destroyed and the aliens build and
+    // expand no more until the level ends.
     void SpawnBuilding(const char* file, const char* type);
     void CancelCalls();
 

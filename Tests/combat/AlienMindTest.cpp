@@ -281,28 +281,37 @@ TEST_F(AlienMindTest, TheLevelsEndMakesTheMindNew) {
 }
 
 // A factory or mine file that makes no such building (an object of a place
-// alone, or an industry): what it made goes, the failure is told once,
-// naming the file, and the aliens build and expand no more rather than make
-// the lost building again every frame.
+// alone, or an industry), or buildings without hit points, which go at
+// once: what was made goes, the failure is told once, naming the file, and
+// the aliens build and expand no more rather than make the lost building
+// (and a ship) again every other frame.
 TEST_F(AlienMindTest, ABuildingFileMakingNoBuildingStopsTheExpansion) {
     struct Case {
         const char* file;
-        std::vector<std::string> object;
+        std::vector<std::string> strings;
+        std::vector<int> ints;
+        std::vector<float> floats;
+        const char* reported;
     };
+    const char* const health = "Components/Healths/AlienBuilding.kvd";
     const std::vector<std::string> place = {"Transform", "Industry.kvd"};
     const std::vector<std::string> industry = {"Transform",    "Industry.kvd", "BaseResource",
                                                "Industry.kvd", "Industry",     "Industry.kvd"};
-    const Case cases[] = {{AlienMind::kFactoryFile, place},
-                          {AlienMind::kMineFile, place},
-                          {AlienMind::kMineFile, industry}};
+    const Case cases[] = {{AlienMind::kFactoryFile, place, {}, {}, AlienMind::kFactoryFile},
+                          {AlienMind::kMineFile, place, {}, {}, AlienMind::kMineFile},
+                          {AlienMind::kMineFile, industry, {}, {}, AlienMind::kMineFile},
+                          {health, {}, {0}, {0.5f}, AlienMind::kMineFile}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file + std::to_string(c.object.size()));
+        SCOPED_TRACE(c.file + std::to_string(c.strings.size()));
         factory_.DestroyAll();
         events_.Clear();
         logic_.ClearLevelRegistries();
         cache_.ReloadDataFiles();
         quiet_.Clear();
-        cache_.CreateFile(c.file)->strings_ = c.object;
+        DataFile* file = cache_.CreateFile(c.file);
+        file->strings_ = c.strings;
+        file->ints_ = c.ints;
+        file->floats_ = c.floats;
         announcer_ = Make("Objects/AnnouncerList.kvd");
         MakePlanets(3);
         const size_t before = factory_.GetObjects().size();
@@ -313,7 +322,7 @@ TEST_F(AlienMindTest, ABuildingFileMakingNoBuildingStopsTheExpansion) {
         }
         // At most the other building and a ship were made.
         EXPECT_LE(factory_.GetObjects().size(), before + 2);
-        EXPECT_EQ(quiet_.Logged(c.file), 1);
+        EXPECT_EQ(quiet_.Logged(c.reported), 1);
     }
 }
 
