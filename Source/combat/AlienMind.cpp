@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #include "combat/AlienFactory.h"
 #include "combat/AlienMine.h"
@@ -167,8 +166,7 @@ void AlienMind::Update() {
 }
 
 void AlienMind::AddDelivered(int value) {
-    const int64_t total = int64_t{deliveredResources_} + value;
-    deliveredResources_ = static_cast<int>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
+    deliveredResources_ = SaturatingAdd(deliveredResources_, value);
 }
 
 void AlienMind::Alert() {

@@ -1,10 +1,8 @@
 #include "combat/Health.h"
 
-#include <algorithm>
-#include <cstdint>
-
 #include "core/Core.h"
 #include "core/GameObject.h"
+#include "core/Math.h"
 #include "core/Stream.h"
 #include "rendering/Model.h"
 
@@ -59,8 +57,7 @@ void Health::TakeDamage(int amount) {
     // Hit points and damage come from data files: hits of the largest
     // values landing in one frame (no invulnerability) stop at the ends of
     // the range instead of running past them.
-    const int64_t left = int64_t{health_} - amount;
-    health_ = static_cast<int32_t>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX));
+    health_ = SaturatingSubtract(health_, amount);
     invulnTimer_ += invulnTime_;
     // Starting a glow first sets the colour back to the base colour.
     if (Model* model = flashed_.Get()) model->StartColorGlow(kFlashColour, kFlashSeconds);

@@ -436,6 +436,37 @@ TEST(MathTest, MinAndMaxOfThree) {
     EXPECT_TRUE(std::signbit(Min3(-0.0f, 0.0f, 0.0f)));
 }
 
+// Sums and differences past either end of the range stop at that end; the
+// smallest int is subtracted without negating it.
+TEST(MathTest, SaturatingSumsAndDifferencesStayWithinTheIntRange) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int a, b, sum, difference;
+    };
+    const Case cases[] = {
+        {2, 3, 5, -1},
+        {-7, 4, -3, -11},
+        {0, 0, 0, 0},
+        {kMax, 0, kMax, kMax},
+        {kMin, 0, kMin, kMin},
+        {kMax, 1, kMax, kMax - 1},
+        {kMax, kMax, kMax, 0},
+        {kMin, -1, kMin, kMin + 1},
+        {kMin, kMin, kMin, 0},
+        {kMax, kMin, -1, kMax},
+        {kMin, kMax, -1, kMin},
+        {0, kMin, kMin, kMax},
+        {-1, kMin, kMin, kMax},
+        {1000000000, 1500000000, kMax, -500000000},
+        {-1000000000, -1500000000, kMin, 500000000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SaturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ(SaturatingSubtract(c.a, c.b), c.difference) << c.a << " - " << c.b;
+    }
+}
+
 TEST(PlaneTest, FromPointsNormalizeAndDistance) {
     const PlaneEquation floor =
         PlaneFromPoints(Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0));
