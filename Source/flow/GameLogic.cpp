@@ -76,6 +76,11 @@ void GameLogic::Update() {
     states_.UpdateTop();
     states_.RunRequests();
     UpdatePopups(Core::Exists() ? Core::Instance()->GetDt() : 0.0f);
+    // The editor's bars are drawn while a state over it holds its Update,
+    // so its object bar is checked against its selection here as well. The
+    // factory deletes objects after the drawing: this check comes between
+    // a deletion and the next drawing.
+    if (LevelEditor::Exists()) LevelEditor::Instance()->CheckSelection();
 }
 
 MainLevel1& GameLogic::GetMainLevel1() {

@@ -202,13 +202,8 @@ void LevelEditor::Update() {
         SelectObject();
     }
 
-    // 2. Only an editable selection is outlined; one that stopped being
-    // editable (destroyed by the game) takes the object bar with it, whose
-    // entries point into its components.
-    if (!IsEditable(selected_.GetId())) {
-        ClearBar(objectBar_);
-        return;
-    }
+    // 2. Only an editable selection is outlined.
+    if (!CheckSelection()) return;
     const GameObject* object = selected_.Get();
     const Transform* transform = object->GetComponent<Transform>();
     if (transform == nullptr) return;
@@ -221,6 +216,12 @@ void LevelEditor::Update() {
     highlightPhase_ += 2.0f * Core::GetDefaultFrameTime();
     if (std::fabs(highlightPhase_) > 1.0f) highlightPhase_ = 0.0f;
     DrawOutline(*transform, object->GetComponent<Model>(), object->GetComponent<Sprite>());
+}
+
+bool LevelEditor::CheckSelection() {
+    if (IsEditable(selected_.GetId())) return true;
+    ClearBar(objectBar_);
+    return false;
 }
 
 void LevelEditor::DrawOutline(const Transform& transform, const Model* model,

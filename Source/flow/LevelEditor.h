@@ -111,6 +111,13 @@ public:
     // destruction and it has no "Camera".
     static bool IsEditable(uint32_t id);
 
+    // A selection that stopped being editable (destroyed by the game) takes
+    // the object bar with it, whose entries point into its components. True
+    // while the selection is editable. Update asks it, and game logic every
+    // frame besides: a state over the editor (the pause menu) holds its
+    // Update, not the drawing of its bars.
+    bool CheckSelection();
+
     // The layout of the list a file's objects are labelled and sorted by.
     static std::string Label(const std::string& file, uint32_t id);
 

@@ -5,6 +5,9 @@
 
 #include "FakeClock.h"
 #include "PauseMenuFixture.h"
+#include "core/Handle.h"
+#include "core/TwBar.h"
+#include "core/TweakBar.h"
 #include "flow/LevelEditor.h"
 #include "flow/MainMenu.h"
 #include "flow/PauseMenuState/ExitConfirm.h"
@@ -90,6 +93,43 @@ TEST_F(PauseAndEditorTest, EscapeAndLNeverLeaveAStateTheOtherCannotTakeOff) {
             }
         }
         if (::testing::Test::HasFailure()) return;
+    }
+}
+
+// The object bar's entries point into the selected object's components and
+// are drawn every frame, while the editor is on top and while the pause menu
+// over it holds its updates alike. A selection the game destroys (each frame
+// here a single step of the paused world) takes the entries with it before
+// the drawing reads them again; the Transform group is open, as a developer
+// leaves it, so its values are read every frame.
+TEST_F(PauseAndEditorTest, ASelectionDestroyedUnderAnyStateTakesTheObjectBarWithIt) {
+    LevelEditor& editor = logic_->GetLevelEditor();
+    for (const bool paused : {false, true}) {
+        const char* const at = paused ? "under the pause menu" : "on top";
+        const Handle<GameObject> crate = factory_.CreateObject("Objects/Crate.kvd", true, true);
+        ASSERT_NE(crate.Get(), nullptr) << at;
+        Tap(KeyCode::Letter('L'));
+        ASSERT_EQ(Stack(), "ME") << at;
+        const std::vector<InstanceEntry>& entries = editor.GetEntries();
+        int index = 0;
+        while (index < int(entries.size()) && entries[index].id != crate.GetId()) ++index;
+        ASSERT_LT(index, int(entries.size())) << at;
+        editor.GetLevelBar()->GetBar()->FindVar("Select Instance")->Write(&index);
+        RunFrames(1);
+        ASSERT_EQ(editor.GetSelected().GetId(), crate.GetId()) << at;
+        TwDefine((std::string(LevelEditor::kObjectBarName) + "/Transform opened=true").c_str());
+        RunFrames(1);
+        if (paused) Open();
+        ASSERT_EQ(Stack(), paused ? "MEP" : "ME") << at;
+
+        crate.Get()->Destroy();
+        RunFrames(2);
+        EXPECT_EQ(factory_.Find(crate.GetId()), nullptr) << at;
+        EXPECT_TRUE(editor.GetObjectBar()->GetBar()->GetVars().empty()) << at;
+
+        if (paused) Open();
+        Tap(KeyCode::Letter('L'));
+        ASSERT_EQ(Stack(), "M") << at;
     }
 }
 
