@@ -147,7 +147,7 @@ void Competitor::Die(const Handle<GameObject>& killer) {
     if (weaponEvents_[0].IsValid())
         for (const Handle<Event>& event : weaponEvents_)
             if (Event* resolved = event.Get()) resolved->Disable();
-    if (Weapon* weapon = Weapon::Of(owner_)) weapon->OnOwnerDied();
+    if (Weapon* weapon = Weapon::Of(owner_)) weapon->OwnerDied();
     if (owner_ != nullptr && owner_->GetComponent<AIBot>() != nullptr && Events::Exists()) {
         Cancel(respawnCall_);
         const CombatRegistry* registry = Registry();

@@ -61,31 +61,59 @@ void Weapon::MakeEvents() {
     // The controller is a sibling: it lives as long as the object, and the
     // events go with this weapon, before the object's components do. A
     // paused match takes no weapon control: keys pressed in the pause menu
-    // fire, charge and dig nothing, and a release in the pause is not
-    // remembered.
+    // fire, charge and dig nothing. A control held into the pause and let go
+    // in it has its release come in the first frame of play after: the
+    // release itself fell in a paused frame, and a jet pack would burn on.
     const auto held = [controller](int control) {
         return [controller, control] {
             return Player::ControlsAct() && controller->IsPressed(control);
         };
     };
-    const auto released = [controller](int control) {
-        return [controller, control] {
-            return Player::ControlsAct() && controller->IsReleased(control);
+    const auto released = [this, controller](int control, int hand) {
+        return [this, controller, control, hand] {
+            if (!Player::ControlsAct()) return false;
+            return controller->IsReleased(control) ||
+                   (heldInPlay_[hand] && !controller->IsPressed(control));
         };
     };
     events_[PrimaryHeld] = events->Create(
-        held(GameControl::Primary), [this] { OnPrimaryHeld(); }, false, false, false);
+        held(GameControl::Primary),
+        [this] {
+            heldInPlay_[0] = true;
+            OnPrimaryHeld();
+        },
+        false, false, false);
     events_[PrimaryReleased] = events->Create(
-        released(GameControl::Primary), [this] { OnPrimaryReleased(); }, false, false, false);
+        released(GameControl::Primary, 0),
+        [this] {
+            heldInPlay_[0] = false;
+            OnPrimaryReleased();
+        },
+        false, false, false);
     events_[SecondaryHeld] = events->Create(
-        held(GameControl::Secondary), [this] { OnSecondaryHeld(); }, false, false, false);
+        held(GameControl::Secondary),
+        [this] {
+            heldInPlay_[1] = true;
+            OnSecondaryHeld();
+        },
+        false, false, false);
     events_[SecondaryReleased] = events->Create(
-        released(GameControl::Secondary), [this] { OnSecondaryReleased(); }, false, false, false);
+        released(GameControl::Secondary, 1),
+        [this] {
+            heldInPlay_[1] = false;
+            OnSecondaryReleased();
+        },
+        false, false, false);
     for (int slot = 0; slot < kEventCount; ++slot) {
         competitor->weaponEvents_[slot] = events_[slot];
         if (competitor->dead_)
             if (Event* event = events_[slot].Get()) event->Disable();
     }
+}
+
+void Weapon::OwnerDied() {
+    heldInPlay_[0] = heldInPlay_[1] = false;
+    OnOwnerDied();
 }
 
 void Weapon::Update() {

@@ -31,8 +31,11 @@ class Transform;
 // competitor still held (weaponEvents_) are destroyed first, the new ones are
 // kept there, and they start disabled when the competitor is dead (death
 // disables them, a respawn enables them). None fires while the match is
-// paused (Player::ControlsAct). A weapon destroys only the events
-// it made, in its destructor: after a swap the new weapon's events stay.
+// paused (Player::ControlsAct): a press and release both in the pause do
+// nothing, but a control held in play and let go in the pause is released
+// in the first frame of play after it, so what the hold keeps going ends.
+// A weapon destroys only the events it made, in its destructor: after a
+// swap the new weapon's events stay.
 //
 // Data file, by order: "[WeaponCooldown] ", "[PlayerCooldown] ",
 // "[Knockback] " floats, "[Ammo] " int, then the shots' speed float, whose
@@ -69,6 +72,9 @@ public:
     // disables the control events and no release would come. Firing
     // nothing; the body is death's (rigid and passable).
     virtual void OnOwnerDied() {}
+    // What the owner's death calls: forgets the controls held before it (no
+    // release is owed for them after the respawn), then OnOwnerDied.
+    void OwnerDied();
 
     // The firing gate: true, with the cooldown restarted, when the weapon is
     // ready; false, changing nothing, while it cools down.
@@ -117,6 +123,9 @@ private:
     static void Remove(Handle<Event>& event);
 
     Handle<Event> events_[kEventCount];
+    // Per control (primary, secondary): its held event ran since its last
+    // release, so a release is owed even when it came in the pause.
+    bool heldInPlay_[2] = {false, false};
     // What every shot reads: the owner's Connector and Transform, and the
     // Transform of the muzzle the Connector owns.
     mutable CachedComponent<Connector> ownerConnector_;

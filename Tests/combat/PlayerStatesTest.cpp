@@ -528,6 +528,41 @@ TEST_F(PlayerStatesTest, DeathPutsTheJetPackOut) {
     EXPECT_FALSE(sound_.IsPlaying(Thrust::kSound));
 }
 
+// A jet pack lit in play and let go of in the pause goes out when play
+// resumes: the release fell in a paused frame, and the flame and its
+// looping sound would go on with no key down until the next press.
+TEST_F(PlayerStatesTest, AJetPackLetGoOfInThePauseGoesOutWhenPlayResumes) {
+    Spawn();
+    Key(KeyCode::Letter(Player::kSecondaryKey), true);
+    Run(2);
+    Thrust& pack = hero_->GetComponent<ThrusterWeapon>()->GetThrust();
+    ASSERT_TRUE(pack.GetFireSparkle()->emitting_);
+    ASSERT_TRUE(sound_.IsPlaying(Thrust::kSound));
+    logic_.SetPaused(true);
+    Key(KeyCode::Letter(Player::kSecondaryKey), false);
+    for (int frame = 0; frame < 2; ++frame) core_.RunFrame();
+    EXPECT_TRUE(pack.GetFireSparkle()->emitting_) << "nothing acts in the pause";
+    logic_.SetPaused(false);
+    Run(2);
+    EXPECT_FALSE(pack.GetFireSparkle()->emitting_);
+    EXPECT_FALSE(sound_.IsPlaying(Thrust::kSound));
+}
+
+// A key held at death and let go of while dead owes no release: the pistol
+// does not go off when the player comes back.
+TEST_F(PlayerStatesTest, AKeyLetGoOfWhileDeadFiresNothingAfterTheRespawn) {
+    Spawn();
+    Key(KeyCode::Letter(Player::kPrimaryKey), true);
+    Run(2);
+    competitor_->Die(Handle<GameObject>());
+    Run(1);
+    Key(KeyCode::Letter(Player::kPrimaryKey), false);
+    for (int frames = 0; State() != Player::kNormal && frames < 60; ++frames) Run(1);
+    ASSERT_EQ(State(), Player::kNormal);
+    Run(2);
+    EXPECT_EQ(Count(ThrusterWeapon::kShotFile), 0);
+}
+
 // A death picks a spawn point, and the dead state, entered next, picks
 // again: with two points it may pick the other. Only the point the player
 // waits at sparkles, and none once the player is back and unprotected.
