@@ -44,8 +44,7 @@ void AlienFactory::HandleMessage(Message* message) {
     if (isBusy_ || ship == nullptr || ship->task_ == AlienShip::Task::Deliver ||
         !ship->HasCargo() || ship->taskTarget_.GetId() == owner_->GetId())
         return;
-    ship->task_ = AlienShip::Task::Deliver;
-    ship->taskTarget_ = owner_->GetHandle();
+    ship->TakeOn(AlienShip::Task::Deliver, owner_->GetHandle());
     isBusy_ = true;
 }
 

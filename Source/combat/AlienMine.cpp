@@ -37,8 +37,7 @@ void AlienMine::HandleMessage(Message* message) {
     AlienShip* ship = ShipOf(message, &other);
     if (ship == nullptr || ship->task_ == AlienShip::Task::Mine || ship->HasCargo() || isBusy_)
         return;
-    ship->task_ = AlienShip::Task::Mine;
-    ship->taskTarget_ = owner_->GetHandle();
+    ship->TakeOn(AlienShip::Task::Mine, owner_->GetHandle());
     isBusy_ = true;
     numberOfResources_ -= 1.0f;
     Timer::Cancel(delayedPulse_);

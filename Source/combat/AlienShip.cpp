@@ -60,6 +60,12 @@ void AlienShip::FreeBuilding(Task task, GameObject* building) {
     if (held != nullptr) held->SetBusy(false);
 }
 
+void AlienShip::TakeOn(Task task, const Handle<GameObject>& building) {
+    GiveBackHealth();
+    task_ = task;
+    taskTarget_ = building;
+}
+
 void AlienShip::GiveBackHealth() {
     std::unique_ptr<Component> health = std::move(carriedOffHealth_);
     if (health == nullptr || !Factory::Exists() || Factory::Instance()->IsDestroyingAll()) return;

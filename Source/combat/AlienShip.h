@@ -37,9 +37,10 @@ class Transform;
 // every kModeSeconds, rolls a new mode. A ship that goes leaves a turret or a
 // booster cart (by Random() parity) in the first player's HUD where its body
 // was, except while the factory destroys every object. A ship that goes
-// between an abduction and the lift gives the building its Health back; one
-// that goes while a mine or a factory holds it as its client (task 1 or 2,
-// from the building's touch to the visit's end) frees that building.
+// between an abduction and the lift, or that a mine or a factory takes on
+// then, gives the building its Health back; one that goes while a mine or a
+// factory holds it as its client (task 1 or 2, from the building's touch to
+// the visit's end) frees that building.
 //
 // Data file, by order: "[WeaponCooldown] ", "[WeaponMultiplier] ",
 // "[ShipSpeed] ", "[WaitTime] " floats.
@@ -91,6 +92,10 @@ public:
     // Frees the mine (task Mine) or the factory (task Deliver) of `building`
     // for its next ship; other tasks and objects that went are ignored.
     static void FreeBuilding(Task task, GameObject* building);
+    // A mine or a factory takes the ship on: `task` at `building`. An
+    // abduction not yet lifted is called off, and the object it had begun
+    // to carry off gets its Health back.
+    void TakeOn(Task task, const Handle<GameObject>& building);
 
     AIBot* bot_ = nullptr;
     Body* shipBodyBody_ = nullptr;
@@ -110,7 +115,8 @@ public:
     float modeTimer_ = 0.0f;
     // The Health taken off the object the ship carries off (task_
     // Task::CarryOff), kept until the lift makes the cargo of it (which drops
-    // it) or, should the ship go first, given back to the object.
+    // it) or, should the ship go or a building take it on first, given back
+    // to the object.
     std::unique_ptr<Component> carriedOffHealth_;
 
 private:

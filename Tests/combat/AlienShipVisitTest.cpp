@@ -313,5 +313,71 @@ TEST_F(AlienShipVisitTest, AHouseWhoseAbductorFallsBeforeTheLiftCanStillBeDestro
     }
 }
 
+// Two planets whose rims are ten units apart, a house on the first facing
+// the second, and an abducting ship below the first. At this gap the ship
+// closes in on the house in the frame in which it touches the second
+// planet's region, so it takes the house's Health and leaves its movement
+// for the central state in the same frame: its visit begins a few frames
+// later, and until then a mine can still take it on.
+class AlienShipAbductionTest : public AlienShipScene {
+protected:
+    void SetUp() override {
+        Region* near = PlanetAt(Vector3(0, 0, 0));
+        PlanetAt(Vector3(150.25f, 0, 0));
+        logic_.GetWorld().ComputeRegionDistances();
+        house_ = Make("Objects/Housing.kvd")->GetHandle();
+        Resource* resource = ResourceOf(house_.Get());
+        resource->PlaceOnPlanet(near->GetPlanet(), 0.0f, 0.0f);
+        near->GetPlanet()->GetResources().PushFront(resource);
+        ship_ = ShipAt(Vector3(0, -72, 0));
+        ship_->mode_ = AlienShip::Mode::Abduct;
+    }
+    bool RunUntil(const std::function<bool()>& done, float seconds = 60.0f) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
+            if (done()) return true;
+            Run(1);
+        }
+        return done();
+    }
+    bool Mining() const { return Movement(ship_)->GetCurrentState() == 4; }
+
+    Handle<GameObject> house_;
+    AlienShip* ship_ = nullptr;
+};
+
+// A mine that comes free beside the ship between the abduction and the
+// visit takes the ship on: the ship mines instead, and the house, which
+// stays where it stood, has its Health back, with its hit points, for good.
+TEST_F(AlienShipAbductionTest, AMineTakingOnAnAbductorBeforeItsVisitGivesTheHouseItsHealthBack) {
+    const int hitPoints = house_->GetComponent<Health>()->health_;
+    ASSERT_TRUE(RunUntil([&] { return ship_->task_ == AlienShip::Task::CarryOff; }));
+    ASSERT_FALSE(Mining()) << "the abduction and the crossing fall in different frames";
+    ASSERT_EQ(house_->GetComponent<Health>(), nullptr);
+
+    AlienMine* mine =
+        Make("Objects/AlienMine.kvd", LogicOf(ship_)->position_)->GetComponent<AlienMine>();
+    Run(1);
+    ASSERT_EQ(ship_->task_, AlienShip::Task::Mine);
+    EXPECT_EQ(ship_->taskTarget_.GetId(), mine->GetOwner()->GetId());
+    ASSERT_TRUE(house_.IsValid());
+    Health* health = house_->GetComponent<Health>();
+    ASSERT_NE(health, nullptr);
+    EXPECT_EQ(health->health_, hitPoints);
+
+    // The visit is at the mine; the house is not carried off.
+    ASSERT_TRUE(RunUntil([&] { return Mining(); }));
+    ASSERT_TRUE(RunUntil([&] { return !Mining(); }));
+    EXPECT_TRUE(ship_->HasCargo());
+    EXPECT_FALSE(mine->IsBusy());
+    ASSERT_TRUE(house_.IsValid());
+    EXPECT_EQ(house_->GetComponent<Health>(), health);
+
+    // Nor does the ship take the Health along when it goes.
+    ship_->GetOwner()->Destroy();
+    Run(1);
+    ASSERT_TRUE(house_.IsValid());
+    EXPECT_EQ(house_->GetComponent<Health>(), health);
+}
+
 }  // namespace
 }  // namespace Vantorin
