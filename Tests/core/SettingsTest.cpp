@@ -158,6 +158,10 @@ TEST_F(SettingsTest, BrokenFilesUseDefaultsAndAreReported) {
         {"", 1024, 768, true, 1, 1, 8000, "window width"},
         {"w = 800\nh = 600\nf = 0\nm = 0.5\ne = 0.5\np = 70000\n", 800, 600, false, 0.5f, 0.5f,
          8000, "broadcast port"},
+        // Port 0 names no port: a server would listen on one the system
+        // picks, and a client's hellos could not be sent at all.
+        {"w = 800\nh = 600\nf = 0\nm = 0.5\ne = 0.5\np = 0\n", 800, 600, false, 0.5f, 0.5f, 8000,
+         "broadcast port 0"},
     };
     for (const Case& c : cases) {
         WriteSettings(c.text);
