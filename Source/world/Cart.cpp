@@ -206,7 +206,40 @@ void Cart::MoveAroundPlanet(const PathInfo& entry, const Circle& circle, float& 
     SetSparkle(true);
     const CircleStep step = CartMotion::AroundPlanet(place_, RailOf(entry), circle, distance);
     PassResources(step.start, step.swept);
-    if (step.reachedDeparture) NextDestination();
+    if (!step.reachedDeparture) return;
+    if (LeaderYetToLeave()) {
+        // Once more round, as with a lap owed.
+        place_.fullTurn = true;
+        return;
+    }
+    NextDestination();
+}
+
+const Cart* Cart::Leader() const {
+    if (coupledTrain_ == nullptr) return nullptr;
+    const Cart* leader = coupledTrain_;
+    for (const Cart& cart : coupledTrain_->GetCarts()) {
+        if (&cart == this) return leader;
+        leader = &cart;
+    }
+    return nullptr;
+}
+
+bool Cart::LeaderYetToLeave() const {
+    // Only a cart about to take the rail away waits, not one that has come
+    // round to the end of its route.
+    if (destinations_.empty() || destinations_.front() == next_) return false;
+    const Cart* leader = Leader();
+    if (leader == nullptr || leader->next_ != next_) return false;
+    const CartPlace& ahead = leader->place_;
+    // Still riding in, or owing a turn here.
+    if (!ahead.onPlanet || ahead.laps > 0) return true;
+    // The way out is where this cart stands. A leader less than half a turn
+    // short of it is about to leave (it moves later in this frame); one
+    // further round is behind.
+    float way = CartMotion::WrapAhead(ahead.progress - place_.progress);
+    if (way == 0.0f && ahead.fullTurn) way = kTwoPi;
+    return way >= kPi;
 }
 
 void Cart::MoveAlongPath(const PathInfo& entry, float& distance) {

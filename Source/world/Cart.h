@@ -33,7 +33,9 @@ struct PathInfo;
 //
 // A locomotive is linked (the list node) into the transport registry's list
 // of trains, a coupled cart into its train's list of carts. A coupled cart
-// that goes before its train leaves the train's list itself.
+// that goes before its train leaves the train's list itself. A coupled cart
+// never takes the rail away from a planet that the cart ahead of it has
+// still to leave: it goes round once more instead.
 //
 // Routes over a destroyed planet: a planet keeps its entry for a destroyed
 // neighbour without a pathway. A cart about to leave over such an entry (or
@@ -130,6 +132,15 @@ protected:
     // One resource passed: to OnPassResource, with the stack above it when
     // it is the bottom of a stack of industries.
     void PassResource(Resource& resource);
+    // The cart ahead of this one on its train (the locomotive ahead of the
+    // first); null for a cart on no train.
+    const Cart* Leader() const;
+    // At the way out of the planet it circles: whether its leader has still
+    // to leave the planet, and the cart goes round once more so as not to
+    // leave ahead of it (a route changed after the leader had passed the
+    // new way out sends the leader round again; a cart then still on an
+    // earlier planet less than a turn behind would reach the way out first).
+    bool LeaderYetToLeave() const;
     // Drops the front destination when the cart cannot leave towards it.
     bool DropUnreachableFront(Planet* here);
     // The sparkle of the second object of the owner's Connector, if any.

@@ -472,6 +472,115 @@ TEST_F(TrainTest, CartsComingInBehindARerouteLeaveAfterTheirTrain) {
     }
 }
 
+// A long train whose last carts still circle the planet before the one it
+// circles when a new route sends it once more round (it passed the new way
+// out since it landed): those carts are less than a turn behind it, so they
+// would land, reach the way out and leave before their train. Each goes
+// round after its leader and leaves after it, and the train comes to the
+// new planet in its order.
+TEST_F(TrainTest, CartsStillOnThePlanetBeforeARerouteLeaveAfterTheirTrain) {
+    GameObject* middle = MakePlanet(Vector3(0, 0, 0), 80.0f, 80.0f);
+    GameObject* from = MakePlanet(Vector3(-250, 0, 0), 80.0f, 80.0f);
+    ASSERT_EQ(PlanetIn(from)->CreatePath(PlanetIn(middle)), 0);
+    std::vector<GameObject*> around;
+    for (float degrees : {0.0f, 60.0f, 120.0f, 240.0f, 300.0f}) {
+        const float angle = degrees * kDegree;
+        around.push_back(
+            MakePlanet(Vector3(450 * std::cos(angle), 450 * std::sin(angle), 0), 80.0f, 80.0f));
+        ASSERT_EQ(PlanetIn(middle)->CreatePath(PlanetIn(around.back())), 0);
+    }
+    auto wayOut = [&](GameObject* to) {
+        const PathInfo& entry = PlanetIn(middle)->GetPaths().at(PlanetIn(to)->GetId());
+        return CartMotion::DepartureAngle(entry.pathway->GetSide(entry.reversed),
+                                          Pathway::CircleOfPlanet(middle->GetHandle()));
+    };
+    Train* train = MakeTrain(from, middle);
+    std::vector<const Cart*> carts;
+    for (int k = 0; k < 16; ++k) {
+        ASSERT_TRUE(train->AddCart(MakeCart()->GetId()));
+        carts.push_back(&*train->GetCarts().Last());
+    }
+    const Handle<GameObject> here = middle->GetHandle();
+    auto circling = [](const Cart& cart, GameObject* planet) {
+        return cart.GetPlace().onPlanet && cart.GetNext() == planet->GetHandle();
+    };
+    for (int frame = 0; frame < 60 * 60 && !circling(*train, middle); ++frame) Frames(1);
+    ASSERT_TRUE(circling(*train, middle));
+    const float landed = train->GetPlace().progress;
+
+    // Rerouted once the train has passed a way out, while its last cart
+    // still circles the planet before.
+    GameObject* goal = nullptr;
+    for (int frame = 0; frame < 60 * 60 && goal == nullptr; ++frame) {
+        Frames(1);
+        ASSERT_TRUE(circling(*carts.back(), from)) << "no way out was passed in time";
+        const float passed = CartMotion::WrapAhead(landed - train->GetPlace().progress);
+        for (GameObject* to : around) {
+            const float behind = CartMotion::WrapAhead(landed - wayOut(to));
+            if (behind > 0.1f && behind < passed - 0.1f) goal = to;
+        }
+    }
+    ASSERT_NE(goal, nullptr);
+    EXPECT_GE(std::count_if(carts.begin(), carts.end(),
+                            [&](const Cart* cart) { return circling(*cart, from); }),
+              2)
+        << "carts circle the planet before";
+    AssertRecorder recorder;
+    ASSERT_TRUE(train->ReplaceRoute({goal->GetHandle()}));
+
+    // The frames each leaves the planet and each lands on the new one, the
+    // train first; they land a cart's spacing apart, as they were coupled.
+    const float framesApart = Train::kCartSpacing / train->GetCurrentSpeed() * 60.0f;
+    std::vector<const Cart*> order = {train};
+    order.insert(order.end(), carts.begin(), carts.end());
+    std::vector<int> left(order.size(), -1), arrived(order.size(), -1);
+    auto allThere = [&] { return std::count(arrived.begin(), arrived.end(), -1) == 0; };
+    for (int frame = 0; frame < 60 * 60 * 2 && !allThere(); ++frame) {
+        Frames(1);
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (left[k] < 0 && order[k]->GetCurrent() == here && !order[k]->GetPlace().onPlanet)
+                left[k] = frame;
+            if (arrived[k] < 0 && circling(*order[k], goal)) arrived[k] = frame;
+        }
+    }
+    for (size_t k = 0; k < order.size(); ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_GE(arrived[k], 0);
+        if (k > 0) {
+            EXPECT_GE(left[k], left[k - 1]);
+            EXPECT_NEAR(static_cast<float>(arrived[k] - arrived[k - 1]), framesApart, 1.0f);
+        }
+    }
+    EXPECT_FALSE(recorder.Saw("Destination error"));
+}
+
+// A cart made before its train moves before it in each frame. When a frame
+// takes both past the way out (a fast train), the cart reaches it while
+// the train, half a turn short of nothing, has yet to move: it leaves with
+// its train, not a turn later, and lands right behind it.
+TEST_F(TrainTest, ACartSteppedBeforeItsFastTrainLeavesWithIt) {
+    const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
+    GameObject* object = MakeCart();
+    Train* train = MakeTrain(planets[0], planets[1]);
+    train->defaultSpeed_ = train->maximumSpeed_ = 3000.0f;
+    ASSERT_TRUE(train->AddCart(object->GetId()));
+    const Cart* cart = Cart::Of(object);
+    // Further each frame than the cart is behind.
+    ASSERT_GT(train->GetCurrentSpeed() / 60.0f, Train::kCartSpacing);
+    auto landed = [&](const Cart& on) {
+        return on.GetPlace().onPlanet && on.GetNext() == planets[1]->GetHandle();
+    };
+    int trainFrame = -1, cartFrame = -1;
+    for (int frame = 0; frame < 600 && cartFrame < 0; ++frame) {
+        Frames(1);
+        if (trainFrame < 0 && landed(*train)) trainFrame = frame;
+        if (cartFrame < 0 && landed(*cart)) cartFrame = frame;
+    }
+    ASSERT_GE(trainFrame, 0);
+    ASSERT_GE(cartFrame, trainFrame);
+    EXPECT_LE(cartFrame - trainFrame, 1);
+}
+
 // A route longer than a cart's route can hold is refused whole: the train
 // and its carts keep what they had queued.
 TEST_F(TrainTest, ARouteTooLongForACartIsRefusedWhole) {
