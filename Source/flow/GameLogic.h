@@ -85,8 +85,9 @@ public:
     void RequestChangeState(GameState* state) { states_.RequestChange(state); }
     // Queued: pops `state` only when it is on top then (see StateStack).
     void RequestPopStateOf(GameState* state) { states_.RequestPopOf(state); }
-    // Queued: pops every state over the bottom one, top first.
-    void RequestPopToBottomState() { states_.RequestPopToBottom(); }
+    // Queued: pops every state over the bottom one, top first, and changes
+    // the bottom one to `state`, which is then the one state on the stack.
+    void RequestReplaceAllStates(GameState* state) { states_.RequestReplaceAll(state); }
     // Whether the state is on the stack with another state over it.
     bool IsBuried(const GameState* state) const { return states_.IsBuried(state); }
 

@@ -83,8 +83,7 @@ void MatchRules::StartWin() {
         // The level goes with every state over it: a state pushed in this
         // events pass (the editor's L, whose event acts before this timer)
         // is on top by the time the change runs.
-        states_.RequestPopToBottom();
-        states_.RequestChange(menu);
+        states_.RequestReplaceAll(menu);
     }));
 }
 

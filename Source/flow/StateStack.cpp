@@ -36,6 +36,10 @@ void StateStack::Change(GameState* state) {
     Push(state);
 }
 
+void StateStack::PopToBottom() {
+    while (states_.size() > 1) Pop();
+}
+
 void StateStack::RequestPush(GameState* state) {
     commands_.push_back([this, state] { Push(state); });
 }
@@ -57,8 +61,13 @@ void StateStack::RequestPopOf(GameState* state) {
 }
 
 void StateStack::RequestPopToBottom() {
-    commands_.push_back([this] {
-        while (states_.size() > 1) Pop();
+    commands_.push_back([this] { PopToBottom(); });
+}
+
+void StateStack::RequestReplaceAll(GameState* state) {
+    commands_.push_back([this, state] {
+        PopToBottom();
+        Change(state);
     });
 }
 

@@ -39,6 +39,12 @@ public:
     // Queued: takes every state over the bottom one off, top first, so each
     // gives back what it changed in the order it changed it.
     void RequestPopToBottom();
+    // Queued: takes every state over the bottom one off as RequestPopToBottom
+    // does, then changes the bottom one to `state` (a restart when it is
+    // `state` already), leaving `state` as the one state on the stack. A
+    // change alone replaces only whatever is on top when it runs, which may
+    // be a state pushed by an earlier request of the same pass.
+    void RequestReplaceAll(GameState* state);
 
     // Updates the top state, if any.
     void UpdateTop();
@@ -53,6 +59,9 @@ public:
     bool IsBuried(const GameState* state) const;
 
 private:
+    // At once: free and unload every state over the bottom one, top first.
+    void PopToBottom();
+
     std::vector<GameState*> states_;
     std::list<Command, MemoryAllocator<Command>> commands_;
 };

@@ -83,6 +83,37 @@ TEST(StateStackTest, APopOfAStateTakesOnlyThatStateFromTheTop) {
     EXPECT_EQ(log, (Log{"Pause.Free", "Pause.Unload", "Editor.Free", "Editor.Unload"}));
 }
 
+// Everything over the bottom goes, top first, with a state whose push was
+// queued in the same pass before it; then the bottom is changed, or
+// restarted when it is the state asked for, and stands alone.
+TEST(StateStackTest, AReplaceAllLeavesTheOneStateWhateverWasPushedBeforeItRan) {
+    Log log;
+    Recorded level("Level", log), editor("Editor", log), pause("Pause", log), menu("Menu", log);
+    struct Case {
+        Recorded* to;
+        Log calls;
+    };
+    const Case cases[] = {
+        {&menu,
+         {"Pause.Load", "Pause.Initialize", "Pause.Free", "Pause.Unload", "Editor.Free",
+          "Editor.Unload", "Level.Free", "Level.Unload", "Menu.Load", "Menu.Initialize"}},
+        {&level,
+         {"Pause.Load", "Pause.Initialize", "Pause.Free", "Pause.Unload", "Editor.Free",
+          "Editor.Unload", "Level.Free", "Level.Initialize"}},
+    };
+    for (const Case& c : cases) {
+        StateStack stack;
+        stack.Push(&level);
+        stack.Push(&editor);
+        log.clear();
+        stack.RequestPush(&pause);
+        stack.RequestReplaceAll(c.to);
+        stack.RunRequests();
+        EXPECT_EQ(stack.GetStates(), (std::vector<GameState*>{c.to})) << c.to->tag_;
+        EXPECT_EQ(log, c.calls) << c.to->tag_;
+    }
+}
+
 TEST(StateStackTest, MissingStatesAreReportedAndChangeNothing) {
     AssertRecorder recorder;
     Log log;

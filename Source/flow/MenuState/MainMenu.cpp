@@ -140,8 +140,7 @@ void MainMenu::Fade() {
         GameLogic& logic = *GameLogic::Instance();
         // The menu goes with every state over it: one whose push was queued
         // before this change (L in the frame before) is on top by then.
-        logic.RequestPopToBottomState();
-        logic.RequestChangeState(&logic.GetMainLevel1());
+        logic.RequestReplaceAllStates(&logic.GetMainLevel1());
     }
 }
 

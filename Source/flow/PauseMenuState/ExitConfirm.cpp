@@ -63,8 +63,7 @@ void ExitConfirm::Answer(int choice) {
         GameLogic& logic = *GameLogic::Instance();
         // The menu and whatever it was opened over (the level editor) go
         // first, so the level starts again as the one state on the stack.
-        logic.RequestPopToBottomState();
-        logic.RequestChangeState(&logic.GetMainLevel1());
+        logic.RequestReplaceAllStates(&logic.GetMainLevel1());
         return;
     }
     if (Core::Exists()) {
