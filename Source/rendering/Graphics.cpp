@@ -260,16 +260,13 @@ Texture* Graphics::TargetTexture(int id) const {
 }
 
 Effect* Graphics::FindEffect(const char* name) {
-    Effect* effect = shaderManager_.GetEffect(name);
-    if (effect == nullptr && reportedMissing_.insert(std::string("effect ") + name).second)
-        LogError("The effect \"%s\" is not loaded: the passes that use it are skipped.", name);
-    return effect;
+    return shaderManager_.FindEffect(name);
 }
 
 ModelData* Graphics::FindModel(const char* name) {
     ModelData* record = GetModel(name);
     if ((record == nullptr || record->mesh_ == nullptr) &&
-        reportedMissing_.insert(std::string("model ") + name).second)
+        reportedMissingModels_.insert(name).second)
         LogError("The model \"%s\" is not loaded: the passes that use it are skipped.", name);
     return record != nullptr && record->mesh_ != nullptr ? record : nullptr;
 }

@@ -332,8 +332,9 @@ private:
     // The bodies draw their shapes into the debug lines through it.
     DebugDrawAdapter physicsLines_;
     PhysicsDebugDraw* previousPhysicsLines_ = nullptr;
-    // Names of the missing effects and models already reported.
-    std::set<std::string> reportedMissing_;
+    // Names of the missing models already reported (the shader manager
+    // keeps those of the effects).
+    std::set<std::string> reportedMissingModels_;
 
     std::unique_ptr<RenderDevice> device_;
     std::unique_ptr<ParticleManager> particles_;

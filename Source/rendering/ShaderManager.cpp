@@ -89,6 +89,14 @@ Effect* ShaderManager::GetEffect(const std::string& name) const {
     return found != effects_.end() ? found->second : nullptr;
 }
 
+Effect* ShaderManager::FindEffect(const std::string& name) {
+    Effect* effect = GetEffect(name);
+    if (effect == nullptr && reportedMissing_.insert(name).second)
+        LogError("The effect \"%s\" is not loaded: the passes that use it are skipped.",
+                 name.c_str());
+    return effect;
+}
+
 void ShaderManager::ClearTargets() {
     if (device_ == nullptr) return;
     for (const std::unique_ptr<RenderTarget>& target : targets_)
@@ -126,11 +134,7 @@ void ShaderManager::SwapTargets() {
 }
 
 bool ShaderManager::EdgeDetect(const std::string& technique) {
-    Effect* effect = GetEffect("edgeShader");
-    if (effect == nullptr && !edgeReported_) {
-        edgeReported_ = true;
-        LogError("The effect \"edgeShader\" is not loaded: the post effect is skipped.");
-    }
+    Effect* effect = FindEffect("edgeShader");
     RenderTarget* source = GetTarget(sourceId_);
     RenderTarget* depth = GetTarget(TargetDepth);
     if (device_ == nullptr || effect == nullptr || source == nullptr || depth == nullptr)

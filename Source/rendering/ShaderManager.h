@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,9 @@ public:
     bool ReloadShaders();
     // The effect of that name, or null when none was loaded.
     Effect* GetEffect(const std::string& name) const;
+    // The same for a pass about to draw: a missing effect is reported once
+    // per name, not every frame, and the pass that needs it is skipped.
+    Effect* FindEffect(const std::string& name);
     // Forgets the effect of the name, as if its file were missing (the
     // effect itself lives on until the manager goes).
     void RemoveEffect(const std::string& name) { effects_.erase(name); }
@@ -108,8 +112,8 @@ private:
     int targetId_ = 1;
     bool orthographic_ = false;
     float cameraZ_ = 0.0f;
-    // A missing edge effect is reported once, not every frame.
-    bool edgeReported_ = false;
+    // Names of the missing effects already reported.
+    std::set<std::string> reportedMissing_;
 };
 
 }  // namespace Vantorin
