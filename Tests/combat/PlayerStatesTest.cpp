@@ -90,6 +90,21 @@ protected:
         for (int frame = 0; frame < 2; ++frame) core_.RunFrame();
         logic_.SetPaused(false);
     }
+    // Spawned, the secondary key down: the jet pack burns, with its flame
+    // and looping sound.
+    Thrust& LightTheJetPack() {
+        Spawn();
+        Key(KeyCode::Letter(Player::kSecondaryKey), true);
+        Run(2);
+        Thrust& pack = hero_->GetComponent<ThrusterWeapon>()->GetThrust();
+        EXPECT_TRUE(pack.GetFireSparkle()->emitting_);
+        EXPECT_TRUE(sound_.IsPlaying(Thrust::kSound));
+        return pack;
+    }
+    void ExpectTheJetPackOut(Thrust& pack) {
+        EXPECT_FALSE(pack.GetFireSparkle()->emitting_);
+        EXPECT_FALSE(sound_.IsPlaying(Thrust::kSound));
+    }
     // The ridden rocket's Connector holds the player.
     bool OnTheRocket() const {
         const Connector* connector = ComponentOf<Connector>(competitor_->rocket_.Get());
@@ -513,39 +528,27 @@ TEST_F(PlayerStatesTest, FiringWhileRidingKeepsTheRideOnItsRocket) {
 // A player who dies with the jet pack burning comes back with it out: death
 // ends the thrust, its flame and its sound.
 TEST_F(PlayerStatesTest, DeathPutsTheJetPackOut) {
-    Spawn();
-    Key(KeyCode::Letter(Player::kSecondaryKey), true);
-    Run(2);
-    Thrust& pack = hero_->GetComponent<ThrusterWeapon>()->GetThrust();
-    ASSERT_TRUE(pack.GetFireSparkle()->emitting_);
-    ASSERT_TRUE(sound_.IsPlaying(Thrust::kSound));
+    Thrust& pack = LightTheJetPack();
     competitor_->Die(Handle<GameObject>());
     Run(1);
     Key(KeyCode::Letter(Player::kSecondaryKey), false);
     Run(10);
     ASSERT_EQ(State(), Player::kNormal);
-    EXPECT_FALSE(pack.GetFireSparkle()->emitting_);
-    EXPECT_FALSE(sound_.IsPlaying(Thrust::kSound));
+    ExpectTheJetPackOut(pack);
 }
 
 // A jet pack lit in play and let go of in the pause goes out when play
 // resumes: the release fell in a paused frame, and the flame and its
 // looping sound would go on with no key down until the next press.
 TEST_F(PlayerStatesTest, AJetPackLetGoOfInThePauseGoesOutWhenPlayResumes) {
-    Spawn();
-    Key(KeyCode::Letter(Player::kSecondaryKey), true);
-    Run(2);
-    Thrust& pack = hero_->GetComponent<ThrusterWeapon>()->GetThrust();
-    ASSERT_TRUE(pack.GetFireSparkle()->emitting_);
-    ASSERT_TRUE(sound_.IsPlaying(Thrust::kSound));
+    Thrust& pack = LightTheJetPack();
     logic_.SetPaused(true);
     Key(KeyCode::Letter(Player::kSecondaryKey), false);
     for (int frame = 0; frame < 2; ++frame) core_.RunFrame();
     EXPECT_TRUE(pack.GetFireSparkle()->emitting_) << "nothing acts in the pause";
     logic_.SetPaused(false);
     Run(2);
-    EXPECT_FALSE(pack.GetFireSparkle()->emitting_);
-    EXPECT_FALSE(sound_.IsPlaying(Thrust::kSound));
+    ExpectTheJetPackOut(pack);
 }
 
 // A key held at death and let go of while dead owes no release: the pistol

@@ -20,7 +20,51 @@
 namespace Vantorin {
 namespace {
 
-class TrainTest : public TrainFixture {};
+class TrainTest : public TrainFixture {
+protected:
+    // A planet with five neighbours round it, a rail out to each, and a
+    // train of carts coming in on the rail from a planet to its left.
+    struct Star {
+        GameObject* middle = nullptr;
+        GameObject* from = nullptr;
+        std::vector<GameObject*> around;
+        Train* train = nullptr;
+        std::vector<const Cart*> carts;
+    };
+    void MakeStar(Star& star, float fromDistance, int cartCount) {
+        star.middle = MakePlanet(Vector3(0, 0, 0), 80.0f, 80.0f);
+        star.from = MakePlanet(Vector3(-fromDistance, 0, 0), 80.0f, 80.0f);
+        ASSERT_EQ(PlanetIn(star.from)->CreatePath(PlanetIn(star.middle)), 0);
+        for (float degrees : {0.0f, 60.0f, 120.0f, 240.0f, 300.0f}) {
+            const float angle = degrees * kDegree;
+            star.around.push_back(
+                MakePlanet(Vector3(450 * std::cos(angle), 450 * std::sin(angle), 0), 80.0f, 80.0f));
+            ASSERT_EQ(PlanetIn(star.middle)->CreatePath(PlanetIn(star.around.back())), 0);
+        }
+        star.train = MakeTrain(star.from, star.middle);
+        for (int k = 0; k < cartCount; ++k) {
+            ASSERT_TRUE(star.train->AddCart(MakeCart()->GetId()));
+            star.carts.push_back(&*star.train->GetCarts().Last());
+        }
+    }
+    // Where on the middle planet the rail out to `to` leaves.
+    float WayOut(const Star& star, GameObject* to) const {
+        const PathInfo& entry = PlanetIn(star.middle)->GetPaths().at(PlanetIn(to)->GetId());
+        return CartMotion::DepartureAngle(entry.pathway->GetSide(entry.reversed),
+                                          Pathway::CircleOfPlanet(star.middle->GetHandle()));
+    }
+    // A neighbour whose way out the train, landed at `landed`, has passed
+    // since; null while there is none.
+    GameObject* PassedWayOut(const Star& star, float landed) const {
+        const float passed = CartMotion::WrapAhead(landed - star.train->GetPlace().progress);
+        GameObject* goal = nullptr;
+        for (GameObject* to : star.around) {
+            const float behind = CartMotion::WrapAhead(landed - WayOut(star, to));
+            if (behind > 0.1f && behind < passed - 0.1f) goal = to;
+        }
+        return goal;
+    }
+};
 
 TEST_F(TrainTest, SpeedForTheNumberOfCarts) {
     const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
@@ -402,27 +446,12 @@ TEST_F(TrainTest, AClickedRouteIsDrivenOnAChainAndRoundARing) {
 // planet, go round with it and leave after it, each after its leader: none
 // runs ahead of the train with a route it has used up.
 TEST_F(TrainTest, CartsComingInBehindARerouteLeaveAfterTheirTrain) {
-    GameObject* middle = MakePlanet(Vector3(0, 0, 0), 80.0f, 80.0f);
-    GameObject* from = MakePlanet(Vector3(-450, 0, 0), 80.0f, 80.0f);
-    ASSERT_EQ(PlanetIn(from)->CreatePath(PlanetIn(middle)), 0);
-    std::vector<GameObject*> around;
-    for (float degrees : {0.0f, 60.0f, 120.0f, 240.0f, 300.0f}) {
-        const float angle = degrees * kDegree;
-        around.push_back(
-            MakePlanet(Vector3(450 * std::cos(angle), 450 * std::sin(angle), 0), 80.0f, 80.0f));
-        ASSERT_EQ(PlanetIn(middle)->CreatePath(PlanetIn(around.back())), 0);
-    }
-    auto wayOut = [&](GameObject* to) {
-        const PathInfo& entry = PlanetIn(middle)->GetPaths().at(PlanetIn(to)->GetId());
-        return CartMotion::DepartureAngle(entry.pathway->GetSide(entry.reversed),
-                                          Pathway::CircleOfPlanet(middle->GetHandle()));
-    };
-    Train* train = MakeTrain(from, middle);
-    std::vector<const Cart*> carts;
-    for (int k = 0; k < 8; ++k) {
-        ASSERT_TRUE(train->AddCart(MakeCart()->GetId()));
-        carts.push_back(&*train->GetCarts().Last());
-    }
+    Star star;
+    MakeStar(star, 450.0f, 8);
+    if (HasFatalFailure()) return;
+    GameObject* middle = star.middle;
+    Train* train = star.train;
+    const std::vector<const Cart*>& carts = star.carts;
     const Handle<GameObject> here = middle->GetHandle();
     auto circling = [&](const Cart& cart) {
         return cart.GetPlace().onPlanet && cart.GetNext() == here;
@@ -437,11 +466,7 @@ TEST_F(TrainTest, CartsComingInBehindARerouteLeaveAfterTheirTrain) {
     for (int frame = 0; frame < 60 * 60 && goal == nullptr; ++frame) {
         Frames(1);
         ASSERT_FALSE(circling(*carts.back())) << "no way out was passed in time";
-        const float passed = CartMotion::WrapAhead(landed - train->GetPlace().progress);
-        for (GameObject* to : around) {
-            const float behind = CartMotion::WrapAhead(landed - wayOut(to));
-            if (behind > 0.1f && behind < passed - 0.1f) goal = to;
-        }
+        goal = PassedWayOut(star, landed);
     }
     ASSERT_NE(goal, nullptr);
     ASSERT_TRUE(train->ReplaceRoute({goal->GetHandle()}));
@@ -479,27 +504,13 @@ TEST_F(TrainTest, CartsComingInBehindARerouteLeaveAfterTheirTrain) {
 // round after its leader and leaves after it, and the train comes to the
 // new planet in its order.
 TEST_F(TrainTest, CartsStillOnThePlanetBeforeARerouteLeaveAfterTheirTrain) {
-    GameObject* middle = MakePlanet(Vector3(0, 0, 0), 80.0f, 80.0f);
-    GameObject* from = MakePlanet(Vector3(-250, 0, 0), 80.0f, 80.0f);
-    ASSERT_EQ(PlanetIn(from)->CreatePath(PlanetIn(middle)), 0);
-    std::vector<GameObject*> around;
-    for (float degrees : {0.0f, 60.0f, 120.0f, 240.0f, 300.0f}) {
-        const float angle = degrees * kDegree;
-        around.push_back(
-            MakePlanet(Vector3(450 * std::cos(angle), 450 * std::sin(angle), 0), 80.0f, 80.0f));
-        ASSERT_EQ(PlanetIn(middle)->CreatePath(PlanetIn(around.back())), 0);
-    }
-    auto wayOut = [&](GameObject* to) {
-        const PathInfo& entry = PlanetIn(middle)->GetPaths().at(PlanetIn(to)->GetId());
-        return CartMotion::DepartureAngle(entry.pathway->GetSide(entry.reversed),
-                                          Pathway::CircleOfPlanet(middle->GetHandle()));
-    };
-    Train* train = MakeTrain(from, middle);
-    std::vector<const Cart*> carts;
-    for (int k = 0; k < 16; ++k) {
-        ASSERT_TRUE(train->AddCart(MakeCart()->GetId()));
-        carts.push_back(&*train->GetCarts().Last());
-    }
+    Star star;
+    MakeStar(star, 250.0f, 16);
+    if (HasFatalFailure()) return;
+    GameObject* middle = star.middle;
+    GameObject* from = star.from;
+    Train* train = star.train;
+    const std::vector<const Cart*>& carts = star.carts;
     const Handle<GameObject> here = middle->GetHandle();
     auto circling = [](const Cart& cart, GameObject* planet) {
         return cart.GetPlace().onPlanet && cart.GetNext() == planet->GetHandle();
@@ -514,11 +525,7 @@ TEST_F(TrainTest, CartsStillOnThePlanetBeforeARerouteLeaveAfterTheirTrain) {
     for (int frame = 0; frame < 60 * 60 && goal == nullptr; ++frame) {
         Frames(1);
         ASSERT_TRUE(circling(*carts.back(), from)) << "no way out was passed in time";
-        const float passed = CartMotion::WrapAhead(landed - train->GetPlace().progress);
-        for (GameObject* to : around) {
-            const float behind = CartMotion::WrapAhead(landed - wayOut(to));
-            if (behind > 0.1f && behind < passed - 0.1f) goal = to;
-        }
+        goal = PassedWayOut(star, landed);
     }
     ASSERT_NE(goal, nullptr);
     EXPECT_GE(std::count_if(carts.begin(), carts.end(),
