@@ -282,8 +282,14 @@ bool RenderDevice::MakeBackBuffer(uint32_t width, uint32_t height, std::string* 
     backBuffer_ = CreateTexture(width, height, 1, TextureUsage::RenderTarget, TextureFormat::Rgba8);
     if (depthStencil_ == 0) glGenRenderbuffers(1, &depthStencil_);
     glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    // A driver with less memory (SetTargetMemoryLimit) that cannot hold even
+    // the back buffer and this buffer leaves this one without storage, out of
+    // memory, as a real driver does.
+    const bool held = targetMemoryLimit_ == 0 || 8ull * width * height <= targetMemoryLimit_;
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, held ? width : 0,
+                          held ? height : 0);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    outOfMemory_ = outOfMemory_ || !held;
     parameters_.backBufferWidth = width;
     parameters_.backBufferHeight = height;
     return true;
@@ -296,7 +302,8 @@ bool RenderDevice::CheckRenderTargets(std::string* error) {
     }
     // Every error reported since the last look: running out of memory is the
     // one that leaves a texture or buffer unmade.
-    bool outOfMemory = false;
+    bool outOfMemory = outOfMemory_;
+    outOfMemory_ = false;
     for (GLenum code = glGetError(); code != GL_NO_ERROR; code = glGetError())
         outOfMemory = outOfMemory || code == GL_OUT_OF_MEMORY;
     // Each target alone with the depth-stencil buffer, on a framebuffer of

@@ -183,7 +183,9 @@ public:
     static void SetBackBufferLimit(uint32_t side) { backBufferLimit_ = side; }
     // For tests: the bytes the driver holds for the render targets and the
     // depth-stencil buffer, standing in for one with less memory; past them
-    // CheckRenderTargets finds it out of memory (0: the driver's own memory).
+    // CheckRenderTargets finds it out of memory, and a back buffer and
+    // depth-stencil buffer past them alone leave the latter unmade (0: the
+    // driver's own memory).
     static void SetTargetMemoryLimit(uint64_t bytes) { targetMemoryLimit_ = bytes; }
 
     static constexpr unsigned kMaxRenderTargets = 4;
@@ -230,6 +232,8 @@ private:
     void* context_ = nullptr;
     PresentParameters parameters_;
     bool inScene_ = false;
+    // The driver ran out of memory since CheckRenderTargets last looked.
+    bool outOfMemory_ = false;
 
     unsigned vertexArray_ = 0;
     unsigned streamBuffer_ = 0;

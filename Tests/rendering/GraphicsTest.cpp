@@ -415,6 +415,7 @@ TEST_F(GraphicsTest, ChangeResolutionToASizeTheDriversMemoryCannotHoldKeepsTheOl
     if (VANTORIN_DEVELOPMENT) {
         EXPECT_TRUE(recorder.Saw("Could not change Resolutions.")) << recorder.Count();
     }
+    EXPECT_EQ(recorder.Logged("cannot be combined"), 0);
     EXPECT_EQ(Device().GetBackBuffer()->GetWidth(), 64u);
     EXPECT_EQ(Device().GetBackBuffer()->GetHeight(), 32u);
     EXPECT_EQ(graphics_->presentParams_.backBufferWidth, 64u);
@@ -473,7 +474,9 @@ TEST_F(GraphicsTest, ASizeTheDriverRefusesGivesWayToTheDefaultSize) {
 // (32 MiB), the render targets with them do not (112 MiB). The default size
 // is tried once, with the same report, and everything is made there; with
 // room for not even that (16 MiB), no device is made, nothing is left made
-// on the one given up, and the tweak bars start without a renderer.
+// on the one given up, and the tweak bars start without a renderer. The
+// report alone tells of it, even when the back buffer's own depth-stencil
+// buffer is left unmade (at 16 MiB).
 TEST_F(GraphicsTest, ASizeTheDriversMemoryCannotHoldGivesWayToTheDefaultSize) {
     const std::string refused =
         "A window of 2048 x 2048 could not be made: the driver ran out of memory for the back "
@@ -485,6 +488,7 @@ TEST_F(GraphicsTest, ASizeTheDriversMemoryCannotHoldGivesWayToTheDefaultSize) {
         if (HasFatalFailure()) return;
         EXPECT_EQ(recorder.Logged(refused), 1);
         EXPECT_EQ(recorder.Logged("The graphics device could not be made"), 0);
+        EXPECT_EQ(recorder.Logged("cannot be combined"), 0);
         EXPECT_TRUE(window_->HasFallenBack());
         EXPECT_EQ(window_->GetWidth(), 1024);
         EXPECT_EQ(Device().GetBackBuffer()->GetWidth(), 1024u);
@@ -511,6 +515,7 @@ TEST_F(GraphicsTest, ASizeTheDriversMemoryCannotHoldGivesWayToTheDefaultSize) {
     EXPECT_EQ(recorder.Logged("The graphics device could not be made: the driver ran out of "
                               "memory for the back buffer and render targets of 1024 x 768"),
               1);
+    EXPECT_EQ(recorder.Logged("cannot be combined"), 0);
     EXPECT_TRUE(window_->HasFallenBack());
     EXPECT_FALSE(Device().IsCreated());
     EXPECT_EQ(graphics_->screenQuad_, nullptr);
