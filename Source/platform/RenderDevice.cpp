@@ -637,8 +637,14 @@ unsigned RenderDevice::FramebufferFor(const TargetSet& targets) {
     glDrawBuffers(count, drawBuffers);
     glReadBuffer(count > 0 ? GL_COLOR_ATTACHMENT0 : GL_NONE);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    if (status != GL_FRAMEBUFFER_COMPLETE)
-        LogError("Render targets cannot be combined (status 0x%x).", status);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        // A target or buffer the driver ran out of memory for leaves the
+        // framebuffer incomplete too: that is kept for CheckRenderTargets
+        // to report, as what it is.
+        for (GLenum code = glGetError(); code != GL_NO_ERROR; code = glGetError())
+            outOfMemory_ = outOfMemory_ || code == GL_OUT_OF_MEMORY;
+        if (!outOfMemory_) LogError("Render targets cannot be combined (status 0x%x).", status);
+    }
     framebuffers_[targets] = framebuffer;
     return framebuffer;
 }
