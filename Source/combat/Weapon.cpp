@@ -64,46 +64,37 @@ void Weapon::MakeEvents() {
     // fire, charge and dig nothing. A control held into the pause and let go
     // in it has its release come in the first frame of play after: the
     // release itself fell in a paused frame, and a jet pack would burn on.
-    const auto held = [controller](int control) {
-        return [controller, control] {
-            return Player::ControlsAct() && controller->IsPressed(control);
-        };
+    // Each hand's pair of events, made in the order of their slots: held,
+    // then released.
+    const auto makeHand = [this, controller, events](int hand, int control,
+                                                     void (Weapon::*onHeld)(),
+                                                     void (Weapon::*onReleased)()) {
+        events_[2 * hand] = events->Create(
+            [controller, control] {
+                return Player::ControlsAct() && controller->IsPressed(control);
+            },
+            [this, hand, onHeld] {
+                heldInPlay_[hand] = true;
+                (this->*onHeld)();
+            },
+            false, false, false);
+        events_[2 * hand + 1] = events->Create(
+            [this, controller, control, hand] {
+                if (!Player::ControlsAct()) return false;
+                return controller->IsReleased(control) ||
+                       (heldInPlay_[hand] && !controller->IsPressed(control));
+            },
+            [this, hand, onReleased] {
+                heldInPlay_[hand] = false;
+                (this->*onReleased)();
+            },
+            false, false, false);
     };
-    const auto released = [this, controller](int control, int hand) {
-        return [this, controller, control, hand] {
-            if (!Player::ControlsAct()) return false;
-            return controller->IsReleased(control) ||
-                   (heldInPlay_[hand] && !controller->IsPressed(control));
-        };
-    };
-    events_[PrimaryHeld] = events->Create(
-        held(GameControl::Primary),
-        [this] {
-            heldInPlay_[0] = true;
-            OnPrimaryHeld();
-        },
-        false, false, false);
-    events_[PrimaryReleased] = events->Create(
-        released(GameControl::Primary, 0),
-        [this] {
-            heldInPlay_[0] = false;
-            OnPrimaryReleased();
-        },
-        false, false, false);
-    events_[SecondaryHeld] = events->Create(
-        held(GameControl::Secondary),
-        [this] {
-            heldInPlay_[1] = true;
-            OnSecondaryHeld();
-        },
-        false, false, false);
-    events_[SecondaryReleased] = events->Create(
-        released(GameControl::Secondary, 1),
-        [this] {
-            heldInPlay_[1] = false;
-            OnSecondaryReleased();
-        },
-        false, false, false);
+    static_assert(
+        PrimaryHeld == 0 && PrimaryReleased == 1 && SecondaryHeld == 2 && SecondaryReleased == 3,
+        "a hand's events sit at 2 * hand and the slot after");
+    makeHand(0, GameControl::Primary, &Weapon::OnPrimaryHeld, &Weapon::OnPrimaryReleased);
+    makeHand(1, GameControl::Secondary, &Weapon::OnSecondaryHeld, &Weapon::OnSecondaryReleased);
     for (int slot = 0; slot < kEventCount; ++slot) {
         competitor->weaponEvents_[slot] = events_[slot];
         if (competitor->dead_)

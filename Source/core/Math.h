@@ -38,19 +38,23 @@ inline float Min3(float a, float b, float c) {
     return result;
 }
 
+// A 64-bit value held at the ends of int's range.
+inline int ClampToInt(int64_t value) {
+    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
+
 // a + b, held at the ends of int's range instead of wrapping round: hit
 // points, damage and resource counts come from data files and may be as
 // large as an int holds.
 inline int SaturatingAdd(int a, int b) {
-    return static_cast<int>(std::clamp<int64_t>(int64_t{a} + b, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
+    return ClampToInt(int64_t{a} + b);
 }
 
 // a - b, held at the ends of int's range like SaturatingAdd; its own function
 // because the smallest int has no negative to add.
 inline int SaturatingSubtract(int a, int b) {
-    return static_cast<int>(std::clamp<int64_t>(int64_t{a} - b, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
+    return ClampToInt(int64_t{a} - b);
 }
 
 // Turns `rotation` further by `angle` radians about `axis`: both the turn and

@@ -135,14 +135,15 @@ void Settings::Load() {
     if (read > 2) fullScreen_ = fullScreen;
     if (read > 3) musicVolume_ = ClampVolume(musicVolume);
     if (read > 4) effectsVolume_ = ClampVolume(effectsVolume);
-    if (read > 5) broadcastPort_ = port;
-    // Port 0 names no port (the command line takes 1 to 65535): a server
-    // would listen on one the system picks, and a client's hellos could not
-    // be sent at all.
-    if (read > 5 && port == 0) {
-        broadcastPort_ = kDefaultBroadcastPort;
-        LogError("Settings file \"%s\": broadcast port 0 is not a port (1 to 65535); %d is used.",
-                 path.c_str(), int(broadcastPort_));
+    if (read > 5) {
+        // Port 0 names no port (the command line takes 1 to 65535): a server
+        // would listen on one the system picks, and a client's hellos could
+        // not be sent at all.
+        broadcastPort_ = port != 0 ? port : kDefaultBroadcastPort;
+        if (port == 0)
+            LogError(
+                "Settings file \"%s\": broadcast port 0 is not a port (1 to 65535); %d is used.",
+                path.c_str(), int(broadcastPort_));
     }
 
     if (read < 6) {

@@ -302,10 +302,9 @@ bool RenderDevice::CheckRenderTargets(std::string* error) {
     }
     // Every error reported since the last look: running out of memory is the
     // one that leaves a texture or buffer unmade.
+    NoteErrors();
     bool outOfMemory = outOfMemory_;
     outOfMemory_ = false;
-    for (GLenum code = glGetError(); code != GL_NO_ERROR; code = glGetError())
-        outOfMemory = outOfMemory || code == GL_OUT_OF_MEMORY;
     // Each target alone with the depth-stencil buffer, on a framebuffer of
     // its own; every target format takes four bytes a pixel, as does the
     // depth-stencil buffer.
@@ -605,6 +604,11 @@ void RenderDevice::DeleteFramebuffers() {
     targetsDirty_ = true;
 }
 
+void RenderDevice::NoteErrors() {
+    for (GLenum code = glGetError(); code != GL_NO_ERROR; code = glGetError())
+        outOfMemory_ = outOfMemory_ || code == GL_OUT_OF_MEMORY;
+}
+
 unsigned RenderDevice::FramebufferFor(const TargetSet& targets) {
     auto found = framebuffers_.find(targets);
     if (found != framebuffers_.end()) return found->second;
@@ -641,8 +645,7 @@ unsigned RenderDevice::FramebufferFor(const TargetSet& targets) {
         // A target or buffer the driver ran out of memory for leaves the
         // framebuffer incomplete too: that is kept for CheckRenderTargets
         // to report, as what it is.
-        for (GLenum code = glGetError(); code != GL_NO_ERROR; code = glGetError())
-            outOfMemory_ = outOfMemory_ || code == GL_OUT_OF_MEMORY;
+        NoteErrors();
         if (!outOfMemory_) LogError("Render targets cannot be combined (status 0x%x).", status);
     }
     framebuffers_[targets] = framebuffer;

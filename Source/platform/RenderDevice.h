@@ -234,6 +234,9 @@ private:
     bool inScene_ = false;
     // The driver ran out of memory since CheckRenderTargets last looked.
     bool outOfMemory_ = false;
+    // Reads every error the driver reported since the last read, noting an
+    // out-of-memory in outOfMemory_.
+    void NoteErrors();
 
     unsigned vertexArray_ = 0;
     unsigned streamBuffer_ = 0;

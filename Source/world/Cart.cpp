@@ -216,13 +216,10 @@ void Cart::MoveAroundPlanet(const PathInfo& entry, const Circle& circle, float& 
 }
 
 const Cart* Cart::Leader() const {
-    if (coupledTrain_ == nullptr) return nullptr;
-    const Cart* leader = coupledTrain_;
-    for (const Cart& cart : coupledTrain_->GetCarts()) {
-        if (&cart == this) return leader;
-        leader = &cart;
-    }
-    return nullptr;
+    if (coupledTrain_ == nullptr || GetList() != &coupledTrain_->GetCarts()) return nullptr;
+    IntrusiveList<Cart>::Iterator here(const_cast<Cart*>(this));
+    if (here == coupledTrain_->GetCarts().Begin()) return coupledTrain_;
+    return &*--here;
 }
 
 bool Cart::LeaderYetToLeave() const {
