@@ -301,10 +301,15 @@ void Body::SetShape(Shape* shape, int shapeType) {
 }
 
 void Body::Initialize() {
-    bodyInverseInertia_ = MatrixIdentity();
+    SetBodyInverseInertia(MatrixIdentity());
     worldInverseInertia_ = MatrixIdentity();
     PhysicsWorld* world = PhysicsWorld::Instance();
     if (world) world->AddBody(this);
+}
+
+void Body::SetBodyInverseInertia(const Matrix& inertia) {
+    bodyInverseInertia_ = inertia;
+    identityInertia_ = inertia == Matrix();
 }
 
 void Body::HandleMessage(Message* message) {
@@ -452,7 +457,7 @@ void Body::Integrate(float dt, Transform* transform) {
         transform == nullptr ||
         (std::isfinite(transform->rotation_.x) && std::isfinite(transform->rotation_.y) &&
          std::isfinite(transform->rotation_.z) && std::isfinite(transform->rotation_.w));
-    if (torque_ == Vector3() && finiteRotation && bodyInverseInertia_ == Matrix()) {
+    if (torque_ == Vector3() && finiteRotation && identityInertia_) {
         angularAcceleration_ = Vector3();
     } else {
         RebuildWorldInertia(transform);
@@ -480,8 +485,10 @@ void Body::Integrate(float dt, Transform* transform) {
 }
 
 void Body::Draw(const Transform* transform) const {
+    // Asked before anything of the body is read: every body is stepped,
+    // and the lines are seldom drawn.
     PhysicsDebugDraw* draw = PhysicsDebugDraw::Get();
-    if (draw == nullptr || shape_ == nullptr) return;
+    if (draw == nullptr || !draw->IsDrawing() || shape_ == nullptr) return;
     static const float colours[ShapeTypeCount][4] = {
         {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}};
     if (shapeType_ < 0 || shapeType_ >= ShapeTypeCount) return;

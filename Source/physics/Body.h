@@ -87,20 +87,17 @@ public:
     void PrefetchPlacing() const;
     void PrefetchPlacedTransform() const;
 
+    // The fields a physics step reads of every body come first, the ones
+    // it seldom reads after them, so that a step meets few cache lines of
+    // each body: scenes of thousands of bodies do not fit the cache.
     float mass_ = 1.0f;
-    float restitution_ = 1.0f;
     float friction_ = 0.0f;
-    float unusedFloats_[2] = {0.7f, 0.1f};
-    float resistance_ = 1.0f;
     float fixedZ_ = 0.0f;
-    int32_t id_ = 0;
     bool isRigid_ = false;
     bool isPassable_ = false;
     // Set by every step; cleared by a contact with a planet, so it is clear
     // exactly while the body rests on one.
     bool airborne_ = true;
-    // The data always sets it; a bad value in the data leaves it set.
-    bool attenuate_ = true;
     bool collidable_ = true;
     // Set by code, never read from data: the body meets others as if it lay
     // at their depth, so only x and y decide a contact. The cursor is drawn
@@ -120,12 +117,6 @@ public:
     Vector3 force_;
     Vector3 extraForce_;
     Vector3 torque_;
-    Matrix bodyInverseInertia_;
-    // Rebuilt by WriteTransform, and by a step that turns the body by a torque.
-    Matrix worldInverseInertia_;
-    Vector3 planetOffset_ = Vector3(100000.0f, 100000.0f, 100000.0f);
-    // The gravity source: the planet the body last rested on (empty until then).
-    Handle<GameObject> planet_;
 
 private:
     friend class PhysicsWorld;
@@ -141,16 +132,38 @@ private:
 
     Shape* shape_ = nullptr;
     int32_t shapeType_ = 0;
+    bool held_ = false;
+    mutable bool ownerIsPlanet_ = false;
+    // Whether the body's inverse inertia is the identity, kept with it: a
+    // step without torque reads only this.
+    bool identityInertia_ = true;
     // The owner's Transform as GetTransform last found it, kept while the
     // owner has not changed: bodies are placed every frame.
     mutable CachedComponent<Transform> transform_;
-    // Found with it, for the physics step: whether the owner is a planet,
-    // and then its gravity zone.
+    // Found with it, for the physics step: whether the owner is a planet
+    // (above), and then its gravity zone.
     mutable GravityZoneGenerator* ownerZone_ = nullptr;
-    mutable bool ownerIsPlanet_ = false;
     // The world's record of the body while it is in the world.
     BodyStepRecord* record_ = nullptr;
-    bool held_ = false;
+
+public:
+    float restitution_ = 1.0f;
+    float unusedFloats_[2] = {0.7f, 0.1f};
+    float resistance_ = 1.0f;
+    int32_t id_ = 0;
+    // The data always sets it; a bad value in the data leaves it set.
+    bool attenuate_ = true;
+    // Rebuilt by WriteTransform, and by a step that turns the body by a torque.
+    Matrix worldInverseInertia_;
+    Vector3 planetOffset_ = Vector3(100000.0f, 100000.0f, 100000.0f);
+    // The gravity source: the planet the body last rested on (empty until then).
+    Handle<GameObject> planet_;
+
+    const Matrix& GetBodyInverseInertia() const { return bodyInverseInertia_; }
+    void SetBodyInverseInertia(const Matrix& inertia);
+
+private:
+    Matrix bodyInverseInertia_;
 };
 
 // What the exact shape test needs of the body: its shape, position,

@@ -16,6 +16,8 @@ public:
                          const Vector3& size) = 0;
     virtual void DrawTriangle(const Vector3& a, const Vector3& b, const Vector3& c) = 0;
     virtual void DrawLine(const Vector3& from, const Vector3& to) = 0;
+    // Whether the drawer takes lines now; bodies hand it nothing otherwise.
+    virtual bool IsDrawing() const { return true; }
 
     // The one drawer bodies use (null: bodies draw nothing).
     static PhysicsDebugDraw* Get() { return current_; }

@@ -216,4 +216,8 @@ void DebugDrawAdapter::DrawLine(const Vector3& from, const Vector3& to) {
     DebugDraw::DrawLine(from, to);
 }
 
+bool DebugDrawAdapter::IsDrawing() const {
+    return On();
+}
+
 }  // namespace Vantorin

@@ -80,6 +80,8 @@ public:
     void DrawBox(const Quaternion& rotation, const Vector3& centre, const Vector3& size) override;
     void DrawTriangle(const Vector3& a, const Vector3& b, const Vector3& c) override;
     void DrawLine(const Vector3& from, const Vector3& to) override;
+    // While the debug lines' switch is on.
+    bool IsDrawing() const override;
 };
 
 }  // namespace Vantorin

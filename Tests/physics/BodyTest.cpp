@@ -208,7 +208,9 @@ TEST_F(BodyTest, TorqueTurnsThroughTheWorldInertia) {
     Transform* transform = body->GetTransform();
     // A quarter turn about z, and a body inertia that is not the same about x and y.
     transform->rotation_ = Quaternion(0, 0, std::sqrt(0.5f), std::sqrt(0.5f));
-    body->bodyInverseInertia_.m[0][0] = 2.0f;
+    Matrix inertia;
+    inertia.m[0][0] = 2.0f;
+    body->SetBodyInverseInertia(inertia);
     body->torque_ = Vector3(0, 1, 0);
     body->Integrate(0.5f);
     // The world's y is the body's x, where the inverse inertia is 2.
@@ -216,7 +218,7 @@ TEST_F(BodyTest, TorqueTurnsThroughTheWorldInertia) {
     EXPECT_NEAR(body->angularVelocity_.y, 1.0f, 1e-5f);
 
     // Without a torque nothing turns it, and zero comes out as +0.
-    body->bodyInverseInertia_ = Matrix();
+    body->SetBodyInverseInertia(Matrix());
     body->Integrate(0.5f);
     for (float value : {body->angularAcceleration_.x, body->angularAcceleration_.y,
                         body->angularAcceleration_.z}) {
