@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "core/Assert.h"
 #include "core/MemoryPoison.h"
 
@@ -15,10 +19,28 @@ constexpr unsigned char kFreshFill = 0xAA;
 constexpr unsigned char kStackAllocatedFill = 0xAB;
 constexpr unsigned char kReleasedFill = 0xAC;
 
+// A block this large is taken in whole huge pages and the system is asked
+// to back it with them: a scene of thousands of objects spreads its
+// components over the block, and with small pages the processor's table of
+// page translations no longer holds them all (every frame misses it).
+constexpr size_t kHugePage = size_t(2) << 20;
+
+char* TakeBlock(int size) {
+    if (size < 0 || size_t(size) < kHugePage)
+        return static_cast<char*>(std::malloc(size > 0 ? size : 1));
+    const size_t rounded = (size_t(size) + kHugePage - 1) / kHugePage * kHugePage;
+    void* block = std::aligned_alloc(kHugePage, rounded);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Only advice: without huge pages the block works the same.
+    if (block != nullptr) (void)madvise(block, rounded, MADV_HUGEPAGE);
+#endif
+    return static_cast<char*>(block);
+}
+
 }  // namespace
 
 StackAllocator::StackAllocator(int size) : size_(size > 0 ? size : 0) {
-    memory_ = static_cast<char*>(std::malloc(size_ > 0 ? size_ : 1));
+    memory_ = TakeBlock(size_);
     if (memory_ == nullptr) {
         std::fprintf(stderr, "Out of memory: cannot take an arena of %d bytes from the heap.\n",
                      size_);
