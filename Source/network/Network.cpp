@@ -452,7 +452,9 @@ NetworkResult Network::ServerSend(const NetworkMessageBundleConst& bundle) {
 }
 
 bool Network::Apply(const ReceivedNetworkMessageBundle& bundle) {
+    ++applying_;
     const NetworkResult result = applyHandler_ ? applyHandler_(bundle) : NetworkResult{};
+    --applying_;
     if (result.code != NetworkResult::Ok) {
         ++counters_.refusedActions;
         return false;
@@ -512,6 +514,8 @@ NetworkResult Network::ReceiveMessage(const ReceivedNetworkMessageBundle& bundle
         ++counters_.unexpectedKinds;
     }
     HandBack(bundle);
+    // Ids that came in while the action was applied.
+    if (retryDue_ && applying_ == 0 && !retrying_) RetryPending();
     return result;
 }
 
@@ -645,19 +649,31 @@ NetworkResult Network::ResolveAmbiguousObject(int fileNameHash, const AmbiguousO
     // stays unidentified.
     if (VANTORIN_FAILED(!inserted, "Non-unique Network ID added")) return NetworkResult{};
     component->HandleMessage(&assignment);
-    RetryPending();
+    RequestRetry();
     return NetworkResult{};
 }
 
+void Network::RequestRetry() {
+    retryDue_ = true;
+    if (applying_ == 0 && !retrying_) RetryPending();
+}
+
 void Network::RetryPending() {
-    for (auto it = pending_.begin(); it != pending_.end();) {
-        const ReceivedNetworkMessageBundle bundle = *it;
-        const NetworkResult result = ReceiveMessage(bundle, false);
-        if (result.code == NetworkResult::Pending)
-            ++it;
-        else
-            it = pending_.erase(it);
+    retrying_ = true;
+    while (retryDue_) {
+        retryDue_ = false;
+        // An action applied here that identifies objects starts the walk
+        // again: the ones before it may be due now, and go first.
+        for (auto it = pending_.begin(); it != pending_.end() && !retryDue_;) {
+            const ReceivedNetworkMessageBundle bundle = *it;
+            const NetworkResult result = ReceiveMessage(bundle, false);
+            if (result.code == NetworkResult::Pending)
+                ++it;
+            else
+                it = pending_.erase(it);
+        }
     }
+    retrying_ = false;
 }
 
 }  // namespace Vantorin

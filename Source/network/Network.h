@@ -176,6 +176,9 @@ private:
     NetworkResult RegisterAmbiguousObject(NetworkIdComponent* component, int fileNameHash,
                                           const Vector3& position);
     NetworkResult ResolveAmbiguousObject(int fileNameHash, const AmbiguousObject& record);
+    // An id came in: the parked actions are looked at again, at once, or,
+    // while an action is being applied or a retry runs, right after it.
+    void RequestRetry();
     void RetryPending();
 
     bool initialized_ = false;
@@ -197,6 +200,12 @@ private:
 
     std::unordered_map<int, std::list<AmbiguousObject>> ambiguous_;
     std::list<ReceivedNetworkMessageBundle> pending_;
+    // An action being applied can identify objects (what it makes): the
+    // parked actions then wait until it is done, so none is applied inside
+    // another or twice, and the retry starts again from the oldest.
+    int applying_ = 0;
+    bool retrying_ = false;
+    bool retryDue_ = false;
     int lastNetworkId_ = 0;
     PRNG::LCG random_{22695477u, 1u};
     std::map<int, Handle<GameObject>> objects_;

@@ -273,6 +273,42 @@ TEST_F(NetworkTest, ReceivedActionsWaitForTheirIdsAndApplyInArrivalOrder) {
     EXPECT_EQ(applied.size(), 3u);
 }
 
+// A parked action whose ids come in is applied once, whole, even when what
+// it makes is identified while it runs (a comet's cart, whose id the server
+// sent ahead of the action): the parked actions are looked at again only
+// after it, from the oldest, in arrival order.
+TEST_F(NetworkTest, AParkedActionThatIdentifiesWhatItMakesIsAppliedOnceAndWhole) {
+    Start(true);
+    std::vector<std::string> steps;
+    NetworkIdComponent* made = nullptr;
+    MessageRouter::SetAction(
+        MessageType::SelectComet,
+        {nullptr, [&](NetworkMessageBase& message, GameObject&, GameObject*) {
+             const int comet = static_cast<SelectCometMessage&>(message).cometId_;
+             steps.push_back("spawn " + std::to_string(comet));
+             if (comet == 1) made = Place("Objects/Barrel.kvd", Vector3(9, 9, 9));
+             steps.push_back("spawned " + std::to_string(comet));
+         }});
+    auto select = [&](int cometId) {
+        SelectCometMessage* message = Received<SelectCometMessage>();
+        message->cometId_ = cometId;
+        Deliver(message);
+    };
+    // The cart's id, then the action on a comet not identified here yet,
+    // then one on the cart itself (the server made it before relaying).
+    Assign(2, 1, "Objects/Barrel.kvd", Vector3(9, 9, 9));
+    select(1);
+    select(2);
+    EXPECT_EQ(network_->GetParkedCount(), 2);
+    Place("Objects/Crate.kvd", Vector3(0, 0, 0));
+    Assign(1, 1, "Objects/Crate.kvd", Vector3(0, 0, 0));
+    EXPECT_EQ(steps, (std::vector<std::string>{"spawn 1", "spawned 1", "spawn 2", "spawned 2"}));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetNetworkId(), 2);
+    EXPECT_EQ(network_->GetParkedCount(), 0);
+    EXPECT_EQ(network_->GetCounters().applied, 2);
+}
+
 // The router names no game class: a kind's required component and its step
 // come from whoever registers the kind. Routed locally, an action on an
 // object without the component is dropped and counted, one on an object
