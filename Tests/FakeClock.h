@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/Clock.h"
@@ -8,6 +9,7 @@ namespace Vantorin {
 
 // Replaces the monotonic clock while it lives. Time moves only when a test
 // advances it, plus `autoAdvance_` ticks on every reading (for busy waits).
+// A network thread may read it while the test advances it.
 class FakeClock {
 public:
     FakeClock() {
@@ -22,7 +24,7 @@ public:
         AdvanceTicks(static_cast<int64_t>(seconds * Clock::kTicksPerSecond + 0.5));
     }
 
-    int64_t now_ = 1000;
+    std::atomic<int64_t> now_{1000};
     int64_t autoAdvance_ = 0;
 };
 

@@ -141,8 +141,11 @@ void Network::Connect(const Options& options) {
     std::printf("Looking for server to connect to...\n");
     std::fflush(stdout);
     StartClient();
-    Stopwatch waited;
-    waited.Start();
+    // Summed pass by pass: one stopwatch reading spans about 7 minutes, and
+    // a longer wait read at once would start over instead of ending.
+    double waitedSeconds = 0.0;
+    Stopwatch pass;
+    pass.Start();
     for (;;) {
         NetworkSystemMessage status;
         bool idle = true;
@@ -152,9 +155,10 @@ void Network::Connect(const Options& options) {
             if (status.code == NetworkSystemMessage::Connected) found = true;
         }
         if (found) break;
-        waited.Stop();
-        const bool timeUp =
-            options.waitSeconds > 0.0 && waited.GetElapsedTime() > options.waitSeconds;
+        pass.Stop();
+        waitedSeconds += pass.GetElapsedTime();
+        pass.Start();
+        const bool timeUp = options.waitSeconds > 0.0 && waitedSeconds > options.waitSeconds;
         const bool quit = options.keepWaiting && !options.keepWaiting();
         if (timeUp || quit) {
             if (timeUp)

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "AssertRecorder.h"
+#include "FakeClock.h"
 #include "LoopbackMatch.h"
+#include "SimulatedNetwork.h"
 #include "core/NetworkMemory.h"
 #include "core/TestComponents.h"
 #include "network/AssignNetworkId.h"
@@ -76,6 +78,30 @@ protected:
     std::unique_ptr<Network> network_;
     std::unique_ptr<MessageRouter> router_;
 };
+
+// The development start looks for a server for as long as it was asked to,
+// also longer than one stopwatch reading spans (about 7 minutes): a wait of
+// 10 minutes without an answer ends after 10 minutes, offline.
+TEST(NetworkWaitTest, AWaitLongerThanAStopwatchSpansEndsWhenItIsUp) {
+    FakeClock clock;
+    SimulatedNetwork network(clock, 1);
+    NetworkMemory memory;
+    MessageSerializer serializer;
+    NetworkOptions options;
+    options.searchForServer = true;
+    options.waitSeconds = 600.0;
+    int passes = 0;
+    // Ten seconds a pass; the two hundredth pass quits, as a closed window would.
+    options.keepWaiting = [&] {
+        clock.Advance(10.0);
+        return ++passes < 200;
+    };
+    Network system(options);
+    EXPECT_FALSE(system.IsConnected());
+    EXPECT_EQ(system.GetMode(), Network::None);
+    EXPECT_GE(passes, 60);
+    EXPECT_LE(passes, 62);
+}
 
 TEST(NetworkIdHashTest, SignExtendedFileNameHashes) {
     struct Case {

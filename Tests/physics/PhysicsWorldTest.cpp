@@ -64,7 +64,7 @@ TEST(CollisionMessageTest, MadeWithoutReadingTheClock) {
     FakeClock clock;
     clock.autoAdvance_ = 1;
     CollisionMessage local;
-    EXPECT_EQ(clock.now_, 1000);
+    EXPECT_EQ(clock.now_.load(), 1000);
     EXPECT_EQ(local.timestamp_.GetStart(), 0);
     TestMessage travelling;
     EXPECT_EQ(travelling.timestamp_.GetStart(), 1001);
