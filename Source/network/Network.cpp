@@ -480,7 +480,12 @@ NetworkResult Network::ReceiveMessage(const ReceivedNetworkMessageBundle& bundle
     NetworkResult result;
     NetworkMessageBase* message = bundle.received != nullptr ? bundle.received->message : nullptr;
     const int type = message != nullptr ? message->type_ : -1;
-    if (type == MessageType::PlayerId && mode_ != Server) {
+    if (mode_ == None) {
+        // Offline: what still comes from a session that came up as the
+        // search was given up belongs to another game; the local objects'
+        // ids were handed out here.
+        ++counters_.unexpectedKinds;
+    } else if (type == MessageType::PlayerId && mode_ != Server) {
         playerId_ = static_cast<const PlayerIDMessage*>(message)->playerId_;
         std::printf("Player id %d.\n", playerId_);
         std::fflush(stdout);

@@ -74,7 +74,7 @@ public:
     static constexpr int kRelayOrdering = 100;
 
     struct Counters {
-        int unexpectedKinds = 0;        // a kind this role does not take
+        int unexpectedKinds = 0;        // a kind this role does not take (offline: any)
         int actionsForGoneObjects = 0;  // received actions naming destroyed objects
         int parkedOverflow = 0;         // received actions dropped: too many waiting
         int ignoredAssignments = 0;     // assignments for ids in use or waiting

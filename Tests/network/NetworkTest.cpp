@@ -335,6 +335,33 @@ TEST_F(NetworkTest, AParkedActionThatIdentifiesWhatItMakesIsAppliedOnceAndWhole)
     EXPECT_EQ(network_->GetCounters().applied, 2);
 }
 
+// Offline (a search for a server given up just as a session came up, whose
+// first messages are still on their way), what a server sends belongs to
+// another game: no player id is taken and no action applies to the local
+// objects, whose ids were handed out here.
+TEST_F(NetworkTest, OfflineNothingReceivedIsTaken) {
+    Start(false);
+    int applied = 0;
+    MessageRouter::SetAction(MessageType::UpdateTrain,
+                             {nullptr, [&](NetworkMessageBase&, GameObject&, GameObject*) {
+                                  ++applied;
+                              }});
+    NetworkIdComponent* local = Place("Objects/Crate.kvd", Vector3(0, 0, 0));
+    ASSERT_EQ(local->GetNetworkId(), 1);
+    PlayerIDMessage* player = Received<PlayerIDMessage>();
+    player->playerId_ = 3;
+    Deliver(player);
+    UpdateTrainMessage* action = Received<UpdateTrainMessage>();
+    action->trainId_ = 1;
+    action->planetId_ = 1;
+    Deliver(action);
+    Assign(2, 1, "Objects/Crate.kvd", Vector3(0, 0, 0));
+    EXPECT_EQ(network_->GetPlayerId(), -1);
+    EXPECT_EQ(applied, 0);
+    EXPECT_EQ(network_->GetWaitingCount(), 0);
+    EXPECT_EQ(network_->GetCounters().unexpectedKinds, 3);
+}
+
 // The router names no game class: a kind's required component and its step
 // come from whoever registers the kind. Routed locally, an action on an
 // object without the component is dropped and counted, one on an object
