@@ -286,9 +286,13 @@ void Resource::Place(float angle, GameObject& planetObject) {
     // A placement crossing a release, or repeated, finds nothing held.
     if (!held_) return;
     Planet* planet = planetObject.GetComponent<Planet>();
-    VANTORIN_FAIL_RETURN(planet == nullptr,
-                         "A placement on object %u, which is no planet, is ignored.",
-                         planetObject.GetId());
+    if (planet == nullptr) {
+        // Only a peer's action names something else: outside input, which
+        // must not ask anything on this peer or on those it is relayed to.
+        LogError("A placement on object %u, which is no planet, is ignored.",
+                 planetObject.GetId());
+        return;
+    }
     SetShapeSize(savedSize_);
     MarkTypeObject();
     const int result = PlaceOnPlanet(planet, angle, 0.0f);

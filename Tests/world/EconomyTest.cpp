@@ -273,13 +273,16 @@ TEST_F(EconomyTest, DuplicateAndCrossingActionsKeepTheCountAndListsConsistent) {
     EXPECT_TRUE(ResourceIn(a)->IsPlaced());
     EXPECT_TRUE(ResourceIn(b)->IsPlaced());
     EXPECT_EQ(Listed(planet), 2);
-    // A placement on something that is no planet is ignored, reported.
+    // A placement on something that is no planet (only a peer's action can
+    // name one) is ignored and reported as outside input: an error line in
+    // every configuration, never a failed check, which would ask in a dialog
+    // on the server and on every client it relays the action to.
     GameObject* c = Held("Objects/Housing.kvd");
+    recorder.Clear();
     Place(c, cursor_, 0.0f);
     EXPECT_TRUE(ResourceIn(c)->IsHeld());
-    if (VANTORIN_DEVELOPMENT) {
-        EXPECT_TRUE(recorder.Saw("which is no planet"));
-    }
+    EXPECT_EQ(recorder.Logged("which is no planet"), 1);
+    for (const AssertInfo& report : recorder.Reports()) EXPECT_EQ(report.level, 0) << report.text;
 }
 
 // A peer's selection or placement is a click's: it names a building that
