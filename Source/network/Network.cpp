@@ -496,7 +496,8 @@ NetworkResult Network::ReceiveMessage(const ReceivedNetworkMessageBundle& bundle
         record.networkId = assignment->networkId_;
         record.seed = assignment->seed_;
         ResolveAmbiguousObject(assignment->fileNameHash_, record);
-    } else if (IsGameAction(type)) {
+    } else if (IsGameAction(type) && !(type == MessageType::UpdateTrain && mode_ == Server)) {
+        // Trains' updates come from the server only.
         result = checkIdsHandler_ ? checkIdsHandler_(message) : NetworkResult{};
         if (result.code == NetworkResult::Pending) {
             if (!park) return result;
@@ -518,8 +519,8 @@ NetworkResult Network::ReceiveMessage(const ReceivedNetworkMessageBundle& bundle
             }
         }
     } else {
-        // Test and handshake kinds in a game session, assignments and player
-        // ids sent to a server, and anything else.
+        // Test and handshake kinds in a game session, assignments, player
+        // ids and trains' updates sent to a server, and anything else.
         ++counters_.unexpectedKinds;
     }
     HandBack(bundle);

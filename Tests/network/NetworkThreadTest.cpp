@@ -13,6 +13,7 @@
 #include "network/MessageRouter.h"
 #include "network/SelectCartMessage.h"
 #include "network/SelectResourceMessage.h"
+#include "network/UpdateTrainMessage.h"
 
 namespace Vantorin {
 namespace {
@@ -54,6 +55,7 @@ protected:
         MessageRouter::SetAction(MessageType::AddCart, {});
         MessageRouter::SetAction(MessageType::SelectCart, {});
         MessageRouter::SetAction(MessageType::SelectResource, {});
+        MessageRouter::SetAction(MessageType::UpdateTrain, {});
     }
 
     // Every action the server applies, from now on.
@@ -339,6 +341,44 @@ TEST_F(NetworkThreadTest, AnActionTheServerRefusesIsNotRelayed) {
     EXPECT_EQ(server.GetCounters().refusedActions, 2);
     EXPECT_EQ(server.GetCounters().applied, 2);
     EXPECT_EQ(router.GetMissingComponentDrops(), 2);
+    one.Stop();
+}
+
+// Trains' updates go from the server to its clients only: one that a client
+// sends (a broken or cheating one) steers no train on the server and is not
+// relayed, while its actions still are.
+TEST_F(NetworkThreadTest, AServerTakesNoTrainUpdateFromAClient) {
+    NetworkOptions options;
+    options.server = true;
+    Network server(options);
+    MessageRouter router;
+    const std::vector<Action>& appliedOnServer = RecordAppliedActions();
+    int trainUpdates = 0;
+    MessageRouter::SetAction(
+        MessageType::UpdateTrain,
+        {nullptr, [&](NetworkMessageBase&, GameObject&, GameObject*) { ++trainUpdates; }});
+    PlaceCrates(2);
+    RecordingClient one;
+    std::vector<int> kinds;
+    one.onAction = [&](const NetworkMessageBase& message) { kinds.push_back(message.type_); };
+    one.Start();
+    ASSERT_TRUE(RunUntil(
+        server, {&one}, [&] { return one.assignedIds.size() == 2u; }, 20.0));
+
+    UpdateTrainMessage* update = server.CreateMessage<UpdateTrainMessage>();
+    update->trainId_ = 1;
+    update->planetId_ = 2;
+    update->progress_ = 0.5f;
+    one.queues.send.push(NetworkMessageBundleConst{update, -1});
+    one.queues.send.push(NetworkMessageBundleConst{NewAction(server, true, 1, 2), -1});
+    ASSERT_TRUE(RunUntil(
+        server, {&one}, [&] { return !kinds.empty(); }, 20.0));
+    RunUntil(
+        server, {&one}, [] { return false; }, 0.3);
+    EXPECT_EQ(trainUpdates, 0);
+    EXPECT_EQ(appliedOnServer.size(), 1u);
+    EXPECT_EQ(kinds, std::vector<int>{MessageType::AddCart});
+    EXPECT_EQ(server.GetCounters().unexpectedKinds, 1);
     one.Stop();
 }
 
