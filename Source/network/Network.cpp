@@ -499,7 +499,11 @@ NetworkResult Network::ReceiveMessage(const ReceivedNetworkMessageBundle& bundle
     } else if (IsGameAction(type) && !(type == MessageType::UpdateTrain && mode_ == Server)) {
         // Trains' updates come from the server only.
         result = checkIdsHandler_ ? checkIdsHandler_(message) : NetworkResult{};
-        if (result.code == NetworkResult::Pending) {
+        if (result.code == NetworkResult::Pending && mode_ == Server) {
+            // Every id a working client names was handed out here: this one
+            // will never come, and parked the action would wait for good.
+            ++counters_.unknownIds;
+        } else if (result.code == NetworkResult::Pending) {
             if (!park) return result;
             if (static_cast<int>(pending_.size()) < kMaxParked) {
                 pending_.push_back(bundle);

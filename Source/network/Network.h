@@ -53,9 +53,9 @@ struct NetworkOptions {
 // effect when the server relays them back) and server (every action, its
 // own or a client's, applies here and is relayed to every client, the sender
 // included, in one order). Everything a remote sends is outside input:
-// kinds the role does not expect, actions naming objects that are gone and
-// assignments for ids in use are dropped and counted, never reported in a
-// dialog.
+// kinds the role does not expect, actions naming objects that are gone (or,
+// sent to a server, ids it never handed out) and assignments for ids in use
+// are dropped and counted, never reported in a dialog.
 class Network : public Singleton<Network>, public System {
 public:
     enum Mode { None = 0, Server = 1, Client = 2 };
@@ -77,6 +77,7 @@ public:
         int unexpectedKinds = 0;        // a kind this role does not take (offline: any)
         int actionsForGoneObjects = 0;  // received actions naming destroyed objects
         int parkedOverflow = 0;         // received actions dropped: too many waiting
+        int unknownIds = 0;             // a server's received actions naming ids it never gave
         int ignoredAssignments = 0;     // assignments for ids in use or waiting
         int unsentActions = 0;          // outgoing actions whose ids did not resolve
         int idsExhausted = 0;           // registrations refused: no id left

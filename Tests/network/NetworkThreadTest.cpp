@@ -382,6 +382,33 @@ TEST_F(NetworkThreadTest, AServerTakesNoTrainUpdateFromAClient) {
     one.Stop();
 }
 
+// Every id a client knows came from the server: an action naming one the
+// server never handed out is not from a working client. It is dropped and
+// counted, not parked for an id that will never come (parked, it would count
+// against the room for received messages for good).
+TEST_F(NetworkThreadTest, AServerParksNoActionNamingAnIdItNeverHandedOut) {
+    NetworkOptions options;
+    options.server = true;
+    Network server(options);
+    MessageRouter router;
+    const std::vector<Action>& appliedOnServer = RecordAppliedActions();
+    PlaceCrates(2);
+    RecordingClient one;
+    one.Start();
+    ASSERT_TRUE(RunUntil(
+        server, {&one}, [&] { return one.assignedIds.size() == 2u; }, 20.0));
+    for (int i = 0; i < 3; ++i)
+        one.queues.send.push(NetworkMessageBundleConst{NewAction(server, true, 1, 900 + i), -1});
+    one.queues.send.push(NetworkMessageBundleConst{NewAction(server, false, 2, 1), -1});
+    ASSERT_TRUE(RunUntil(
+        server, {&one}, [&] { return !one.actions.empty(); }, 20.0));
+    EXPECT_EQ(appliedOnServer, (std::vector<Action>{{MessageType::SelectCart, 2, 1}}));
+    EXPECT_EQ(one.actions, appliedOnServer);
+    EXPECT_EQ(server.GetParkedCount(), 0);
+    EXPECT_EQ(server.GetCounters().unknownIds, 3);
+    one.Stop();
+}
+
 TEST_F(NetworkThreadTest, AnIdleThreadStopsAtOnceAndAServerWithoutClientsHandsMessagesBack) {
     NetworkOptions options;
     options.server = true;
