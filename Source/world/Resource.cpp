@@ -289,8 +289,7 @@ void Resource::Place(float angle, GameObject& planetObject) {
     if (planet == nullptr) {
         // Only a peer's action names something else: outside input, which
         // must not ask anything on this peer or on those it is relayed to.
-        LogError("A placement on object %u, which is no planet, is ignored.",
-                 planetObject.GetId());
+        LogError("A placement on object %u, which is no planet, is ignored.", planetObject.GetId());
         return;
     }
     SetShapeSize(savedSize_);

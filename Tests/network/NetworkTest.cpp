@@ -307,14 +307,15 @@ TEST_F(NetworkTest, AParkedActionThatIdentifiesWhatItMakesIsAppliedOnceAndWhole)
     Start(true);
     std::vector<std::string> steps;
     NetworkIdComponent* made = nullptr;
-    MessageRouter::SetAction(
-        MessageType::SelectComet,
-        {nullptr, [&](NetworkMessageBase& message, GameObject&, GameObject*) {
-             const int comet = static_cast<SelectCometMessage&>(message).cometId_;
-             steps.push_back("spawn " + std::to_string(comet));
-             if (comet == 1) made = Place("Objects/Barrel.kvd", Vector3(9, 9, 9));
-             steps.push_back("spawned " + std::to_string(comet));
-         }});
+    MessageRouter::SetAction(MessageType::SelectComet,
+                             {nullptr, [&](NetworkMessageBase& message, GameObject&, GameObject*) {
+                                  const int comet =
+                                      static_cast<SelectCometMessage&>(message).cometId_;
+                                  steps.push_back("spawn " + std::to_string(comet));
+                                  if (comet == 1)
+                                      made = Place("Objects/Barrel.kvd", Vector3(9, 9, 9));
+                                  steps.push_back("spawned " + std::to_string(comet));
+                              }});
     auto select = [&](int cometId) {
         SelectCometMessage* message = Received<SelectCometMessage>();
         message->cometId_ = cometId;
@@ -342,10 +343,9 @@ TEST_F(NetworkTest, AParkedActionThatIdentifiesWhatItMakesIsAppliedOnceAndWhole)
 TEST_F(NetworkTest, OfflineNothingReceivedIsTaken) {
     Start(false);
     int applied = 0;
-    MessageRouter::SetAction(MessageType::UpdateTrain,
-                             {nullptr, [&](NetworkMessageBase&, GameObject&, GameObject*) {
-                                  ++applied;
-                              }});
+    MessageRouter::SetAction(
+        MessageType::UpdateTrain,
+        {nullptr, [&](NetworkMessageBase&, GameObject&, GameObject*) { ++applied; }});
     NetworkIdComponent* local = Place("Objects/Crate.kvd", Vector3(0, 0, 0));
     ASSERT_EQ(local->GetNetworkId(), 1);
     PlayerIDMessage* player = Received<PlayerIDMessage>();
