@@ -58,10 +58,13 @@ void FloatingObject::PlaceAround(const Vector3& camera) {
     if (transform_ == nullptr) return;
     Vector3& position = transform_->position_;
     position = camera;
-    position.x += Random() % 2 == 0 ? -kOffset : kOffset;
-    position.y += Random() % 2 == 0 ? -kOffset : kOffset;
+    // Drawn from the cosmetic sequence: when scenery is placed follows what
+    // the camera sees, which differs between peers and runs, and must not
+    // move the draws the match itself makes.
+    position.x += CosmeticRandom() % 2 == 0 ? -kOffset : kOffset;
+    position.y += CosmeticRandom() % 2 == 0 ? -kOffset : kOffset;
 
-    const float speed = RandomFloat(1.0f, 200.0f);
+    const float speed = CosmeticRandomFloat(1.0f, 200.0f);
     // Camera and object share a z here, so the way lies in x and y and is
     // never zero.
     velocity_ = camera - position;
@@ -69,12 +72,12 @@ void FloatingObject::PlaceAround(const Vector3& camera) {
     velocity_ *= speed;
 
     // Always counter-clockwise as the camera sees it (x right, y up).
-    const float turn = RandomFloat(0.0f, 45.0f) * kDegree;
+    const float turn = CosmeticRandomFloat(0.0f, 45.0f) * kDegree;
     const float c = std::cos(turn), s = std::sin(turn);
     velocity_ = Vector3(velocity_.x * c - velocity_.y * s, velocity_.x * s + velocity_.y * c, 0.0f);
 
     // Behind the play plane (the camera looks along +z from negative z).
-    position.z = RandomFloat(100.0f, 1000.0f);
+    position.z = CosmeticRandomFloat(100.0f, 1000.0f);
     outOfViewTime_ = 0.0f;
     seen_ = false;
     placed_ = true;

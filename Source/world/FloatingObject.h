@@ -22,7 +22,8 @@ class Transform;
 // Needs a "Transform" and a "Model" (whose box decides what is in view) on
 // its object and an active camera. Without them it does nothing and says so
 // once; an object placed before any camera existed is placed as soon as one
-// does. Every random number comes from Random(). It has no data values.
+// does. Every random number comes from CosmeticRandom(), so scenery never
+// moves the match's shared sequence. It has no data values.
 class FloatingObject : public Component {
 public:
     static constexpr const char* kTypeName = "FloatingObject";

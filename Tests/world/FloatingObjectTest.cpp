@@ -197,6 +197,24 @@ TEST_F(FloatingObjectTest, InViewItDriftsOnAndIsNeverPlacedAnew) {
     EXPECT_EQ(floating_->outOfViewTime_, 0.0f);
 }
 
+// When scenery is placed anew follows what the camera sees (where it looks,
+// how far out it is zoomed, the window's shape), which differs between
+// peers and between runs of one input: its draws leave the match's shared
+// sequence where it was.
+TEST_F(FloatingObjectTest, PlacingItAnewLeavesTheSharedRandomSequenceAlone) {
+    Make();
+    SetRandomSource(nullptr);
+    RandomSeed(7);
+    const int first = Random();
+    RandomSeed(7);
+    floating_->PlaceAround(kCamera);
+    // Never in view for 7.5 s: placed anew once, in the 22nd frame.
+    for (int frame = 0; frame < 30; ++frame)
+        floating_->Step(kDt, kCamera, [] { return false; });
+    ASSERT_EQ(floating_->outOfViewTime_, 2.25f);
+    EXPECT_EQ(Random(), first);
+}
+
 TEST_F(FloatingObjectTest, NeverTurnsTheObjectItself) {
     Make();
     const Quaternion rotation(0.1f, 0.2f, 0.3f, 0.927362f);
