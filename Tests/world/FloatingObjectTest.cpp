@@ -209,8 +209,7 @@ TEST_F(FloatingObjectTest, PlacingItAnewLeavesTheSharedRandomSequenceAlone) {
     RandomSeed(7);
     floating_->PlaceAround(kCamera);
     // Never in view for 7.5 s: placed anew once, in the 22nd frame.
-    for (int frame = 0; frame < 30; ++frame)
-        floating_->Step(kDt, kCamera, [] { return false; });
+    for (int frame = 0; frame < 30; ++frame) floating_->Step(kDt, kCamera, [] { return false; });
     ASSERT_EQ(floating_->outOfViewTime_, 2.25f);
     EXPECT_EQ(Random(), first);
 }
