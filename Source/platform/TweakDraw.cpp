@@ -54,6 +54,11 @@ struct DrawState {
     bool mouseHeldByGame[3] = {};
     bool keyPressUnseen[256] = {};
     bool keyReleaseWaiting[256] = {};
+    // Whether a key is down, and whether the user interface had its press:
+    // its release goes to the same side (a repeat changes neither), so a
+    // key held in the game and let go while a field types is let go there.
+    bool keyHeld[256] = {};
+    bool keyPressUsed[256] = {};
     // Buttons clicked during a frame run after it: their actions may delete
     // the very bars being drawn.
     std::vector<Click> clicks;
@@ -372,6 +377,10 @@ bool TweakDraw::HandleEvent(const TwInputEvent& event) {
                 io.KeysDown[event.key] = true;
                 state.keyPressUnseen[event.key] = true;
                 state.keyReleaseWaiting[event.key] = false;
+                if (!state.keyHeld[event.key]) {
+                    state.keyHeld[event.key] = true;
+                    state.keyPressUsed[event.key] = io.WantCaptureKeyboard;
+                }
             }
             return io.WantCaptureKeyboard;
         case TwInputEvent::KeyUp:
@@ -380,6 +389,10 @@ bool TweakDraw::HandleEvent(const TwInputEvent& event) {
                     state.keyReleaseWaiting[event.key] = true;
                 else
                     io.KeysDown[event.key] = false;
+                const bool used = state.keyPressUsed[event.key];
+                state.keyHeld[event.key] = false;
+                state.keyPressUsed[event.key] = false;
+                return used;
             }
             return io.WantCaptureKeyboard;
         case TwInputEvent::Text:

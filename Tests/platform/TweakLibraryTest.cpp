@@ -343,5 +343,35 @@ TEST_F(TweakLibraryTest, BarsTakeThePointerOnlyOverThemselves) {
     EXPECT_EQ(TwFindBar("Quorvel"), nullptr);
 }
 
+// A key belongs to whoever had its press: one held in the game and let go
+// while a bar's field takes the typing is let go in the game too, or the
+// game would hold it down for good.
+TEST_F(TweakLibraryTest, AKeyLetGoWhileAFieldTypesIsLetGoWhereItWasPressed) {
+    ASSERT_EQ(TwInit(TW_NO_RENDERER, nullptr), 1);
+    TwWindowSize(800, 600);
+    TwBar* bar = TwNewBar("Quorvel");
+    TwDefine("Quorvel size='240 300'");
+    float zoom = 2.0f;
+    TwAddVarRW(bar, "Zoom", TW_TYPE_FLOAT, &zoom, "");
+    ASSERT_EQ(TwDraw(), 1);
+
+    const int moveKey = KeyCode::Letter('D');
+    const int typedKey = KeyCode::Digit(5);
+    EXPECT_EQ(Key(TwInputEvent::KeyDown, moveKey), 0);
+    // A click into the value's field, which then takes the keyboard.
+    EXPECT_EQ(Mouse(TwInputEvent::MouseMove, 150, 48), 1);
+    TwDraw();
+    EXPECT_EQ(Mouse(TwInputEvent::MouseButtonDown, 150, 48), 1);
+    EXPECT_EQ(Mouse(TwInputEvent::MouseButtonUp, 150, 48), 1);
+    TwDraw();
+    TwDraw();
+    ASSERT_EQ(Key(TwInputEvent::KeyDown, typedKey), 1) << "the field does not type";
+
+    Key(TwInputEvent::KeyDown, moveKey);  // the held key repeats
+    EXPECT_EQ(Key(TwInputEvent::KeyUp, moveKey), 0);
+    // Typing goes on: its keys stay the field's.
+    EXPECT_EQ(Key(TwInputEvent::KeyUp, typedKey), 1);
+}
+
 }  // namespace
 }  // namespace Vantorin
