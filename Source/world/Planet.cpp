@@ -292,6 +292,9 @@ void Planet::Advance(float frameTime, float gameTime, float cameraZ) {
     }
 
     if (cameraZ <= -2000.0f) {
+        // The weather changes on its own time, seen or not: how far the
+        // camera is must not decide when the shared sequence is drawn from.
+        weather_.Change(gameTime, clouds_, cloudSprites_);
         TurnClouds(frameTime);
         if (cloudColours_ == CloudColours::Hidden) return;
         bool hidden = true;

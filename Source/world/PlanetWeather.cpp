@@ -41,6 +41,23 @@ void PlanetWeather::PrefetchParts() const {
     }
 }
 
+bool PlanetWeather::Change(float gameTime, const std::vector<PlanetCloud>& clouds,
+                           const std::vector<Sprite*>& cloudSprites) {
+    if (!(gameTime - lastChange_ > 20.0f)) return false;
+    lastChange_ = gameTime;
+    if (Random() % 3 != 0) {
+        stormCloud_ = -1;
+        return true;
+    }
+    stormCloud_ = Random() % static_cast<int>(clouds.size());
+    Sprite* rain = rain_.LiveSprite();
+    const Sprite* cloud = clouds[size_t(stormCloud_)].Object().Get() != nullptr
+                              ? cloudSprites[size_t(stormCloud_)]
+                              : nullptr;
+    if (rain != nullptr && cloud != nullptr) rain->size_.x = 0.75f * cloud->size_.x;
+    return true;
+}
+
 bool PlanetWeather::Step(float frameTime, float gameTime, const Vector3& centre,
                          const std::vector<PlanetCloud>& clouds,
                          const std::vector<Sprite*>& cloudSprites) {
@@ -53,18 +70,9 @@ bool PlanetWeather::Step(float frameTime, float gameTime, const Vector3& centre,
     if (lightning != nullptr) LowerTowards(lightning->color_.w, 0.0f, frameTime);
     if (rain != nullptr) LowerTowards(rain->color_.w, 0.0f, frameTime);
 
-    bool changed = false;
-    if (gameTime - lastChange_ > 20.0f) {
-        lastChange_ = gameTime;
-        changed = true;
-        if (Random() % 3 != 0) {
-            stormCloud_ = -1;
-            return changed;
-        }
-        stormCloud_ = Random() % static_cast<int>(clouds.size());
-        const Sprite* cloud = cloudSprite(size_t(stormCloud_));
-        if (rain != nullptr && cloud != nullptr) rain->size_.x = 0.75f * cloud->size_.x;
-    }
+    const bool changed = Change(gameTime, clouds, cloudSprites);
+    // Clear skies: the rain stops where it is.
+    if (changed && stormCloud_ < 0) return changed;
 
     // The rain falls by scrolling its texture.
     if (rain != nullptr) {

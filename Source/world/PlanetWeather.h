@@ -19,8 +19,10 @@ class Sprite;
 //
 // The planet makes it with its decorations and steps it in every frame its
 // clouds are shown. Random() decides the storms, as they happen: whether one
-// comes, then its cloud. The flashes, drawn every frame, come from the
-// cosmetic sequence, so a peer at another frame rate keeps the shared one.
+// comes, then its cloud. Those changes come every 20 s however far the
+// camera is (Change), so how far a peer zooms out never moves the shared
+// sequence. The flashes, drawn every frame, come from the cosmetic
+// sequence, so a peer at another frame rate keeps the shared one.
 class PlanetWeather {
 public:
     // Makes the lightning and the rain, both clear.
@@ -35,6 +37,11 @@ public:
     // has to move towards its colour again.
     bool Step(float frameTime, float gameTime, const Vector3& centre,
               const std::vector<PlanetCloud>& clouds, const std::vector<Sprite*>& cloudSprites);
+    // Only the change of the weather that is due at `gameTime` (Step's first
+    // part): for the frames in which the clouds are not shown. True when the
+    // weather changed.
+    bool Change(float gameTime, const std::vector<PlanetCloud>& clouds,
+                const std::vector<Sprite*>& cloudSprites);
     // Starts loading what Step reads of the lightning's and the rain's sprites.
     void PrefetchParts() const;
 

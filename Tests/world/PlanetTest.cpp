@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "AssertRecorder.h"
 #include "WorldFixture.h"
 #include "core/Math.h"
+#include "core/Random.h"
 #include "core/TextStream.h"
 
 namespace Vantorin {
@@ -140,8 +142,8 @@ TEST_F(PlanetTest, FarCameraFadesTheCloudsWithoutWeatherAndNearerBringsStorms) {
     const float startAngle = clouds[0].angle;
     const int drawn = draws.Drawn();
 
-    planet->Advance(0.25f, 30.0f, -2000.0f);
-    EXPECT_EQ(draws.Drawn(), drawn);  // no weather
+    planet->Advance(0.25f, 10.0f, -2000.0f);
+    EXPECT_EQ(draws.Drawn(), drawn);  // no weather yet
     EXPECT_EQ(planet->GetStormCloud(), -1);
     for (const auto& cloud : clouds) EXPECT_FLOAT_EQ(SpriteOf(cloud.Object())->color_.w, 0.5f);
     EXPECT_FLOAT_EQ(clouds[0].angle, startAngle - 0.25f * 0.02f);
@@ -180,6 +182,30 @@ TEST_F(PlanetTest, FarCameraFadesTheCloudsWithoutWeatherAndNearerBringsStorms) {
     EXPECT_EQ(planet->GetStormCloud(), -1);
     EXPECT_FLOAT_EQ(rain->textureRect_.z, -0.01f);
     EXPECT_FLOAT_EQ(rain->color_.w, 0.25f);
+}
+
+// The weather changes every 20 s whether the camera is near or far, and
+// draws what it draws from the shared sequence then: a peer zoomed out
+// leaves that sequence where one zoomed in does, so the rest of the match
+// (the fog's planets, the aliens) goes alike on both.
+TEST_F(PlanetTest, TheWeatherDrawsAlikeHoweverFarTheCameraIs) {
+    const float cameraZs[] = {0.0f, -2000.0f, -5000.0f};
+    std::vector<int> next;
+    std::vector<int> storms;
+    for (const float cameraZ : cameraZs) {
+        RandomSeed(11);
+        Planet* planet = PlanetOf(Make(0, 0, 50));
+        planet->Advance(0.0f, 0.0f, cameraZ);  // decorates
+        // Three changes of the weather, at 20.25, 40.5 and 60.75 s.
+        for (int frame = 1; frame <= 260; ++frame)
+            planet->Advance(0.25f, 0.25f * static_cast<float>(frame), cameraZ);
+        next.push_back(Random());
+        storms.push_back(planet->GetStormCloud());
+    }
+    for (size_t i = 1; i < std::size(cameraZs); ++i) {
+        EXPECT_EQ(next[i], next[0]) << "camera at " << cameraZs[i];
+        EXPECT_EQ(storms[i], storms[0]) << "camera at " << cameraZs[i];
+    }
 }
 
 // A planet's weather counts from its own first frame, not from the start of
