@@ -303,7 +303,8 @@ void Planet::Advance(float frameTime, float gameTime, float cameraZ) {
                 LowerTowards(sprite->color_.w, 0.0f, 2.0f * frameTime);
                 hidden = hidden && sprite->color_.w <= 0.0f;
             }
-        if (hidden) cloudColours_ = CloudColours::Hidden;
+        // Half faded they are no longer shown: a nearer camera brings them in.
+        cloudColours_ = hidden ? CloudColours::Hidden : CloudColours::Moving;
         return;
     }
     // The cloud a storm leaves lightens again.

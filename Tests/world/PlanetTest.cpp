@@ -208,6 +208,29 @@ TEST_F(PlanetTest, TheWeatherDrawsAlikeHoweverFarTheCameraIs) {
     }
 }
 
+// A camera that zooms out for a moment and back in finds the clouds as they
+// were: those half faded come back.
+TEST_F(PlanetTest, CloudsHalfFadedByAFarCameraComeBackWhenItNears) {
+    ScriptedRandom draws({0, 1, 0});  // spin -1, two clouds, one mountain
+    Planet* planet = PlanetOf(Make(0, 0, 50));
+    planet->Advance(0.0f, 0.0f, 0.0f);  // decorates
+    const auto& clouds = planet->GetClouds();
+    float gameTime = 0.0f;
+    const auto frames = [&](int count, float cameraZ) {
+        for (int frame = 0; frame < count; ++frame) {
+            gameTime += 0.25f;
+            planet->Advance(0.25f, gameTime, cameraZ);
+        }
+    };
+    frames(12, 0.0f);
+    for (const auto& cloud : clouds) ASSERT_EQ(SpriteOf(cloud.Object())->color_.w, 1.0f);
+    frames(1, -2000.0f);
+    for (const auto& cloud : clouds) ASSERT_EQ(SpriteOf(cloud.Object())->color_.w, 0.5f);
+    frames(2, 0.0f);
+    for (size_t i = 0; i < clouds.size(); ++i)
+        EXPECT_EQ(SpriteOf(clouds[i].Object())->color_.w, 1.0f) << i;
+}
+
 // A planet's weather counts from its own first frame, not from the start of
 // the game: one made late in a game (a level started again, a planet the
 // fog reveals) keeps its sky for 20 s like one made at once, so a seed
