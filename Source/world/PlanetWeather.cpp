@@ -12,6 +12,16 @@
 
 namespace Vantorin {
 
+namespace {
+
+// A cloud's sprite while its object lives.
+Sprite* LiveCloudSprite(const std::vector<PlanetCloud>& clouds,
+                        const std::vector<Sprite*>& cloudSprites, size_t index) {
+    return clouds[index].Object().Get() != nullptr ? cloudSprites[index] : nullptr;
+}
+
+}  // namespace
+
 void PlanetWeather::Make() {
     lightning_.Make("Objects/Lightning.kvd");
     rain_.Make("Objects/Rain.kvd");
@@ -51,9 +61,7 @@ bool PlanetWeather::Change(float gameTime, const std::vector<PlanetCloud>& cloud
     }
     stormCloud_ = Random() % static_cast<int>(clouds.size());
     Sprite* rain = rain_.LiveSprite();
-    const Sprite* cloud = clouds[size_t(stormCloud_)].Object().Get() != nullptr
-                              ? cloudSprites[size_t(stormCloud_)]
-                              : nullptr;
+    const Sprite* cloud = LiveCloudSprite(clouds, cloudSprites, size_t(stormCloud_));
     if (rain != nullptr && cloud != nullptr) rain->size_.x = 0.75f * cloud->size_.x;
     return true;
 }
@@ -61,10 +69,6 @@ bool PlanetWeather::Change(float gameTime, const std::vector<PlanetCloud>& cloud
 bool PlanetWeather::Step(float frameTime, float gameTime, const Vector3& centre,
                          const std::vector<PlanetCloud>& clouds,
                          const std::vector<Sprite*>& cloudSprites) {
-    // A cloud's sprite while its object lives.
-    const auto cloudSprite = [&clouds, &cloudSprites](size_t index) -> Sprite* {
-        return clouds[index].Object().Get() != nullptr ? cloudSprites[index] : nullptr;
-    };
     Sprite* lightning = lightning_.LiveSprite();
     Sprite* rain = rain_.LiveSprite();
     if (lightning != nullptr) LowerTowards(lightning->color_.w, 0.0f, frameTime);
@@ -109,7 +113,7 @@ bool PlanetWeather::Step(float frameTime, float gameTime, const Vector3& centre,
         }
     }
 
-    if (Sprite* sprite = cloudSprite(stormCloud)) {
+    if (Sprite* sprite = LiveCloudSprite(clouds, cloudSprites, stormCloud)) {
         LowerTowards(sprite->color_.x, 0.5f, frameTime);
         LowerTowards(sprite->color_.y, 0.5f, frameTime);
         LowerTowards(sprite->color_.z, 0.5f, frameTime);
