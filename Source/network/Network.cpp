@@ -529,7 +529,7 @@ NetworkResult Network::ReceiveMessage(const ReceivedNetworkMessageBundle& bundle
     }
     HandBack(bundle);
     // Ids that came in while the action was applied.
-    if (retryDue_ && applying_ == 0 && !retrying_) RetryPending();
+    RetryIfDue();
     return result;
 }
 
@@ -669,7 +669,11 @@ NetworkResult Network::ResolveAmbiguousObject(int fileNameHash, const AmbiguousO
 
 void Network::RequestRetry() {
     retryDue_ = true;
-    if (applying_ == 0 && !retrying_) RetryPending();
+    RetryIfDue();
+}
+
+void Network::RetryIfDue() {
+    if (retryDue_ && applying_ == 0 && !retrying_) RetryPending();
 }
 
 void Network::RetryPending() {

@@ -180,6 +180,8 @@ private:
     // An id came in: the parked actions are looked at again, at once, or,
     // while an action is being applied or a retry runs, right after it.
     void RequestRetry();
+    // Retries when one is due and no action is being applied or retried.
+    void RetryIfDue();
     void RetryPending();
 
     bool initialized_ = false;

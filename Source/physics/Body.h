@@ -159,7 +159,6 @@ public:
     // The gravity source: the planet the body last rested on (empty until then).
     Handle<GameObject> planet_;
 
-    const Matrix& GetBodyInverseInertia() const { return bodyInverseInertia_; }
     void SetBodyInverseInertia(const Matrix& inertia);
 
 private:

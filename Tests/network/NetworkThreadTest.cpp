@@ -82,6 +82,15 @@ protected:
         return m;
     }
 
+    // Places two crates and starts `client`: true once the server handed it
+    // both their ids.
+    bool JoinOverTwoCrates(Network& server, ThreadClient& client) {
+        PlaceCrates(2);
+        client.Start();
+        return RunUntil(
+            server, {&client}, [&] { return client.assignedIds.size() == 2u; }, 20.0);
+    }
+
     std::vector<Action> appliedOnServer_;
 };
 
@@ -314,13 +323,10 @@ TEST_F(NetworkThreadTest, AnActionTheServerRefusesIsNotRelayed) {
     MessageRouter router;
     // Selecting takes a resource; the crates are none.
     MessageRouter::SetAction(MessageType::SelectResource, {"BaseResource", nullptr});
-    PlaceCrates(2);
     std::vector<int> kinds;
     ThreadClient one;
     one.onAction = [&](const NetworkMessageBase& message) { kinds.push_back(message.type_); };
-    one.Start();
-    ASSERT_TRUE(RunUntil(
-        server, {&one}, [&] { return one.assignedIds.size() == 2u; }, 20.0));
+    ASSERT_TRUE(JoinOverTwoCrates(server, one));
 
     auto select = [&] {
         SelectResourceMessage* m = server.CreateMessage<SelectResourceMessage>();
@@ -357,13 +363,10 @@ TEST_F(NetworkThreadTest, AServerTakesNoTrainUpdateFromAClient) {
     MessageRouter::SetAction(
         MessageType::UpdateTrain,
         {nullptr, [&](NetworkMessageBase&, GameObject&, GameObject*) { ++trainUpdates; }});
-    PlaceCrates(2);
     RecordingClient one;
     std::vector<int> kinds;
     one.onAction = [&](const NetworkMessageBase& message) { kinds.push_back(message.type_); };
-    one.Start();
-    ASSERT_TRUE(RunUntil(
-        server, {&one}, [&] { return one.assignedIds.size() == 2u; }, 20.0));
+    ASSERT_TRUE(JoinOverTwoCrates(server, one));
 
     UpdateTrainMessage* update = server.CreateMessage<UpdateTrainMessage>();
     update->trainId_ = 1;
@@ -392,11 +395,8 @@ TEST_F(NetworkThreadTest, AServerParksNoActionNamingAnIdItNeverHandedOut) {
     Network server(options);
     MessageRouter router;
     const std::vector<Action>& appliedOnServer = RecordAppliedActions();
-    PlaceCrates(2);
     RecordingClient one;
-    one.Start();
-    ASSERT_TRUE(RunUntil(
-        server, {&one}, [&] { return one.assignedIds.size() == 2u; }, 20.0));
+    ASSERT_TRUE(JoinOverTwoCrates(server, one));
     for (int i = 0; i < 3; ++i)
         one.queues.send.push(NetworkMessageBundleConst{NewAction(server, true, 1, 900 + i), -1});
     one.queues.send.push(NetworkMessageBundleConst{NewAction(server, false, 2, 1), -1});
