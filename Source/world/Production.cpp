@@ -10,7 +10,8 @@ const char* PickProduct(WeightedTable<const char*>& table, int random) {
 }
 
 void SpendProductionBudget(int& budget) {
-    if (budget != -1) --budget;
+    // Only a budget left is spent: -1 is no limit, and 0 must not become it.
+    if (budget > 0) --budget;
 }
 
 }  // namespace Vantorin

@@ -13,7 +13,9 @@ namespace Vantorin {
 // entry holds no file (an abandoned planet's empty entry): nothing is made.
 const char* PickProduct(WeightedTable<const char*>& table, int random);
 
-// Counts one product against the budget; -1 (no limit) stays.
+// Counts one product against the budget; -1 (no limit) stays, and so does
+// a budget already spent (0): a worker delivered while one product was
+// left still makes it, but the budget never turns into no limit.
 void SpendProductionBudget(int& budget);
 
 }  // namespace Vantorin

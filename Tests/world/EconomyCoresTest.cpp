@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AssertRecorder.h"
@@ -213,9 +214,12 @@ TEST(ProductionTest, AnEmptyEntryMakesNothingAndABudgetCountsDown) {
     EXPECT_EQ(PickProduct(table, 9999), nullptr);
     WeightedTable<const char*> empty;
     EXPECT_EQ(PickProduct(empty, 0), nullptr);
-    int budget = 2;
-    SpendProductionBudget(budget);
-    EXPECT_EQ(budget, 1);
+    // Spent down to 0 it stays there: -1 is no limit.
+    for (const auto& [before, after] : {std::pair{2, 1}, {1, 0}, {0, 0}, {-1, -1}}) {
+        int budget = before;
+        SpendProductionBudget(budget);
+        EXPECT_EQ(budget, after) << "from " << before;
+    }
 }
 
 TEST(WorkerShiftTest, AShiftEndsOnceAndOnlyInAHouseOrAnIndustry) {

@@ -500,5 +500,29 @@ TEST_F(EconomyTest, ProductionFollowsTheIndustrysSharedRandomNumbersAndTheBudget
     EXPECT_EQ(budget, 20 - made);
 }
 
+TEST_F(EconomyTest, TheLastOfABudgetSpentTwiceLeavesItSpentNotUnlimited) {
+    // Carts test the budget when they deliver, so two workers delivered
+    // while one product was left both finish their shifts.
+    GameObject* planet = MakePlanet(Vector3(), 70.0f, 70.0f, "Objects/AbandonedPlanet.kvd");
+    WeightedTable<const char*>& table = PlanetIn(planet)->GetProductionTable();
+    table = WeightedTable<const char*>();
+    table.Add("Objects/Housing.kvd");
+    std::vector<Worker*> workers;
+    for (float angle : {0.0f, 2.0f}) {
+        GameObject* house = Held("Objects/Housing.kvd");
+        Place(house, planet, angle);
+        GameObject* industry = Held("Objects/Industry.kvd");
+        Place(industry, planet, angle + 1.0f);
+        Transportable* transportable = ResourceIn(house)->GetTransportable();
+        ASSERT_NE(transportable, nullptr);
+        Deliver(ResourceIn(house), ResourceIn(industry));
+        workers.push_back(transportable->GetOwner()->GetComponent<Worker>());
+    }
+    PlanetIn(planet)->SetProductionBudget(1);
+    for (Worker* worker : workers) worker->Step(5.0f);
+    // Spent, and so closed to deliveries; -1 would mean no limit at all.
+    EXPECT_EQ(PlanetIn(planet)->GetProductionBudget(), 0);
+}
+
 }  // namespace
 }  // namespace Vantorin
