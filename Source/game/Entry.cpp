@@ -44,6 +44,9 @@ namespace {
 // VANTORIN_QUIT_AT=<seconds>: the program ends once the game time has run
 // that long, so VANTORIN_SCREENSHOT keeps that moment of any screen. Game
 // time, not the wall clock: a loaded machine reaches the same moment later.
+// A frame in which step mode holds the world (the level editor, the pause
+// menu) runs no game time: it counts one default frame, so a run that opens
+// on a held world ends as well.
 class QuitAt : public System {
 public:
     // Below 0: never.
@@ -51,8 +54,11 @@ public:
     const char* GetName() const override { return "QuitAt"; }
     void HandleMessage(Message*) override {}
     void Update() override {
-        if (seconds_ < 0.0f || !Core::Exists() || Core::Instance()->GetGameTime() < seconds_)
-            return;
+        if (seconds_ < 0.0f || !Core::Exists()) return;
+        const Core& core = *Core::Instance();
+        const float dt = core.GetDt();
+        elapsed_ += core.GetStepMode() && dt == 0.0f ? Core::GetDefaultFrameTime() : dt;
+        if (elapsed_ < seconds_) return;
         seconds_ = -1.0f;
         Message quit(MessageType::Quit);
         Core::Instance()->Broadcast(&quit);
@@ -60,6 +66,8 @@ public:
 
 private:
     float seconds_;
+    // The game time of the frames so far, held frames counted as above.
+    float elapsed_ = 0.0f;
 };
 
 // The seconds of VANTORIN_QUIT_AT: -1 (never) when it is unset or empty;

@@ -114,6 +114,17 @@ TEST_F(EntryTest, StartValuesItCannotUseAreReportedAndEndTheRun) {
     EXPECT_FALSE(HoldsSettings(home_));
 }
 
+// VANTORIN_QUIT_AT ends a run that opens on a held world too: the level
+// editor's step mode runs no game time, so its frames count a default frame
+// each instead of leaving an automated run going until it is killed.
+TEST_F(EntryTest, QuitAtEndsARunThatOpensOnTheHeldWorldOfTheEditor) {
+    Vantorin::ChildProgram child(
+        home_, "held", {"--offline"},
+        {"", {"VANTORIN_START=LevelEditor", "VANTORIN_QUIT_AT=1", "LSAN_OPTIONS"}});
+    ASSERT_TRUE(child.Spawned());
+    EXPECT_EQ(child.Wait(150.0), 0) << child.Output();
+}
+
 // A window system that makes no OpenGL window at all (SDL's dummy driver)
 // refuses the settings' size and then the default too: both are named and
 // the game ends with status 1 instead of running on with nothing to show,
