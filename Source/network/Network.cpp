@@ -33,6 +33,25 @@ bool IsGameAction(int type) {
     return type >= MessageType::SelectResource && type <= MessageType::UpdateTrain;
 }
 
+// An action's field for its sender's player id (it does not travel), or
+// null for a kind that has none.
+int* SenderFieldOf(NetworkMessageBase& message) {
+    switch (message.type_) {
+        case MessageType::SelectResource:
+            return &static_cast<SelectResourceMessage&>(message).playerId_;
+        case MessageType::PlaceResource:
+            return &static_cast<PlaceResourceMessage&>(message).playerId_;
+        case MessageType::SelectCart:
+            return &static_cast<SelectCartMessage&>(message).playerId_;
+        default:
+            return nullptr;
+    }
+}
+
+void NameSender(NetworkMessageBase& message, int playerId) {
+    if (int* field = SenderFieldOf(message)) *field = playerId;
+}
+
 void Yield() {
     std::this_thread::sleep_for(std::chrono::microseconds(500));
 }
@@ -445,6 +464,7 @@ NetworkResult Network::ServerSend(const NetworkMessageBundleConst& bundle) {
         FreeMessage(message);
         return NetworkResult{};
     }
+    NameSender(*message, playerId_);
     Session::MessageReceived record(message);
     if (!Apply(ReceivedNetworkMessageBundle{&record})) {
         FreeMessage(message);
@@ -497,7 +517,10 @@ NetworkResult Network::ReceiveMessage(const ReceivedNetworkMessageBundle& bundle
         record.seed = assignment->seed_;
         ResolveAmbiguousObject(assignment->fileNameHash_, record);
     } else if (IsGameAction(type) && !(type == MessageType::UpdateTrain && mode_ == Server)) {
-        // Trains' updates come from the server only.
+        // Trains' updates come from the server only. Nothing a client sends
+        // says who sent it: a server's action is in the name of the client
+        // whose session it came in on, whatever the client's copy held.
+        if (mode_ == Server && bundle.sender >= 0) NameSender(*message, bundle.sender);
         result = checkIdsHandler_ ? checkIdsHandler_(message) : NetworkResult{};
         if (result.code == NetworkResult::Pending && mode_ == Server) {
             // Every id a working client names was handed out here: this one

@@ -56,6 +56,10 @@ struct NetworkOptions {
 // kinds the role does not expect, actions naming objects that are gone (or,
 // sent to a server, ids it never handed out) and assignments for ids in use
 // are dropped and counted, never reported in a dialog.
+//
+// On a server an action that carries its sender's player id (which does not
+// travel) is applied in the name of the client whose session it came in on,
+// and the server's own in the server's player's name (0).
 class Network : public Singleton<Network>, public System {
 public:
     enum Mode { None = 0, Server = 1, Client = 2 };

@@ -28,9 +28,13 @@ struct NetworkMessageBundleConst {
     const NetworkMessageBase* message = nullptr;
     int recipient = -1;
 };
-// A message received from a peer, inside its wrapper (queue 1).
+// A message received from a peer, inside its wrapper (queue 1). A server's
+// thread names the client whose session it came in on (its player id): what
+// a client sends never says who sent it. -1 on a client and for the
+// server's own actions.
 struct ReceivedNetworkMessageBundle {
     Session::MessageReceived* received = nullptr;
+    int sender = -1;
 };
 // A sent message every recipient has taken, for its owner to free (queue 2).
 struct DeletionNetworkMessageBundle {

@@ -92,9 +92,9 @@ void Context::FreeHandledMessages() {
     }
 }
 
-void Context::HandOver(Session::MessageReceived* record) {
+void Context::HandOver(Session::MessageReceived* record, int sender) {
     ++receivedOut;
-    queues.received.push(ReceivedNetworkMessageBundle{record});
+    queues.received.push(ReceivedNetworkMessageBundle{record, sender});
 }
 
 int ThreadMain(NetworkQueues* queues) {
@@ -273,7 +273,6 @@ int Server::FreeId() const {
 }
 
 RoleResult Server::Start() {
-    received_ = ReceivedCallback(context_);
     paceTimer_.Start();
     for (;;) {
         const int started = listener_.Start(
@@ -320,7 +319,9 @@ bool Server::Pass() {
             delete newSession_;
         } else {
             client->remote = newSession_->GetLink()->GetSocket()->GetRemote();
-            newSession_->SetDeliverCallback(received_);
+            // Each client's session names it on what it delivers.
+            newSession_->SetDeliverCallback(
+                [this, id](Session::MessageReceived* record) { context_.HandOver(record, id); });
             newSession_->SetBufferingReceivedMessages(false);
             (void)newSession_->FlushReceivedMessages();
             client->bitsAtWindowStart = newSession_->GetStatistics().reliableBitsTaken;

@@ -55,8 +55,9 @@ struct Context {
     explicit Context(NetworkQueues& queues);
     // Frees the handled received messages (queue 3).
     void FreeHandledMessages();
-    // Hands a received message to the main thread (queue 1).
-    void HandOver(Session::MessageReceived* record);
+    // Hands a received message to the main thread (queue 1); a server names
+    // the client it came from.
+    void HandOver(Session::MessageReceived* record, int sender = -1);
     // Whether the main thread has room for more received messages.
     bool HasRoomForReceived() const { return receivedOut < kMaxReceivedOut; }
 
@@ -142,7 +143,6 @@ private:
     Context& context_;
     Listener::ServerListener listener_;
     Session* newSession_ = nullptr;
-    Session::DeliverCallback received_;
     NetworkIntrusiveList<Client> clients_;
     Stopwatch paceTimer_;
 };

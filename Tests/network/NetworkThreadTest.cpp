@@ -11,6 +11,7 @@
 #include "LoopbackMatch.h"
 #include "network/AddCartMessage.h"
 #include "network/MessageRouter.h"
+#include "network/PlaceResourceMessage.h"
 #include "network/SelectCartMessage.h"
 #include "network/SelectResourceMessage.h"
 #include "network/UpdateTrainMessage.h"
@@ -55,6 +56,7 @@ protected:
         MessageRouter::SetAction(MessageType::AddCart, {});
         MessageRouter::SetAction(MessageType::SelectCart, {});
         MessageRouter::SetAction(MessageType::SelectResource, {});
+        MessageRouter::SetAction(MessageType::PlaceResource, {});
         MessageRouter::SetAction(MessageType::UpdateTrain, {});
     }
 
@@ -407,6 +409,83 @@ TEST_F(NetworkThreadTest, AServerParksNoActionNamingAnIdItNeverHandedOut) {
     EXPECT_EQ(server.GetParkedCount(), 0);
     EXPECT_EQ(server.GetCounters().unknownIds, 3);
     one.Stop();
+}
+
+// A client's actions say nothing of who sent them (the sender's player id
+// does not travel): the server applies each in the name of the client whose
+// session it came in on, whatever the client's copy held, and its own in its
+// player's name.
+TEST_F(NetworkThreadTest, AServerAppliesEachActionInItsSendersName) {
+    NetworkOptions options;
+    options.server = true;
+    Network server(options);
+    MessageRouter router;
+    // Kind, the first id it names, and the player id it is applied with.
+    std::vector<Action> applied;
+    auto record = [&applied](NetworkMessageBase& message, GameObject&, GameObject*) {
+        int playerId = -1;
+        int first = -1;
+        if (message.type_ == MessageType::SelectCart) {
+            const auto& m = static_cast<const SelectCartMessage&>(message);
+            first = m.cartId_;
+            playerId = m.playerId_;
+        } else if (message.type_ == MessageType::SelectResource) {
+            const auto& m = static_cast<const SelectResourceMessage&>(message);
+            first = m.resourceId_;
+            playerId = m.playerId_;
+        } else if (message.type_ == MessageType::PlaceResource) {
+            const auto& m = static_cast<const PlaceResourceMessage&>(message);
+            first = m.resourceId_;
+            playerId = m.playerId_;
+        }
+        applied.push_back(Action{message.type_, first, playerId});
+    };
+    for (int type :
+         {MessageType::SelectCart, MessageType::SelectResource, MessageType::PlaceResource})
+        MessageRouter::SetAction(type, {nullptr, record});
+    PlaceCrates(3);
+    ThreadClient one, two;
+    one.Start();
+    ASSERT_TRUE(RunUntil(
+        server, {&one}, [&] { return one.assignedIds.size() == 3u; }, 20.0));
+    two.Start();
+    ASSERT_TRUE(RunUntil(
+        server, {&one, &two}, [&] { return two.assignedIds.size() == 3u; }, 20.0));
+    ASSERT_EQ(two.playerId, 2);
+
+    // Each names the other's player id, or the server's, in its own copy.
+    auto select = [&server](int cart, int claimed) {
+        SelectCartMessage* m = server.CreateMessage<SelectCartMessage>();
+        m->cartId_ = cart;
+        m->selectorId_ = 3;
+        m->playerId_ = claimed;
+        return m;
+    };
+    one.queues.send.push(NetworkMessageBundleConst{select(1, 2), -1});
+    ASSERT_TRUE(RunUntil(
+        server, {&one, &two}, [&] { return applied.size() == 1u; }, 20.0));
+    SelectResourceMessage* take = server.CreateMessage<SelectResourceMessage>();
+    take->resourceId_ = 2;
+    take->selectorId_ = 3;
+    take->playerId_ = 0;
+    PlaceResourceMessage* place = server.CreateMessage<PlaceResourceMessage>();
+    place->resourceId_ = 2;
+    place->planetId_ = 1;
+    place->playerId_ = 1;
+    two.queues.send.push(NetworkMessageBundleConst{take, -1});
+    ASSERT_TRUE(RunUntil(
+        server, {&one, &two}, [&] { return applied.size() == 2u; }, 20.0));
+    two.queues.send.push(NetworkMessageBundleConst{place, -1});
+    ASSERT_TRUE(RunUntil(
+        server, {&one, &two}, [&] { return applied.size() == 3u; }, 20.0));
+    router.RouteMessage(NetworkMessageBundleConst{select(3, 1), -1});
+
+    EXPECT_EQ(applied, (std::vector<Action>{{MessageType::SelectCart, 1, 1},
+                                            {MessageType::SelectResource, 2, 2},
+                                            {MessageType::PlaceResource, 2, 2},
+                                            {MessageType::SelectCart, 3, 0}}));
+    one.Stop();
+    two.Stop();
 }
 
 TEST_F(NetworkThreadTest, AnIdleThreadStopsAtOnceAndAServerWithoutClientsHandsMessagesBack) {
