@@ -77,7 +77,10 @@ NetworkTestingState::~NetworkTestingState() {
 }
 
 void NetworkTestingState::EnterTesting() {
-    if (GameLogic::Exists()) GameLogic::Instance()->RequestChangeState(this);
+    // Every state goes, not only the top one: pressed over the pause menu or
+    // the level editor, a change alone would leave the level running under
+    // the testing screen.
+    if (GameLogic::Exists()) GameLogic::Instance()->RequestReplaceAllStates(this);
 }
 
 void NetworkTestingState::StartThread() {

@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../network/LoopbackDiscovery.h"
 #include "../network/LoopbackMatch.h"
@@ -493,6 +494,38 @@ TEST_F(NetworkTestingBars, TheEngineBarsGroupAndTheTestBarHoldTheirItems) {
     logic_.PopState();
     EXPECT_EQ(TwFindBar("NetworkTesting"), nullptr);
     EXPECT_EQ(state.GetCursor().Get(), nullptr);
+}
+
+// A state that counts how often it was taken off the stack.
+class LeftState : public GameState {
+public:
+    explicit LeftState(const char* name) : GameState(name) {}
+    void Load() override {}
+    void Initialize() override {}
+    void Update() override {}
+    void Free() override { ++frees_; }
+    void Unload() override { ++unloads_; }
+    int frees_ = 0, unloads_ = 0;
+};
+
+// "Enter Testing" pressed while another state is over the level (the pause
+// menu, the level editor) takes the level off with it: the testing state is
+// the one state left, and the level is not left running under it.
+TEST_F(NetworkTestingBars, EnteringTestingOverAnotherStateLeavesNoStateUnderIt) {
+    NetworkTestingState state;
+    LeftState level("Level"), over("Over");
+    logic_.PushState(&level);
+    logic_.PushState(&over);
+    testing::internal::CaptureStdout();
+    state.EnterTesting();
+    logic_.Update();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(logic_.GetStates(), std::vector<GameState*>{&state});
+    for (const LeftState* left : {&level, &over}) {
+        EXPECT_EQ(left->frees_, 1) << left->GetName();
+        EXPECT_EQ(left->unloads_, 1) << left->GetName();
+    }
+    logic_.PopState();
 }
 
 TEST_F(NetworkTestingBars, StartThreadStartsOnlyAThreadThatIsNotRunning) {
