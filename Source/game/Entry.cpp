@@ -70,20 +70,22 @@ private:
     float elapsed_ = 0.0f;
 };
 
-// The seconds of VANTORIN_QUIT_AT: -1 (never) when it is unset or empty;
-// false (after a report) for anything but a number of seconds from 0 up, so
-// a mistyped value does not leave an automated run going for ever.
-bool ReadQuitAt(float& seconds) {
+// The seconds of a quit variable (VANTORIN_QUIT_AT, or the Economy
+// screen's VANTORIN_ECONOMY_QUIT_AT, which that screen reads itself): -1
+// (never) when it is unset or empty; false (after a report) for anything but
+// a number of seconds from 0 up, so a mistyped value does not leave an
+// automated run going for ever.
+bool ReadQuitSeconds(const char* variable, float& seconds) {
     seconds = -1.0f;
-    const char* text = std::getenv("VANTORIN_QUIT_AT");
+    const char* text = std::getenv(variable);
     if (text == nullptr || *text == '\0') return true;
     char* end = nullptr;
     const float value = std::strtof(text, &end);
     if (end == text || *end != '\0' || !std::isfinite(value) || value < 0.0f) {
         std::fprintf(stderr,
-                     "VANTORIN_QUIT_AT is \"%s\": it takes the game time in seconds (0 or more) "
+                     "%s is \"%s\": it takes the game time in seconds (0 or more) "
                      "after which the program ends.\n",
-                     text);
+                     variable, text);
         return false;
     }
     seconds = value;
@@ -214,7 +216,10 @@ int RunEngine(int argc, char** argv, const EngineHooks& hooks) {
     const std::string openingName = opening != nullptr ? opening : "";
     if (!KnownOpening(openingName)) return 2;
     float quitAtSeconds = -1.0f;
-    if (!ReadQuitAt(quitAtSeconds) || !KnownAssertPolicy()) return 2;
+    float economyQuitAtSeconds = -1.0f;
+    if (!ReadQuitSeconds("VANTORIN_QUIT_AT", quitAtSeconds) ||
+        !ReadQuitSeconds("VANTORIN_ECONOMY_QUIT_AT", economyQuitAtSeconds) || !KnownAssertPolicy())
+        return 2;
     SetServerConsole(start.server);
     // Before anything is made or written, and before any window opens.
     if (!DataFoldersPresent()) return 1;

@@ -102,6 +102,9 @@ TEST_F(EntryTest, StartValuesItCannotUseAreReportedAndEndTheRun) {
         {{"--discovery-port"}, {}, "--discovery-port needs a value."},
         {{"--offline"}, {"VANTORIN_QUIT_AT=abc"}, "VANTORIN_QUIT_AT is \"abc\""},
         {{"--offline"}, {"VANTORIN_QUIT_AT=-1"}, "VANTORIN_QUIT_AT is \"-1\""},
+        {{"--offline"},
+         {"VANTORIN_START=Economy", "VANTORIN_ECONOMY_QUIT_AT=abc"},
+         "VANTORIN_ECONOMY_QUIT_AT is \"abc\""},
         {{"--offline"}, {"VANTORIN_ASSERT=bogus"}, "Unknown VANTORIN_ASSERT value \"bogus\""},
     };
     for (const Case& c : cases) {
