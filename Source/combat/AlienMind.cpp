@@ -224,7 +224,8 @@ void AlienMind::SpawnBuilding(const char* file, const char* type) {
     }
     const float angle = static_cast<float>(Random()) / kRandomMax * kTwoPi;
     // Where there is no room it stands at the angle all the same, listed.
-    resource->PlaceOnPlanet(home, angle, 0.0f);
+    if (resource->PlaceOnPlanet(home, angle, 0.0f) == Resource::NoRoom)
+        resource->StandOnRim(*home, angle);
     if (resource->GetList() == nullptr) home->GetResources().PushBack(resource);
 }
 

@@ -326,14 +326,8 @@ int Resource::PlaceOnPlanet(Planet* planet, float angle, float offset) {
 int Resource::PlaceOnPlanet(Planet* planet, float angle, float offset, int& side) {
     if (planet == nullptr || planet->GetOwner() == nullptr || owner_ == nullptr) return NoRoom;
     GameObject* planetObject = planet->GetOwner();
-    const Body* planetBody = planetObject->GetComponent<Body>();
-    const Model* planetModel = planetObject->GetComponent<Model>();
-    const Vector3 centre = PositionOf(planetObject);
-
-    PlacementRing ring;
-    ring.centre = centre;
-    ring.distance = 0.96f * (ShapeRadius(body_) + ShapeRadius(planetBody));
-    ring.step = 1.0f / (planetModel != nullptr ? planetModel->size_.x : 0.0f);
+    const PlacementRing ring = RingAround(*planetObject);
+    const Vector3 centre = ring.centre;
     planet_ = planet;
     if (EconomyRegistry* economy = economy_.Get()) economy->RemoveFromHud(owner_->GetId());
 
@@ -384,20 +378,39 @@ int Resource::PlaceOnPlanet(Planet* planet, float angle, float offset, int& side
         [&](int index) { return MergeWith(&objects[static_cast<size_t>(index)], planet); });
 
     if (outcome.result == PlacementOutcome::NoRoom) return NoRoom;
-    if (outcome.result == PlacementOutcome::Placed) {
-        if (body_ != nullptr) {
-            body_->SetPosition(outcome.position);
-            body_->velocity_ = Vector3();
-        } else if (transform_ != nullptr) {
-            transform_->position_ = outcome.position;
-        }
-    }
+    if (outcome.result == PlacementOutcome::Placed) MoveTo(outcome.position);
     TurnUpright(centre);
     if (held_) {
         held_ = false;
         if (EconomyRegistry* economy = economy_.Get()) economy->CountOnMouse(-1);
     }
     return outcome.result == PlacementOutcome::Placed ? Placed : Merged;
+}
+
+PlacementRing Resource::RingAround(const GameObject& planetObject) const {
+    const Model* planetModel = planetObject.GetComponent<Model>();
+    PlacementRing ring;
+    ring.centre = PositionOf(&planetObject);
+    ring.distance = 0.96f * (ShapeRadius(body_) + ShapeRadius(planetObject.GetComponent<Body>()));
+    ring.step = 1.0f / (planetModel != nullptr ? planetModel->size_.x : 0.0f);
+    return ring;
+}
+
+void Resource::MoveTo(const Vector3& at) {
+    if (body_ != nullptr) {
+        body_->SetPosition(at);
+        body_->velocity_ = Vector3();
+    } else if (transform_ != nullptr) {
+        transform_->position_ = at;
+    }
+}
+
+void Resource::StandOnRim(const Planet& planet, float angle) {
+    const GameObject* planetObject = planet.GetOwner();
+    if (planetObject == nullptr) return;
+    const PlacementRing ring = RingAround(*planetObject);
+    MoveTo(RimPosition(ring, angle));
+    TurnUpright(ring.centre);
 }
 
 void Resource::TurnUpright(const Vector3& centre) {

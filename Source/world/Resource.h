@@ -15,6 +15,7 @@ class Industry;
 class Model;
 class Planet;
 class Transform;
+struct PlacementRing;
 class Transportable;
 
 // Everything the player picks up and places: the base of the buildings
@@ -132,6 +133,10 @@ public:
     // The same search with the given side, which it advances (the preview
     // passes a copy).
     int PlaceOnPlanet(Planet* planet, float angle, float offset, int& side);
+    // Stands the resource on the planet's rim at the angle, upright, where
+    // the search's first attempt would put it, without asking for room (an
+    // alien building that found none stands there all the same).
+    void StandOnRim(const Planet& planet, float angle);
 
     // Whether the planet may be built on: the starter planet, or one with a
     // path to another planet.
@@ -196,6 +201,10 @@ protected:
 
 private:
     void TurnUpright(const Vector3& centre);
+    // Moves the body (or, without one, the transform) to the spot.
+    void MoveTo(const Vector3& at);
+    // The rim a building of this size stands on around the planet's object.
+    PlacementRing RingAround(const GameObject& planetObject) const;
     void SetShapeSize(float size);
     void HideGhost() const;
 

@@ -9,8 +9,12 @@
 #include "combat/AlienMine.h"
 #include "combat/AlienShip.h"
 #include "core/DataManager.h"
+#include "core/Matrix.h"
 #include "core/Random.h"
+#include "core/Transform.h"
 #include "flow/GameLogic.h"
+#include "physics/Body.h"
+#include "physics/Shape.h"
 #include "world/BaseResource.h"
 #include "world/Planet.h"
 #include "world/Region.h"
@@ -158,6 +162,44 @@ TEST_F(AlienMindTest, AnExpansionSpawnsStartsAndIsAnnounced) {
     EXPECT_EQ(LastAnnouncement().find("have\nexpanded"), std::string::npos);
     RunSeconds(0.2f);
     EXPECT_NE(LastAnnouncement().find("have\nexpanded their network!"), std::string::npos);
+}
+
+// Every planet's rim taken by industries: the mine and the factory find no
+// room at the home. They stand on its rim all the same, upright, and not
+// where they were made (the origin, far from every planet).
+TEST_F(AlienMindTest, BuildingsWithoutRoomStillStandOnTheHomesRim) {
+    const std::vector<GameObject*> planets = MakePlanets(2);
+    for (GameObject* planetObject : planets) {
+        Planet* planet = planetObject->GetComponent<Planet>();
+        for (int tries = 0; tries < 200; ++tries) {
+            Resource* industry = ResourceOf(Make("Objects/Industry.kvd"));
+            const int result = industry->PlaceOnPlanet(planet, 0.0f, 0.0f);
+            if (result == Resource::NoRoom) {
+                industry->GetOwner()->Destroy();
+                break;
+            }
+            if (result == Resource::Placed) planet->GetResources().PushBack(industry);
+        }
+    }
+    Run(1);
+    Mind().ExpandNetwork(true);
+    const Planet* home = Mind().GetHomePlanet();
+    ASSERT_NE(home, nullptr);
+    ASSERT_EQ(Mind().GetMines().size(), 1u);
+    ASSERT_EQ(Mind().GetFactories().size(), 1u);
+    const Vector3 centre = PositionOf(home->GetOwner());
+    const float planetRadius = ShapeRadius(home->GetOwner()->GetComponent<Body>());
+    for (const AlienBuilding* building :
+         {static_cast<const AlienBuilding*>(Mind().GetMines()[0]),
+          static_cast<const AlienBuilding*>(Mind().GetFactories()[0])}) {
+        const Vector3 at = PositionOf(building->GetOwner());
+        const float rim = 0.96f * (ShapeRadius(building->GetBody()) + planetRadius);
+        EXPECT_NEAR((at - centre).Length(), rim, 0.01f);
+        // Upright: its up axis points away from the planet's centre.
+        const Vector3 up = Vector3TransformNormal(
+            Vector3(0, 1, 0), MatrixRotationQuaternion(building->GetTransform()->rotation_));
+        EXPECT_GT(Dot(up, Vector3NormalizeOrZero(at - centre)), 0.99f);
+    }
 }
 
 // Deliveries buy one ship a frame: 15 one, 31 two over two frames.
