@@ -32,7 +32,11 @@ template <class T>
 class ComponentTypeCreator : public ComponentCreator {
 public:
     Component* Create() override {
-        void* block = EngineMemory().Allocate(static_cast<int>(sizeof(T)));
+        // Components of one type share a pool of their own, so that a walk
+        // over every component of a type reads them side by side.
+        static const int kind = EngineMemory().AddKindPool(static_cast<int>(sizeof(T)));
+        void* block = kind >= 0 ? EngineMemory().AllocateOfKind(kind)
+                                : EngineMemory().Allocate(static_cast<int>(sizeof(T)));
         if (block == nullptr) return nullptr;
         T* component = ::new (block) T();
         static_cast<Component*>(component)->hasUpdate_ = kOverridesUpdate<T>;

@@ -24,12 +24,28 @@ constexpr int kPoolRoom = (sizeof(PoolAllocator) + PoolAllocator::kObjectAlignme
 
 Memory::Memory(int size, int maxObjectSize, WhenFull whenFull)
     : stack_(size), pools_(), liveCount_(0), maxObjectSize_(maxObjectSize), whenFull_(whenFull) {
-    for (int i = 0; i < MAX_POOLS - 1; ++i) pools_[i] = CreatePool(i, 8 << i);
+    for (int i = 0; i < MAX_POOLS - 1; ++i) pools_[i] = CreatePool(i + 1, 8 << i);
     if (maxObjectSize_ == 0) maxObjectSize_ = kDefaultMaxObjectSize;
-    pools_[MAX_POOLS - 1] = CreatePool(MAX_POOLS - 1, maxObjectSize_);
+    pools_[MAX_POOLS - 1] = CreatePool(MAX_POOLS, maxObjectSize_);
 }
 
-PoolAllocator* Memory::CreatePool(int index, int objectSize) {
+int Memory::AddKindPool(int size) {
+    if (size < 1 || size > maxObjectSize_ || kindPoolCount_ == MAX_KIND_POOLS) return -1;
+    kindPools_[kindPoolCount_] = CreatePool(MAX_POOLS + kindPoolCount_ + 1, size);
+    return kindPoolCount_++;
+}
+
+long long Memory::GetLiveBlockBytes() const {
+    long long bytes = 0;
+    auto add = [&bytes](const PoolAllocator* pool) {
+        bytes += static_cast<long long>(pool->GetInfo().liveBlocks) * pool->GetInfo().blockSize;
+    };
+    for (const PoolAllocator* pool : pools_) add(pool);
+    for (int i = 0; i < kindPoolCount_; ++i) add(kindPools_[i]);
+    return bytes;
+}
+
+PoolAllocator* Memory::CreatePool(int poolId, int objectSize) {
     void* room = stack_.Allocate(kPoolRoom);
     if (room == nullptr) {
         std::fprintf(stderr, "Out of memory: an arena of %d bytes cannot hold its pools.\n",
@@ -37,7 +53,7 @@ PoolAllocator* Memory::CreatePool(int index, int objectSize) {
         std::fflush(stderr);
         std::abort();
     }
-    return new (room) PoolAllocator(static_cast<unsigned char>(index + 1), &stack_,
+    return new (room) PoolAllocator(static_cast<unsigned char>(poolId), &stack_,
                                     static_cast<size_t>(objectSize),
                                     whenFull_ != WhenFull::Stop ? this : nullptr);
 }
@@ -45,6 +61,7 @@ PoolAllocator* Memory::CreatePool(int index, int objectSize) {
 Memory::~Memory() {
     for (PoolAllocator* pool : pools_)
         if (pool != nullptr) pool->~PoolAllocator();
+    for (int i = 0; i < kindPoolCount_; ++i) kindPools_[i]->~PoolAllocator();
     stack_.FreeToMarker(StackAllocator::Bottom, 0);
     stack_.FreeToMarker(StackAllocator::Top, 0);
     for (const std::unique_ptr<StackAllocator>& chunk : chunks_)
@@ -80,7 +97,7 @@ void* Memory::RefuseAllocation(int best, int size) const {
 }
 
 void Memory::RefuseFree(int poolId) const {
-    VANTORIN_ASSERT(AssertError, poolId < 1 || poolId > MAX_POOLS,
+    VANTORIN_ASSERT(AssertError, poolId < 1 || poolId > MAX_POOLS + kindPoolCount_,
                     "Freeing object does not belong to any pool (pool id %d).", poolId);
 }
 

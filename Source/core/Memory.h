@@ -13,6 +13,12 @@ namespace Vantorin {
 // bytes, and one large pool), whose pool objects and pages are all carved
 // from the block. Pages are never returned before the arena is destroyed.
 //
+// Besides the pools by size, an arena can hold pools of one kind of object
+// each (AddKindPool): their blocks are exactly as large as the object, and
+// objects of the kind lie side by side in their pages instead of among other
+// objects of the same size class, so a walk over every object of a kind
+// reads dense, consecutive memory.
+//
 // What happens when a pool needs a page and the block is full: a stopping
 // arena ends the program with a message; a growing arena takes a further
 // chunk of the same size from the heap and carves pages from it, so it is
@@ -22,6 +28,8 @@ namespace Vantorin {
 class Memory {
 public:
     static constexpr int MAX_POOLS = 10;
+    // Pool ids are one byte: the kind pools take the ids after the size pools.
+    static constexpr int MAX_KIND_POOLS = 255 - MAX_POOLS;
 
     enum class WhenFull { Stop, Grow, Refuse };
 
@@ -56,14 +64,32 @@ public:
         return block;
     }
 
+    // A pool for objects of one kind, `size` bytes each: its index for
+    // AllocateOfKind, or -1 when the size is past the largest pool's or every
+    // kind pool id is taken (the caller then allocates by size).
+    int AddKindPool(int size);
+
+    // A block from kind pool `kind`; null when a refusing arena is full.
+    void* AllocateOfKind(int kind) {
+        void* block = kindPools_[kind]->Allocate();
+        if (block == nullptr) {
+            ++refusedCount_;
+            return nullptr;
+        }
+        ++liveCount_;
+        return block;
+    }
+
     // Returns a block to the pool named by its header.
     void Free(void* block) {
         if (block == nullptr) return;
         const int poolId = static_cast<const unsigned char*>(block)[PoolAllocator::kPoolIdOffset];
         // A byte that names no pool means the block never came from an arena;
-        // indexing with it would read outside the pool table.
-        if (poolId < 1 || poolId > MAX_POOLS) return RefuseFree(poolId);
-        if (pools_[poolId - 1]->Free(block)) --liveCount_;
+        // indexing with it would read outside the pool tables.
+        if (poolId < 1 || poolId > MAX_POOLS + kindPoolCount_) return RefuseFree(poolId);
+        PoolAllocator* pool =
+            poolId <= MAX_POOLS ? pools_[poolId - 1] : kindPools_[poolId - MAX_POOLS - 1];
+        if (pool->Free(block)) --liveCount_;
     }
 
     // Blocks handed out and not yet freed.
@@ -71,6 +97,10 @@ public:
     int GetMaxObjectSize() const { return maxObjectSize_; }
     // Pool `index` (0 to MAX_POOLS - 1; its pool id is index + 1).
     const PoolAllocator& GetPool(int index) const { return *pools_[index]; }
+    int GetKindPoolCount() const { return kindPoolCount_; }
+    const PoolAllocator& GetKindPool(int kind) const { return *kindPools_[kind]; }
+    // The bytes of the blocks handed out now, over every pool.
+    long long GetLiveBlockBytes() const;
     const StackAllocator& GetStack() const { return stack_; }
     bool Grows() const { return whenFull_ == WhenFull::Grow; }
     bool Refuses() const { return whenFull_ == WhenFull::Refuse; }
@@ -86,7 +116,8 @@ public:
     void* TakePage(int bytes);
 
 private:
-    PoolAllocator* CreatePool(int index, int objectSize);
+    // The pool with id `poolId`, its object part `objectSize` bytes.
+    PoolAllocator* CreatePool(int poolId, int objectSize);
     // Report a request no pool can serve (returning null) and a block whose
     // header names no pool.
     void* RefuseAllocation(int best, int size) const;
@@ -94,6 +125,8 @@ private:
 
     StackAllocator stack_;
     PoolAllocator* pools_[MAX_POOLS];
+    PoolAllocator* kindPools_[MAX_KIND_POOLS] = {};
+    int kindPoolCount_ = 0;
     int liveCount_;
     int maxObjectSize_;
     WhenFull whenFull_;

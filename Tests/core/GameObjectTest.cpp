@@ -7,6 +7,8 @@
 
 #include "AssertRecorder.h"
 #include "TestComponents.h"
+#include "core/Memory.h"
+#include "core/PoolAllocator.h"
 
 namespace Vantorin {
 namespace {
@@ -311,6 +313,26 @@ TEST(ComponentHearingTest, TheClassTellsWhetherAComponentHearsMessages) {
         EXPECT_EQ(c.component->HearsMessages(), c.hears) << c.what;
         delete c.component;
     }
+}
+
+// Components of one type come from a pool of their own: made in turn with
+// other types between them, they lie one block apart, and freed ones go back.
+TEST(ComponentPoolTest, ComponentsOfOneTypeLieSideBySide) {
+    Component* first = Created<Quiet>();
+    Component* between = Created<Probe>();
+    Component* second = Created<Quiet>();
+    const unsigned char pool = reinterpret_cast<const unsigned char*>(first)[-4];
+    EXPECT_GT(pool, Memory::MAX_POOLS);
+    EXPECT_EQ(reinterpret_cast<const unsigned char*>(second)[-4], pool);
+    EXPECT_NE(reinterpret_cast<const unsigned char*>(between)[-4], pool);
+    const PoolAllocator& quiet = EngineMemory().GetKindPool(pool - Memory::MAX_POOLS - 1);
+    EXPECT_EQ(reinterpret_cast<const char*>(first) - reinterpret_cast<const char*>(second),
+              quiet.GetInfo().blockSize);
+    const int live = quiet.GetInfo().liveBlocks;
+    delete second;
+    delete first;
+    delete between;
+    EXPECT_EQ(quiet.GetInfo().liveBlocks, live - 2);
 }
 
 // A message reaches only the components that hear messages, in name order,

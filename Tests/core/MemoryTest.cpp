@@ -355,6 +355,67 @@ TEST_F(ArenaTest, CountsOnlyBlocksThatWentBack) {
     other.Free(foreign);
 }
 
+// Objects of one kind lie side by side in a pool of their own, whatever is
+// allocated by size in between, and go back to it when freed.
+TEST_F(ArenaTest, AKindPoolKeepsItsObjectsTogether) {
+    const int ships = arena_.AddKindPool(200);
+    const int rocks = arena_.AddKindPool(200);
+    ASSERT_EQ(ships, 0);
+    ASSERT_EQ(rocks, 1);
+    EXPECT_EQ(arena_.GetKindPoolCount(), 2);
+    const int blockSize = arena_.GetKindPool(ships).GetInfo().blockSize;
+    EXPECT_LT(blockSize, arena_.GetPool(5).GetInfo().blockSize);  // the 256-byte pool's
+
+    std::vector<void*> blocks;
+    for (int i = 0; i < 4; ++i) {
+        blocks.push_back(arena_.AllocateOfKind(ships));
+        void* between = arena_.AllocateOfKind(rocks);
+        void* bySize = arena_.Allocate(200);
+        EXPECT_EQ(Bytes(between)[-4], Memory::MAX_POOLS + 2);
+        EXPECT_EQ(Bytes(bySize)[-4], 6);
+        arena_.Free(between);
+        arena_.Free(bySize);
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        EXPECT_EQ(Bytes(blocks[i])[-4], Memory::MAX_POOLS + 1);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(blocks[i]) % 16, 0u);
+        // Handed out from the end of the page backwards, one block apart.
+        if (i > 0) {
+            EXPECT_EQ(Bytes(blocks[i - 1]) - Bytes(blocks[i]), blockSize);
+        }
+    }
+    EXPECT_EQ(arena_.GetLiveCount(), 4);
+    EXPECT_EQ(arena_.GetLiveBlockBytes(), 4LL * blockSize);
+    for (void* block : blocks) arena_.Free(block);
+    EXPECT_EQ(arena_.GetLiveCount(), 0);
+    EXPECT_EQ(arena_.GetKindPool(ships).GetInfo().frees, 4);
+    EXPECT_EQ(arena_.GetLiveBlockBytes(), 0);
+}
+
+// Pool ids are one byte: past the last id, and for objects no pool could
+// hold, there is no kind pool and the caller allocates by size. A header
+// naming an id no pool was given stays refused.
+TEST(MemoryTest, KindPoolsEndWithTheirIds) {
+    Memory arena(4 * 1024 * 1024, 0);
+    EXPECT_EQ(arena.AddKindPool(8193), -1);
+    EXPECT_EQ(arena.AddKindPool(0), -1);
+    alignas(16) Byte stray[32] = {};
+    stray[16 - 4] = Memory::MAX_POOLS + 1;
+    {
+        AssertRecorder recorder;
+        arena.Free(stray + 16);
+        if (VANTORIN_DEVELOPMENT) {
+            EXPECT_TRUE(recorder.Saw("Freeing object does not belong to any pool (pool id 11)."));
+        }
+    }
+    for (int i = 0; i < Memory::MAX_KIND_POOLS; ++i) ASSERT_EQ(arena.AddKindPool(8), i);
+    EXPECT_EQ(arena.AddKindPool(8), -1);
+    void* last = arena.AllocateOfKind(Memory::MAX_KIND_POOLS - 1);
+    EXPECT_EQ(Bytes(last)[-4], 255);
+    arena.Free(last);
+    EXPECT_EQ(arena.GetLiveCount(), 0);
+}
+
 TEST(MemoryDeathTest, AnExhaustedArenaStopsWithAMessage) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     int needed;

@@ -378,12 +378,7 @@ TEST_F(FogTest, RevealedFogSinksAndFadesATenthAnUpdate) {
 
 // The bytes of the engine arena's blocks handed out now.
 long long LiveArenaBytes() {
-    long long bytes = 0;
-    for (int i = 0; i < Memory::MAX_POOLS; ++i) {
-        const PoolAllocator::Info& info = EngineMemory().GetPool(i).GetInfo();
-        bytes += static_cast<long long>(info.liveBlocks) * info.blockSize;
-    }
-    return bytes;
+    return EngineMemory().GetLiveBlockBytes();
 }
 
 // A long exploration used to stop the game when the engine arena's 32 MiB
