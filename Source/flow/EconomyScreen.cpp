@@ -112,8 +112,8 @@ void EconomyScreen::Initialize() {
     scriptStep_ = 0;
     if (const char* script = std::getenv("VANTORIN_ECONOMY_SCRIPT"))
         scripted_ = script[0] != '\0' && script[0] != '0';
-    quitAt_ = 0.0f;
-    if (const char* quitAt = std::getenv("VANTORIN_ECONOMY_QUIT_AT"))
+    quitAt_ = -1.0f;
+    if (const char* quitAt = std::getenv("VANTORIN_ECONOMY_QUIT_AT"); quitAt && *quitAt)
         quitAt_ = std::strtof(quitAt, nullptr);
     if (!Factory::Exists() || !GameLogic::Exists()) return;
     Factory* factory = Factory::Instance();
@@ -165,8 +165,8 @@ void EconomyScreen::Step(float frameTime) {
     if (scripted_) PlayScript();
     // A picture of a chosen moment of the script: the program ends after
     // this frame (the screenshot is taken on the way out).
-    if (quitAt_ > 0.0f && time_ >= quitAt_ && Core::Exists()) {
-        quitAt_ = 0.0f;
+    if (quitAt_ >= 0.0f && time_ >= quitAt_ && Core::Exists()) {
+        quitAt_ = -1.0f;
         Message quit(MessageType::Quit);
         Core::Instance()->Broadcast(&quit);
     }

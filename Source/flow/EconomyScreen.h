@@ -79,7 +79,8 @@ private:
     float time_ = 0.0f;
     bool scripted_ = false;
     int scriptStep_ = 0;
-    float quitAt_ = 0.0f;
+    // Below 0: never.
+    float quitAt_ = -1.0f;
 };
 
 }  // namespace Vantorin

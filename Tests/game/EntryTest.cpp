@@ -128,6 +128,17 @@ TEST_F(EntryTest, QuitAtEndsARunThatOpensOnTheHeldWorldOfTheEditor) {
     EXPECT_EQ(child.Wait(150.0), 0) << child.Output();
 }
 
+// VANTORIN_ECONOMY_QUIT_AT=0, which the start takes as seconds like
+// VANTORIN_QUIT_AT=0, ends the Economy screen's run after its first frame
+// instead of never.
+TEST_F(EntryTest, EconomyQuitAtZeroEndsTheRun) {
+    Vantorin::ChildProgram child(
+        home_, "economy", {"--offline"},
+        {"", {"VANTORIN_START=Economy", "VANTORIN_ECONOMY_QUIT_AT=0", "LSAN_OPTIONS"}});
+    ASSERT_TRUE(child.Spawned());
+    EXPECT_EQ(child.Wait(150.0), 0) << child.Output();
+}
+
 // A window system that makes no OpenGL window at all (SDL's dummy driver)
 // refuses the settings' size and then the default too: both are named and
 // the game ends with status 1 instead of running on with nothing to show,
