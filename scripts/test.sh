@@ -177,13 +177,9 @@ if command -v clang++ >/dev/null && [ "$fuzz_budget" -gt 0 ] && ls Fuzz/*.cpp >/
             while [ "$(jobs -rp | wc -l)" -ge "$slots" ]; do sleep 1; done
             name=$(basename "$target")
             # Absolute: a target may change its working directory.
-            corpus=$PWD/build/fuzz/corpus/$name
-            mkdir -p "$corpus"
-            # Each target has a seed of its own, the same on every run.
-            seed=$(($(printf '%s' "$name" | cksum | cut -d' ' -f1) % 1000000 + 1))
             LSAN_OPTIONS="suppressions=$PWD/build/fuzz/lsan.supp" \
-                "$target" -seed="$seed" -runs="$fuzz_runs" -max_total_time="$seconds" \
-                -print_final_stats=1 "$corpus" >"$PWD/build/fuzz/$name.log" 2>&1 &
+                scripts/fuzz-target.sh "$target" "$seconds" "$fuzz_runs" \
+                "$PWD/build/fuzz/corpus/$name" "$PWD/build/fuzz/$name.log" &
             pids[$name]=$!
         done
         for target in "${targets[@]}"; do
