@@ -4,6 +4,12 @@
 # SECONDS, on the corpus folder CORPUS (made when missing), its output in LOG.
 # The exit status is the target's.
 #
+# libFuzzer looks at its total time only between inputs: one input that never
+# ends would hold the stage for libFuzzer's own limit of twenty minutes. An
+# input that takes longer than VANTORIN_FUZZ_TIMEOUT seconds (10, where the
+# targets' inputs take milliseconds) fails the target instead, and is kept as
+# a "timeout-" file like a crashing one.
+#
 # usage: fuzz-target.sh TARGET SECONDS RUNS CORPUS LOG
 set -u
 if [ $# -ne 5 ]; then
@@ -15,8 +21,10 @@ seconds=$2
 runs=$3
 corpus=$4
 log=$5
+timeout=${VANTORIN_FUZZ_TIMEOUT:-10}
 name=$(basename "$target")
 mkdir -p "$corpus"
 seed=$(($(printf '%s' "$name" | cksum | cut -d' ' -f1) % 1000000 + 1))
-exec "$target" -seed="$seed" -runs="$runs" -max_total_time="$seconds" -print_final_stats=1 \
+exec "$target" -seed="$seed" -runs="$runs" -max_total_time="$seconds" -timeout="$timeout" \
+    -print_final_stats=1 \
     "$corpus" >"$log" 2>&1

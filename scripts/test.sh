@@ -12,6 +12,7 @@
 # VANTORIN_FUZZ_FLOOR   seconds every target runs at least (15), so a new
 #                       target is exercised however many there are
 # VANTORIN_FUZZ_RUNS    most inputs a target runs (500000)
+# VANTORIN_FUZZ_TIMEOUT seconds one input may take before its target fails (10)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
