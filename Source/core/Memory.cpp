@@ -53,9 +53,9 @@ PoolAllocator* Memory::CreatePool(int poolId, int objectSize) {
         std::fflush(stderr);
         std::abort();
     }
-    return new (room) PoolAllocator(static_cast<unsigned char>(poolId), &stack_,
-                                    static_cast<size_t>(objectSize),
-                                    whenFull_ != WhenFull::Stop ? this : nullptr);
+    return new (room)
+        PoolAllocator(static_cast<unsigned char>(poolId), &stack_, static_cast<size_t>(objectSize),
+                      whenFull_ != WhenFull::Stop ? this : nullptr);
 }
 
 Memory::~Memory() {
