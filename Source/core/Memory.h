@@ -55,13 +55,7 @@ public:
             first = size <= maxObjectSize_ ? MAX_POOLS - 1 : MAX_POOLS;
         }
         if (first >= MAX_POOLS) return RefuseAllocation(first, size);
-        void* block = pools_[first]->Allocate();
-        if (block == nullptr) {
-            ++refusedCount_;
-            return nullptr;
-        }
-        ++liveCount_;
-        return block;
+        return Counted(pools_[first]->Allocate());
     }
 
     // A pool for objects of one kind, `size` bytes each: its index for
@@ -70,15 +64,7 @@ public:
     int AddKindPool(int size);
 
     // A block from kind pool `kind`; null when a refusing arena is full.
-    void* AllocateOfKind(int kind) {
-        void* block = kindPools_[kind]->Allocate();
-        if (block == nullptr) {
-            ++refusedCount_;
-            return nullptr;
-        }
-        ++liveCount_;
-        return block;
-    }
+    void* AllocateOfKind(int kind) { return Counted(kindPools_[kind]->Allocate()); }
 
     // Returns a block to the pool named by its header.
     void Free(void* block) {
@@ -116,6 +102,15 @@ public:
     void* TakePage(int bytes);
 
 private:
+    // `block` as a pool handed it out, counted as live, or as refused (null).
+    void* Counted(void* block) {
+        if (block == nullptr) {
+            ++refusedCount_;
+        } else {
+            ++liveCount_;
+        }
+        return block;
+    }
     // The pool with id `poolId`, its object part `objectSize` bytes.
     PoolAllocator* CreatePool(int poolId, int objectSize);
     // Report a request no pool can serve (returning null) and a block whose
