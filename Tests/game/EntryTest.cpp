@@ -117,26 +117,27 @@ TEST_F(EntryTest, StartValuesItCannotUseAreReportedAndEndTheRun) {
     EXPECT_FALSE(HoldsSettings(home_));
 }
 
-// VANTORIN_QUIT_AT ends a run that opens on a held world too: the level
-// editor's step mode runs no game time, so its frames count a default frame
-// each instead of leaving an automated run going until it is killed.
-TEST_F(EntryTest, QuitAtEndsARunThatOpensOnTheHeldWorldOfTheEditor) {
-    Vantorin::ChildProgram child(
-        home_, "held", {"--offline"},
-        {"", {"VANTORIN_START=LevelEditor", "VANTORIN_QUIT_AT=1", "LSAN_OPTIONS"}});
-    ASSERT_TRUE(child.Spawned());
-    EXPECT_EQ(child.Wait(150.0), 0) << child.Output();
-}
-
-// VANTORIN_ECONOMY_QUIT_AT=0, which the start takes as seconds like
-// VANTORIN_QUIT_AT=0, ends the Economy screen's run after its first frame
-// instead of never.
-TEST_F(EntryTest, EconomyQuitAtZeroEndsTheRun) {
-    Vantorin::ChildProgram child(
-        home_, "economy", {"--offline"},
-        {"", {"VANTORIN_START=Economy", "VANTORIN_ECONOMY_QUIT_AT=0", "LSAN_OPTIONS"}});
-    ASSERT_TRUE(child.Spawned());
-    EXPECT_EQ(child.Wait(150.0), 0) << child.Output();
+// Runs a quit time could leave going until they are killed end: the level
+// editor's step mode runs no game time, so VANTORIN_QUIT_AT counts its
+// frames a default frame each; VANTORIN_ECONOMY_QUIT_AT=0, which the start
+// takes as seconds like VANTORIN_QUIT_AT=0, ends the Economy screen's run
+// after its first frame.
+TEST_F(EntryTest, RunsAQuitTimeCouldLeaveGoingEnd) {
+    struct Case {
+        const char* folder;
+        const char* start;
+        const char* quitAt;
+    };
+    const Case cases[] = {
+        {"held", "VANTORIN_START=LevelEditor", "VANTORIN_QUIT_AT=1"},
+        {"economy", "VANTORIN_START=Economy", "VANTORIN_ECONOMY_QUIT_AT=0"},
+    };
+    for (const Case& c : cases) {
+        Vantorin::ChildProgram child(home_, c.folder, {"--offline"},
+                                     {"", {c.start, c.quitAt, "LSAN_OPTIONS"}});
+        ASSERT_TRUE(child.Spawned()) << c.start;
+        EXPECT_EQ(child.Wait(150.0), 0) << c.start << "\n" << child.Output();
+    }
 }
 
 // A window system that makes no OpenGL window at all (SDL's dummy driver)
