@@ -31,7 +31,17 @@ Memory::Memory(int size, int maxObjectSize, WhenFull whenFull)
 
 int Memory::AddKindPool(int size) {
     if (size < 1 || size > maxObjectSize_ || kindPoolCount_ == MAX_KIND_POOLS) return -1;
-    kindPools_[kindPoolCount_] = CreatePool(MAX_POOLS + kindPoolCount_ + 1, size);
+    const int poolId = MAX_POOLS + kindPoolCount_ + 1;
+    if (whenFull_ == WhenFull::Stop || kPoolRoom <= stack_.GetFree()) {
+        kindPools_[kindPoolCount_] = CreatePool(poolId, size);
+    } else {
+        // A kind first met once the first block is full: a growing arena
+        // takes the pool object from a chunk, as it takes pages; a full
+        // refusing arena has no room for it, and the caller allocates by size.
+        void* room = TakePage(kPoolRoom);
+        if (room == nullptr) return -1;
+        kindPools_[kindPoolCount_] = ConstructPool(room, poolId, size);
+    }
     return kindPoolCount_++;
 }
 
@@ -53,6 +63,10 @@ PoolAllocator* Memory::CreatePool(int poolId, int objectSize) {
         std::fflush(stderr);
         std::abort();
     }
+    return ConstructPool(room, poolId, objectSize);
+}
+
+PoolAllocator* Memory::ConstructPool(void* room, int poolId, int objectSize) {
     return new (room)
         PoolAllocator(static_cast<unsigned char>(poolId), &stack_, static_cast<size_t>(objectSize),
                       whenFull_ != WhenFull::Stop ? this : nullptr);

@@ -113,6 +113,8 @@ private:
     }
     // The pool with id `poolId`, its object part `objectSize` bytes.
     PoolAllocator* CreatePool(int poolId, int objectSize);
+    // The pool object built in `room`.
+    PoolAllocator* ConstructPool(void* room, int poolId, int objectSize);
     // Report a request no pool can serve (returning null) and a block whose
     // header names no pool.
     void* RefuseAllocation(int best, int size) const;

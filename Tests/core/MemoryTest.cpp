@@ -528,6 +528,36 @@ TEST(MemoryTest, AGrowingArenaAddsChunksWhereAFixedOneStops) {
     EXPECT_EQ(recorder.Count(), 0u);
 }
 
+// A kind first met after a growing arena's first block is full (a type
+// first created late in a large scene) still gets its pool: the pool object
+// comes from a chunk as its pages do, and a full refusing arena gives no
+// kind pool, so its caller allocates by size.
+TEST(MemoryTest, AKindPoolAddedOnceTheFirstBlockIsFullComesFromAChunk) {
+    int needed;
+    {
+        Memory probe(1024 * 1024, 4096);
+        needed = probe.GetStack().GetMarker(StackAllocator::Bottom);
+    }
+    AssertRecorder recorder;
+    Memory growing(needed + 4 * 1024, 4096, Memory::WhenFull::Grow);
+    std::vector<void*> taken;
+    while (growing.GetChunkCount() == 0) taken.push_back(growing.Allocate(8));
+    const int kind = growing.AddKindPool(200);
+    ASSERT_EQ(kind, 0);
+    void* block = growing.AllocateOfKind(kind);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+    std::memset(block, 0x5A, 200);
+    EXPECT_TRUE(AllBytesAre(block, 200, 0x5A));
+    growing.Free(block);
+    for (void* t : taken) growing.Free(t);
+    EXPECT_EQ(growing.GetLiveCount(), 0);
+
+    Memory refusing(needed, 4096, Memory::WhenFull::Refuse);
+    EXPECT_EQ(refusing.AddKindPool(200), -1);
+    EXPECT_EQ(recorder.Count(), 0u);
+}
+
 struct Thing : MemoryObject {
     explicit Thing(int v) : value(v) {}
     int value;
