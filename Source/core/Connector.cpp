@@ -2,6 +2,7 @@
 
 #include "core/Assert.h"
 #include "core/Factory.h"
+#include "core/FilePath.h"
 #include "core/Matrix.h"
 #include "core/Prefetch.h"
 #include "core/Stream.h"
@@ -150,8 +151,14 @@ std::string Connector::RecordName(const GameObject& object) {
 void Connector::AddOwnedRecord(const Record& record) {
     Factory* factory = Factory::Instance();
     if (factory == nullptr) return;
+    const std::string file = kObjectFolder + record.name_;
+    if (!FilePath::StaysInside(file)) {
+        LogError("A connector owns \"%s\", outside the game's folders: that object is not made.",
+                 file.c_str());
+        return;
+    }
     Connection connection;
-    connection.object_ = factory->CreateObject(kObjectFolder + record.name_, true, false);
+    connection.object_ = factory->CreateObject(file, true, false);
     // An object the factory refused (reported there) leaves no entry.
     if (!connection.object_.IsValid()) return;
     connection.offset_ = record.offset_;

@@ -310,7 +310,13 @@ bool Factory::LoadLevelObject(TextStream& stream, const std::string& path) {
     stream.ReadText(name);
     // Nothing but labels left: no object.
     if (name.empty()) return true;
-    GameObject* object = CreateObject("Objects/" + name, false, true).Get();
+    const std::string file = "Objects/" + name;
+    if (!FilePath::StaysInside(file)) {
+        LogError("Level \"%s\": object \"%s\" is outside the game's folders; it is not made.",
+                 path.c_str(), name.c_str());
+        return false;
+    }
+    GameObject* object = CreateObject(file, false, true).Get();
     if (object == nullptr) return false;
     int overwrite = 0;
     stream.Read(overwrite);

@@ -16,4 +16,21 @@ FilePath::FilePath(const std::string& path) : fullPath_(path) {
     }
 }
 
+bool FilePath::StaysInside(const std::string& path) {
+    if (path.empty() || path[0] == '/' || path[0] == '\\') return false;
+    int depth = 0;
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (part == "..") {
+            if (--depth < 0) return false;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 }  // namespace Vantorin

@@ -7,6 +7,7 @@
 #include "core/Assert.h"
 #include "core/Component.h"
 #include "core/Factory.h"
+#include "core/FilePath.h"
 #include "core/Prefetch.h"
 #include "core/Stream.h"
 
@@ -89,7 +90,15 @@ void GameObject::Deserialize(Stream& stream) {
         stream.Read(type).Read(file);
         // A pair cut short: the stream has reported the end.
         if (type.empty() || file.empty()) break;
-        Component* component = factory->CreateComponent(type, "Components/" + type + "s/" + file);
+        const std::string path = "Components/" + type + "s/" + file;
+        if (!FilePath::StaysInside(path)) {
+            LogError(
+                "The object file \"%s\" names the component file \"%s\", outside the game's "
+                "folders: that component is not made.",
+                stream.GetName().c_str(), path.c_str());
+            continue;
+        }
+        Component* component = factory->CreateComponent(type, path);
         if (component && !AddComponent(type, component)) delete component;
     }
 }

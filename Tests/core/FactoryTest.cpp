@@ -132,6 +132,61 @@ TEST_F(FactoryTest, BadObjectDataIsReportedWithoutCrashing) {
     }
 }
 
+// A name that a data file joins to a folder of the game (an object of a
+// level, a component's file of an object file, an object a connector owns)
+// never reaches a file outside the game's folders: that part is not made,
+// with a report, however the file outside looks.
+TEST_F(FactoryTest, NamesFromDataFilesStayInsideTheGamesFolders) {
+    TempFolder outside;
+    outside.Write("Objects/Ship.kvd", "Probe Ship.kvd\n");
+    outside.Write("Components/Probes/Ship.kvd", "[Count] 66 \n[Speed] 6 \n[Label] outside \n");
+    const std::string up =
+        "../" + std::filesystem::path(outside.Path("x")).parent_path().filename().string() + "/";
+    struct Case {
+        const char* name;
+        std::string level;       // a level naming an object, or ""
+        std::string objectFile;  // else an object file naming a component's file
+        size_t objects;          // made in the end
+    };
+    const Case cases[] = {
+        {"level object", "[Object] ../" + up + "Objects/Ship.kvd \n[Overwrite] 0 \n\n", "", 0},
+        {"component file", "",
+         "Transform Ship.kvd Probe ../../" + up + "Components/Probes/Ship.kvd", 1},
+        {"owned object", "", "Connector Far.kvd", 1},
+    };
+    Write("Components/Connectors/Far.kvd", "[NumberOfObjects] 1 \n[ObjectName] ../" + up +
+                                               "Objects/Ship.kvd \n[OffsetPosition] 0 , 0 , 0 "
+                                               "\n[OffsetRotation] 0 , 0 , 0 \n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssertRecorder recorder;
+        factory_.DestroyAll();
+        cache_.ReloadDataFiles();
+        if (!c.level.empty()) {
+            Write("Outside.kvd", c.level);
+            EXPECT_FALSE(factory_.LoadLevel("Outside.kvd"));
+        } else {
+            Write("Objects/Inside.kvd", c.objectFile);
+            ASSERT_NE(factory_.CreateObject("Objects/Inside.kvd").Get(), nullptr);
+        }
+        EXPECT_EQ(factory_.GetObjects().size(), c.objects);
+        for (const auto& pair : factory_.GetObjects()) {
+            EXPECT_EQ(pair.second->GetComponent<Probe>(), nullptr);
+            if (Connector* connector = pair.second->GetComponent<Connector>()) {
+                EXPECT_TRUE(connector->GetOwned().empty());
+            }
+        }
+        EXPECT_EQ(LogErrors(recorder, "outside the game's folders"), 1);
+    }
+    // A name that climbs out of its folder and back into the game stays allowed.
+    factory_.DestroyAll();
+    Write("Objects/Back.kvd", "Probe ../Probes/Ship.kvd");
+    GameObject* back = factory_.CreateObject("Objects/../Objects/Back.kvd").Get();
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(back->GetComponent<Probe>()->count_, 3);
+}
+
 TEST_F(FactoryTest, UnknownTypeIsAssertedInDevelopment) {
     REQUIRE_ASSERTIONS();
     AssertRecorder recorder;
