@@ -317,22 +317,27 @@ TEST(ComponentHearingTest, TheClassTellsWhetherAComponentHearsMessages) {
 
 // Components of one type come from a pool of their own: made in turn with
 // other types between them, they lie one block apart, and freed ones go back.
+// Blocks earlier tests freed come back first, in any order; a fresh page
+// hands its blocks out from its end backwards.
 TEST(ComponentPoolTest, ComponentsOfOneTypeLieSideBySide) {
-    Component* first = Created<Quiet>();
+    std::vector<Component*> taken{Created<Quiet>()};
+    const unsigned char pool = reinterpret_cast<const unsigned char*>(taken[0])[-4];
+    EXPECT_GT(pool, Memory::MAX_POOLS);
+    const PoolAllocator& quiet = EngineMemory().GetKindPool(pool - Memory::MAX_POOLS - 1);
+    const int live = quiet.GetInfo().liveBlocks - 1;
+    const int pages = quiet.GetInfo().pagesInUse;
+    while (quiet.GetInfo().pagesInUse == pages) taken.push_back(Created<Quiet>());
+    Component* first = taken.back();
     Component* between = Created<Probe>();
     Component* second = Created<Quiet>();
-    const unsigned char pool = reinterpret_cast<const unsigned char*>(first)[-4];
-    EXPECT_GT(pool, Memory::MAX_POOLS);
     EXPECT_EQ(reinterpret_cast<const unsigned char*>(second)[-4], pool);
     EXPECT_NE(reinterpret_cast<const unsigned char*>(between)[-4], pool);
-    const PoolAllocator& quiet = EngineMemory().GetKindPool(pool - Memory::MAX_POOLS - 1);
     EXPECT_EQ(reinterpret_cast<const char*>(first) - reinterpret_cast<const char*>(second),
               quiet.GetInfo().blockSize);
-    const int live = quiet.GetInfo().liveBlocks;
     delete second;
-    delete first;
+    for (Component* component : taken) delete component;
     delete between;
-    EXPECT_EQ(quiet.GetInfo().liveBlocks, live - 2);
+    EXPECT_EQ(quiet.GetInfo().liveBlocks, live);
 }
 
 // A message reaches only the components that hear messages, in name order,
