@@ -156,6 +156,20 @@ bool PoolAllocator::AddPage() {
     return true;
 }
 
+void PoolAllocator::OrderFreeBlocks() {
+    const int front = kLinkBytes + config_.pageAlignment + config_.headerBytes + config_.guardBytes;
+    freeList_ = nullptr;
+    for (int page = 0; page < info_.pagesInUse; ++page) {
+        char* object = pageIndex_[page] + front;
+        for (int i = 0; i < config_.blocksPerPage; ++i, object += info_.blockSize) {
+            VANTORIN_UNPOISON(object, sizeof freeList_);
+            SetLink(object, freeList_);
+            freeList_ = object;
+            VANTORIN_POISON(object, PoisonBytes());
+        }
+    }
+}
+
 void PoolAllocator::FillAllocated(char* object) {
     std::memset(object, kPoolAllocatedFill, info_.objectSize);
 }

@@ -94,6 +94,7 @@ public:
         if (refusing_ &&
             info_.pagesInUse * config_.blocksPerPage - info_.liveBlocks >= config_.blocksPerPage)
             refusing_ = false;
+        if (info_.liveBlocks == 0) OrderFreeBlocks();
         return true;
     }
 
@@ -114,6 +115,12 @@ public:
     }
 
 private:
+    // Relinks every free block in address order, the highest first, as fresh
+    // pages taken in ascending order would hand them out. Only with no block
+    // handed out: frees come back in the order their objects went, and reused
+    // last in, first out they would scatter the next objects made together
+    // (the next level's, say) over every page.
+    void OrderFreeBlocks();
     // The page holding `object` in its blocks' range, or null.
     char* FindPage(const char* object) const;
     // Reports a foreign, misaligned, damaged or already free block, and fills

@@ -177,6 +177,32 @@ TEST_F(PoolTest, ReusesFreedBlocksLastInFirstOut) {
     EXPECT_EQ(pool_.Allocate(), b);
 }
 
+// Once every block is back, the pool hands its blocks out in address order
+// again, however the frees came: the objects made next lie together instead
+// of wherever the last ones happened to go.
+TEST_F(PoolTest, AnEmptiedPoolHandsOutItsBlocksInAddressOrderAgain) {
+    std::vector<char*> objects;
+    for (int i = 0; i < 130; ++i) objects.push_back(static_cast<char*>(pool_.Allocate()));
+    ASSERT_EQ(info_.pagesInUse, 3);
+    // Every third, then the rest: an order unlike the one they came in.
+    for (size_t start = 0; start < 3; ++start)
+        for (size_t i = start; i < objects.size(); i += 3) EXPECT_TRUE(pool_.Free(objects[i]));
+    ASSERT_EQ(info_.liveBlocks, 0);
+
+    std::vector<char*> again;
+    for (int i = 0; i < 3 * 64; ++i) again.push_back(static_cast<char*>(pool_.Allocate()));
+    EXPECT_EQ(info_.pagesInUse, 3);
+    for (size_t i = 1; i < again.size(); ++i) {
+        EXPECT_GT(again[i - 1], again[i]) << i;
+        if (i % 64 != 0) {
+            EXPECT_EQ(again[i - 1] - again[i], info_.blockSize) << i;
+        }
+    }
+    EXPECT_TRUE(pool_.Free(again[5]));
+    EXPECT_EQ(pool_.Allocate(), again[5]);  // while blocks are out: last in, first out
+    for (char* object : again) EXPECT_TRUE(pool_.Free(object));
+}
+
 TEST(PoolAllocatorTest, IdZeroTakesTheLowByteOfTheObjectSize) {
     PoolAllocator pool(0, nullptr, 0x130);
     EXPECT_EQ(pool.GetPoolId(), 0x30);
