@@ -31,17 +31,9 @@ Memory::Memory(int size, int maxObjectSize, WhenFull whenFull)
 
 int Memory::AddKindPool(int size) {
     if (size < 1 || size > maxObjectSize_ || kindPoolCount_ == MAX_KIND_POOLS) return -1;
-    const int poolId = MAX_POOLS + kindPoolCount_ + 1;
-    if (whenFull_ == WhenFull::Stop || kPoolRoom <= stack_.GetFree()) {
-        kindPools_[kindPoolCount_] = CreatePool(poolId, size);
-    } else {
-        // A kind first met once the first block is full: a growing arena
-        // takes the pool object from a chunk, as it takes pages; a full
-        // refusing arena has no room for it, and the caller allocates by size.
-        void* room = TakePage(kPoolRoom);
-        if (room == nullptr) return -1;
-        kindPools_[kindPoolCount_] = ConstructPool(room, poolId, size);
-    }
+    PoolAllocator* pool = CreatePool(MAX_POOLS + kindPoolCount_ + 1, size);
+    if (pool == nullptr) return -1;
+    kindPools_[kindPoolCount_] = pool;
     return kindPoolCount_++;
 }
 
@@ -56,17 +48,19 @@ long long Memory::GetLiveBlockBytes() const {
 }
 
 PoolAllocator* Memory::CreatePool(int poolId, int objectSize) {
-    void* room = stack_.Allocate(kPoolRoom);
+    // The pool object takes its room as a page does: from the first block,
+    // and once that is full, from a chunk of a growing arena.
+    void* room = TakePage(kPoolRoom);
     if (room == nullptr) {
+        // A kind pool a full refusing arena cannot hold is refused (its kind
+        // is allocated by size); an arena that cannot hold its own pools is
+        // of no use.
+        if (poolId > MAX_POOLS && whenFull_ == WhenFull::Refuse) return nullptr;
         std::fprintf(stderr, "Out of memory: an arena of %d bytes cannot hold its pools.\n",
                      stack_.GetSize());
         std::fflush(stderr);
         std::abort();
     }
-    return ConstructPool(room, poolId, objectSize);
-}
-
-PoolAllocator* Memory::ConstructPool(void* room, int poolId, int objectSize) {
     return new (room)
         PoolAllocator(static_cast<unsigned char>(poolId), &stack_, static_cast<size_t>(objectSize),
                       whenFull_ != WhenFull::Stop ? this : nullptr);

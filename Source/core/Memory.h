@@ -111,10 +111,9 @@ private:
         }
         return block;
     }
-    // The pool with id `poolId`, its object part `objectSize` bytes.
+    // The pool with id `poolId`, its object part `objectSize` bytes; null
+    // only for a kind pool that a full refusing arena has no room for.
     PoolAllocator* CreatePool(int poolId, int objectSize);
-    // The pool object built in `room`.
-    PoolAllocator* ConstructPool(void* room, int poolId, int objectSize);
     // Report a request no pool can serve (returning null) and a block whose
     // header names no pool.
     void* RefuseAllocation(int best, int size) const;

@@ -157,10 +157,9 @@ bool PoolAllocator::AddPage() {
 }
 
 void PoolAllocator::OrderFreeBlocks() {
-    const int front = kLinkBytes + config_.pageAlignment + config_.headerBytes + config_.guardBytes;
     freeList_ = nullptr;
     for (int page = 0; page < info_.pagesInUse; ++page) {
-        char* object = pageIndex_[page] + front;
+        char* object = FirstObject(pageIndex_[page]);
         for (int i = 0; i < config_.blocksPerPage; ++i, object += info_.blockSize) {
             VANTORIN_UNPOISON(object, sizeof freeList_);
             SetLink(object, freeList_);
@@ -175,12 +174,11 @@ void PoolAllocator::FillAllocated(char* object) {
 }
 
 bool PoolAllocator::CheckFree(char* object) {
-    const char* page = FindPage(object);
+    char* page = FindPage(object);
     VANTORIN_FAIL_RETURN_VALUE(page == nullptr, false,
                                "Freeing object does not belong to pool of object size %d.",
                                info_.objectSize);
-    const long distance = object - page - kLinkBytes - config_.pageAlignment - config_.headerBytes -
-                          config_.guardBytes;
+    const long distance = object - FirstObject(page);
     VANTORIN_FAIL_RETURN_VALUE(distance % info_.blockSize != 0, false,
                                "Address freeing in pool of object size %d is off %d bytes.",
                                info_.objectSize, static_cast<int>(distance % info_.blockSize));
@@ -208,15 +206,17 @@ bool PoolAllocator::IsCorrupted(const void* object) const {
     return false;
 }
 
+char* PoolAllocator::FirstObject(char* page) const {
+    return page + kLinkBytes + config_.pageAlignment + config_.headerBytes + config_.guardBytes;
+}
+
 char* PoolAllocator::FindPage(const char* object) const {
     char** next = std::upper_bound(pageIndex_, pageIndex_ + info_.pagesInUse, object,
                                    std::less<const char*>());
     if (next == pageIndex_) return nullptr;
     char* page = *(next - 1);
     // Only the blocks' range counts: the link in front of them is no block.
-    const char* first =
-        page + kLinkBytes + config_.pageAlignment + config_.headerBytes + config_.guardBytes;
-    if (object < first || object >= page + info_.pageSize) return nullptr;
+    if (object < FirstObject(page) || object >= page + info_.pageSize) return nullptr;
     return page;
 }
 

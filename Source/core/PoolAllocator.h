@@ -121,6 +121,9 @@ private:
     // last in, first out they would scatter the next objects made together
     // (the next level's, say) over every page.
     void OrderFreeBlocks();
+    // The object part of a page's first block (the page's link and filler
+    // come before it).
+    char* FirstObject(char* page) const;
     // The page holding `object` in its blocks' range, or null.
     char* FindPage(const char* object) const;
     // Reports a foreign, misaligned, damaged or already free block, and fills
