@@ -112,9 +112,7 @@ void EconomyScreen::Initialize() {
     scriptStep_ = 0;
     if (const char* script = std::getenv("VANTORIN_ECONOMY_SCRIPT"))
         scripted_ = script[0] != '\0' && script[0] != '0';
-    quitAt_ = -1.0f;
-    if (const char* quitAt = std::getenv("VANTORIN_ECONOMY_QUIT_AT"); quitAt && *quitAt)
-        quitAt_ = std::strtof(quitAt, nullptr);
+    quitAt_ = quitAtSeconds_;
     if (!Factory::Exists() || !GameLogic::Exists()) return;
     Factory* factory = Factory::Instance();
     GameLogic* logic = GameLogic::Instance();

@@ -35,9 +35,9 @@ class GameObject;
 //
 // With VANTORIN_ECONOMY_SCRIPT set the screen plays the clicks itself
 // (routed actions, as clicks make them), so a run without a mouse shows
-// every step: see kScript in EconomyScreen.cpp. VANTORIN_ECONOMY_QUIT_AT
-// (seconds of the screen's time) ends the program then, for a picture of
-// that moment.
+// every step: see kScript in EconomyScreen.cpp. A quit time (SetQuitAt;
+// the entry point passes VANTORIN_ECONOMY_QUIT_AT, which it has checked)
+// ends the program at that moment of the screen's time, for a picture of it.
 //
 // Level file "Levels/Economy/GameObjects.kvd".
 class EconomyScreen : public CursorLevel {
@@ -55,6 +55,9 @@ public:
     // One frame of `frameTime` seconds.
     void Step(float frameTime);
     void SetScripted(bool scripted) { scripted_ = scripted; }
+    // Seconds of the screen's time after which the program ends, counted
+    // from each Initialize; below 0, never.
+    void SetQuitAt(float seconds) { quitAtSeconds_ = seconds; }
 
     Handle<GameObject> GetStarterPlanet() const { return starter_; }
     Handle<GameObject> GetJoinedPlanet() const { return joined_; }
@@ -80,6 +83,8 @@ private:
     bool scripted_ = false;
     int scriptStep_ = 0;
     // Below 0: never.
+    float quitAtSeconds_ = -1.0f;
+    // This run's copy of it, below 0 once the quit has gone out.
     float quitAt_ = -1.0f;
 };
 

@@ -44,6 +44,9 @@ public:
     // Only for a known name (IsKnown); the empty one opens the introduction.
     void Open(const std::string& name, GameLogic& logic, Sound& sound, Events& events);
 
+    // The Economy screen's quit time (EconomyScreen::SetQuitAt).
+    void SetEconomyQuitAt(float seconds) { economy_.SetQuitAt(seconds); }
+
 private:
     struct Opening;
     static const Opening kOpenings[];

@@ -71,7 +71,7 @@ private:
 };
 
 // The seconds of a quit variable (VANTORIN_QUIT_AT, or the Economy
-// screen's VANTORIN_ECONOMY_QUIT_AT, which that screen reads itself): -1
+// screen's VANTORIN_ECONOMY_QUIT_AT, passed on to that screen): -1
 // (never) when it is unset or empty; false (after a report) for anything but
 // a number of seconds from 0 up, so a mistyped value does not leave an
 // automated run going for ever.
@@ -325,6 +325,7 @@ int RunEngine(int argc, char** argv, const EngineHooks& hooks) {
     // its logos and then changes to the main level. VANTORIN_START opens
     // another screen instead (Openings; the README's table lists them).
     Openings openings(networkTesting);
+    openings.SetEconomyQuitAt(economyQuitAtSeconds);
     openings.Open(openingName, gameLogic, sound, events);
 
     // 18. The main loop.
