@@ -28,6 +28,19 @@ protected:
         event.button = button;
         return TwEventInput(event);
     }
+    // A click at (x, y) as a player makes it: the pointer comes first and a
+    // frame finds what is under it, then the button is pressed and released
+    // within one frame, and two more frames let the bar act on it. Returns
+    // how many of the three events the bars took.
+    static int Click(int x, int y) {
+        int taken = Mouse(TwInputEvent::MouseMove, x, y);
+        TwDraw();
+        taken += Mouse(TwInputEvent::MouseButtonDown, x, y);
+        taken += Mouse(TwInputEvent::MouseButtonUp, x, y);
+        TwDraw();
+        TwDraw();
+        return taken;
+    }
 };
 
 TEST_F(TweakLibraryTest, EntryDefinitionsAreParsedAndApplied) {
@@ -324,13 +337,8 @@ TEST_F(TweakLibraryTest, BarsTakeThePointerOnlyOverThemselves) {
     EXPECT_EQ(Mouse(TwInputEvent::MouseButtonUp, 100, 100), 0);
     TwDraw();
 
-    // A click on the button, pressed and released within one frame.
-    EXPECT_EQ(Mouse(TwInputEvent::MouseMove, 100, 48), 1);
-    TwDraw();
-    EXPECT_EQ(Mouse(TwInputEvent::MouseButtonDown, 100, 48), 1);
-    EXPECT_EQ(Mouse(TwInputEvent::MouseButtonUp, 100, 48), 1);
-    TwDraw();
-    TwDraw();
+    // A click on the button.
+    EXPECT_EQ(Click(100, 48), 3);
     EXPECT_EQ(counter.presses, 1);
 
     // The user interface notices a hidden bar one frame later.
@@ -359,12 +367,7 @@ TEST_F(TweakLibraryTest, AKeyLetGoWhileAFieldTypesIsLetGoWhereItWasPressed) {
     const int typedKey = KeyCode::Digit(5);
     EXPECT_EQ(Key(TwInputEvent::KeyDown, moveKey), 0);
     // A click into the value's field, which then takes the keyboard.
-    EXPECT_EQ(Mouse(TwInputEvent::MouseMove, 150, 48), 1);
-    TwDraw();
-    EXPECT_EQ(Mouse(TwInputEvent::MouseButtonDown, 150, 48), 1);
-    EXPECT_EQ(Mouse(TwInputEvent::MouseButtonUp, 150, 48), 1);
-    TwDraw();
-    TwDraw();
+    EXPECT_EQ(Click(150, 48), 3);
     ASSERT_EQ(Key(TwInputEvent::KeyDown, typedKey), 1) << "the field does not type";
 
     Key(TwInputEvent::KeyDown, moveKey);  // the held key repeats
