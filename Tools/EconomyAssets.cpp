@@ -77,13 +77,7 @@ ModelWriter::Bytes Igloo() {
             index[r * (segments + 1) + s] =
                 mesh.Add(p, n, float(s) / segments * 4, 1 - float(r) / rings);
         }
-    for (int r = 0; r < rings; ++r)
-        for (int s = 0; s < segments; ++s) {
-            const uint32_t a = index[r * (segments + 1) + s], b = index[r * (segments + 1) + s + 1];
-            const uint32_t c = index[(r + 1) * (segments + 1) + s + 1],
-                           d = index[(r + 1) * (segments + 1) + s];
-            mesh.Quad(a, b, c, d);
-        }
+    mesh.QuadGrid(index, rings, segments);
     return mesh.File();
 }
 

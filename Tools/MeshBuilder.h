@@ -29,6 +29,15 @@ public:
         Triangle(a, b, c);
         Triangle(a, c, d);
     }
+    // The quads of a grid of (rows + 1) x (columns + 1) vertices, `index`
+    // holding them row by row.
+    void QuadGrid(const std::vector<uint32_t>& index, int rows, int columns) {
+        const int row = columns + 1;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                Quad(index[r * row + c], index[r * row + c + 1], index[(r + 1) * row + c + 1],
+                     index[(r + 1) * row + c]);
+    }
     // A flat quad of four new corners sharing `n`.
     void FlatQuad(const Vec corners[4], const Vec& n, const float uv[4][2]) {
         uint32_t i[4];
