@@ -253,15 +253,10 @@ void GameObject::Update() {
         while (!componentsToRemove_.empty()) {
             const std::string name = *componentsToRemove_.begin();
             componentsToRemove_.erase(componentsToRemove_.begin());
-            auto find = components_.find(name);
-            if (VANTORIN_FAILED(find == components_.end(),
+            Component* component = RemoveComponent(name);
+            if (VANTORIN_FAILED(component == nullptr,
                                 "No component \"%s\" exists for this game object.", name.c_str()))
                 continue;
-            Component* component = find->second;
-            components_.erase(find);
-            ++revision_;
-            Count(component, -1);
-            component->holder_ = nullptr;
             delete component;
         }
         removalsQueued_ = false;
