@@ -15,6 +15,20 @@ YesNoAsker& StandIn() {
     return asker;
 }
 
+// Shows a box of `flags` (its icon) with the buttons given; false when SDL
+// could not show it. `pressed` is the id of the button chosen.
+template <int Count>
+bool Show(Uint32 flags, const char* title, const char* text,
+          const SDL_MessageBoxButtonData (&buttons)[Count], int& pressed) {
+    SDL_MessageBoxData data = {};
+    data.flags = flags;
+    data.title = title;
+    data.message = text;
+    data.numbuttons = Count;
+    data.buttons = buttons;
+    return SDL_ShowMessageBox(&data, &pressed) == 0;
+}
+
 }  // namespace
 
 MessageBoxChoice ShowAbortRetryIgnore(const char* title, const char* text) {
@@ -23,14 +37,8 @@ MessageBoxChoice ShowAbortRetryIgnore(const char* title, const char* text) {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Retry"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "Ignore"},
     };
-    SDL_MessageBoxData data = {};
-    data.flags = SDL_MESSAGEBOX_ERROR;
-    data.title = title;
-    data.message = text;
-    data.numbuttons = 3;
-    data.buttons = buttons;
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) return MessageBoxChoice::Failed;
+    if (!Show(SDL_MESSAGEBOX_ERROR, title, text, buttons, pressed)) return MessageBoxChoice::Failed;
     switch (pressed) {
         case 0:
             return MessageBoxChoice::Abort;
@@ -50,14 +58,8 @@ bool ShowYesNo(const char* title, const char* text) {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0,
          "No"},
     };
-    SDL_MessageBoxData data = {};
-    data.flags = SDL_MESSAGEBOX_INFORMATION;
-    data.title = title;
-    data.message = text;
-    data.numbuttons = 2;
-    data.buttons = buttons;
     int pressed = 0;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) return false;
+    if (!Show(SDL_MESSAGEBOX_INFORMATION, title, text, buttons, pressed)) return false;
     return pressed == 1;
 }
 
