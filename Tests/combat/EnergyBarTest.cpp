@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "CombatFixture.h"
+#include "WriteAndReadBack.h"
 #include "combat/EnergyBar.h"
 #include "core/Matrix.h"
 #include "core/TextStream.h"
@@ -47,15 +48,8 @@ TEST_F(EnergyBarTest, ReadsItsBoundsAndTakesTheFullWidthAtInitialization) {
     EXPECT_FLOAT_EQ(energy->maximum_, 120.0f);
     EXPECT_FLOAT_EQ(energy->GetFullWidth(), 40.0f);
     EXPECT_EQ(energy->GetValueSource(), nullptr);
-    {
-        TextStream out;
-        ASSERT_TRUE(out.Open(Stream::CREATE, "Written.kvd"));
-        energy->Serialize(out);
-    }
     EnergyBar copy;
-    TextStream in;
-    ASSERT_TRUE(in.Open(Stream::READ, "Written.kvd"));
-    copy.Deserialize(in);
+    WriteAndReadBack<TextStream>(*energy, copy, "Written.kvd");
     EXPECT_FLOAT_EQ(copy.minimum_, 20.0f);
     EXPECT_FLOAT_EQ(copy.maximum_, 120.0f);
     const std::string written = folder_.Read("Written.kvd");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "WriteAndReadBack.h"
 #include "combat/Health.h"
 #include "core/EngineHarness.h"
 #include "core/GameObject.h"
@@ -137,15 +138,8 @@ TEST_F(HealthTest, WritesTheStartingHitPoints) {
     EXPECT_EQ(health->startHealth_, 10);
     EXPECT_EQ(health->GetFlashedModel(), nullptr);
     health->TakeDamage(4);  // no model: no flash, nothing else
-    {
-        TextStream out;
-        ASSERT_TRUE(out.Open(Stream::CREATE, "Written.kvd"));
-        health->Serialize(out);
-    }
     Health copy;
-    TextStream in;
-    ASSERT_TRUE(in.Open(Stream::READ, "Written.kvd"));
-    copy.Deserialize(in);
+    WriteAndReadBack<TextStream>(*health, copy, "Written.kvd");
     EXPECT_EQ(copy.health_, 10);
     EXPECT_EQ(copy.invulnTime_, 0.5f);
     EXPECT_NE(folder_.Read("Written.kvd").find("[InvulnTime] "), std::string::npos);

@@ -8,6 +8,7 @@
 #include "AssertRecorder.h"
 #include "TestPaths.h"
 #include "WorldFixture.h"
+#include "WriteAndReadBack.h"
 #include "core/GameObject.h"
 #include "core/Random.h"
 #include "core/TextStream.h"
@@ -58,16 +59,9 @@ TEST_F(SpawnPointTest, ReadsTeamsZeroToTwoAndServesTeamZeroForAnythingElse) {
     }
     // What a point writes reads back as its team.
     SpawnPoint* point = Point("2")->GetComponent<SpawnPoint>();
-    {
-        TextStream out;
-        ASSERT_TRUE(out.Open(Stream::CREATE, "Written.kvd"));
-        point->Serialize(out);
-    }
-    EXPECT_EQ(folder_.Read("Written.kvd").rfind("[Team] ", 0), 0u);
     SpawnPoint copy;
-    TextStream in;
-    ASSERT_TRUE(in.Open(Stream::READ, "Written.kvd"));
-    copy.Deserialize(in);
+    WriteAndReadBack<TextStream>(*point, copy, "Written.kvd");
+    EXPECT_EQ(folder_.Read("Written.kvd").rfind("[Team] ", 0), 0u);
     EXPECT_EQ(copy.team_, 2);
 }
 

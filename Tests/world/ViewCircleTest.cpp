@@ -6,6 +6,7 @@
 
 #include "AssertRecorder.h"
 #include "WorldFixture.h"
+#include "WriteAndReadBack.h"
 #include "core/GameObject.h"
 #include "core/TextStream.h"
 #include "core/Transform.h"
@@ -111,16 +112,9 @@ TEST_F(ViewCircleTest, RegistersWhileItLivesAndReadsItsViewSize) {
 
     // Written and read back through a data file.
     second->viewSize_ = 0.5f;
-    {
-        TextStream out;
-        ASSERT_TRUE(out.Open(Stream::CREATE, "Written.kvd"));
-        second->Serialize(out);
-    }
-    EXPECT_EQ(folder_.Read("Written.kvd").rfind("[ViewSize] ", 0), 0u);
     ViewCircle copy;
-    TextStream in;
-    ASSERT_TRUE(in.Open(Stream::READ, "Written.kvd"));
-    copy.Deserialize(in);
+    WriteAndReadBack<TextStream>(*second, copy, "Written.kvd");
+    EXPECT_EQ(folder_.Read("Written.kvd").rfind("[ViewSize] ", 0), 0u);
     EXPECT_EQ(copy.viewSize_, 0.5f);
 }
 
