@@ -18,6 +18,7 @@
 #include "rendering/Camera.h"
 #include "rendering/Sprite.h"
 #include "rendering/Text.h"
+#include "sound/Sound.h"
 
 namespace Vantorin {
 namespace {
@@ -28,6 +29,7 @@ namespace {
 class MainMenuTest : public FrontScreenFixture {
 protected:
     MainMenuTest() {
+        sound_.LoadAll();
         logic_->PushState(&logic_->GetMainMenu());
         for (const auto& entry : factory_.GetObjects())
             if (entry.second->GetComponent<MenuSelector>() != nullptr)
@@ -55,6 +57,14 @@ protected:
         RunFrames(1);
     }
 
+    // The volume of the menu music's channel.
+    float MusicVolume() {
+        const SoundEntry* music = sound_.Find(MenuState::MainMenu::kMusic);
+        return music != nullptr ? sound_.GetDevice().GetVolume(music->channel_) : -1.0f;
+    }
+
+    // Muted: the menu's music plays on a channel whose volume tells the fade.
+    Sound sound_{1.0f, 1.0f, AudioOutput::None};
     StateMachine* machine_ = nullptr;
 };
 
@@ -251,6 +261,36 @@ TEST_F(MainMenuTest, CreditsShowUntilAKeyAndLeadBackToTheItems) {
         RunFrames(10);
         EXPECT_EQ(machine_->GetCurrentState(), 0);
     }
+}
+
+// "Credits" chosen while "Start" fades the music calls the fade off: the
+// music plays at full volume again, and a later "Start" fades it from there.
+TEST_F(MainMenuTest, CreditsChosenDuringTheFadeGiveTheMusicItsFullVolumeBack) {
+    ASSERT_TRUE(sound_.IsPlaying(MenuState::MainMenu::kMusic));
+    ASSERT_EQ(Menu().selected_, 0);
+    Tap(KeyCode::Return);
+    RunFrames(30);
+    ASSERT_TRUE(Menu().startChosen_);
+    ASSERT_LT(MusicVolume(), 0.9f);
+
+    Tap(KeyCode::Down);
+    ASSERT_EQ(Menu().selected_, 1);
+    Tap(KeyCode::Return);
+    RunFrames(2);
+    ASSERT_EQ(machine_->GetCurrentState(), 1);
+    EXPECT_FLOAT_EQ(MusicVolume(), 1.0f);
+    Tap(KeyCode::Backspace);
+    RunFrames(3);
+    ASSERT_EQ(machine_->GetCurrentState(), 0);
+    EXPECT_FLOAT_EQ(MusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(Menu().musicVolume_, 1.0f);
+
+    // The fade starts over with the cover: music and cover keep step.
+    ASSERT_EQ(Menu().selected_, 0);
+    Tap(KeyCode::Return);
+    RunFrames(30);
+    ASSERT_TRUE(Menu().startChosen_);
+    EXPECT_NEAR(MusicVolume(), 1.0f - Menu().blackSprite_->color_.w, 1e-4f);
 }
 
 // "Exit" ends the program as closing the window does: the core stops after

@@ -154,6 +154,13 @@ void MainMenu::Exit() {
     blackSprite_ = nullptr;
     startChosen_ = false;
     exitChosen_ = false;
+    // A fade left half way (the credits chosen while it ran) gives the music
+    // its volume back, so the menu plays at full again and the next fade
+    // keeps step with its new cover.
+    if (musicVolume_ < 1.0f) {
+        musicVolume_ = 1.0f;
+        if (Sound::Exists()) Sound::Instance()->SetChannelVolume(kMusic, musicVolume_);
+    }
     // Back from the credits, the edge that led there would fire again at once.
     creditsChosen_ = false;
 }

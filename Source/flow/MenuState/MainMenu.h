@@ -48,7 +48,8 @@ public:
     // Makes the black cover and the items and selects "Start".
     void Enter() override;
     void Update() override;
-    // Destroys the items and the cover, and forgets every choice.
+    // Destroys the items and the cover, forgets every choice and gives the
+    // music back the volume a fade took.
     void Exit() override;
 
     // Selects the item and puts the selector's body on it, its line pointed
