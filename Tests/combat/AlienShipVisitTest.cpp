@@ -275,6 +275,38 @@ TEST_F(AlienShipVisitTest, AnAbductorCarriesAHouseOffAndDeliversIt) {
     EXPECT_EQ(ship_->mode_, AlienShip::Mode::Idle);
 }
 
+// Two abductors after one house: once the first has taken it, the second
+// comes as close, finds it taken and lifts nothing, so the one copy carried
+// off is all that is left of the house.
+TEST_F(AlienShipVisitTest, ASecondAbductorFindsTheHouseTakenAndLiftsNothing) {
+    AlienShip* second = ShipAt(Vector3(0, -72, 0));
+    GameObject* house = PlaceHouseFirst();
+    const Handle<GameObject> original = house->GetHandle();
+    ship_->mode_ = AlienShip::Mode::Abduct;
+    second->mode_ = AlienShip::Mode::Abduct;
+    const auto taking = [](const AlienShip* ship) {
+        return ship->task_ == AlienShip::Task::CarryOff;
+    };
+    ASSERT_TRUE(RunUntil([&] { return taking(ship_) || taking(second); }));
+    ASSERT_FALSE(taking(ship_) && taking(second));
+    AlienShip* other = taking(ship_) ? second : ship_;
+    const Vector3 at = house->GetComponent<Transform>()->position_;
+    // The other keeps the house in reach until the lift.
+    bool tookIt = false;
+    for (int frame = 0; frame < 600 && original.IsValid(); ++frame) {
+        other->GetOwner()->GetComponent<Body>()->SetPosition(at);
+        Run(1);
+        tookIt = tookIt || taking(other);
+    }
+    ASSERT_FALSE(original.IsValid());
+    EXPECT_FALSE(tookIt);
+    Run(2);
+    int houses = 0;
+    for (const Factory::ObjectPair& pair : factory_.GetObjects())
+        if (pair.second->GetArchetypeFile() == "Objects/Housing.kvd") ++houses;
+    EXPECT_EQ(houses, 1);
+}
+
 // An abductor shot down after it took the house's Health and before its
 // beam lifts the house: the house has its Health back, with its hit points,
 // and is worn down and destroyed by hits like any building.

@@ -5,6 +5,7 @@
 #include "combat/AIBot.h"
 #include "combat/AlienShip.h"
 #include "combat/AlienShipStates/Shared.h"
+#include "combat/Health.h"
 #include "core/Connector.h"
 #include "core/Edge.h"
 #include "core/FrameTime.h"
@@ -216,6 +217,9 @@ void AlienShipMovement::CheckAbduction(const Transform* logic) {
     // A loaded or busy ship could not lift it: the target keeps its hit points.
     if (ship_->task_ != AlienShip::Task::None || ship_->HasCargo()) return;
     if ((logic->position_ - at->position_).LengthSquared() >= kAbductionReachSquared) return;
+    // Its Health already taken, another ship is carrying it off: a second
+    // lift would leave a copy of the building behind.
+    if (target->GetComponent(Health::kTypeName) == nullptr) return;
     ship_->task_ = AlienShip::Task::CarryOff;
     ship_->taskTarget_ = bot_->target_;
     // Taken off, not deleted: should the ship go before the lift, the

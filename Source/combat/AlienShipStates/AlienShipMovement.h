@@ -25,7 +25,8 @@ namespace AlienShipStates {
 // point marks the bot) or, while the ship chases a target, closes in on it
 // with the body swaying. A mode-2 ship that carries nothing passes within
 // the square root of 40 of its target: it takes the target's Health off and
-// sets out to carry it off (task 3).
+// sets out to carry it off (task 3), unless another ship has taken that
+// Health already.
 //
 // Edges, in this order: to the transfer (3) once the far side is passed and
 // the ship is back within the square root of 40 of the connection point,
