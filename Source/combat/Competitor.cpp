@@ -4,6 +4,7 @@
 
 #include "combat/AIBot.h"
 #include "combat/CombatRegistry.h"
+#include "combat/Thruster.h"
 #include "combat/Weapon.h"
 #include "core/Connector.h"
 #include "core/Core.h"
@@ -148,6 +149,7 @@ void Competitor::Die(const Handle<GameObject>& killer) {
         for (const Handle<Event>& event : weaponEvents_)
             if (Event* resolved = event.Get()) resolved->Disable();
     if (Weapon* weapon = Weapon::Of(owner_)) weapon->OwnerDied();
+    if (Thruster* thruster = ComponentOf<Thruster>(owner_)) thruster->OwnerDied();
     if (owner_ != nullptr && owner_->GetComponent<AIBot>() != nullptr && Events::Exists()) {
         Cancel(respawnCall_);
         const CombatRegistry* registry = Registry();

@@ -82,7 +82,8 @@ public:
     void TakeDamage(const Handle<GameObject>& source);
     // Credits the kill (to another object's Competitor), counts the death,
     // begins death, disables the weapon events and ends what its weapon's
-    // held controls keep going (Weapon::OnOwnerDied), has a bot respawn
+    // held controls keep going (Weapon::OnOwnerDied) and puts its jet pack
+    // out (Thruster::OwnerDied), has a bot respawn
     // after the registry's respawn delay and announces it.
     void Die(const Handle<GameObject>& killer);
     // Picks a spawn point of its team (sparkling it, and putting out the one

@@ -33,6 +33,7 @@ Sparkle* Thrust::GetFireSparkle() const {
 }
 
 void Thrust::OnHeld() {
+    if (competitor_ != nullptr && competitor_->dead_) return;
     if (Sparkle* sparkle = GetFireSparkle()) sparkle->emitting_ = true;
     if (Audio* audio = audio_.Of(owner_)) audio->Play2D(kSound, true, true);
     Body* body = GetBody();

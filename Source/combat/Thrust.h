@@ -22,6 +22,7 @@ class Transform;
 //   planet's centre, so the next flight leaves the planet.
 // The fire object ("Objects/RocketFire.kvd") burns at the body meanwhile and
 // the owner's "jetpack" sound loops; releasing the control puts both out.
+// A dead competitor's hold does nothing.
 //
 // The planet is the body's gravity source, Body::planet_: the planet it last
 // touched (set by the contact that tells it is not airborne). Without one,

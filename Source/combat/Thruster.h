@@ -26,6 +26,10 @@ public:
     // in the list. Once only.
     void Initialize() override;
 
+    // The owner's death puts the jet pack out; a hold kept through the death
+    // burns again only once the owner is back (see Thrust::OnHeld).
+    void OwnerDied() { thrust_.OnReleased(); }
+
     Thrust& GetThrust() { return thrust_; }
 
 private:

@@ -123,6 +123,29 @@ TEST_F(ThrusterTest, ReleasingPutsTheFireAndTheSoundOutAndAPressRestartsThem) {
     EXPECT_TRUE(Sounding());
 }
 
+// A pilot who dies with the control held: the fire and the sound go out and
+// stay out while the hold lasts; back alive, the same hold burns again.
+TEST_F(ThrusterTest, DeathPutsTheJetPackOutUntilTheRespawn) {
+    GameObject* pilot = Pilot(Vector3(400, 0, 0));
+    Competitor* competitor = pilot->GetComponent<Competitor>();
+    Hold(true);
+    Run(2);
+    ASSERT_TRUE(Burning());
+    ASSERT_TRUE(Sounding());
+
+    competitor->Die(pilot->GetHandle());
+    EXPECT_FALSE(Burning());
+    EXPECT_FALSE(Sounding());
+    Run(5);
+    EXPECT_FALSE(Burning());
+    EXPECT_FALSE(Sounding());
+
+    competitor->Respawn();
+    Run(1);
+    EXPECT_TRUE(Burning());
+    EXPECT_TRUE(Sounding());
+}
+
 TEST_F(ThrusterTest, ADestroyedThrusterLeavesNoEventAndNoFire) {
     const size_t events = events_.GetEventCount();
     GameObject* pilot = Pilot(Vector3(400, 0, 0));
