@@ -1,6 +1,7 @@
 #include "combat/Cannon.h"
 
 #include "combat/CannonShot.h"
+#include "combat/Player.h"
 #include "combat/Selector.h"
 #include "core/Core.h"
 #include "core/Factory.h"
@@ -52,7 +53,7 @@ void Cannon::HandleMessage(Message* message) {
     if (self == nullptr || other == nullptr) return;
     // Pressing on the cannon aims it, carried or placed.
     if ((self->GetComponent<Selector>() != nullptr || other->GetComponent<Selector>() != nullptr) &&
-        IsSelectHeld(GameControl::Select)) {
+        Player::ControlsAct() && IsSelectHeld(GameControl::Select)) {
         aiming_ = true;
         if (charge_ > kRetarget) {
             target_ = other->GetHandle();
@@ -68,16 +69,7 @@ void Cannon::Update() {
     Body* body = GetBody();
     // A placed cannon must still feel the cursor.
     if (body != nullptr) body->collidable_ = true;
-    if (IsSelectHeld(GameControl::Release)) {
-        aiming_ = false;
-        charge_ = 0.0f;
-    }
-    if (aiming_) {
-        if (IsSelectHeld(GameControl::Select))
-            charge_ += CoreFrameTime();
-        else if (charge_ > 0.0f)
-            Fire();
-    }
+    if (Player::ControlsAct()) TakeControls();
     const Body* target = targetBody_.Of(target_);
     if (target == nullptr || body == nullptr) return;
     AimAt(target->position_);
@@ -88,6 +80,19 @@ void Cannon::Update() {
         DebugDraw::DrawLine(target->position_, body->position_);
     }
 #endif
+}
+
+void Cannon::TakeControls() {
+    if (IsSelectHeld(GameControl::Release)) {
+        aiming_ = false;
+        charge_ = 0.0f;
+    }
+    if (aiming_) {
+        if (IsSelectHeld(GameControl::Select))
+            charge_ += CoreFrameTime();
+        else if (charge_ > 0.0f)
+            Fire();
+    }
 }
 
 void Cannon::AimAt(const Vector3& place) {

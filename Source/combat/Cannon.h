@@ -16,7 +16,8 @@ namespace Vantorin {
 // cursor's last place; the release control cancels. While the cursor keeps
 // touching it with select held, each contact after more than kRetarget
 // seconds of charge takes the cursor as the target and starts the charge
-// again.
+// again. A paused match takes no control: an aim held into the pause waits,
+// neither charged, called off nor fired, for the first frame of play.
 //
 // Firing throws the one shot it owns ("Objects//CannonShot.kvd", made at the
 // first firing, reused after), squashes the cannon's model for kSquashTime
@@ -61,6 +62,9 @@ public:
 private:
     void CancelCalls();
     bool IsSelectHeld(int control) const;
+    // The release control calls the aim off; select charges it, and letting
+    // go of select fires.
+    void TakeControls();
 
     bool aiming_ = false;
     Vector3 aimDirection_;

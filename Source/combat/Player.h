@@ -56,9 +56,9 @@ public:
     void Update() override;
 
     // False while the pause menu holds the match (the current combat registry
-    // is paused): the player's states and its weapon's control events ask
-    // it, so nothing a player controls acts in a paused frame. The pause
-    // control itself (Update) still acts.
+    // is paused): the player's states, its weapon's control events and the
+    // cannons ask it, so nothing a player controls acts in a paused frame.
+    // The pause control itself (Update) still acts.
     static bool ControlsAct();
 
     // What a player's state works with on its object: its Player and

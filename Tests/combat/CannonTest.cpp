@@ -143,6 +143,44 @@ TEST_F(CannonTest, ReleaseCancelsAndNoTargetFiresStill) {
     EXPECT_EQ(cannon->GetShot()->GetComponent<Body>()->velocity_, Vector3());
 }
 
+// A paused match takes no control: a press on the cannon does not aim it,
+// and one aimed before the pause neither charges, is called off nor fires
+// while the pause lasts; the press let go in the pause fires in the first
+// frame of play.
+TEST_F(CannonTest, APausedMatchTakesNoControl) {
+    Cannon* cannon = MakeCannon(Vector3(0, 0, 0));
+    logic_.SetPaused(true);
+    Set(GameControl::Select, true);
+    Run(1);
+    Touch(cannon);
+    Run(3);
+    EXPECT_FALSE(cannon->IsAiming());
+    EXPECT_EQ(cannon->GetCharge(), 0.0f);
+
+    logic_.SetPaused(false);
+    Touch(cannon);
+    Run(5);
+    ASSERT_TRUE(cannon->IsAiming());
+    const float charge = cannon->GetCharge();
+    ASSERT_GT(charge, 0.0f);
+    logic_.SetPaused(true);
+    Run(3);
+    EXPECT_EQ(cannon->GetCharge(), charge);
+    Set(GameControl::Release, true);
+    Run(2);
+    EXPECT_TRUE(cannon->IsAiming());
+    Set(GameControl::Release, false);
+    Set(GameControl::Select, false);
+    Run(3);
+    EXPECT_TRUE(cannon->IsAiming());
+    EXPECT_FALSE(cannon->GetShot().IsValid());
+
+    logic_.SetPaused(false);
+    Run(1);
+    EXPECT_FALSE(cannon->IsAiming());
+    EXPECT_TRUE(cannon->GetShot().IsValid());
+}
+
 // A cannon destroyed with its firing's calls pending runs none of them; a
 // shot whose component goes alone takes its object along, and one whose
 // object goes is not queued a second time.
