@@ -338,8 +338,11 @@ int RunEngine(int argc, char** argv, const EngineHooks& hooks) {
 #if VANTORIN_DEVELOPMENT
     Core::SetTweaks(nullptr);
 #endif
-    // 21. Destruction in reverse order of construction (the locals' own order).
-    return 0;
+    // 21. The last frame as a picture, when asked for: a picture that could
+    // not be saved fails the run, so a script waiting for it hears of it.
+    const bool pictureSaved = graphics.SaveScreenshot();
+    // 22. Destruction in reverse order of construction (the locals' own order).
+    return pictureSaved ? 0 : 1;
 }
 
 }  // namespace Vantorin

@@ -65,11 +65,7 @@ Graphics::Graphics() {
 Graphics::~Graphics() {
     if (PhysicsDebugDraw::Get() == &physicsLines_) PhysicsDebugDraw::Set(previousPhysicsLines_);
     if (DebugDraw::GetSwitch() == &debugDraw_) DebugDraw::SetSwitch(nullptr);
-    // A test run or a person may ask for the last frame as a picture.
-    if (const char* path = std::getenv("VANTORIN_SCREENSHOT")) {
-        if (*path != '\0' && !FrameCapture::SaveBackBuffer(*device_, path))
-            LogError("Could not save the screenshot %s.", path);
-    }
+    SaveScreenshot();
 #if VANTORIN_DEVELOPMENT
     if (TweakBar::GetMainBar() == tweakBar_) TweakBar::SetMainBar(nullptr);
     delete tweakBar_;
@@ -95,6 +91,17 @@ Graphics::~Graphics() {
     fallbackTexture_.reset();
     for (Surface* surface : surfaces_) delete surface;
     surfaces_.clear();
+}
+
+// A test run or a person may ask for the last frame as a picture.
+bool Graphics::SaveScreenshot() {
+    if (screenshotTaken_) return true;
+    screenshotTaken_ = true;
+    const char* path = std::getenv("VANTORIN_SCREENSHOT");
+    if (path == nullptr || *path == '\0' || FrameCapture::SaveBackBuffer(*device_, path))
+        return true;
+    LogError("Could not save the screenshot %s.", path);
+    return false;
 }
 
 void Graphics::AddBackdrop(Backdrop* backdrop) {

@@ -200,6 +200,11 @@ public:
     void DrawOverlay();
 
     RenderDevice* GetDevice() const { return device_.get(); }
+    // Saves the last frame where VANTORIN_SCREENSHOT names, once: the entry
+    // point asks before its end so the run's status can tell, and the
+    // destructor saves for an owner that did not ask. True when nothing was
+    // asked for or the picture was written whole; false after a report.
+    bool SaveScreenshot();
     // The effect or the registered model of the name; null, reported once
     // per name, when there is none (the pass that needs it is skipped).
     Effect* FindEffect(const char* name);
@@ -332,6 +337,8 @@ private:
     // The bodies draw their shapes into the debug lines through it.
     DebugDrawAdapter physicsLines_;
     PhysicsDebugDraw* previousPhysicsLines_ = nullptr;
+    // Whether SaveScreenshot has run (it saves only once).
+    bool screenshotTaken_ = false;
     // Names of the missing models already reported (the shader manager
     // keeps those of the effects).
     std::set<std::string> reportedMissingModels_;

@@ -140,6 +140,37 @@ TEST_F(EntryTest, RunsAQuitTimeCouldLeaveGoingEnd) {
     }
 }
 
+// A last frame that cannot be saved where VANTORIN_SCREENSHOT asks is
+// reported and the run ends with status 1, as a run that could show nothing
+// does, so a script waiting for the picture does not take the run for a
+// success; one that is saved ends the run with status 0.
+TEST_F(EntryTest, AScreenshotThatCannotBeSavedEndsTheRunWithStatusOne) {
+    struct Case {
+        const char* folder;
+        std::string path;
+        int status;
+    };
+    const Case cases[] = {
+        {"saved", std::string(home_) + "/frame.png", 0},
+        {"nofolder", std::string(home_) + "/no such folder/frame.png", 1},
+        {"fulldisk", "/dev/full", 1},
+    };
+    for (const Case& c : cases) {
+        Vantorin::ChildProgram child(
+            home_, c.folder, {"--offline"},
+            {"", {"VANTORIN_QUIT_AT=0", "VANTORIN_SCREENSHOT=" + c.path, "LSAN_OPTIONS"}});
+        ASSERT_TRUE(child.Spawned()) << c.path;
+        EXPECT_EQ(child.Wait(150.0), c.status) << c.path << "\n" << child.Output();
+        const bool reported =
+            child.Output().find("Could not save the screenshot " + c.path) != std::string::npos;
+        EXPECT_EQ(reported, c.status != 0) << c.path << "\n" << child.Output();
+    }
+    std::error_code error;
+    const auto saved = std::filesystem::file_size(std::string(home_) + "/frame.png", error);
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_GT(saved, 0u);
+}
+
 // A window system that makes no OpenGL window at all (SDL's dummy driver)
 // refuses the settings' size and then the default too: both are named and
 // the game ends with status 1 instead of running on with nothing to show,
