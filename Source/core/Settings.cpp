@@ -100,7 +100,9 @@ void Settings::Load() {
     bool fullScreen = kDefaultFullScreen;
     float musicVolume = kDefaultVolume;
     float effectsVolume = kDefaultVolume;
-    uint16_t port = kDefaultBroadcastPort;
+    // Wider than a port, so a negative or too large number is seen as what
+    // it is instead of wrapping into the range.
+    long port = kDefaultBroadcastPort;
     const char* names[] = {"window width", "window height",  "full-screen value",
                            "music volume", "effects volume", "broadcast port"};
     int read = 0;
@@ -136,14 +138,16 @@ void Settings::Load() {
     if (read > 3) musicVolume_ = ClampVolume(musicVolume);
     if (read > 4) effectsVolume_ = ClampVolume(effectsVolume);
     if (read > 5) {
-        // Port 0 names no port (the command line takes 1 to 65535): a server
-        // would listen on one the system picks, and a client's hellos could
-        // not be sent at all.
-        broadcastPort_ = port != 0 ? port : kDefaultBroadcastPort;
-        if (port == 0)
+        // A port is 1 to 65535, as the command line takes it. Port 0 names
+        // no port: a server would listen on one the system picks, and a
+        // client's hellos could not be sent at all.
+        const bool isPort = port >= 1 && port <= 65535;
+        broadcastPort_ = isPort ? static_cast<uint16_t>(port) : kDefaultBroadcastPort;
+        if (!isPort)
             LogError(
-                "Settings file \"%s\": broadcast port 0 is not a port (1 to 65535); %d is used.",
-                path.c_str(), int(broadcastPort_));
+                "Settings file \"%s\": broadcast port %ld is not a port (1 to 65535); %d is "
+                "used.",
+                path.c_str(), port, int(broadcastPort_));
     }
 
     if (read < 6) {

@@ -241,6 +241,44 @@ TEST_F(SettingsTest, WindowSizesNoWindowCanTakeFallBackToTheDefault) {
     }
 }
 
+// A broadcast port is 1 to 65535 (the command line's --discovery-port
+// takes the same): anything else is reported and the default is used, never
+// a port it wraps to, and the file is left for the player to mend. A text
+// that is no number stops the reading as any unreadable value does.
+TEST_F(SettingsTest, BroadcastPortsOutsideOneTo65535FallBackToTheDefault) {
+    struct Case {
+        const char* port;
+        int expected;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"1", 1, nullptr},
+        {"65535", 65535, nullptr},
+        {"7000", 7000, nullptr},
+        {"-1", 8000, "broadcast port -1 is not a port (1 to 65535); 8000 is used."},
+        {"-65535", 8000, "broadcast port -65535 is not a port (1 to 65535); 8000 is used."},
+        {"0", 8000, "broadcast port 0 is not a port (1 to 65535); 8000 is used."},
+        {"65536", 8000, "broadcast port 65536 is not a port (1 to 65535); 8000 is used."},
+        {"70000", 8000, "broadcast port 70000 is not a port (1 to 65535); 8000 is used."},
+        {"99999999999999999999", 8000, "the broadcast port could not be read"},
+        {"port", 8000, "the broadcast port could not be read"},
+    };
+    for (const Case& c : cases) {
+        const std::string text =
+            std::string("w = 800\nh = 600\nf = 0\nm = 0.5\ne = 0.5\np = ") + c.port + "\n";
+        WriteSettings(text);
+        AssertRecorder recorder;
+        {
+            Settings settings;
+            EXPECT_EQ(settings.GetBroadcastPort(), c.expected) << c.port;
+            EXPECT_FLOAT_EQ(settings.GetEffectsVolume(), 0.5f) << c.port;
+        }
+        EXPECT_EQ(recorder.Count(), c.reported ? 1u : 0u) << c.port;
+        EXPECT_TRUE(c.reported == nullptr || recorder.Saw(c.reported)) << c.port;
+        EXPECT_EQ(ReadSettings(), text);
+    }
+}
+
 // The defaults written, then a save of a changed value made to fail: it is
 // reported and the old file stays whole, with nothing left beside it.
 class SettingsSaveTest : public SettingsTest {
