@@ -21,7 +21,8 @@ public:
     // object with `shooterId`.
     virtual void Launch(float speed, const Vector3& direction, uint32_t shooterId);
 
-    // Damage a hit deals (rockets, the medic's shots).
+    // Damage a hit deals (rockets, the medic's shots). The data files'
+    // readers take 0 or more: a negative damage would heal what it hits.
     int32_t damage_ = 0;
     // The propulsion: a rocket's push per frame, a vector bullet's cruising
     // speed, the pull of the medic's beams.

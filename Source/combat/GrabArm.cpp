@@ -31,7 +31,7 @@ void GrabArm::Serialize(Stream& stream) {
 
 void GrabArm::Deserialize(Stream& stream) {
     // How long the arm reaches out is written under "[Knockback]".
-    stream.ReadChecked(damage_, "[Damage]")
+    stream.ReadChecked(damage_, "[Damage]", kNotNegative)
         .ReadChecked(forcePerFrame_, "[ForcePerFrame]")
         .ReadChecked(lifetime_, "[Knockback]", kNotNegative)
         .ReadChecked(grabLength_, "[GrabLength]", kNotNegative);

@@ -22,7 +22,7 @@ void MedicBullet::Serialize(Stream& stream) {
 
 void MedicBullet::Deserialize(Stream& stream) {
     // How long it flies is written under "[Knockback]".
-    stream.ReadChecked(damage_, "[Damage]")
+    stream.ReadChecked(damage_, "[Damage]", kNotNegative)
         .ReadChecked(forcePerFrame_, "[ForcePerFrame]")
         .ReadChecked(lifetime_, "[Knockback]", kNotNegative);
 }

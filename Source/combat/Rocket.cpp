@@ -39,7 +39,7 @@ void Rocket::Serialize(Stream& stream) {
 
 void Rocket::Deserialize(Stream& stream) {
     // The fuse is written under "[Knockback]".
-    stream.ReadChecked(damage_, "[Damage]")
+    stream.ReadChecked(damage_, "[Damage]", kNotNegative)
         .ReadChecked(forcePerFrame_, "[ForcePerFrame]")
         .ReadChecked(lifetime_, "[Knockback]", kNotNegative)
         .ReadChecked(explodeTime_, "[ExplodeTime]", kNotNegative)

@@ -43,7 +43,7 @@ void VectorBullet::Serialize(Stream& stream) {
 }
 
 void VectorBullet::Deserialize(Stream& stream) {
-    stream.ReadChecked(hitDamage_, "[Damage]")
+    stream.ReadChecked(hitDamage_, "[Damage]", kNotNegative)
         .ReadChecked(forcePerFrame_, "[ForcePerFrame]")
         .ReadChecked(lifetime_, "[DeathTime]", kNotNegative)
         .ReadChecked(explodeTime_, "[ExplodeTime]", kNotNegative);
