@@ -10,6 +10,11 @@
 # targets' inputs take milliseconds) fails the target instead, and is kept as
 # a "timeout-" file like a crashing one.
 #
+# The input that fails a target is kept beside LOG, named after the target
+# (TARGET-crash-..., -timeout-..., -leak-...), and the log's "Test unit
+# written to" line names it: libFuzzer's own choice, the working folder, is
+# the clone's root in CI.
+#
 # usage: fuzz-target.sh TARGET SECONDS RUNS CORPUS LOG
 set -u
 if [ $# -ne 5 ]; then
@@ -24,7 +29,9 @@ log=$5
 timeout=${VANTORIN_FUZZ_TIMEOUT:-10}
 name=$(basename "$target")
 mkdir -p "$corpus"
+# Absolute: a target may change its working directory.
+artifacts=$(cd "$(dirname "$log")" && pwd) || exit 2
 seed=$(($(printf '%s' "$name" | cksum | cut -d' ' -f1) % 1000000 + 1))
 exec "$target" -seed="$seed" -runs="$runs" -max_total_time="$seconds" -timeout="$timeout" \
-    -print_final_stats=1 \
+    -print_final_stats=1 -artifact_prefix="$artifacts/$name-" \
     "$corpus" >"$log" 2>&1

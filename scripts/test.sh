@@ -191,8 +191,11 @@ if command -v clang++ >/dev/null && [ "$fuzz_budget" -gt 0 ] && ls Fuzz/*.cpp >/
                 echo "$name: passed ($executed inputs)"
             else
                 tail -40 "build/fuzz/$name.log"
-                echo "$name: FAILED"
-                failed_names+=("fuzz: $name (build/fuzz/$name.log)")
+                # The failing input, kept beside the log by fuzz-target.sh.
+                kept=$(grep -aoE "Test unit written to .*" "build/fuzz/$name.log" | tail -1 |
+                       sed 's/^Test unit written to //' || true)
+                echo "$name: FAILED${kept:+ (the input is kept in $kept)}"
+                failed_names+=("fuzz: $name (build/fuzz/$name.log${kept:+; input $kept})")
                 status=1
             fi
         done
