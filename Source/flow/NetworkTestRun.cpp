@@ -254,9 +254,12 @@ void NetworkTestRun::CreateServerSession() {
 
 void NetworkTestRun::CreateLoopbackSession() {
     const uint16_t port = GetBroadcastPort();
+    // The listener's end is the port above the discovery port, or the one
+    // below when there is none above: both ends work it out alike.
+    const uint16_t partner = static_cast<uint16_t>(port == 65535 ? port - 1 : port + 1);
     const bool starter = connection_ == LoopbackStarter;
-    const uint16_t localPort = starter ? port : static_cast<uint16_t>(port + 1);
-    const uint16_t remotePort = starter ? static_cast<uint16_t>(port + 1) : port;
+    const uint16_t localPort = starter ? port : partner;
+    const uint16_t remotePort = starter ? partner : port;
     Session* session = new Session(ClockSlot::Main);
     Link* link = new Link();
     if (session == nullptr || link == nullptr) {

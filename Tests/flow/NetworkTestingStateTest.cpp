@@ -133,6 +133,23 @@ TEST_F(NetworkTestingHarness, EveryConnectionTypeNegotiatesAndBothEndsGetTheMess
     }
 }
 
+// The loopback pair's second end is the port above the discovery port; at
+// the top port there is none above, so the pair meets one below instead.
+TEST_F(NetworkTestingHarness, TheLoopbackPairMeetsOnTheTopPort) {
+    SetBroadcastPort(65535);
+    const EndResults ends =
+        RunPair(&NetworkTestingState::TestSingleMessage, TestRun::SingleMessage,
+                TestRun::LoopbackStarter, TestRun::LoopbackListener, ShortSingle());
+    SetBroadcastPort(kTestingPort);
+    EXPECT_NE(ends.console.find("Creating Loopback Session on port: 65535 to port: 65534"),
+              std::string::npos)
+        << ends.console;
+    for (const TestRun::Results* end : {&ends.near, &ends.far}) {
+        EXPECT_TRUE(end->negotiated);
+        EXPECT_EQ(end->received[0], 1);
+    }
+}
+
 TEST_F(NetworkTestingHarness, AloneEachListenerGivesUpAfterEightSecondsWithItsBanner) {
     const std::string line(53, '!');
     struct Case {
