@@ -5,6 +5,7 @@
 #include <link.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -204,12 +205,35 @@ bool Window::FallBackToDefaultSize(const char* reason) {
     return true;
 }
 
+void Window::SendHeldRelease(bool key, int32_t code) {
+    for (auto it = heldReleases_.begin(); it != heldReleases_.end(); ++it) {
+        if (it->key != key || it->code != code) continue;
+        heldReleases_.erase(it);
+        if (key) {
+            VirtualKey message(static_cast<uint8_t>(code), false);
+            Broadcast(message);
+        } else {
+            MouseButton message(code, MouseButton::Released);
+            Broadcast(message);
+        }
+        return;
+    }
+}
+
 void Window::Update() {
     if (!Singleton<Core>::Exists()) {
         // Nobody to tell: the report names the missing core; the events wait.
         Singleton<Core>::Instance();
         return;
     }
+    // The releases held back by the last pump go first, in their order.
+    while (!heldReleases_.empty())
+        SendHeldRelease(heldReleases_.front().key, heldReleases_.front().code);
+    // Keys (not their repeats) and mouse buttons pressed during this pump:
+    // their releases wait for the next one. A later event of the same key or
+    // button sends a held release first, so the order stays as it came.
+    std::bitset<256> keysPressed;
+    bool buttonsPressed[2] = {false, false};
     // A wheel message went out during this pump.
     bool wheelMoved = false;
     SDL_Event event;
@@ -231,7 +255,15 @@ void Window::Update() {
                 // Held keys repeat their key-down messages.
                 const uint8_t key = KeyCodeFromSdl(event.key.keysym.sym, event.key.keysym.scancode);
                 if (key == 0) break;
-                VirtualKey message(key, event.type == SDL_KEYDOWN);
+                SendHeldRelease(true, key);
+                const bool down = event.type == SDL_KEYDOWN;
+                if (!down && keysPressed[key]) {
+                    keysPressed[key] = false;
+                    heldReleases_.push_back({true, key});
+                    break;
+                }
+                if (down && !event.key.repeat) keysPressed[key] = true;
+                VirtualKey message(key, down);
                 Broadcast(message);
                 break;
             }
@@ -245,10 +277,15 @@ void Window::Update() {
                 // button reports it as such, the right one not at all.
                 const bool doubleClick = event.button.clicks % 2 == 0;
                 if (event.button.button == SDL_BUTTON_LEFT) {
+                    SendHeldRelease(false, MouseButton::Left);
+                    buttonsPressed[MouseButton::Left] = true;
                     MouseButton message(MouseButton::Left, doubleClick ? MouseButton::DoubleClick
                                                                        : MouseButton::Pressed);
                     Broadcast(message);
-                } else if (event.button.button == SDL_BUTTON_RIGHT && !doubleClick) {
+                } else if (event.button.button == SDL_BUTTON_RIGHT) {
+                    SendHeldRelease(false, MouseButton::Right);
+                    if (doubleClick) break;
+                    buttonsPressed[MouseButton::Right] = true;
                     MouseButton message(MouseButton::Right, MouseButton::Pressed);
                     Broadcast(message);
                 }
@@ -257,9 +294,16 @@ void Window::Update() {
             case SDL_MOUSEBUTTONUP: {
                 if (event.button.button == SDL_BUTTON_LEFT ||
                     event.button.button == SDL_BUTTON_RIGHT) {
-                    MouseButton message(event.button.button == SDL_BUTTON_LEFT ? MouseButton::Left
-                                                                               : MouseButton::Right,
-                                        MouseButton::Released);
+                    const int32_t button = event.button.button == SDL_BUTTON_LEFT
+                                               ? MouseButton::Left
+                                               : MouseButton::Right;
+                    SendHeldRelease(false, button);
+                    if (buttonsPressed[button]) {
+                        buttonsPressed[button] = false;
+                        heldReleases_.push_back({false, button});
+                        break;
+                    }
+                    MouseButton message(button, MouseButton::Released);
                     Broadcast(message);
                 }
                 break;

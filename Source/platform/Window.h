@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "core/Singleton.h"
 #include "core/System.h"
 
@@ -42,7 +45,20 @@ public:
     void* GetHandle() const { return window_; }
 
 private:
+    // A key or mouse button let go in the pump that pressed it.
+    struct HeldRelease {
+        bool key;
+        // The key code, or the mouse button.
+        int32_t code;
+    };
+    // Sends the held release of this key or button, if there is one.
+    void SendHeldRelease(bool key, int32_t code);
+
     void* window_ = nullptr;
+    // Releases held back to the next pump, in the order they came: the
+    // frame between sees the press, which a tap shorter than a frame would
+    // otherwise never show.
+    std::vector<HeldRelease> heldReleases_;
     int width_;
     int height_;
     // A wheel message went out and the wheel has not been reported idle yet.

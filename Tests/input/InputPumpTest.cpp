@@ -132,6 +132,48 @@ TEST_F(InputPumpTest, ADoubleClickGivesOneZeroTwoZeroAndTheRightButtonItsOwnCont
     EXPECT_EQ(input_->GetMouseX(), 0.0f) << "buttons do not move the mouse";
 }
 
+// A touchpad's tap, or a quick click in a slow frame, puts the press and its
+// release into one pump: the game still sees it pressed for a frame, then
+// triggered and released together, as a press that lasted one frame.
+TEST_F(InputPumpTest, APressLetGoWithinOneFrameIsStillSeenPressedThenTriggered) {
+    struct Case {
+        const char* what;
+        void (*press)(bool down);
+        int control;
+    };
+    const Case cases[] = {
+        {"key", [](bool down) { Key(down, SDLK_SPACE); }, Controller::PadA},
+        {"left button", [](bool down) { Button(down, SDL_BUTTON_LEFT); }, Controller::PadA},
+        {"right button", [](bool down) { Button(down, SDL_BUTTON_RIGHT); },
+         Controller::LeftTrigger},
+    };
+    for (const Case& k : cases) {
+        k.press(true);
+        k.press(false);
+        Frame();
+        EXPECT_TRUE(controller_->IsPressed(k.control)) << k.what;
+        EXPECT_FALSE(controller_->IsReleased(k.control)) << k.what;
+        Frame();
+        EXPECT_TRUE(controller_->IsTriggered(k.control)) << k.what;
+        EXPECT_TRUE(controller_->IsReleased(k.control)) << k.what;
+        EXPECT_FALSE(controller_->IsPressed(k.control)) << k.what;
+        Frame();
+        EXPECT_FALSE(controller_->IsTriggered(k.control)) << k.what;
+        EXPECT_FALSE(controller_->IsReleased(k.control)) << k.what;
+    }
+
+    // A whole double click in one frame is triggered as one.
+    Button(true, SDL_BUTTON_LEFT, 1);
+    Button(false, SDL_BUTTON_LEFT, 1);
+    Button(true, SDL_BUTTON_LEFT, 2);
+    Button(false, SDL_BUTTON_LEFT, 2);
+    Frame();
+    EXPECT_EQ(controller_->GetValue(Controller::PadA), 2.0f);
+    Frame();
+    EXPECT_TRUE(controller_->IsTriggered(Controller::PadA, 1.5f));
+    EXPECT_TRUE(controller_->IsReleased(Controller::PadA));
+}
+
 TEST_F(InputPumpTest, TheWheelGivesItsNotchesAndZeroInTheNextFrameWithoutMovement) {
     Wheel(2);
     Frame();

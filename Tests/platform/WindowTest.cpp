@@ -154,8 +154,26 @@ TEST_F(WindowTest, HeldKeysRepeatThenRelease) {
     Key(SDL_KEYDOWN, SDLK_KP_PLUS);
     Key(SDL_KEYDOWN, SDLK_RIGHTBRACKET);
     Key(SDL_KEYDOWN, SDLK_APPLICATION);  // no code: no message
-    EXPECT_EQ(Pump(), (Lines{"key 65 1", "key 65 1", "key 65 1", "key 65 0", "key 115 1",
-                             "key 107 1", "key 221 1"}));
+    // A key let go in the pump that pressed it is let go at the start of the
+    // next pump, so the frame between sees it held.
+    EXPECT_EQ(Pump(),
+              (Lines{"key 65 1", "key 65 1", "key 65 1", "key 115 1", "key 107 1", "key 221 1"}));
+    EXPECT_EQ(Pump(), (Lines{"key 65 0"}));
+
+    // A key pressed in an earlier pump is let go at once, as is one whose
+    // only messages in the pump are repeats.
+    Key(SDL_KEYUP, SDLK_F4);
+    Key(SDL_KEYDOWN, SDLK_KP_PLUS, 1);
+    Key(SDL_KEYUP, SDLK_KP_PLUS);
+    EXPECT_EQ(Pump(), (Lines{"key 115 0", "key 107 1", "key 107 0"}));
+    // A second press in the same pump sends the held release before it.
+    Key(SDL_KEYDOWN, SDLK_a);
+    Key(SDL_KEYUP, SDLK_a);
+    Key(SDL_KEYDOWN, SDLK_a);
+    Key(SDL_KEYUP, SDLK_a);
+    EXPECT_EQ(Pump(), (Lines{"key 65 1", "key 65 0", "key 65 1"}));
+    EXPECT_EQ(Pump(), (Lines{"key 65 0"}));
+    EXPECT_EQ(Pump(), Lines{});
 }
 
 TEST_F(WindowTest, LeftDoubleClickAndRightDoubleClick) {
@@ -163,7 +181,8 @@ TEST_F(WindowTest, LeftDoubleClickAndRightDoubleClick) {
     Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1);
     Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2);
     Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 2);
-    EXPECT_EQ(Pump(), (Lines{"button 0 1", "button 0 0", "button 0 257", "button 0 0"}));
+    // The last release was in the pump of its press: it waits for the next.
+    EXPECT_EQ(Pump(), (Lines{"button 0 1", "button 0 0", "button 0 257"}));
 
     // The second press of a right double click says nothing; a third click
     // starts a new series.
@@ -173,7 +192,8 @@ TEST_F(WindowTest, LeftDoubleClickAndRightDoubleClick) {
     Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 2);
     Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 3);
     Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 1);
-    EXPECT_EQ(Pump(), (Lines{"button 1 1", "button 1 0", "button 1 0", "button 1 1"}));
+    EXPECT_EQ(Pump(),
+              (Lines{"button 0 0", "button 1 1", "button 1 0", "button 1 0", "button 1 1"}));
 }
 
 TEST_F(WindowTest, WheelThenIdleInTheFirstQuietFrame) {
