@@ -38,6 +38,14 @@ float Coordinate(int value) {
     return static_cast<float>(std::clamp(value, 0, 65535));
 }
 
+// A pointer position in a window of shownWidth x shownHeight taken to the
+// pixels of the picture of width x height stretched over it.
+void ToPicture(int& x, int& y, int shownWidth, int shownHeight, int width, int height) {
+    if (shownWidth <= 0 || shownHeight <= 0 || width <= 0 || height <= 0) return;
+    if (shownWidth != width) x = static_cast<int>(static_cast<int64_t>(x) * width / shownWidth);
+    if (shownHeight != height) y = static_cast<int>(static_cast<int64_t>(y) * height / shownHeight);
+}
+
 // The wheel in notches, positive away from the user whatever the system's
 // scrolling direction.
 float WheelNotches(const SDL_MouseWheelEvent& wheel) {
@@ -238,6 +246,16 @@ void Window::Update() {
     bool wheelMoved = false;
     SDL_Event event;
     while (videoReady_ && SDL_PollEvent(&event)) {
+        // The game draws a picture of width_ x height_, which the window
+        // shows stretched over the size the window system gave it (it may
+        // keep a window from growing past the desktop's free space).
+        int shownWidth = width_, shownHeight = height_;
+        if (window_)
+            SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &shownWidth, &shownHeight);
+        if (event.type == SDL_MOUSEMOTION)
+            ToPicture(event.motion.x, event.motion.y, shownWidth, shownHeight, width_, height_);
+        else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
+            ToPicture(event.button.x, event.button.y, shownWidth, shownHeight, width_, height_);
 #if VANTORIN_DEVELOPMENT
         if (OfferToTweakBars(event)) continue;
 #endif

@@ -214,6 +214,24 @@ TEST_F(WindowTest, PointerMovesInWindowCoordinates) {
     EXPECT_EQ(Pump(), (Lines{"move 10 20", "move 0 300"}));
 }
 
+// The window system may give the window another size than the one asked for
+// (a desktop-sized window made to fit between the panels): the picture is
+// shown stretched over it, and the pointer is taken to the picture's pixels.
+TEST_F(WindowTest, APointerInAWindowSizedOtherwiseIsInThePicturesPixels) {
+    SDL_Window* native = GetNativeWindow(*window_);
+    ASSERT_NE(native, nullptr);
+    SDL_SetWindowSize(native, 160, 480);  // the window system's size, not ours
+    Pump();
+    Move(80, 240);
+    Move(160, 480);
+    EXPECT_EQ(Pump(), (Lines{"move 160 120", "move 320 240"}));
+    EXPECT_EQ(window_->GetWidth(), 320);
+
+    window_->SetSize(640, 480);
+    Move(80, 240);
+    EXPECT_EQ(Pump(), (Lines{"move 80 240"}));
+}
+
 TEST_F(WindowTest, QuitFromTheSystemClosingTheWindowAndSignals) {
     SDL_Event quit = {};
     quit.type = SDL_QUIT;
