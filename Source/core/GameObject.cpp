@@ -13,6 +13,8 @@
 
 namespace Vantorin {
 
+uint64_t GameObject::revisionMoves_ = 0;
+
 GameObject::~GameObject() {
     // Each component is out of the map before it is deleted, so a destructor
     // that looks up its siblings never finds one already gone.
@@ -20,7 +22,7 @@ GameObject::~GameObject() {
         auto first = components_.begin();
         Component* component = first->second;
         components_.erase(first);
-        ++revision_;
+        MoveRevision();
         component->holder_ = nullptr;
         delete component;
     }
@@ -109,7 +111,7 @@ bool GameObject::AddComponent(const std::string& name, Component* component) {
     if (VANTORIN_FAILED(!inserted, "Component (%s) already exists for this game object.",
                         name.c_str()))
         return false;
-    ++revision_;
+    MoveRevision();
     component->holder_ = this;
     Count(component, 1);
     return true;
@@ -127,7 +129,7 @@ void GameObject::SetResting(Component* component, bool resting) {
     Count(component, -1);
     component->resting_ = resting;
     Count(component, 1);
-    ++revision_;
+    MoveRevision();
 }
 
 void GameObject::UpdateNeedChanged() {
@@ -156,14 +158,16 @@ void GameObject::ListHearingComponents() {
 }
 
 bool GameObject::HearsCollisionWith(const GameObject& other) {
+    return Hears(GetCollisionFilter().partnerBits, other.nameBits_);
+}
+
+GameObject::CollisionFilter GameObject::GetCollisionFilter() {
     if (hearingRevision_ != revision_) {
         // While a message is delivered the list is made again only after it.
-        if (sending_ > 0) return true;
+        if (sending_ > 0) return {~uint64_t(0), nameBits_};
         ListHearingComponents();
     }
-    // Every bit: a component may act on any collision, also with an object
-    // that holds no component.
-    return collisionPartnerBits_ == ~uint64_t(0) || (collisionPartnerBits_ & other.nameBits_) != 0;
+    return {collisionPartnerBits_, nameBits_};
 }
 
 uint64_t GameObject::NameBitOf(std::string_view name) {
@@ -295,7 +299,7 @@ Component* GameObject::RemoveComponent(const std::string& name) {
     if (find == components_.end()) return nullptr;
     Component* component = find->second;
     components_.erase(find);
-    ++revision_;
+    MoveRevision();
     Count(component, -1);
     component->holder_ = nullptr;
     return component;

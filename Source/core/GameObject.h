@@ -58,6 +58,25 @@ public:
     // acts only on objects holding a component `other` surely lacks. The
     // collision then need not be sent at all.
     bool HearsCollisionWith(const GameObject& other);
+    // What HearsCollisionWith reads of an object, for a caller that asks
+    // about many pairs of objects at once: copies taken from each object
+    // answer as the objects would while no object's revision moved since
+    // (GetRevisionMoves).
+    struct CollisionFilter {
+        uint64_t partnerBits = ~uint64_t(0);
+        uint64_t nameBits = ~uint64_t(0);
+    };
+    // The object's filter now. While a message is delivered to the object
+    // and its hearing list is out of date, it hears every collision.
+    CollisionFilter GetCollisionFilter();
+    // HearsCollisionWith by the receiver's partner bits and the other's
+    // name bits. Every bit: a component may act on any collision, also
+    // with an object that holds no component.
+    static bool Hears(uint64_t partnerBits, uint64_t otherNameBits) {
+        return partnerBits == ~uint64_t(0) || (partnerBits & otherNameBits) != 0;
+    }
+    // Counts every move of any object's revision.
+    static uint64_t GetRevisionMoves() { return revisionMoves_; }
     // The bit that stands for a component name in an object's set of names
     // (several names share a bit).
     static uint64_t NameBitOf(std::string_view name);
@@ -131,7 +150,11 @@ private:
     void SetResting(Component* component, bool resting);
     // A component starts or stops listening (Component::SetListening): the
     // hearing list is made again before the next message.
-    void HearingChanged() { ++revision_; }
+    void HearingChanged() { MoveRevision(); }
+    void MoveRevision() {
+        ++revision_;
+        ++revisionMoves_;
+    }
     // After the components or the queued removals changed: the factory lists
     // the object while it needs updates.
     void UpdateNeedChanged();
@@ -204,6 +227,8 @@ private:
     // How many messages are being delivered to the object (a handler may
     // send another).
     int sending_ = 0;
+
+    static uint64_t revisionMoves_;
 };
 
 // T's component of an object that may be missing: null without the object.

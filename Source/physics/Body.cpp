@@ -343,6 +343,7 @@ Transform* Body::GetTransform() const {
     if (transform_.Refresh(*owner_)) {
         ownerIsPlanet_ = owner_->GetComponent(ComponentName::Planet) != nullptr;
         ownerZone_ = ownerIsPlanet_ ? owner_->GetComponent<GravityZoneGenerator>() : nullptr;
+        ownerFilter_ = owner_->GetCollisionFilter();
     }
     return transform_.Kept();
 }

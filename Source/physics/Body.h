@@ -141,8 +141,10 @@ private:
     // owner has not changed: bodies are placed every frame.
     mutable CachedComponent<Transform> transform_;
     // Found with it, for the physics step: whether the owner is a planet
-    // (above), and then its gravity zone.
+    // (above), and then its gravity zone; and the owner's collision filter,
+    // which holds as long as the owner's revision does.
     mutable GravityZoneGenerator* ownerZone_ = nullptr;
+    mutable GameObject::CollisionFilter ownerFilter_;
     // The world's record of the body while it is in the world.
     BodyStepRecord* record_ = nullptr;
 

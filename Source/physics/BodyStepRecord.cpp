@@ -1,6 +1,7 @@
 #include "physics/BodyStepRecord.h"
 
 #include <cmath>
+#include <new>
 
 #include "physics/Body.h"
 #include "physics/Shape.h"
@@ -19,8 +20,17 @@ constexpr float kCompactMove = AxisAlignedBoundingBox::kMargin - 1.0f;
 
 }  // namespace
 
+void* BodyStepRecord::operator new(size_t size) {
+    static const int kind = EngineMemory().AddKindPool(static_cast<int>(sizeof(BodyStepRecord)));
+    if (kind < 0 || size != sizeof(BodyStepRecord)) return MemoryObject::operator new(size);
+    void* block = EngineMemory().AllocateOfKind(kind);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+}
+
 void BodyStepRecord::Fill(const Body& body, const Vector3& before, bool planet,
-                          GravityZoneGenerator* planetZone) {
+                          GravityZoneGenerator* planetZone,
+                          const GameObject::CollisionFilter& ownerFilter) {
     const int type = body.GetShapeType();
     const Shape* shape = body.GetShape();
     if (type == ShapeTriangle && shape != nullptr && !reportedTriangle_) {
@@ -34,6 +44,7 @@ void BodyStepRecord::Fill(const Body& body, const Vector3& before, bool planet,
     key_ = body.position_.x;
     collidable_ = body.collidable_;
     zone_ = planet ? planetZone : nullptr;
+    filter_ = body.GetOwner() != nullptr ? ownerFilter : GameObject::CollisionFilter();
     const Vector3 moved = body.position_ - before;
     compact_ = (type == ShapeSphere || type == ShapeCube) && std::fabs(moved.x) < kCompactMove &&
                std::fabs(moved.y) < kCompactMove && !planet;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "core/GameObject.h"
 #include "core/Memory.h"
 #include "core/Vector3.h"
 #include "physics/AxisAlignedBoundingBox.h"
@@ -23,11 +25,16 @@ class BodyStepRecord : public MemoryObject {
 public:
     explicit BodyStepRecord(Body* body = nullptr) : body_(body) {}
 
+    // Records share a pool of their own: the step fills them in the order
+    // of the bodies, which is the order they were made in.
+    static void* operator new(size_t size);
+
     // Fills the record for a step in which `body` moved from `before` to
     // where it is now. `planet` tells whether the body's object is a planet,
-    // `planetZone` that planet's gravity zone (null for any other body).
+    // `planetZone` that planet's gravity zone (null for any other body),
+    // `ownerFilter` the collision filter of the body's object, if any.
     void Fill(const Body& body, const Vector3& before, bool planet,
-              GravityZoneGenerator* planetZone);
+              GravityZoneGenerator* planetZone, const GameObject::CollisionFilter& ownerFilter);
 
     // Sets the box around `position` for a shape of the given type, and the
     // flags the shape decides. A missing shape leaves the record out of the
@@ -73,6 +80,9 @@ public:
     bool reportedTriangle_ = false;
     AxisAlignedBoundingBox box_;
     FlatBox tightBox_;
+    // The body's object's collision filter when the record was filled; one
+    // that hears every collision without an object.
+    GameObject::CollisionFilter filter_;
 
     // The gravity zones the body is paired with, the world's only record of
     // the body's zone pairs: the step meets the record anyway, and a body
@@ -81,8 +91,8 @@ public:
     std::vector<GravityZoneGenerator*> zones_;
 };
 
-// The engine's pools hold blocks of powers of two: a record that outgrew 128
-// bytes would take twice the room, and the sweep reads every record each step.
-static_assert(sizeof(BodyStepRecord) <= 128, "a record fits a pool block of 128 bytes");
+// The sweep reads every record each step, in an order of its own: a record
+// that outgrew three cache lines would cost a fourth.
+static_assert(sizeof(BodyStepRecord) <= 3 * 64, "a record spans at most three cache lines");
 
 }  // namespace Vantorin

@@ -336,12 +336,14 @@ void BroadPhase::Collect(const std::vector<BodyStepRecord*>& records, bool tight
     found_.clear();
     bodies_.resize(records.size());
     spheres_.resize(records.size());
+    filters_.resize(records.size());
     zones_.resize(records.size());
     held_.resize(records.size());
     for (uint32_t index = 0; index < records.size(); ++index) {
         const BodyStepRecord& record = *records[index];
         bodies_[index] = record.body_;
         spheres_[index] = record.sphere_;
+        filters_[index] = record.filter_;
         zones_[index] = record.zone_;
         held_[index] = HeldZonesOf(record);
         if (record.excluded_) continue;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/GameObject.h"
 #include "core/Vector3.h"
 #include "physics/AxisAlignedBoundingBox.h"
 #include "physics/Body.h"
@@ -69,6 +70,17 @@ public:
     // body for it. Only sound while no body has moved or changed shape since.
     bool SurelyApart(uint32_t first, uint32_t second) const {
         return SpheresSurelyApart(spheres_[first], spheres_[second]);
+    }
+    // Whether a hit of the bodies of the records in sweep places `first`
+    // and `second` may be heard by either object (CollisionHeard), from the
+    // copies the last search of pairs took of their records' filters
+    // (BodyStepRecord::filter_). Only sound while no object's revision has
+    // moved since the records were filled.
+    bool MayBeHeard(uint32_t first, uint32_t second) const {
+        const GameObject::CollisionFilter& a = filters_[first];
+        const GameObject::CollisionFilter& b = filters_[second];
+        return GameObject::Hears(a.partnerBits, b.nameBits) ||
+               GameObject::Hears(b.partnerBits, a.nameBits);
     }
     // The sweep places of the pairs the last FindPairs or FindWidePairsAfter
     // gave, in their order: the first in the high half of each, the second
@@ -158,6 +170,9 @@ private:
     // Each record's sphere by its sweep place: the pair loop tests crowds of
     // pairs that miss, and a packed copy keeps their records out of the cache.
     std::vector<QuickSphere> spheres_;
+    // Each record's filter by its sweep place, for the same reason: most of
+    // the pairs left are a crowd's bodies that do not hear each other.
+    std::vector<GameObject::CollisionFilter> filters_;
     // Each record's zone by its sweep place, for the same reason.
     std::vector<GravityZoneGenerator*> zones_;
     // What each record's zone list holds, by its sweep place (MayHoldZone):

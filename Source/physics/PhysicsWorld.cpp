@@ -71,8 +71,11 @@ void PhysicsWorld::Step(float dt) {
         body.Integrate(dt, transform);
         // Found with the transform above, as IsPlanet and FindPlanetZone would.
         const bool planet = body.GetOwner() != nullptr && body.ownerIsPlanet_;
-        body.record_->Fill(body, before, planet, body.ownerZone_);
+        body.record_->Fill(body, before, planet, body.ownerZone_, body.ownerFilter_);
     }
+    // The records' copies of the objects' filters hold from here on while
+    // no object's revision moves: only a handler can.
+    const uint64_t revisionMoves = GameObject::GetRevisionMoves();
     if (bruteForce_)
         BroadPhase::FindPairsBruteForce(records_, pairs_, tightPairs_);
     else
@@ -115,6 +118,13 @@ void PhysicsWorld::Step(float dt) {
                     DropZonePair(*records_[first], zoneB);
                 continue;
             }
+            // Nor does a pair with no zone to pair that no component of
+            // either object would act on (CheckCollision asks the objects
+            // the same): a crowd's bodies that touch each other.
+            if (zoneA == nullptr && zoneB == nullptr &&
+                GameObject::GetRevisionMoves() == revisionMoves &&
+                !broadPhase_.MayBeHeard(first, second))
+                continue;
         } else {
             const BodyStepRecord& recordA = *pair.first->record_;
             const BodyStepRecord& recordB = *pair.second->record_;

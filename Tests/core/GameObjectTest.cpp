@@ -474,7 +474,65 @@ TEST_F(GameObjectTest, ACollisionIsHeardWhereAComponentMayActOnIt) {
         }
         if (c.otherHolds) other->AddComponent(c.otherHolds, Created<Quiet>());
         EXPECT_EQ(object->HearsCollisionWith(*other), c.heard) << c.what;
+        // The same from copies of the two objects' filters.
+        const GameObject::CollisionFilter mine = object->GetCollisionFilter();
+        const GameObject::CollisionFilter theirs = other->GetCollisionFilter();
+        EXPECT_EQ(GameObject::Hears(mine.partnerBits, theirs.nameBits), c.heard) << c.what;
     }
+}
+
+// A copy of an object's filter answers as the object does for as long as no
+// object's revision moved: every change that could alter the answer moves
+// it, and one made while a message is delivered leaves the copy at yes.
+TEST_F(GameObjectTest, EveryChangeThatAltersTheFilterIsCounted) {
+    // A probe that stops listening and rests when told.
+    class Switching : public Probe {
+    public:
+        using Component::SetListening;
+        using Component::SetResting;
+    };
+    auto object = std::make_unique<GameObject>();
+    auto other = std::make_unique<GameObject>();
+    auto* planetsOnly = new Probe;
+    planetsOnly->partners_ = GameObject::NameBitOf("Planet");
+    object->AddComponent("A", planetsOnly);
+    auto* listener = new Switching;
+    listener->partners_ = 0;
+    object->AddComponent("B", listener);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a component joins", [&] { object->AddComponent("C", new Probe); }},
+        {"it leaves", [&] { delete object->RemoveComponent("C"); }},
+        {"one stops listening", [&] { listener->SetListening(false); }},
+        {"it listens again", [&] { listener->SetListening(true); }},
+        {"one rests", [&] { listener->SetResting(true); }},
+        {"it wakes", [&] { listener->SetResting(false); }},
+        {"the other gains a partner", [&] { other->AddComponent("Planet", Created<Quiet>()); }},
+        {"it loses it", [&] { delete other->RemoveComponent("Planet"); }},
+    };
+    for (const Case& c : cases) {
+        const uint64_t moves = GameObject::GetRevisionMoves();
+        c.change();
+        EXPECT_NE(GameObject::GetRevisionMoves(), moves) << c.what;
+        const GameObject::CollisionFilter mine = object->GetCollisionFilter();
+        EXPECT_EQ(GameObject::Hears(mine.partnerBits, other->GetCollisionFilter().nameBits),
+                  object->HearsCollisionWith(*other))
+            << c.what;
+    }
+
+    bool heardMeanwhile = false;
+    planetsOnly->onMessage_ = [&](Probe*) {
+        object->AddComponent("Q", Created<Quiet>());
+        heardMeanwhile = GameObject::Hears(object->GetCollisionFilter().partnerBits,
+                                           other->GetCollisionFilter().nameBits);
+        delete object->RemoveComponent("Q");
+    };
+    Message message(MessageType::Collision);
+    object->SendMessage(&message);
+    EXPECT_TRUE(heardMeanwhile);
 }
 
 // The answer follows the components of both objects as they join and leave;

@@ -205,6 +205,34 @@ TEST_F(PhysicsWorldTest, ContactsReachOnlyObjectsThatMayActOnThem) {
     }
 }
 
+// The step tells which contacts no one would act on from what it noted of the
+// objects before its pairs: a handler that gives an object a component that
+// acts on everything has that object told of its later contacts in the same
+// step.
+TEST_F(PhysicsWorldTest, AHandlersNewListenerHearsTheRestOfTheStep) {
+    const uint64_t planets = GameObject::NameBitOf(ComponentName::Planet);
+    // a and b touch and come first; c and d touch and act only on planets.
+    GameObject* a = scene_.AddSphere(Vector3(0, 0, 0), 1.0f);
+    GameObject* b = scene_.AddSphere(Vector3(1.5f, 0, 0), 1.0f);
+    GameObject* c = scene_.AddSphere(Vector3(30, 0, 0), 1.0f);
+    GameObject* d = scene_.AddSphere(Vector3(31.5f, 0, 0), 1.0f);
+    PhysicsScene::RecorderOf(c)->partners_ = planets;
+    PhysicsScene::RecorderOf(d)->partners_ = planets;
+    auto* listener = new CollisionRecorder();
+    bool added = false;
+    PhysicsScene::RecorderOf(a)->onMessage_ = [&](const CollisionMessage&) {
+        if (!added) c->AddComponent("Listener", listener);
+        added = true;
+    };
+    scene_.world_.Step(0.0f);
+    EXPECT_EQ(PhysicsScene::Received(b).size(), 1u);
+    // Every component of c that hears messages is told, d still is not.
+    const std::vector<Received> cAndD = {Received(c->GetId(), d->GetId())};
+    EXPECT_EQ(listener->received_, cAndD);
+    EXPECT_EQ(PhysicsScene::Received(c), cAndD);
+    EXPECT_TRUE(PhysicsScene::Received(d).empty());
+}
+
 // The quick answer for crowded pairs never calls off a contact the exact test
 // would report, and does call off clear misses.
 TEST_F(PhysicsWorldTest, SpheresSurelyApartOnlyWhenTheExactTestMisses) {
