@@ -17,6 +17,7 @@
 #include "core/Quaternion.h"
 #include "core/Stream.h"
 #include "core/Transform.h"
+#include "physics/BodyStepRecord.h"
 #include "physics/CollisionCheck.h"
 #include "physics/CollisionMessage.h"
 #include "physics/Contact.h"
@@ -358,6 +359,20 @@ void Body::PrefetchPlacing() const {
 void Body::PrefetchPlacedTransform() const {
     if (const Transform* transform = transform_.Kept())
         Prefetch(&transform->position_, sizeof(Vector3) + sizeof(Quaternion));
+}
+
+void Body::PrefetchStepFields() const {
+    // From the start of the body to its record, the last field the step reads.
+    const char* start = reinterpret_cast<const char*>(static_cast<const Component*>(this));
+    const char* end = reinterpret_cast<const char*>(&record_ + 1);
+    Prefetch(start, size_t(end - start));
+}
+
+void Body::PrefetchStepParts() const {
+    Prefetch(record_, sizeof(BodyStepRecord));
+    Prefetch(shape_, sizeof(Shape));
+    if (owner_ != nullptr) owner_->PrefetchFields();
+    PrefetchPlacedTransform();
 }
 
 void Body::SetPosition(const Vector3& position) {

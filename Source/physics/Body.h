@@ -86,6 +86,13 @@ public:
     // last found). They change nothing.
     void PrefetchPlacing() const;
     void PrefetchPlacedTransform() const;
+    // Hints for the physics step's walk over every body, in the same way:
+    // the first starts loading what of the body the step reads, the
+    // second, once that is at hand, what lies outside it (its record,
+    // shape, Transform as last found, and the owner's fields that tell
+    // whether that Transform still holds). They change nothing.
+    void PrefetchStepFields() const;
+    void PrefetchStepParts() const;
 
     // The fields a physics step reads of every body come first, the ones
     // it seldom reads after them, so that a step meets few cache lines of

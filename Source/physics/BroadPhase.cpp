@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Prefetch.h"
 #include "physics/BodyStepRecord.h"
 
 namespace Vantorin {
@@ -12,6 +13,16 @@ namespace {
 // Runs up to this long are sorted in place by insertion: most boxes pair with
 // a handful of others.
 constexpr uint32_t kShortRun = 24;
+
+// The records lie all over memory and are read in an order of their own:
+// the walks over them ask for the record this many places ahead, and for
+// what it points to half as many places ahead, so that they do not wait on
+// each record in turn.
+constexpr size_t kRecordsAhead = 8;
+
+void PrefetchRecord(const std::vector<BodyStepRecord*>& records, size_t index) {
+    if (index < records.size()) Prefetch(records[index], sizeof(BodyStepRecord));
+}
 
 // A pair as the sweep places of its records, the first in the high half, so
 // that keys sort into the double loop's order.
@@ -76,8 +87,11 @@ void BroadPhase::SortRecords(std::vector<BodyStepRecord*>& records) {
     };
     std::vector<Entry> entries;
     entries.reserve(records.size());
-    for (BodyStepRecord* record : records)
+    for (size_t i = 0; i < records.size(); ++i) {
+        PrefetchRecord(records, i + kRecordsAhead);
+        BodyStepRecord* record = records[i];
         entries.push_back({record->key_, record->sequence_, record});
+    }
     // The records come in the order of the last step and bodies move little in
     // a step.
     SortByInsertion(entries, before);
@@ -340,6 +354,12 @@ void BroadPhase::Collect(const std::vector<BodyStepRecord*>& records, bool tight
     zones_.resize(records.size());
     held_.resize(records.size());
     for (uint32_t index = 0; index < records.size(); ++index) {
+        PrefetchRecord(records, index + kRecordsAhead);
+        if (index + kRecordsAhead / 2 < records.size()) {
+            const std::vector<GravityZoneGenerator*>& zones =
+                records[index + kRecordsAhead / 2]->zones_;
+            if (!zones.empty()) Prefetch(zones.data(), sizeof(GravityZoneGenerator*));
+        }
         const BodyStepRecord& record = *records[index];
         bodies_[index] = record.body_;
         spheres_[index] = record.sphere_;

@@ -57,8 +57,34 @@ void PhysicsWorld::Step(float dt) {
     // One visit to each body while it is in the cache: what its transform
     // says now (positions that game code wrote into transforms since the
     // last step win), the move, and its record for the sweep. A body's
-    // turn reads and writes only its own object.
+    // turn reads and writes only its own object, so the bodies ahead stay.
+    //
+    // Each body's record, shape, Transform and owner lie apart from it, and
+    // the bodies apart from each other: the bodies ahead start loading them
+    // in two stages (a body's own fields four ahead, what they point to two
+    // ahead), so that a world larger than the caches does not wait on each
+    // in turn. `fieldsAhead` is the last body whose fields were asked for:
+    // the walk reads the link of a body whose fields were asked for a turn
+    // before.
+    constexpr int kFieldsAhead = 4;
+    constexpr int kPartsAhead = 2;
+    Body* fieldsAhead = bodies_.Empty() ? nullptr : &*bodies_.Begin();
+    Body* partsAhead = fieldsAhead;
+    for (int k = 0; fieldsAhead != nullptr; ++k) {
+        fieldsAhead->PrefetchStepFields();
+        if (k + 1 == kFieldsAhead) break;
+        if (k < kPartsAhead) partsAhead = IntrusiveList<Body>::Next(partsAhead);
+        fieldsAhead = IntrusiveList<Body>::Next(fieldsAhead);
+    }
     for (Body& body : bodies_) {
+        if (fieldsAhead != nullptr) {
+            fieldsAhead = IntrusiveList<Body>::Next(fieldsAhead);
+            if (fieldsAhead != nullptr) fieldsAhead->PrefetchStepFields();
+        }
+        if (partsAhead != nullptr) {
+            partsAhead->PrefetchStepParts();
+            partsAhead = IntrusiveList<Body>::Next(partsAhead);
+        }
         body.held_ = holding && IsHeld(body, heldUpTo_);
         if (body.held_) {
             body.record_->excluded_ = true;
