@@ -228,7 +228,7 @@ constexpr size_t kPrefetchedComponentBytes = 320;
 void GameObject::PrefetchFields() const {
     // Only what the walk reads, at the front (see the fields).
     const char* first = reinterpret_cast<const char*>(this);
-    Prefetch(this, size_t(reinterpret_cast<const char*>(&listed_ + 1) - first));
+    Prefetch(this, size_t(reinterpret_cast<const char*>(&updated_ + 1) - first));
 }
 
 void GameObject::PrefetchUpdateList() const {

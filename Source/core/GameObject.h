@@ -169,10 +169,26 @@ private:
         return index == 0 ? firstUpdated_ : updated_[index].component;
     }
 
+    // A component with an update and where its whole object starts, found
+    // when the list is made (a stale list's components may be gone, so the
+    // prefetch must not ask them then): a class that derives from Component
+    // virtually (a cart, a resource) holds its Component behind its own
+    // fields, while its update reads those fields first.
+    struct UpdatedEntry {
+        Component* component;
+        const void* start;
+    };
+    // A component and the name it joined under.
+    struct UpdatedComponent {
+        std::string name;
+        Component* component;
+    };
+
     // What the update walk reads of every object comes first, within a cache
     // line or two, so that a walk over many objects touches little of each:
     // its id, whether its update list is current, the first component with
-    // an update (most objects have only one) and whether removals wait.
+    // an update (most objects have only one), whether removals wait and
+    // where the rest of the list lies.
     uint32_t id_ = 0;
     // How many components have an update of their own and are not resting.
     int updating_ = 0;
@@ -189,44 +205,35 @@ private:
     bool removalsQueued_ = false;
     // In the factory's list of objects it updates (kept by the factory).
     bool listed_ = false;
-
-    ComponentMap components_;
-    // One bit for each name a component joined under (a hash of the name
-    // picks it): a name whose bit is clear is surely absent, so most lookups
-    // of a name the object lacks end here. The bits of names that left stay.
-    uint64_t nameBits_ = 0;
-    // The union of CollisionPartnerBits over the components in hearing_.
-    uint64_t collisionPartnerBits_ = 0;
-    std::set<std::string, std::less<std::string>, MemoryAllocator<std::string>> componentsToRemove_;
-    std::string archetypeFile_;
-    // A component with an update and where its whole object starts, found
-    // when the list is made (a stale list's components may be gone, so the
-    // prefetch must not ask them then): a class that derives from Component
-    // virtually (a cart, a resource) holds its Component behind its own
-    // fields, while its update reads those fields first.
-    struct UpdatedEntry {
-        Component* component;
-        const void* start;
-    };
     // The components with an update of their own, in name order: what each
     // update walks. Made again from the map when the components changed (the
     // revision moved) since it was made. Their names lie apart, read only
     // when an update changed the components, so that the walk reads the
     // entries of a whole object in one cache line or two.
     std::vector<UpdatedEntry> updated_;
-    std::vector<std::string> updatedNames_;
-    // A component and the name it joined under.
-    struct UpdatedComponent {
-        std::string name;
-        Component* component;
-    };
-    // The same for the components that hear messages: what a message walks.
-    // Made again only between messages, never while one is delivered.
-    std::vector<UpdatedComponent> hearing_;
+
+    // What a collision's messages read of the object come next, beside the
+    // revision: whether it hears the other object, and its hearing list.
+    //
+    // One bit for each name a component joined under (a hash of the name
+    // picks it): a name whose bit is clear is surely absent, so most lookups
+    // of a name the object lacks end here. The bits of names that left stay.
+    uint64_t nameBits_ = 0;
+    // The union of CollisionPartnerBits over the components in hearing_.
+    uint64_t collisionPartnerBits_ = 0;
     uint64_t hearingRevision_ = ~uint64_t(0);
     // How many messages are being delivered to the object (a handler may
     // send another).
     int sending_ = 0;
+    // The same as updated_ for the components that hear messages: what a
+    // message walks. Made again only between messages, never while one is
+    // delivered.
+    std::vector<UpdatedComponent> hearing_;
+
+    ComponentMap components_;
+    std::set<std::string, std::less<std::string>, MemoryAllocator<std::string>> componentsToRemove_;
+    std::string archetypeFile_;
+    std::vector<std::string> updatedNames_;
 
     static uint64_t revisionMoves_;
 };
