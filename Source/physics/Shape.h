@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/Memory.h"
+
 namespace Vantorin {
 
 // The type numbers bodies store beside their shape and data files name by text.
@@ -15,8 +17,10 @@ enum ShapeType {
 };
 
 // The collision geometry of a body, in the body's own frame: where it is in the
-// world comes from the body. Plain heap objects, owned by their body.
-class Shape {
+// world comes from the body. Owned by their body, they live in the engine
+// arena, packed among few other objects: the physics step reads the shapes
+// of every body and of every pair it tests.
+class Shape : public MemoryObject {
 public:
     virtual ~Shape() = default;
     virtual float GetSize(int axis) const;
