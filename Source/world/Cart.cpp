@@ -65,7 +65,6 @@ void Cart::Initialize() {
 }
 
 void Cart::Update() {
-    PrefetchFollowing();
     const Train* train = trainPart_.Of(train_);
     if (train == nullptr || !Core::Exists()) return;
     const float distance = train->GetCurrentSpeed() * Core::Instance()->GetDt();
@@ -87,34 +86,6 @@ void Cart::PrefetchParts() const {
     if (const Connector* connector = connector_.Kept())
         Prefetch(&connector->GetOwned(), sizeof(connector->GetOwned()));
     if (!destinations_.empty()) Prefetch(&destinations_.front(), sizeof(Handle<GameObject>));
-}
-
-void Cart::PrefetchFurtherParts() const {
-    if (owner_ != nullptr) owner_->PrefetchFields();
-    if (body_ != nullptr) body_->PrefetchPlacedTransform();
-    if (const Connector* connector = connector_.Kept())
-        if (connector->GetOwned().size() >= 2)
-            Prefetch(&connector->GetOwned()[1], sizeof(connector->GetOwned()[1]));
-}
-
-const Cart* Cart::Following() const {
-    if (coupledTrain_ == nullptr) return nullptr;
-    const Cart* next = IntrusiveList<Cart>::Next(this);
-    return next != nullptr ? next : IntrusiveList<Cart>::Next(coupledTrain_);
-}
-
-void Cart::PrefetchFollowing() const {
-    // The next cart's own memory and parts were asked for by the steps
-    // before; its memory is at hand now, so what the loaded parts point to
-    // can be asked for, the parts of the cart after it and the memory of
-    // the third.
-    const Cart* next = Following();
-    if (next == nullptr) return;
-    next->PrefetchFurtherParts();
-    const Cart* second = next->Following();
-    if (second == nullptr) return;
-    second->PrefetchParts();
-    if (const Cart* third = second->Following()) Prefetch(third, sizeof(Cart));
 }
 
 void Cart::PlaceOwner(const PathInfo& entry, float heading) {

@@ -116,13 +116,6 @@ public:
 
     // The cart of an object, through its BaseCart marker; null without one.
     static Cart* Of(const GameObject* object);
-    // The cart stepped after this one where trains are made one after
-    // another, each locomotive before its carts, and stepped in that order
-    // (game logic steps objects in the order they were made): a coupled
-    // cart's next cart, after a train's last cart the next train of the
-    // transport registry (Train: its first cart). Null for a cart on no
-    // train and after the registry's last train.
-    virtual const Cart* Following() const;
 
 protected:
     friend class Train;
@@ -145,13 +138,6 @@ protected:
     bool DropUnreachableFront(Planet* here);
     // The sparkle of the second object of the owner's Connector, if any.
     void SetSparkle(bool on);
-    // What lies behind the parts PrefetchParts loads: the owner's fields,
-    // the body's Transform, the connector's objects.
-    void PrefetchFurtherParts() const;
-    // A train's carts are stepped one after another, each reading parts of
-    // its own scattered over memory: each step starts loading the carts
-    // that follow, in stages, so that none waits for its memory in turn.
-    void PrefetchFollowing() const;
 
     Body* body_ = nullptr;
     Model* model_ = nullptr;

@@ -79,10 +79,6 @@ void Train::Initialize() {
     }
 }
 
-const Cart* Train::Following() const {
-    return carts_.Empty() ? IntrusiveList<Cart>::Next(this) : &*carts_.Begin();
-}
-
 void Train::Whistle() {
     whistleTimer_.SetInterval(kShortestWhistleWait + kWhistleWaitRange *
                                                          static_cast<float>(Random()) /

@@ -87,9 +87,6 @@ public:
     // cart's collisions follow.
     void DropCart(Cart* cart);
 
-    // The first cart; without carts, the next train.
-    const Cart* Following() const override;
-
     const IntrusiveList<Cart>& GetCarts() const { return carts_; }
     Timer& GetWhistleTimer() { return whistleTimer_; }
     // Position updates sent (server mode).

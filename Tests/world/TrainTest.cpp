@@ -205,33 +205,6 @@ TEST_F(TrainTest, TrainsJoinTheTransportRegistryAndLeaveIt) {
     EXPECT_TRUE(logic_->GetTransport().GetTrains().Empty());
 }
 
-TEST_F(TrainTest, CartsFollowTrainByTrainEachLocomotiveBeforeItsCarts) {
-    const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
-    Train* first = MakeTrain(planets[0], planets[1]);
-    Train* bare = MakeTrain(planets[0], planets[1]);
-    Train* last = MakeTrain(planets[0], planets[1]);
-    std::vector<const Cart*> carts;
-    for (Train* train : {first, first, last}) {
-        GameObject* object = MakeCart();
-        ASSERT_TRUE(train->AddCart(object->GetId()));
-        carts.push_back(Cart::Of(object));
-    }
-    const Cart* loose = Cart::Of(MakeCart());
-    auto chain = [](const Cart* from) {
-        std::vector<const Cart*> out;
-        for (const Cart* cart = from; cart != nullptr && out.size() < 16; cart = cart->Following())
-            out.push_back(cart);
-        return out;
-    };
-    EXPECT_EQ(chain(first),
-              (std::vector<const Cart*>{first, carts[0], carts[1], bare, last, carts[2]}));
-    EXPECT_EQ(loose->Following(), nullptr);
-    // A cart that goes leaves the chain.
-    carts[1]->GetOwner()->Destroy();
-    factory_.Update();
-    EXPECT_EQ(chain(first), (std::vector<const Cart*>{first, carts[0], bare, last, carts[2]}));
-}
-
 TEST_F(TrainTest, AnUpdateForThePlanetAheadSetsTheSpeedAndOthersLeaveIt) {
     const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
     Train* train = MakeTrain(planets[0], planets[1]);
