@@ -78,6 +78,7 @@ void Connector::DropGoneOwned() {
                         owner_ != nullptr ? owner_->GetArchetypeFile().c_str() : "",
                         owned_[entry].object_.GetId());
         owned_.erase(owned_.begin() + static_cast<long>(entry));
+        ++ownedChanges_;
     }
 }
 
@@ -163,6 +164,7 @@ void Connector::AddOwnedRecord(const Record& record) {
     if (!connection.object_.IsValid()) return;
     connection.offset_ = record.offset_;
     owned_.push_back(connection);
+    ++ownedChanges_;
     SetResting(false);
 }
 
@@ -200,12 +202,14 @@ void Connector::Match(const std::vector<Record>& records) {
     for (; next < owned_.size(); ++next)
         if (GameObject* object = owned_[next].object_.Get()) object->Destroy();
     owned_ = std::move(kept);
+    ++ownedChanges_;
     for (const Record& record : added) AddOwnedRecord(record);
 }
 
 void Connector::AddOwnedObject(Handle<GameObject> object, const Vector3& offsetPosition,
                                const Quaternion& offsetRotation) {
     owned_.push_back(MakeConnection(object, offsetPosition, offsetRotation));
+    ++ownedChanges_;
     SetResting(false);
 }
 
@@ -225,6 +229,7 @@ Handle<GameObject> Connector::ReleaseLastOwned() {
     if (owned_.empty()) return Handle<GameObject>();
     const Handle<GameObject> released = owned_.back().object_;
     owned_.pop_back();
+    ++ownedChanges_;
     return released;
 }
 

@@ -68,8 +68,17 @@ public:
 
     const std::vector<Connection>& GetAttached() const { return attached_; }
     const std::vector<Connection>& GetOwned() const { return owned_; }
-    // The owned entries, for moving their offsets.
-    std::vector<Connection>& GetOwned() { return owned_; }
+    // The owned entries, for moving their offsets. Handing them out counts
+    // as a change of them (GetOwnedChanges).
+    std::vector<Connection>& GetOwned() {
+        ++ownedChanges_;
+        return owned_;
+    }
+    // Moves whenever the owned entries may have changed: an entry added,
+    // released or dropped, the entries matched to records, or handed out
+    // for changing. While it stays, they hold the objects they held, so a
+    // reader of them every frame can keep what it found.
+    uint64_t GetOwnedChanges() const { return ownedChanges_; }
 
 private:
     struct Record {
@@ -88,6 +97,7 @@ private:
     Transform* transform_ = nullptr;
     std::vector<Connection> attached_;
     std::vector<Connection> owned_;
+    uint64_t ownedChanges_ = 0;
 };
 
 }  // namespace Vantorin

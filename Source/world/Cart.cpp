@@ -217,17 +217,25 @@ void Cart::MoveAlongPath(const PathInfo& entry, float& distance) {
 
 void Cart::SetSparkle(bool on) {
     if (owner_ == nullptr) return;
-    const Connector* connector = connector_.Of(*owner_);
-    if (connector == nullptr || connector->GetOwned().size() < 2) return;
+    if (connector_.Refresh(*owner_)) sparkleKnown_ = false;
+    const Connector* connector = connector_.Kept();
+    if (connector == nullptr) return;
+    if (sparkleKnown_ && sparkleOn_ == on && sparkleChanges_ == connector->GetOwnedChanges())
+        return;
+    sparkleKnown_ = false;
+    if (connector->GetOwned().size() < 2) return;
     // Only the cart lights its sparkle: one written stays as written.
     const Handle<GameObject>& second = connector->GetOwned()[1].object_;
-    if (sparkleId_ == second.GetId() && sparkleOn_ == on) return;
-    GameObject* object = second.Get();
-    if (Sparkle* sparkle = object != nullptr ? object->GetComponent<Sparkle>() : nullptr) {
+    if (sparkleId_ != second.GetId() || sparkleOn_ != on) {
+        GameObject* object = second.Get();
+        Sparkle* sparkle = object != nullptr ? object->GetComponent<Sparkle>() : nullptr;
+        if (sparkle == nullptr) return;
         sparkle->emitting_ = on;
         sparkleId_ = second.GetId();
         sparkleOn_ = on;
     }
+    sparkleKnown_ = true;
+    sparkleChanges_ = connector->GetOwnedChanges();
 }
 
 void Cart::NextDestination() {

@@ -158,10 +158,14 @@ protected:
     mutable CachedComponent<Body> nextBody_;
     mutable CachedComponent<Planet> frontPlanet_;
     // The owner's Connector, and the sparkle object SetSparkle wrote last
-    // and what.
+    // and what. Once it found the sparkle as written, the connector's
+    // count of changes then: while the connector and the count stay, so
+    // does the sparkle, and its entries need not be read again.
     CachedComponent<Connector> connector_;
     uint32_t sparkleId_ = 0;
     bool sparkleOn_ = false;
+    bool sparkleKnown_ = false;
+    uint64_t sparkleChanges_ = 0;
 };
 
 }  // namespace Vantorin

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdint>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,51 @@ TEST_F(ConnectorTest, AnOwnedObjectDestroyedBehindItsBackIsDroppedWithOneReport)
     if (VANTORIN_DEVELOPMENT) {
         ASSERT_EQ(recorder.Count(), 1u);
         EXPECT_NE(recorder.Reports()[0].message.find("Objects/Carrier.kvd"), std::string::npos);
+    }
+}
+
+TEST_F(ConnectorTest, TheCountOfOwnedChangesMovesWithEveryChangeOfTheEntries) {
+    AssertRecorder recorder;
+    GameObject* carrier = factory_.CreateObject("Objects/Carrier.kvd").Get();
+    Connector* connector = carrier->GetComponent<Connector>();
+    const Connector& reader = *connector;
+    const Handle<GameObject> spare = factory_.CreateObject("Objects/Part.kvd");
+    Write("One.kvd",
+          "[NumberOfObjects] 1 \n"
+          "[ObjectName] Part.kvd \n[OffsetPosition] 1 , 0 , 0 \n[OffsetRotation] 0 , 0 , 0 \n");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"the entries read", [&] { EXPECT_EQ(reader.GetOwned().size(), 2u); }, false},
+        {"the owned objects moved", [&] { carrier->Update(); }, false},
+        {"an entry added",
+         [&] { connector->AddOwnedObject(spare, Vector3(), Quaternion(0, 0, 0, 1)); }, true},
+        {"the last entry released", [&] { connector->ReleaseLastOwned(); }, true},
+        {"the entries handed out for changing", [&] { connector->GetOwned(); }, true},
+        {"the entries matched to records",
+         [&] {
+             TextStream stream;
+             stream.Open(Stream::READ, "One.kvd");
+             connector->Deserialize(stream);
+             EXPECT_EQ(reader.GetOwned().size(), 1u);
+         },
+         true},
+        {"an entry whose object went dropped",
+         [&] {
+             reader.GetOwned()[0].object_->Destroy();
+             factory_.Update();
+             carrier->Update();
+             EXPECT_TRUE(reader.GetOwned().empty());
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        const uint64_t before = reader.GetOwnedChanges();
+        c.change();
+        EXPECT_EQ(reader.GetOwnedChanges() != before, c.moves) << c.what;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "FakeClock.h"
 #include "TrainFixture.h"
 #include "combat/Selector.h"
+#include "core/Connector.h"
 #include "core/Math.h"
 #include "input/GameControl.h"
 #include "network/UpdateTrainMessage.h"
@@ -203,6 +204,40 @@ TEST_F(TrainTest, TrainsJoinTheTransportRegistryAndLeaveIt) {
     train->GetOwner()->Destroy();
     factory_.Update();
     EXPECT_TRUE(logic_->GetTransport().GetTrains().Empty());
+}
+
+TEST_F(TrainTest, ACartLightsTheSparkleItOwnsNowWhileCirclingAndPutsItOutOnTheRail) {
+    const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
+    Train* train = MakeTrain(planets[0], planets[1]);
+    GameObject* object = MakeCart();
+    ASSERT_TRUE(train->AddCart(object->GetId()));
+    const Cart* cart = Cart::Of(object);
+    Connector* connector = object->GetComponent<Connector>();
+    ASSERT_GE(connector->GetOwned().size(), 2u);
+    // The second owned object swapped for a fresh sparkle written the other
+    // way: the next step writes the new one.
+    auto swapIn = [&](bool emitting) {
+        GameObject* sparkle = Make("Objects/CartSparkle.kvd", Vector3());
+        sparkle->GetComponent<Sparkle>()->emitting_ = emitting;
+        connector->GetOwned()[1].object_ = sparkle->GetHandle();
+        return sparkle->GetComponent<Sparkle>();
+    };
+    const Sparkle* first = connector->GetOwned()[1].object_->GetComponent<Sparkle>();
+    Frames(1);
+    ASSERT_TRUE(cart->GetPlace().onPlanet);
+    EXPECT_TRUE(first->emitting_);
+    const Sparkle* circling = swapIn(false);
+    Frames(1);
+    ASSERT_TRUE(cart->GetPlace().onPlanet);
+    EXPECT_TRUE(circling->emitting_);
+    for (int frame = 0; frame < 2000 && cart->GetPlace().onPlanet; ++frame) Frames(1);
+    ASSERT_FALSE(cart->GetPlace().onPlanet);
+    EXPECT_FALSE(circling->emitting_);
+    const Sparkle* riding = swapIn(true);
+    Frames(1);
+    ASSERT_FALSE(cart->GetPlace().onPlanet);
+    EXPECT_FALSE(riding->emitting_);
+    EXPECT_TRUE(first->emitting_) << "a sparkle no longer owned stays as it was written";
 }
 
 TEST_F(TrainTest, AnUpdateForThePlanetAheadSetsTheSpeedAndOthersLeaveIt) {
