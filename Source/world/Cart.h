@@ -7,6 +7,7 @@
 #include "core/Component.h"
 #include "core/Handle.h"
 #include "core/IntrusiveList.h"
+#include "core/MemoryAllocator.h"
 #include "world/CartMotion.h"
 #include "world/Pathway.h"
 
@@ -46,6 +47,10 @@ class Cart : public IntrusiveList<Cart>::Node, public virtual Component {
 public:
     // The most destinations a route holds: a player's clicks append to it.
     static constexpr int kMaxDestinations = 64;
+    // The planets still to reach. A step reads the front every frame: its
+    // blocks come from the engine's pools, which lie in large pages, as the
+    // carts and their parts do, rather than from the heap's small ones.
+    using Route = std::deque<Handle<GameObject>, MemoryAllocator<Handle<GameObject>>>;
 
     Cart() = default;
     // Leaves its train's list of carts (the train's speed and last cart
@@ -100,8 +105,8 @@ public:
     // route is full (a train appends to its carts too: Train::AddDestination).
     bool AppendDestination(Handle<GameObject> planet);
 
-    const std::deque<Handle<GameObject>>& GetDestinations() const { return destinations_; }
-    std::deque<Handle<GameObject>>& GetDestinations() { return destinations_; }
+    const Route& GetDestinations() const { return destinations_; }
+    Route& GetDestinations() { return destinations_; }
     Handle<GameObject>& Current() { return current_; }
     Handle<GameObject>& Next() { return next_; }
     const Handle<GameObject>& GetCurrent() const { return current_; }
@@ -141,7 +146,7 @@ protected:
 
     Body* body_ = nullptr;
     Model* model_ = nullptr;
-    std::deque<Handle<GameObject>> destinations_;
+    Route destinations_;
     Handle<GameObject> current_;
     Handle<GameObject> next_;
     Handle<GameObject> train_;
