@@ -65,6 +65,12 @@ void Cart::Initialize() {
 }
 
 void Cart::Update() {
+    // The owner's fields, the model's size and the front destination lie
+    // apart from one another and from the cart: asked for together here,
+    // their loads overlap rather than wait one after another.
+    if (owner_ != nullptr) owner_->PrefetchFields();
+    if (model_ != nullptr) Prefetch(&model_->size_, sizeof(model_->size_));
+    if (!destinations_.empty()) Prefetch(&destinations_.front(), sizeof(Handle<GameObject>));
     const Train* train = trainPart_.Of(train_);
     if (train == nullptr || !Core::Exists()) return;
     const float distance = train->GetCurrentSpeed() * Core::Instance()->GetDt();
