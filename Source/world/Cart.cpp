@@ -129,13 +129,13 @@ void Cart::StandOnPlanet() {
     if (const PathInfo* loop = EntryFor(here, here)) PlaceOwner(*loop, place_.progress - kHalfPi);
 }
 
-bool Cart::DropUnreachableFront(Planet* here) {
+bool Cart::DropUnreachableFront(Planet* here, const PathInfo*& entry) {
     if (destinations_.empty() && next_.IsValid()) {
         VANTORIN_ASSERT(AssertError, true, "Destination error.");
         destinations_.push_back(next_);
         return true;
     }
-    const PathInfo* entry = EntryFor(here, frontPlanet_.Of(destinations_.front()));
+    entry = EntryFor(here, frontPlanet_.Of(destinations_.front()));
     if (here == nullptr || (entry != nullptr && entry->pathway != nullptr)) return false;
     destinations_.pop_front();
     if (destinations_.empty()) destinations_.push_back(next_);
@@ -152,8 +152,7 @@ const PathInfo* Cart::FollowPath(float distance) {
         const Circle* circle = nullptr;
         if (place_.onPlanet && next_ != front) {
             Planet* here = nextPlanet_.Of(next_);
-            if (DropUnreachableFront(here)) continue;
-            entry = EntryFor(here, frontPlanet_.Of(front));
+            if (DropUnreachableFront(here, entry)) continue;
             if (entry != nullptr && entry->pathway != nullptr)
                 circle = &CircleOf(*entry, entry->reversed != 0 ? 1 : 0);
         } else {

@@ -139,8 +139,9 @@ protected:
     // new way out sends the leader round again; a cart then still on an
     // earlier planet less than a turn behind would reach the way out first).
     bool LeaderYetToLeave() const;
-    // Drops the front destination when the cart cannot leave towards it.
-    bool DropUnreachableFront(Planet* here);
+    // Drops the front destination when the cart cannot leave towards it;
+    // otherwise `entry` is the path entry towards it.
+    bool DropUnreachableFront(Planet* here, const PathInfo*& entry);
     // The sparkle of the second object of the owner's Connector, if any.
     void SetSparkle(bool on);
 
