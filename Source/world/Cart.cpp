@@ -74,14 +74,23 @@ void Cart::Update() {
     const Train* train = trainPart_.Of(train_);
     if (train == nullptr || !Core::Exists()) return;
     const float distance = train->GetCurrentSpeed() * Core::Instance()->GetDt();
-    // Circling, the cart faces along the rim from where it stood.
-    float heading = 0.0f;
+    // Circling, the cart faces along the rim from where it stood. The angle
+    // is worked out only for a cart that still circles once it moved: on a
+    // rail it faces along the rail.
+    bool facesRim = false;
+    float fromCentreX = 0.0f;
+    float fromCentreY = 0.0f;
     if (body_ != nullptr)
-        if (const Transform* planet = nextTransform_.Of(next_))
-            heading = std::atan2(body_->position_.y - planet->position_.y,
-                                 body_->position_.x - planet->position_.x) -
-                      kHalfPi;
-    if (const PathInfo* entry = FollowPath(distance)) PlaceOwner(*entry, heading);
+        if (const Transform* planet = nextTransform_.Of(next_)) {
+            facesRim = true;
+            fromCentreX = body_->position_.x - planet->position_.x;
+            fromCentreY = body_->position_.y - planet->position_.y;
+        }
+    const PathInfo* entry = FollowPath(distance);
+    if (entry == nullptr) return;
+    const float heading =
+        facesRim && place_.onPlanet ? std::atan2(fromCentreY, fromCentreX) - kHalfPi : 0.0f;
+    PlaceOwner(*entry, heading);
 }
 
 void Cart::PrefetchParts() const {
