@@ -300,6 +300,8 @@ TEST_F(TrainTest, OnlyTheServerSendsUpdatesAtMostEveryHalfSecond) {
     // it and slowed to 90).
     EXPECT_EQ(offline_.GetNetwork().GetCounters().applied - appliedBefore, sent);
     EXPECT_FLOAT_EQ(train->GetCurrentSpeed(), speed);
+    // The serving thread reads this test's clock: it ends before the clock.
+    Restart();
 }
 
 TEST_F(TrainTest, TheFirstWhistleAfterFifteenSecondsThenEightToThirty) {
