@@ -144,6 +144,8 @@ bool Cart::DropUnreachableFront(Planet* here, const PathInfo*& entry) {
         destinations_.push_back(next_);
         return true;
     }
+    // Nothing to go to and nowhere to stand: no path to follow.
+    if (destinations_.empty()) return false;
     entry = EntryFor(here, frontPlanet_.Of(destinations_.front()));
     if (here == nullptr || (entry != nullptr && entry->pathway != nullptr)) return false;
     destinations_.pop_front();

@@ -162,6 +162,27 @@ TEST_F(CartRouteTest, ARouteOverADestroyedPlanetDropsItAndARailThatWentStrandsTh
     Frames(3);
 }
 
+// A cart circling with nothing left on its route whose planet then goes has
+// no front to look up: it stays where it is, reporting it once.
+TEST_F(CartRouteTest, ACartWithAnEmptyRouteWhosePlanetGoesStaysWhereItIs) {
+    const std::vector<GameObject*> planets = Row({Vector3(0, 0, 0), Vector3(400, 0, 0)});
+    Train* train = MakeTrain(planets[0], planets[1]);
+    train->GetDestinations().clear();
+    planets[0]->Destroy();
+    factory_.Update();
+    AssertRecorder recorder;
+    const CartPlace before = train->GetPlace();
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(train->FollowPath(50.0f), nullptr);
+    EXPECT_FLOAT_EQ(train->GetPlace().progress, before.progress);
+    EXPECT_TRUE(train->GetDestinations().empty());
+    if (VANTORIN_DEVELOPMENT) {
+        size_t reports = 0;
+        for (const auto& report : recorder.Reports())
+            if (report.message == "Cannot move on path that does not exist.") ++reports;
+        EXPECT_EQ(reports, 1u);
+    }
+}
+
 // What a cart found on an object is found again when the object's
 // components change: a locomotive whose Train is taken out and deleted
 // while its cart rides is no longer asked for the speed (the sanitizers see
