@@ -69,8 +69,7 @@ void Cart::Update() {
     // apart from one another and from the cart: asked for together here,
     // their loads overlap rather than wait one after another.
     if (owner_ != nullptr) owner_->PrefetchFields();
-    if (model_ != nullptr) Prefetch(&model_->size_, sizeof(model_->size_));
-    if (!destinations_.empty()) Prefetch(&destinations_.front(), sizeof(Handle<GameObject>));
+    PrefetchSizeAndFront();
     const Train* train = trainPart_.Of(train_);
     if (train == nullptr || !Core::Exists()) return;
     const float distance = train->GetCurrentSpeed() * Core::Instance()->GetDt();
@@ -96,10 +95,14 @@ void Cart::Update() {
 void Cart::PrefetchParts() const {
     Prefetch(static_cast<const Component*>(this), sizeof(Component));
     if (body_ != nullptr) body_->PrefetchPlacing();
-    if (model_ != nullptr) Prefetch(&model_->size_, sizeof(model_->size_));
     if (const Train* train = trainPart_.Kept()) Prefetch(&train->speed_, sizeof(train->speed_));
     if (const Connector* connector = connector_.Kept())
         Prefetch(&connector->GetOwned(), sizeof(connector->GetOwned()));
+    PrefetchSizeAndFront();
+}
+
+void Cart::PrefetchSizeAndFront() const {
+    if (model_ != nullptr) Prefetch(&model_->size_, sizeof(model_->size_));
     if (!destinations_.empty()) Prefetch(&destinations_.front(), sizeof(Handle<GameObject>));
 }
 

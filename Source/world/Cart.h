@@ -142,6 +142,9 @@ protected:
     // Drops the front destination when the cart cannot leave towards it;
     // otherwise `entry` is the path entry towards it.
     bool DropUnreachableFront(Planet* here, const PathInfo*& entry);
+    // Asks for the model's size and the route's front, which every step
+    // reads and which lie apart from the cart.
+    void PrefetchSizeAndFront() const;
     // The sparkle of the second object of the owner's Connector, if any.
     void SetSparkle(bool on);
 
