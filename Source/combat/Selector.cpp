@@ -31,13 +31,14 @@ void Selector::Update() {
 }
 
 void Selector::Step(const Vector3& mouse, float rayOriginZ) {
+    // The clicks of a paused match are the pause menu's, not the world's.
+    if (CombatRegistry::Current() && CombatRegistry::Current()->IsPaused()) return;
     Controller* controller =
         CombatRegistry::Current() ? CombatRegistry::Current()->GetFirstPlayerController() : nullptr;
     if (controller != nullptr && controller->IsTriggered(GameControl::Release)) ClearSelection();
 
     // A still mouse leaves the body where physics put it.
     if (mouse == lastMouse_) return;
-    if (CombatRegistry::Current() && CombatRegistry::Current()->IsPaused()) return;
     if (body_ == nullptr && owner_ != nullptr) body_ = owner_->GetComponent<Body>();
     Body* body = body_;
     if (body == nullptr) return;

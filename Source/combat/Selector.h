@@ -17,7 +17,8 @@ class Body;
 // the other object of a collision.
 //
 // Without a registered player clicks are ignored. While the game is paused
-// the cursor does not follow the mouse. No data-file values.
+// the cursor neither follows the mouse nor takes a right click. No data-file
+// values.
 class Selector : public Component {
 public:
     static constexpr const char* kTypeName = "Selector";
@@ -30,8 +31,8 @@ public:
     // Step with the input system's mouse.
     void Update() override;
     // One frame with the mouse at `mouse` on the game plane, its ray starting
-    // at z `rayOriginZ`: a right click clears the selection, then the body is
-    // placed under a mouse that moved, unless the game is paused.
+    // at z `rayOriginZ`: unless the game is paused, a right click clears the
+    // selection, then the body is placed under a mouse that moved.
     void Step(const Vector3& mouse, float rayOriginZ);
 
     // Stops the glow of the object selected so far and makes `object` the

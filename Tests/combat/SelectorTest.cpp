@@ -119,6 +119,25 @@ TEST_F(SelectorTest, ARightClickClearsTheSelectionTouchingNothing) {
     EXPECT_EQ(selector_->selected_.GetId(), 0u);
 }
 
+// A right click in the pause menu is not one on the world: the selection
+// stays, and the same click in play clears it.
+TEST_F(SelectorTest, ARightClickInAPausedMatchKeepsTheSelection) {
+    Controller* controller = AddPlayer();
+    GameObject* a = Make("Objects/Target.kvd");
+    selector_->Select(a->GetHandle());
+    logic_->SetPaused(true);
+    Press(controller, GameControl::Release);
+    selector_->Step(Vector3(), 0.0f);
+    EXPECT_EQ(selector_->selected_.GetId(), a->GetId());
+    EXPECT_TRUE(Glows(a));
+
+    logic_->SetPaused(false);
+    Press(controller, GameControl::Release, 0.0f);
+    Press(controller, GameControl::Release);
+    selector_->Step(Vector3(), 0.0f);
+    EXPECT_FALSE(selector_->selected_.IsValid());
+}
+
 TEST_F(SelectorTest, WithoutAPlayerClicksAreIgnored) {
     GameObject* a = Make("Objects/Target.kvd");
     Touch(cursor_, a);
