@@ -177,7 +177,11 @@ void GameLogic::ClearPopups() {
 
 void GameLogic::FillEconomyCalls() {
     EconomyRegistry::Calls& calls = economy_.GetCalls();
-    calls.firstController = [this] { return combat_.GetFirstPlayerController(); };
+    // The clicks of a paused match are the pause menu's: a resource carried
+    // into the pause is neither let go nor put down by them.
+    calls.firstController = [this] {
+        return combat_.IsPaused() ? nullptr : combat_.GetFirstPlayerController();
+    };
     calls.isCursor = [](GameObject& object) { return object.GetComponent<Selector>() != nullptr; };
     calls.selection = [](GameObject& cursor) {
         const Selector* selector = cursor.GetComponent<Selector>();

@@ -39,7 +39,8 @@ class EconomyRegistry {
 public:
     struct Calls {
         // The first registered player's controller (GameControl::Select,
-        // GameControl::Release), or null.
+        // GameControl::Release), or null: without a player, or while the
+        // match is paused, so nothing of the economy takes a control then.
         std::function<Controller*()> firstController;
         // Whether the object is the cursor (carries a Selector).
         std::function<bool(GameObject& object)> isCursor;
