@@ -53,7 +53,7 @@ void Backdrop::Draw(Effect& effect, const Camera& camera, float aspect) {
               eye != nullptr ? eye->position_.y : 0.0f, placement);
     RenderDevice& device = *graphics.GetDevice();
     effect.SetTechnique("Backdrop");
-    effect.SetTexture("texture0", graphics.GetTexture(textureName_));
+    effect.SetTexture("texture0", graphics.TextureToDraw(textureName_));
     effect.SetVector("Placement", placement);
     device.SetStreamSource(0, graphics.unitQuad_.get(), 0, Graphics::kUnitQuadStride);
     device.SetFixedLayout(FixedPosition | FixedTexCoord);

@@ -75,7 +75,7 @@ void Graphics::GeometryPass() {
             const Matrix translation = MatrixTranslation(transform.position_);
             const Matrix scaling = MatrixScaling(model.size_);
 
-            effect->SetTexture("damage", GetTexture("damage"));
+            effect->SetTexture("damage", TextureToDraw("damage"));
             effect->SetFloat("lavaGlow", LavaGlow(gameTime));
 
             Bounds box = SquaredBox(model.ScaledBounds());
@@ -102,7 +102,7 @@ void Graphics::GeometryPass() {
                     ? model.GetOwnVertexBuffer()
                     : mesh.vertexBuffer_.get();
             device_->SetStreamSource(0, vertices, 0, mesh.stride_);
-            effect->SetTexture("texture0", GetTexture(model.textureName_));
+            effect->SetTexture("texture0", TextureToDraw(model.textureName_));
 
             if (IsInViewCounted(box)) {
                 // A skinned draw leaves its technique set: a static model

@@ -127,6 +127,12 @@ public:
     // The texture of the name; null when no file of that name was loaded. A
     // file that could not be read has the fallback texture under its name.
     Texture* GetTexture(const std::string& name) const;
+    // The texture to draw under the name: a name with no texture loaded
+    // (its file missing from the folders) is reported once and drawn with
+    // the fallback texture, as a file that could not be read is. Until the
+    // texture folder has been loaded, and while it loads again, frames draw
+    // with what is there so far (null for the rest), unreported.
+    Texture* TextureToDraw(const std::string& name);
 
     // Loads one model file, the ".bin" of the same folder and name when the
     // path ends in ".fbx", without entering it in the model table. Null, with
@@ -342,6 +348,10 @@ private:
     // Names of the missing models already reported (the shader manager
     // keeps those of the effects).
     std::set<std::string> reportedMissingModels_;
+    // Names of the textures drawn but never loaded, already reported.
+    std::set<std::string> reportedMissingTextures_;
+    // Set once the texture folder has been loaded; clear while it loads.
+    bool texturesReady_ = false;
 
     std::unique_ptr<RenderDevice> device_;
     std::unique_ptr<ParticleManager> particles_;

@@ -86,10 +86,12 @@ void Graphics::AnimateModel(ModelData& record) {
 }
 
 void Graphics::LoadTexturesWithLoadingScreen() {
+    texturesReady_ = false;
     for (const std::string& file : FileSearch::FilesWithExtension(textureFolder_, ".dds")) {
         LoadTexture(textureFolder_, file);
         DrawLoadingFrame();
     }
+    texturesReady_ = true;
 }
 
 // The back buffer is not cleared: the picture leaves a trail as it moves.
@@ -107,6 +109,7 @@ void Graphics::DrawLoadingFrame() {
 void Graphics::LoadTextureFolder(const std::string& folder) {
     for (const std::string& file : FileSearch::FilesWithExtension(folder, ".dds"))
         LoadTexture(folder, file);
+    if (folder == textureFolder_) texturesReady_ = true;
 }
 
 void Graphics::UnloadTextureFolder(const std::string& folder) {
@@ -148,6 +151,17 @@ void Graphics::ReleaseTexture(const std::string& name) {
 Texture* Graphics::GetTexture(const std::string& name) const {
     auto found = textures_.find(name);
     return found != textures_.end() ? found->second : nullptr;
+}
+
+Texture* Graphics::TextureToDraw(const std::string& name) {
+    Texture* texture = GetTexture(name);
+    if (texture != nullptr || !texturesReady_) return texture;
+    if (reportedMissingTextures_.insert(name).second)
+        LogError(
+            "Texture \"%s\" is drawn but none of that name was loaded (looked for %s%s.dds); "
+            "it shows as the fallback texture.",
+            name.c_str(), textureFolder_.c_str(), name.c_str());
+    return fallbackTexture_.get();
 }
 
 }  // namespace Vantorin

@@ -191,7 +191,7 @@ void DirectionalLightPass(Light& light) {
     device.SetStreamSource(0, light.quad_, 0, Graphics::kQuadStride);
     const Matrix viewProjection = graphics.view_ * graphics.projection_;
     SetTargets(*effect, light);
-    effect->SetTexture("ToonTex", graphics.GetTexture("toonshader"));
+    effect->SetTexture("ToonTex", graphics.TextureToDraw("toonshader"));
     effect->SetMatrix("InvView", MatrixInverse(graphics.view_));
     effect->SetMatrix("Projection", graphics.projection_);
     effect->SetValue("CameraPosition", &light.cameraPosition_, 12);
@@ -235,7 +235,7 @@ void SpotLightPass(Light& light) {
     effect->SetMatrix("wvp", world * graphics.viewProjection_);
     effect->SetValue("Color", &light.colour_, 12);
     effect->SetFloat("lightIntensity", light.intensity_);
-    effect->SetTexture("ToonTex", graphics.GetTexture("toonshader"));
+    effect->SetTexture("ToonTex", graphics.TextureToDraw("toonshader"));
     effect->SetFloat("spotFallOff", light.spotFallOff_);
     effect->SetFloat("c0", light.c0_);
     effect->SetFloat("c1", light.c1_);

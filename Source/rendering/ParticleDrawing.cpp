@@ -24,7 +24,7 @@ void DrawParticles(const ParticleDrawing& drawing, uint32_t firstVertex, uint32_
     effect->SetMatrix("gWVP", &graphics->viewProjection_.m[0][0]);
     effect->SetMatrix("invWorld", &inverseWorld.m[0][0]);
     effect->SetValue("camPosL", &cameraLocal, sizeof(Vector3));
-    effect->SetTexture("gTex", graphics->GetTexture(drawing.texture));
+    effect->SetTexture("gTex", graphics->TextureToDraw(drawing.texture));
     if (drawing.hasLifeTime) effect->SetFloat("lifeTime", drawing.lifeTime);
     effect->SetInt("gViewportHeight", static_cast<int>(graphics->presentParams_.backBufferHeight));
     // The quads are laid out in pixels, so the effect needs the width too.

@@ -107,7 +107,7 @@ void Sprite::Draw() {
     const Vector4& uv = animation != nullptr ? animation->cell_ : textureRect_;
     effect->SetMatrix("WorldViewProj", &matrix.m[0][0]);
     const unsigned passes = effect->Begin(0);
-    effect->SetTexture("texture0", graphics->GetTexture(textureName_));
+    effect->SetTexture("texture0", graphics->TextureToDraw(textureName_));
     effect->SetVector("color", &color_.x);
     effect->SetVector("UV", &uv.x);
     for (unsigned pass = 0; pass < passes; ++pass) {

@@ -186,6 +186,26 @@ TEST_F(SpriteTextDrawTest, ScreenSpritesDrawOverWorldSpritesAndMirror) {
     EXPECT_TRUE(screen->inView_);
 }
 
+TEST_F(SpriteTextDrawTest, ASpriteWhoseTextureIsMissingIsReportedOnceAndShowsTheCheckerboard) {
+    AssertRecorder recorder;
+    MakeSprite({0, 0, -10}, "nosuchpicture", {2, 2}, true);
+    for (int frame = 0; frame < 2; ++frame) {
+        BeginFrame();
+        graphics_->DrawSprites();
+        EndFrame();
+    }
+    EXPECT_EQ(recorder.Logged("Texture \"nosuchpicture\" is drawn but none"), 1);
+    // Magenta squares of the checkerboard cover the screen.
+    const std::vector<uint8_t> pixels = Frame();
+    int magenta = 0;
+    for (int y = 0; y < kDrawHeight; ++y)
+        for (int x = 0; x < kDrawWidth; ++x) {
+            const uint8_t* pixel = Pixel(pixels, x, y);
+            if (pixel[0] > 200 && pixel[1] < 60 && pixel[2] > 200) ++magenta;
+        }
+    EXPECT_GT(magenta, kDrawWidth * kDrawHeight / 4);
+}
+
 TEST_F(SpriteTextDrawTest, CullingAlphaZeroAndAMissingTransform) {
     AssertRecorder recorder;
     // Only x >= 0 is in view.
