@@ -1,5 +1,6 @@
 #include "world/Cart.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Assert.h"
@@ -279,17 +280,23 @@ void Cart::PassResources(float start, float swept) {
     const Planet::ResourceAngles& table = planet->GetResourceAngles();
     const IntrusiveList<Resource>& list = planet->GetResources();
     const uint64_t changes = list.Changes();
-    for (size_t i = 0; i < table.angles.size(); ++i) {
-        if (!CartMotion::Passes(start, swept, table.angles[i])) continue;
-        Resource* resource = table.resources[i];
-        PassResource(*resource);
-        if (list.Changes() == changes) continue;
-        // A handler changed the planet's resources: the rest as the list
-        // holds them now.
-        for (Resource* next = IntrusiveList<Resource>::Next(resource); next != nullptr;
-             next = IntrusiveList<Resource>::Next(next))
-            if (CartMotion::Passes(start, swept, next->GetAngle())) PassResource(*next);
-        return;
+    // The table stays as it is while the list does: the resources passed
+    // are found for a run of the table at once, then handed on in order.
+    constexpr size_t kRun = 32;
+    for (size_t first = 0; first < table.angles.size(); first += kRun) {
+        const size_t count = std::min(kRun, table.angles.size() - first);
+        for (uint32_t passed = CartMotion::PassedMask(start, swept, &table.angles[first], count);
+             passed != 0; passed &= passed - 1) {
+            Resource* resource = table.resources[first + size_t(__builtin_ctz(passed))];
+            PassResource(*resource);
+            if (list.Changes() == changes) continue;
+            // A handler changed the planet's resources: the rest as the
+            // list holds them now.
+            for (Resource* next = IntrusiveList<Resource>::Next(resource); next != nullptr;
+                 next = IntrusiveList<Resource>::Next(next))
+                if (CartMotion::Passes(start, swept, next->GetAngle())) PassResource(*next);
+            return;
+        }
     }
 }
 

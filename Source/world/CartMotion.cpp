@@ -1,6 +1,7 @@
 #include "world/CartMotion.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/Math.h"
 
@@ -68,6 +69,35 @@ bool AlongRail(CartPlace& place, const Pathway::Side& rail, const Circle& depart
 
 bool Passes(float start, float swept, float angle) {
     return WrapAhead(start - angle) < swept;
+}
+
+uint32_t PassedMask(float start, float swept, const float* angles, size_t count) {
+    // Four angles at a time, as WrapAhead does, adding a whole turn or none
+    // by a mask: only the sign of a zero may differ from it, which the
+    // comparison does not see. Each lane gathers the bits of its angles.
+    using Floats = float __attribute__((vector_size(16)));
+    using Masks = uint32_t __attribute__((vector_size(16)));
+    const Floats starts = {start, start, start, start};
+    const Floats swepts = {swept, swept, swept, swept};
+    const Floats halfTurns = {-kPi, -kPi, -kPi, -kPi};
+    const Floats turns = {kTwoPi, kTwoPi, kTwoPi, kTwoPi};
+    const Floats zeros = {0.0f, 0.0f, 0.0f, 0.0f};
+    Masks bits = {1, 2, 4, 8};
+    Masks gathered = {0, 0, 0, 0};
+    size_t k = 0;
+    for (; k + 4 <= count; k += 4, bits <<= 4) {
+        Floats ahead;
+        std::memcpy(&ahead, angles + k, sizeof(ahead));
+        ahead = starts - ahead;
+        ahead += reinterpret_cast<Floats>(reinterpret_cast<Masks>(turns) &
+                                          reinterpret_cast<Masks>(ahead < halfTurns));
+        ahead += reinterpret_cast<Floats>(reinterpret_cast<Masks>(turns) &
+                                          reinterpret_cast<Masks>(ahead < zeros));
+        gathered |= bits & reinterpret_cast<Masks>(ahead < swepts);
+    }
+    uint32_t mask = gathered[0] | gathered[1] | gathered[2] | gathered[3];
+    for (; k < count; ++k) mask |= static_cast<uint32_t>(Passes(start, swept, angles[k])) << k;
+    return mask;
 }
 
 int LapsBehind(const CartPlace& leader, float behind, float departure, float cartProgress) {

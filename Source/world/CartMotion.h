@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "world/Circle.h"
 #include "world/Pathway.h"
 
@@ -60,6 +63,10 @@ bool AlongRail(CartPlace& place, const Pathway::Side& rail, const Circle& depart
 // started at `start` and swept `swept`: one right at the start is, one right
 // at the end is not.
 bool Passes(float start, float swept, float angle);
+// Passes for each of the `count` angles from `angles` (at most 32): bit k
+// set when the one at angles[k] is passed. Several angles are weighed at
+// once, without a branch for any.
+uint32_t PassedMask(float start, float swept, const float* angles, size_t count);
 // The whole turns a cart owes when it stands `behind` (an angle) behind a
 // leader at `leader` on the same circle, so that it leaves only after its
 // leader: the leader's way to the departure (a full turn when it stands

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "core/Math.h"
 #include "world/CartMotion.h"
@@ -140,9 +141,29 @@ TEST(CartMotionTest, AResourceAtTheStartIsPassedOneAtTheEndIsNot) {
         {0.0f, kTwoPi, 2.0f, true},  // a full turn passes everything
         {0.0f, 0.0f, 0.0f, false},   // a step that sweeps nothing passes nothing
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(CartMotion::Passes(c.start, c.swept, c.angle), c.passed)
             << c.start << " " << c.swept << " " << c.angle;
+        EXPECT_EQ(CartMotion::PassedMask(c.start, c.swept, &c.angle, 1), c.passed ? 1u : 0u)
+            << c.start << " " << c.swept << " " << c.angle;
+    }
+}
+
+TEST(CartMotionTest, ARunOfResourcesIsPassedAsEachOneIs) {
+    // 31 angles: whole groups of four and a few over, with the ends of the
+    // sweeps and both sides of the wrap among them.
+    for (float start : {-3.0f, -0.3f, 0.0f, 1.0f, kPi}) {
+        for (float swept : {0.0f, 0.01f, 0.5f, 3.5f, kTwoPi}) {
+            std::vector<float> angles = {start, start - swept, -kPi, kPi, 0.0f, -0.0f};
+            for (int k = 0; angles.size() < 31; ++k) angles.push_back(-kPi + 0.23f * float(k));
+            const uint32_t mask =
+                CartMotion::PassedMask(start, swept, angles.data(), angles.size());
+            for (size_t k = 0; k < angles.size(); ++k)
+                EXPECT_EQ((mask >> k) & 1u, CartMotion::Passes(start, swept, angles[k]) ? 1u : 0u)
+                    << start << " " << swept << " " << angles[k];
+            EXPECT_EQ(mask >> angles.size(), 0u);
+        }
+    }
 }
 
 }  // namespace
