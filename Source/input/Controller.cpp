@@ -1,5 +1,8 @@
 #include "input/Controller.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/Core.h"
 #include "core/Stream.h"
 #include "core/WindowMessages.h"
@@ -72,6 +75,15 @@ private:
     float values_[Controller::kControlCount] = {};
     bool met_[Controller::kControlCount] = {};
 };
+
+// A pad's record outlives the controllers bound to it, and every level's
+// players bind the same pairs again. A second copy of a pair would read the
+// same value as the first, so it is left out rather than piled up.
+void AddBinding(std::vector<Gamepad::BindingPair>& bindings, int control, int input) {
+    const Gamepad::BindingPair binding(control, input);
+    if (std::find(bindings.begin(), bindings.end(), binding) == bindings.end())
+        bindings.push_back(binding);
+}
 
 }  // namespace
 
@@ -187,11 +199,11 @@ float Controller::GetValue(int control) const {
 }
 
 void Controller::BindGamepadButton(int control, uint16_t mask) {
-    if (Gamepad* pad = GetGamepad()) pad->buttonBindings_.emplace_back(control, mask);
+    if (Gamepad* pad = GetGamepad()) AddBinding(pad->buttonBindings_, control, mask);
 }
 
 void Controller::BindGamepadAxis(int control, int axis) {
-    if (Gamepad* pad = GetGamepad()) pad->axisBindings_.emplace_back(control, axis);
+    if (Gamepad* pad = GetGamepad()) AddBinding(pad->axisBindings_, control, axis);
 }
 
 Gamepad* Controller::FindGamepad() const {

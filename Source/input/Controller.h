@@ -104,7 +104,8 @@ public:
     float GetValue(int control) const;
 
     // Binds to the bound gamepad (see gamepadIndex_): every controller on
-    // the same gamepad shares its bindings.
+    // the same gamepad shares its bindings. A pair the pad already holds is
+    // not added again.
     void BindGamepadButton(int control, uint16_t mask);
     void BindGamepadAxis(int control, int axis);
     // The bound gamepad, or null after a report when there is none.

@@ -122,6 +122,44 @@ TEST_F(PlayerTest, PlayersBindToThePadOnTheirOwnPortWhateverTheRecordOrder) {
     EXPECT_EQ(fourth->GetValue(GameControl::Take), 0.0f);
 }
 
+// Every level makes its players anew on the same pad records: the pad ends
+// up holding each of the player's bindings once, however many levels went by.
+TEST_F(PlayerTest, PlayersOfLaterLevelsDoNotPileTheirBindingsOnThePad) {
+    ASSERT_TRUE(GamepadPorts::Open(""));
+    VirtualPad pad;
+    GamepadPorts::Update();
+    input_.reset();
+    input_ = MakeQuietInput();
+    GamepadPorts::Close();
+    ASSERT_EQ(input_->GetGamepads().size(), 1u);
+    const Gamepad* gamepad = input_->GetGamepads()[0];
+
+    size_t buttons = 0, axes = 0;
+    for (int level = 0; level < 3; ++level) {
+        GameObject* keyboard = Make("Objects/Hero.kvd");
+        GameObject* onPad = Make("Objects/Hero.kvd");
+        ASSERT_EQ(onPad->GetComponent<Player>()->GetController()->gamepadIndex_, 0);
+        if (level == 0) {
+            buttons = gamepad->buttonBindings_.size();
+            axes = gamepad->axisBindings_.size();
+            EXPECT_GT(buttons, 0u);
+            EXPECT_GT(axes, 0u);
+        }
+        EXPECT_EQ(gamepad->buttonBindings_.size(), buttons) << level;
+        EXPECT_EQ(gamepad->axisBindings_.size(), axes) << level;
+
+        pad.SetButton(SDL_CONTROLLER_BUTTON_A, true);
+        input_->Update();
+        Controller* controller = onPad->GetComponent<Player>()->GetController();
+        controller->Update();
+        EXPECT_EQ(controller->GetValue(GameControl::Take), float(GamepadButton::A)) << level;
+        pad.SetButton(SDL_CONTROLLER_BUTTON_A, false);
+
+        Kill(onPad);
+        Kill(keyboard);
+    }
+}
+
 // Every line of the shipped "How To Play" page, "<keyboard and mouse> or
 // <pad>: <action>", names inputs that the first player's keyboard and mouse
 // and the second player's pad really bind to a control doing that action.
