@@ -178,6 +178,15 @@ bool Controller::AcceptsChanges() const {
 void Controller::SetControl(int control, float value) {
     if (!IsControl(control)) return;
     if (!AcceptsChanges()) return;
+    Store(control, value);
+}
+
+void Controller::ReleaseAll() {
+    for (int c = 0; c < kControlCount; ++c)
+        if (values_[c] != 0.0f) Store(c, 0.0f);
+}
+
+void Controller::Store(int control, float value) {
     released_[control] = values_[control] > 0.0f && value == 0.0f;
     values_[control] = value;
 }

@@ -93,9 +93,16 @@ public:
     // Reads the bound gamepad into the controls.
     void Update() override;
 
-    // The one place where values change. A control of None is ignored, and so
-    // is every change the debug-input mode refuses this controller.
+    // The one place where input changes values. A control of None is
+    // ignored, and so is every change the debug-input mode refuses this
+    // controller.
     void SetControl(int control, float value);
+    // Whether the debug-input mode lets changes reach this controller.
+    bool AcceptsChanges() const;
+    // Sets every control to 0, as if all it holds had been let go, whatever
+    // the debug-input mode: for a controller the mode has just shut off, which
+    // would never hear those releases.
+    void ReleaseAll();
     bool IsPressed(int control, float threshold = 0.0f) const;
     // With threshold 0: true only in the first frame of a press.
     bool IsTriggered(int control, float threshold = 0.0f) const;
@@ -126,8 +133,8 @@ public:
     int32_t gamepadIndex_ = -1;
 
 private:
-    bool AcceptsChanges() const;
     Gamepad* FindGamepad() const;
+    void Store(int control, float value);
 
     float values_[kControlCount] = {};
     // The value in the first frame a control is non-zero, -0.1 in every

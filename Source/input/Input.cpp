@@ -25,6 +25,16 @@ Vector2 DistanceCorrection(float c) {
     return Vector2(0.0000016f * c + 0.009f, 0.0125f - 0.0000003f * c);
 }
 
+#if VANTORIN_DEVELOPMENT
+void SetDebugInputEntry(const void* value, void* input) {
+    static_cast<Input*>(input)->SetDebugInputMode(*static_cast<const int32_t*>(value));
+}
+
+void GetDebugInputEntry(void* value, void*) {
+    *static_cast<int32_t*>(value) = Controller::debugInputMode_;
+}
+#endif
+
 }  // namespace
 
 Input::Input() {
@@ -71,12 +81,21 @@ void Input::AddTweakEntries() {
                                       {Controller::DebugOnly, "Debug Only"},
                                       {Controller::GameAndDebug, "Game And Debug"}};
     const TwType modeType = TwDefineEnum("DebugInput", modes, 3);
-    bar->AddVar(TweakBar::ReadWrite, "Debug Input", modeType, &Controller::debugInputMode_, "");
+    bar->AddVarCB("Debug Input", modeType, SetDebugInputEntry, GetDebugInputEntry, this, "");
     bar->AddVar(TweakBar::ReadWrite, "Mouse OffsetX", TW_TYPE_FLOAT, &mouseOffsetX_, "precision=5");
     bar->AddVar(TweakBar::ReadWrite, "Mouse OffsetY", TW_TYPE_FLOAT, &mouseOffsetY_, "precision=5");
     bar->CloseGroup();
 }
 #endif
+
+// A key held while the mode changes (on the tweak bar) comes up in a mode in
+// which a controller shut off does not hear it: without letting go here, that
+// controller would hold the key until the mode let it listen again.
+void Input::SetDebugInputMode(int32_t mode) {
+    Controller::debugInputMode_ = mode;
+    for (Controller& controller : controllers_)
+        if (!controller.AcceptsChanges()) controller.ReleaseAll();
+}
 
 void Input::AddController(Controller* controller) {
     if (controller->GetList() != nullptr) return;

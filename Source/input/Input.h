@@ -58,6 +58,10 @@ public:
     // renderer's); without one, or while it gives none, the ray keeps its value.
     void SetViewSource(ViewSource source) { viewSource_ = std::move(source); }
 
+    // Sets the program's debug-input mode (Controller::debugInputMode_); every
+    // listed controller the new mode shuts off lets go of what it holds.
+    void SetDebugInputMode(int32_t mode);
+
     // Links a controller at the back of the list (a controller's Initialize).
     void AddController(Controller* controller);
 

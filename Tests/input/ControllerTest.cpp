@@ -8,6 +8,7 @@
 #include "InputFixture.h"
 #include "core/Stream.h"
 #include "core/TextStream.h"
+#include "core/TwBar.h"
 #include "input/Gamepad.h"
 
 namespace Vantorin {
@@ -220,6 +221,60 @@ TEST_F(ControllerTest, GettingTheGamepadOfAnUnboundControllerIsReported) {
     EXPECT_EQ(recorder.Count(), 6u);
     EXPECT_TRUE(recorder.Saw("Controller not bound to a gamepad."));
 }
+
+#if VANTORIN_DEVELOPMENT
+
+// The developer switches the mode on the engine's tweak bar while keys are
+// held. A controller the switch shuts off would never hear those keys' release,
+// so it lets go of them at the switch; the one still listening keeps them.
+class DebugInputSwitchTest : public InputFixture {
+protected:
+    DebugInputSwitchTest() : InputFixture(false, true) {}
+    void Switch(int32_t mode) {
+        TwVar* entry = bar_->GetBar()->FindVar("Debug Input");
+        ASSERT_NE(entry, nullptr);
+        const int choice = mode;  // as the bar's list writes a choice
+        entry->Write(&choice);
+        ASSERT_EQ(Controller::debugInputMode_, mode);
+    }
+};
+
+TEST_F(DebugInputSwitchTest, ASwitchReleasesWhatTheControllersItShutsOffHold) {
+    Controller* game = AddController();
+    Controller& debug = input_->GetDebugController();
+    game->keyBindings_[KeyCode::Letter('W')] = Controller::LeftStickUp;
+    debug.keyBindings_[KeyCode::Up] = Controller::DebugUp;
+
+    struct Case {
+        int32_t mode;
+        bool gameHolds;
+        bool debugHolds;
+    };
+    const Case cases[] = {{Controller::DebugOnly, false, true},
+                          {Controller::GameOnly, true, false},
+                          {Controller::GameAndDebug, true, true}};
+    for (const Case& k : cases) {
+        Frame();
+        Key(KeyCode::Letter('W'), true);
+        Key(KeyCode::Up, true);
+        Frame();
+        Switch(k.mode);
+        EXPECT_EQ(game->IsPressed(Controller::LeftStickUp), k.gameHolds) << k.mode;
+        EXPECT_EQ(game->IsReleased(Controller::LeftStickUp), !k.gameHolds) << k.mode;
+        EXPECT_EQ(debug.IsPressed(Controller::DebugUp), k.debugHolds) << k.mode;
+        EXPECT_EQ(debug.IsReleased(Controller::DebugUp), !k.debugHolds) << k.mode;
+
+        // The keys come up while the mode holds: nothing is left pressed.
+        Key(KeyCode::Letter('W'), false);
+        Key(KeyCode::Up, false);
+        Switch(Controller::GameAndDebug);
+        Frame();
+        EXPECT_FALSE(game->IsPressed(Controller::LeftStickUp)) << k.mode;
+        EXPECT_FALSE(debug.IsPressed(Controller::DebugUp)) << k.mode;
+    }
+}
+
+#endif
 
 // No input system: what an object file names is made all the same, and
 // nothing drives it.
