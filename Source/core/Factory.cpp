@@ -365,6 +365,20 @@ bool Factory::DiffersFromArchetype(Component* component) {
     return differs;
 }
 
+std::vector<std::string> Factory::ComponentNamesMadeBy(const std::string& file) {
+    std::vector<std::string> names;
+    SourceStream source(file);
+    Stream& stream = source.Get();
+    while (stream.IsGood()) {
+        std::string type, data;
+        stream.Read(type).Read(data);
+        if (type.empty() || data.empty()) break;
+        if (HasCreator(type) && FilePath::StaysInside(GameObject::ComponentFilePath(type, data)))
+            names.push_back(type);
+    }
+    return names;
+}
+
 bool Factory::SaveLevel(const std::string& path) {
     FileReplacement replacement(path);
     TextStream stream;
@@ -374,8 +388,23 @@ bool Factory::SaveLevel(const std::string& path) {
         if (object == nullptr) continue;
         const FilePath archetype(object->archetypeFile_);
         stream.Write("[Object]").WriteText(archetype.name_ + archetype.extension_).Write("\n");
+        // Read only for an object that has an override to write.
+        std::vector<std::string> made;
+        bool madeRead = false;
         for (const GameObject::ComponentPair& pair : object->components_) {
             if (!DiffersFromArchetype(pair.second)) continue;
+            if (!madeRead) made = ComponentNamesMadeBy(object->archetypeFile_);
+            madeRead = true;
+            // One given to the object in play (a weapon picked up): a loaded
+            // object has nothing it could override, so it is no part of the
+            // level.
+            if (std::find(made.begin(), made.end(), pair.first) == made.end()) {
+                VANTORIN_LOG(
+                    "Level \"%s\": component \"%s\" of object %u is not made by \"%s\"; "
+                    "it is not saved.",
+                    path.c_str(), pair.first.c_str(), id, object->archetypeFile_.c_str());
+                continue;
+            }
             stream.Write("[Overwrite] 1").Write("\n");
             stream.Write("[Component]").Write(pair.first).Write("\n");
             pair.second->Serialize(stream);

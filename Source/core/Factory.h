@@ -86,7 +86,9 @@ public:
     bool LoadLevel(const std::string& path);
     // Writes every level object that still exists, with the components whose
     // values differ from their archetype's, replacing the file only once all
-    // is written. False, after a report, when it cannot be written.
+    // is written. A component that the object's file does not make (one
+    // given in play) is left out: a loaded object could not take it. False,
+    // after a report, when it cannot be written.
     bool SaveLevel(const std::string& path);
 
     // The object registered under the id, or null.
@@ -124,6 +126,10 @@ private:
     // One object of a level file; false, with a report, on a misread.
     bool LoadLevelObject(TextStream& stream, const std::string& path);
     bool DiffersFromArchetype(Component* component);
+    // The names of the components that an object made from the object file
+    // has, as GameObject::Deserialize makes them: the only ones a level's
+    // overrides can reach.
+    std::vector<std::string> ComponentNamesMadeBy(const std::string& file);
 
     std::unordered_map<std::string, ComponentCreator*> creators_;
     ObjectMap objects_;

@@ -92,7 +92,7 @@ void GameObject::Deserialize(Stream& stream) {
         stream.Read(type).Read(file);
         // A pair cut short: the stream has reported the end.
         if (type.empty() || file.empty()) break;
-        const std::string path = "Components/" + type + "s/" + file;
+        const std::string path = ComponentFilePath(type, file);
         if (!FilePath::StaysInside(path)) {
             LogError(
                 "The object file \"%s\" names the component file \"%s\", outside the game's "

@@ -40,6 +40,11 @@ public:
     // Reads the object file: pairs of component type name and data file name
     // until the stream ends, creating each component through the factory.
     void Deserialize(Stream& stream);
+    // Where a component of the object file's pair (type name, data file
+    // name) takes its values from.
+    static std::string ComponentFilePath(const std::string& type, const std::string& file) {
+        return "Components/" + type + "s/" + file;
+    }
     // Takes ownership of the component. A name already present is reported;
     // the component is then not added and false is returned (the caller keeps it).
     bool AddComponent(const std::string& name, Component* component);

@@ -329,6 +329,56 @@ TEST_F(FactoryTest, SaveLevelWritesTheExactLayoutAndLoadLevelReadsItBack) {
     EXPECT_EQ(again.substr(again.size() - expected.size()), expected);
 }
 
+// The loader overrides only components that an object made from its file
+// has. One given to a level object in play (a weapon picked up) is left
+// out of the save, so what sorts after it still loads back; one put in
+// place of a component of the same name is an override as before.
+TEST_F(FactoryTest, ASaveLeavesOutComponentsTheObjectsFileDoesNotMake) {
+    AssertRecorder recorder;
+    GameObject* armed = Make(true);
+    armed->GetComponent<Transform>()->position_ = Vector3(4, 5, 6);
+    auto* picked = static_cast<Probe*>(
+        factory_.CreateComponentFor("Alpha", "Components/Probes/Ship.kvd", armed->GetHandle()));
+    ASSERT_NE(picked, nullptr);
+    picked->count_ = 7;
+    ASSERT_TRUE(armed->AddComponent("Alpha", picked));
+    GameObject* replaced = Make(true);
+    delete replaced->RemoveComponent("Probe");
+    auto* fresh = static_cast<Probe*>(
+        factory_.CreateComponentFor("Probe", "Components/Probes/Ship.kvd", replaced->GetHandle()));
+    ASSERT_NE(fresh, nullptr);
+    fresh->count_ = 9;
+    ASSERT_TRUE(replaced->AddComponent("Probe", fresh));
+
+    ASSERT_TRUE(factory_.SaveLevel("Level.kvd"));
+    EXPECT_EQ(folder_.Read("Level.kvd"),
+              "[Object] Ship.kvd \n"
+              "[Overwrite] 1 \n"
+              "[Component] Transform \n"
+              "[Position] 4 , 5 , 6 \n"
+              "[Rotation] 0 , 0 , 0 \n"
+              "[Overwrite] 0 \n"
+              "\n"
+              "[Object] Ship.kvd \n"
+              "[Overwrite] 1 \n"
+              "[Component] Probe \n"
+              "[Count] 9 \n"
+              "[Speed] 1 \n"
+              "[Label] ship \n"
+              "[Overwrite] 0 \n"
+              "\n");
+
+    factory_.DestroyAll();
+    EXPECT_TRUE(factory_.LoadLevel("Level.kvd"));
+    ASSERT_EQ(factory_.GetObjects().size(), 2u);
+    GameObject* first = factory_.GetObjects().begin()->second;
+    GameObject* second = std::next(factory_.GetObjects().begin())->second;
+    EXPECT_EQ(first->GetComponent<Transform>()->position_, Vector3(4, 5, 6));
+    EXPECT_EQ(first->GetComponent("Alpha"), nullptr);
+    EXPECT_EQ(second->GetComponent<Probe>()->count_, 9);
+    for (const AssertInfo& report : recorder.Reports()) ADD_FAILURE() << report.message;
+}
+
 // A level is replaced only once the new one is written whole; one that
 // cannot be written is said so and leaves nothing behind.
 TEST_F(FactoryTest, ASaveThatCannotBeWrittenIsFalseAndLeavesTheOldLevel) {

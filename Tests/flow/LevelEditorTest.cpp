@@ -9,6 +9,7 @@
 #include "DeveloperToolsFixture.h"
 #include "FrontScreenFixture.h"
 #include "OfflineNetwork.h"
+#include "combat/Weapon.h"
 #include "core/Random.h"
 #include "core/Transform.h"
 #include "flow/DebugHotKeys.h"
@@ -630,6 +631,36 @@ TEST_F(ShippedLevelEditorTest, AnUnchangedMainLevelLoadsAgainAndKeepsItsBytes) {
     StartPlayAndSave();
     const std::string second = StartPlayAndSave();
     EXPECT_EQ(StartPlayAndSave(), second);
+}
+
+// After "Reload Data Files" the cache holds no archetype values, so the
+// save writes every component in full; the weapon the player was given
+// when it spawned is still no part of the level, and the saved level loads
+// again without a report.
+TEST_F(ShippedLevelEditorTest, ASaveAfterReloadingTheDataFilesLeavesOutThePlayersWeapon) {
+    {
+        AssertRecorder recorder;
+        RandomSeed(1);
+        logic_->PushState(&logic_->GetMainLevel1());
+        Frames(3);
+        const GameObject* player = nullptr;
+        for (const Factory::ObjectPair& pair : factory_.GetObjects())
+            if (pair.second->GetArchetypeFile() == "Objects/Player1.kvd") player = pair.second;
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(Weapon::Of(player), nullptr);
+        cache_.ReloadDataFiles();
+        editor_->Toggle();
+        Frames(1);
+        const std::string saved = Save();
+        EXPECT_EQ(saved.find("Weapon"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("[Component] Transform"), std::string::npos) << saved;
+        editor_->Toggle();
+        Frames(1);
+        logic_->PopState();
+        factory_.DestroyAll();
+        for (const AssertInfo& report : recorder.Reports()) ADD_FAILURE() << report.message;
+    }
+    StartPlayAndSave();
 }
 
 }  // namespace
