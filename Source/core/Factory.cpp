@@ -345,9 +345,18 @@ bool Factory::LoadLevelObject(TextStream& stream, const std::string& path) {
     object->Initialize();
     if (stream.HasFailed()) {
         LogError(
-            "Level \"%s\": object \"%s\" does not end where it should; the rest of it is "
-            "skipped.",
+            "Level \"%s\": object \"%s\" has no 0 or 1 where its [Overwrite] should stand; "
+            "the rest of it is skipped.",
             path.c_str(), name.c_str());
+        return false;
+    }
+    // Only 0 ends an object. Whether any other number stood for an override
+    // cannot be told, and the values after it are no object names either.
+    if (overwrite != 0) {
+        LogError(
+            "Level \"%s\": object \"%s\" has [Overwrite] %d, where only 0 (the object ends) or "
+            "1 (a component's values follow) can stand; the rest of it is skipped.",
+            path.c_str(), name.c_str(), overwrite);
         return false;
     }
     return true;

@@ -81,8 +81,9 @@ public:
     // the file cannot be read, or when some object's values cannot be read as
     // written (its override names a component the object lacks, a value is
     // missing or of the wrong kind, or the object does not end where it
-    // should): that object is made with what was read, reported, and loading
-    // goes on at the next "[Object]" label.
+    // should: no number, or one other than 0 or 1, after "[Overwrite]"):
+    // that object is made with what was read, reported, and loading goes on
+    // at the next "[Object]" label.
     bool LoadLevel(const std::string& path);
     // Writes every level object that still exists, with the components whose
     // values differ from their archetype's, replacing the file only once all

@@ -445,6 +445,31 @@ TEST_F(FactoryTest, BadLevelFiles) {
     EXPECT_FALSE(factory_.LoadLevel("Cut.kvd"));
     EXPECT_EQ(LogErrors(recorder, "\"Cut.kvd\" ended before"), 1);
     EXPECT_EQ(LogErrors(recorder, "component \"Probe\" of object \"Ship.kvd\" cannot be read"), 1);
+    // A terminator that is neither 0 nor 1 is reported by file and key; the
+    // rest of that object is skipped, never read as the names of objects.
+    for (const char* value : {"2", "-1", "yes"}) {
+        SCOPED_TRACE(value);
+        factory_.DestroyAll();
+        AssertRecorder bad;
+        Write("Bad.kvd", std::string("[Object] Ship.kvd \n[Overwrite] 1 \n[Component] Probe \n"
+                                     "[Count] 8 \n[Speed] 2 \n[Label] first \n[Overwrite] ") +
+                             value +
+                             " \n[Component] Transform \n[Position] 9 , 9 , 9 \n"
+                             "[Rotation] 0 , 0 , 0 \n[Overwrite] 0 \n\n"
+                             "[Object] Ship.kvd \n[Overwrite] 1 \n[Component] Probe \n[Count] 5 "
+                             "\n[Speed] 2 \n[Label] second \n[Overwrite] 0 \n\n");
+        EXPECT_FALSE(factory_.LoadLevel("Bad.kvd"));
+        ASSERT_EQ(factory_.GetObjects().size(), 2u);
+        GameObject* first = factory_.GetObjects().begin()->second;
+        GameObject* second = std::next(factory_.GetObjects().begin())->second;
+        EXPECT_EQ(first->GetComponent<Probe>()->label_, "first");
+        EXPECT_EQ(first->GetComponent<Transform>()->position_, Vector3(1, 2, 3));
+        EXPECT_EQ(second->GetComponent<Probe>()->label_, "second");
+        ASSERT_EQ(bad.Reports().size(), 1u);
+        EXPECT_NE(bad.Reports()[0].message.find("Level \"Bad.kvd\""), std::string::npos);
+        EXPECT_NE(bad.Reports()[0].message.find("[Overwrite]"), std::string::npos);
+    }
+
     // And plain garbage.
     Write("Garbage.kvd", "\xff\xfe\x01 1 1 1 [ , \x80zz 1 Probe");
     factory_.LoadLevel("Garbage.kvd");
