@@ -25,7 +25,18 @@
 namespace Vantorin {
 namespace {
 
-using PlayerTest = CombatFixture;
+class PlayerTest : public CombatFixture {
+protected:
+    // Makes the input system anew over the pads plugged in now (opened with
+    // GamepadPorts::Open) and closes the ports; the pads' records stay.
+    const std::vector<Gamepad*>& RemakeInputOverThePads() {
+        GamepadPorts::Update();
+        input_.reset();
+        input_ = MakeQuietInput();
+        GamepadPorts::Close();
+        return input_->GetGamepads();
+    }
+};
 
 TEST_F(PlayerTest, TheFirstPlayerTakesKeyboardAndMouseAndALaterOneWithoutAPadNothing) {
     GameObject* first = Make("Objects/Hero.kvd");
@@ -78,11 +89,7 @@ TEST_F(PlayerTest, PlayersBindToThePadOnTheirOwnPortWhateverTheRecordOrder) {
     VirtualPad port0, port1, port2;
     GamepadPorts::Update();
     port1.Unplug();
-    GamepadPorts::Update();
-    input_.reset();
-    input_ = MakeQuietInput();
-    GamepadPorts::Close();
-    const std::vector<Gamepad*>& pads = input_->GetGamepads();
+    const std::vector<Gamepad*>& pads = RemakeInputOverThePads();
     ASSERT_EQ(pads.size(), 2u);
     ASSERT_EQ(pads[1]->port_, 2);
 
@@ -127,11 +134,7 @@ TEST_F(PlayerTest, PlayersBindToThePadOnTheirOwnPortWhateverTheRecordOrder) {
 TEST_F(PlayerTest, PlayersOfLaterLevelsDoNotPileTheirBindingsOnThePad) {
     ASSERT_TRUE(GamepadPorts::Open(""));
     VirtualPad pad;
-    GamepadPorts::Update();
-    input_.reset();
-    input_ = MakeQuietInput();
-    GamepadPorts::Close();
-    ASSERT_EQ(input_->GetGamepads().size(), 1u);
+    ASSERT_EQ(RemakeInputOverThePads().size(), 1u);
     const Gamepad* gamepad = input_->GetGamepads()[0];
 
     size_t buttons = 0, axes = 0;
@@ -166,11 +169,7 @@ TEST_F(PlayerTest, PlayersOfLaterLevelsDoNotPileTheirBindingsOnThePad) {
 TEST_F(PlayerTest, HowToPlayNamesTheInputsThatDoEachAction) {
     ASSERT_TRUE(GamepadPorts::Open(""));
     VirtualPad pad;
-    GamepadPorts::Update();
-    input_.reset();
-    input_ = MakeQuietInput();
-    GamepadPorts::Close();
-    ASSERT_EQ(input_->GetGamepads().size(), 1u);
+    ASSERT_EQ(RemakeInputOverThePads().size(), 1u);
     const Controller* keyboard = Make("Objects/Hero.kvd")->GetComponent<Player>()->GetController();
     ASSERT_EQ(Make("Objects/Hero.kvd")->GetComponent<Player>()->GetController()->gamepadIndex_, 0);
     const Gamepad* gamepad = input_->GetGamepads()[0];
