@@ -26,7 +26,7 @@ public:
     explicit SourceStream(const std::string& path) {
         DataManager* cache = DataManager::Instance();
         stream_ = cache && cache->GetFile(path) ? static_cast<Stream*>(&cached_) : &text_;
-        stream_->Open(Stream::READ, path);
+        opened_ = stream_->Open(Stream::READ, path);
     }
     // A value that was not of the type asked for goes into the cache as the
     // number it gave, and a copy read from there would read whole where the
@@ -38,11 +38,14 @@ public:
     SourceStream(const SourceStream&) = delete;
     SourceStream& operator=(const SourceStream&) = delete;
     Stream& Get() { return *stream_; }
+    // Read from the file itself (not a copy the cache held), which opened.
+    bool OpenedOnDisk() const { return opened_ && stream_ == &text_; }
 
 private:
     DataStream cached_;
     TextStream text_;
     Stream* stream_;
+    bool opened_ = false;
 };
 
 bool SameValues(const DataFile& a, const DataFile& b) {
@@ -140,6 +143,11 @@ Handle<GameObject> Factory::CreateObject(const std::string& file, bool initializ
     reading_.push_back(file);
     object->Deserialize(stream.Get());
     reading_.pop_back();
+    // Said once, when the file is read: later makings take the cache's copy.
+    // A file that is not there was reported by its opening.
+    if (stream.OpenedOnDisk() && object->GetComponents().empty())
+        LogError("The object file \"%s\" gives the object no components: it is made empty.",
+                 file.c_str());
 
     const uint32_t id = lastId_ + 1;
     const bool inserted = objects_.insert(ObjectPair(id, object)).second;

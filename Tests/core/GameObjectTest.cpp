@@ -111,9 +111,29 @@ TEST_F(GameObjectTest, DuplicateNameIsNotAdded) {
     EXPECT_EQ(Make("Objects/Twice.kvd")->GetComponents().size(), 1u);
 }
 
-TEST_F(GameObjectTest, EmptyObjectFileGivesNoComponents) {
+TEST_F(GameObjectTest, EmptyObjectFileGivesNoComponentsAndIsReported) {
+    // The making that reads a file without components from disk says so;
+    // later ones take the cache's copy. A file that is not there is reported
+    // by its opening alone.
     Write("Objects/Empty.kvd", "");
-    EXPECT_TRUE(Make("Objects/Empty.kvd")->GetComponents().empty());
+    Write("Objects/Blank.kvd", " \n\t\n");
+    for (const char* file : {"Objects/Empty.kvd", "Objects/Blank.kvd"}) {
+        for (int making = 0; making < 2; ++making) {
+            AssertRecorder recorder;
+            EXPECT_TRUE(Make(file)->GetComponents().empty());
+            EXPECT_EQ(
+                recorder.Logged(std::string("\"") + file + "\" gives the object no components"),
+                making == 0 ? 1 : 0)
+                << file << " making " << making;
+        }
+    }
+    AssertRecorder recorder;
+    EXPECT_TRUE(Make("Objects/Missing.kvd")->GetComponents().empty());
+    EXPECT_EQ(recorder.Logged("gives the object no components"), 0);
+    EXPECT_EQ(recorder.Logged("Objects/Missing.kvd"), 1);
+    // An object with components says nothing of the kind.
+    Make();
+    EXPECT_EQ(recorder.Logged("gives the object no components"), 0);
 }
 
 TEST_F(GameObjectTest, DeletionFollowsNameOrderAndHidesDeletedSiblings) {
