@@ -102,9 +102,20 @@ bool Sound::IsPlaying(const std::string& name) {
     return entry != nullptr && IsPlaying(*entry);
 }
 
+void Sound::ReportNotLoaded(const std::string& name) {
+    if (!reportedNotLoaded_.insert(name).second) return;
+    LogError(
+        "The sound \"%s\" is played but was not loaded (no %s%s.ogg or %s%s.ogg that could be "
+        "read): it stays silent.",
+        name.c_str(), kEffectsFolder, name.c_str(), kMusicFolder, name.c_str());
+}
+
 SoundEntry* Sound::Play(const std::string& name, bool loop, bool onlyIfNotPlaying) {
     SoundEntry* entry = Find(name);
-    if (entry == nullptr || entry->sound_ == nullptr) return nullptr;
+    if (entry == nullptr || entry->sound_ == nullptr) {
+        ReportNotLoaded(name);
+        return nullptr;
+    }
     if (onlyIfNotPlaying && IsPlaying(*entry)) return nullptr;
     entry->sound_->SetLoop(loop);
     const ChannelHandle channel = device_->Play(entry->sound_);
@@ -117,7 +128,10 @@ SoundEntry* Sound::Play(const std::string& name, bool loop, bool onlyIfNotPlayin
 
 SoundEntry* Sound::Play2D(const std::string& name, bool loop, bool onlyIfNotPlaying) {
     SoundEntry* entry = Find(name);
-    if (entry == nullptr || entry->sound_ == nullptr) return nullptr;
+    if (entry == nullptr || entry->sound_ == nullptr) {
+        ReportNotLoaded(name);
+        return nullptr;
+    }
     // The channel takes the mode when it starts; the sound gets its own back.
     const bool was3D = entry->sound_->Is3D();
     entry->sound_->Set3D(false);

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,8 +25,9 @@ namespace Vantorin {
 // component "Audio". Without a sound device it runs muted, with sounds
 // still lasting their length.
 //
-// Unknown names play nothing and are never added to the registry; a file
-// that cannot be loaded is reported and leaves no entry.
+// Unknown names play nothing and are never added to the registry (the first
+// play of each is reported); a file that cannot be loaded is reported and
+// leaves no entry.
 class Sound : public Singleton<Sound>, public System {
 public:
     enum Group { MusicGroup = 0, EffectsGroup = 1 };
@@ -92,12 +94,15 @@ public:
 
 private:
     int GroupId(Group group) const { return group == MusicGroup ? musicGroup_ : effectsGroup_; }
+    // Names, once, a sound asked to play that has no entry.
+    void ReportNotLoaded(const std::string& name);
 
     std::unique_ptr<AudioDevice> device_;
     int musicGroup_ = 0;
     int effectsGroup_ = 0;
     SoundMap sounds_;
     std::vector<AudioClip*> music_;
+    std::set<std::string> reportedNotLoaded_;
     PlayingMap playing_;
     float effectsVolume_;
     float musicVolume_;

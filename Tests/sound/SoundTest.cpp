@@ -174,14 +174,20 @@ TEST_F(SoundTest, PlayFollowsItsFlags) {
     sound_->LoadAll();
     const size_t known = sound_->GetSounds().size();
 
-    // Unknown names play nothing and add nothing, whichever call asks.
+    // Unknown names play nothing and add nothing, whichever call asks; the
+    // first play of each names it once.
+    AssertRecorder reports;
     EXPECT_EQ(sound_->Play("nothing", false, false), nullptr);
     EXPECT_EQ(sound_->Play("nothing", false, true), nullptr);
     EXPECT_EQ(sound_->PlayOnce2D("nothing"), nullptr);
+    EXPECT_EQ(sound_->PlayOnce2D("absent"), nullptr);
     EXPECT_FALSE(sound_->IsPlaying("nothing"));
     sound_->Stop("nothing");
     sound_->SetChannelVolume("nothing", 0.5f);
     EXPECT_EQ(sound_->GetSounds().size(), known);
+    EXPECT_EQ(reports.Logged("The sound \"nothing\" is played but was not loaded"), 1);
+    EXPECT_EQ(reports.Logged("The sound \"absent\" is played but was not loaded"), 1);
+    EXPECT_EQ(reports.Count(), 2u);
 
     // Twice without the flag: two channels, the entry keeps the second.
     SoundEntry* entry = sound_->Play("beep", false, false);
