@@ -327,7 +327,7 @@ bool Factory::LoadLevelObject(TextStream& stream, const std::string& path) {
     GameObject* object = CreateObject(file, false, true).Get();
     if (object == nullptr) return false;
     int overwrite = 0;
-    stream.Read(overwrite);
+    stream.ReadReportedByCaller(overwrite);
     while (overwrite == 1 && !stream.HasFailed()) {
         std::string componentName;
         stream.Read(componentName);
@@ -348,7 +348,7 @@ bool Factory::LoadLevelObject(TextStream& stream, const std::string& path) {
             object->Initialize();
             return false;
         }
-        stream.Read(overwrite);
+        stream.ReadReportedByCaller(overwrite);
     }
     object->Initialize();
     if (stream.HasFailed()) {

@@ -89,6 +89,14 @@ Stream& Stream::Read(float& value) {
                       "Stream failed to read a float.");
 }
 
+Stream& Stream::ReadReportedByCaller(int& value) {
+    const bool quiet = quiet_;
+    quiet_ = true;
+    Read(value);
+    quiet_ = quiet;
+    return *this;
+}
+
 Stream& Stream::Read(std::string& value) {
     value.clear();
     if (!CanRead()) return *this;
@@ -133,7 +141,10 @@ void Stream::ReadChecked(T* values, int count, const char* key, const Accepted& 
     // Whether these reads found numbers, whatever happened before them.
     const bool failedBefore = failed_;
     failed_ = false;
+    const bool quiet = quiet_;
+    quiet_ = true;
     for (int i = 0; i < count; ++i) Read(read[i]);
+    quiet_ = quiet;
     const bool numbers = !failed_;
     failed_ = failed_ || failedBefore;
     if (operation != READ) return;

@@ -85,6 +85,8 @@ public:
     // the archetype's value under a level's override), and so does the
     // cache's copy of the file, so later readers from the cache get the
     // same.
+    // A read of a number whose misread the caller reports itself (see HasFailed).
+    Stream& ReadReportedByCaller(int& value);
     Stream& ReadChecked(float& value, const char* key, const Accepted& accepted = kAnyNumber);
     Stream& ReadChecked(int& value, const char* key, const Accepted& accepted = kAnyNumber);
     Stream& ReadChecked(Vector3& value, const char* key, const Accepted& accepted = kAnyNumber);
@@ -142,6 +144,9 @@ protected:
     virtual void ReportMissingString() {}
 
     std::string name_;
+    // Set while a checked read, or a caller that reports a misread itself,
+    // reads: a value of the wrong kind is then not reported here.
+    bool quiet_ = false;
 
 private:
     bool CanRead();

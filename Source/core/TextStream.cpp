@@ -194,15 +194,28 @@ std::string TextStream::FormatFloat(float value) {
 }
 
 // A token that is not wholly a number of the kind asked for still converts
-// as far as it goes, but the read counts as a misread.
+// as far as it goes, but the read counts as a misread, and is reported
+// unless the reader reports it itself (a checked read names its key).
 int TextStream::ToInt(const char* token) {
-    if (token != nullptr && !IsWholeInt(token)) MarkFailed();
-    return ParseInt(token);
+    const int value = ParseInt(token);
+    if (token != nullptr && !IsWholeInt(token)) {
+        MarkFailed();
+        if (!quiet_)
+            LogError("The data file \"%s\": \"%s\" is not a whole number; %d is read.",
+                     name_.c_str(), token, value);
+    }
+    return value;
 }
 
 float TextStream::ToFloat(const char* token) {
-    if (token != nullptr && !IsWholeFloat(token)) MarkFailed();
-    return ParseFloat(token);
+    const float value = ParseFloat(token);
+    if (token != nullptr && !IsWholeFloat(token)) {
+        MarkFailed();
+        if (!quiet_)
+            LogError("The data file \"%s\": \"%s\" is not a number; %g is read.", name_.c_str(),
+                     token, double(value));
+    }
+    return value;
 }
 
 void TextStream::WriteInt(int value) {

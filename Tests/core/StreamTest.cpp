@@ -424,6 +424,41 @@ TEST_F(StreamTest, MisreadsMarkTheStream) {
     }
 }
 
+TEST_F(StreamTest, AValueOfTheWrongKindIsReportedWithFileAndToken) {
+    struct Case {
+        const char* text;
+        char kind;           // 'i'nteger, 'f'loat, 'c'hecked float
+        const char* report;  // null: none
+    };
+    const Case cases[] = {
+        {"abc", 'i', "\"abc\" is not a whole number; 0 is read."},
+        {"1.5", 'i', "\"1.5\" is not a whole number; 1 is read."},
+        {"five", 'f', "\"five\" is not a number; 0 is read."},
+        {"2.5x", 'f', "\"2.5x\" is not a number; 2.5 is read."},
+        {"12", 'i', nullptr},
+        {"2.5", 'f', nullptr},
+        // The checked read names its key instead, and only once.
+        {"five", 'c', "[Speed] is missing or not a number; 3 is kept."},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder_.Write("wrongkind.kvd", c.text);
+        cache_.ReloadDataFiles();
+        TextStream stream;
+        ASSERT_TRUE(stream.Open(Stream::READ, path));
+        AssertRecorder recorder;
+        int i = 0;
+        float f = 3.0f;
+        if (c.kind == 'i') stream.Read(i);
+        if (c.kind == 'f') stream.Read(f);
+        if (c.kind == 'c') stream.ReadChecked(f, "[Speed]");
+        EXPECT_EQ(recorder.Count(), c.report ? 1u : 0u) << c.kind << " '" << c.text << "'";
+        if (c.report) {
+            EXPECT_EQ(recorder.Logged(c.report), 1) << c.kind << " '" << c.text << "'";
+            EXPECT_EQ(recorder.Logged("wrongkind.kvd"), 1) << c.text;
+        }
+    }
+}
+
 TEST_F(StreamTest, BoundaryEndsAPartOfTheFile) {
     AssertRecorder recorder;
     const std::string path =
