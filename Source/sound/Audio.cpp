@@ -62,6 +62,7 @@ void Audio::Deserialize(Stream& stream) {
 
 SoundEntry* Audio::Play(const std::string& name, bool loop) {
     auto found = sounds_.find(name);
+    if (found == sounds_.end()) ReportUnlisted(name);
     if (found == sounds_.end() || found->second == nullptr || !Sound::Exists()) return nullptr;
     SoundEntry* entry = Sound::Instance()->Play(found->second->path_.name_, loop, false);
     if (entry != nullptr && owner_ != nullptr) entry->AttachToObject(owner_->GetId(), owner_);
@@ -70,8 +71,19 @@ SoundEntry* Audio::Play(const std::string& name, bool loop) {
 
 SoundEntry* Audio::Play2D(const std::string& name, bool loop, bool onlyIfNotPlaying) {
     auto found = sounds_.find(name);
+    if (found == sounds_.end()) ReportUnlisted(name);
     if (found == sounds_.end() || found->second == nullptr || !Sound::Exists()) return nullptr;
     return Sound::Instance()->Play2D(found->second->path_.name_, loop, onlyIfNotPlaying);
+}
+
+// A name the data file does not list is played by code of its own (a weapon,
+// a train): the file lacks it, and silence would hide that.
+void Audio::ReportUnlisted(const std::string& name) const {
+    if (!Sound::Exists() || !Sound::Instance()->FirstReport(GetDataFile() + '\n' + name)) return;
+    LogError(
+        "The Audio data file \"%s\" does not list the sound \"%s\" played for it: it stays "
+        "silent.",
+        GetDataFile().c_str(), name.c_str());
 }
 
 void Audio::Stop(const std::string& name) {

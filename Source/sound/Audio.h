@@ -29,7 +29,8 @@ public:
     void Initialize() override {}
 
     // Plays the named sound at the owner object, following it. Never with
-    // only-if-not-playing. Null when the name is not one of this object's.
+    // only-if-not-playing. Null when the name is not one of this object's
+    // (reported once for the data file).
     SoundEntry* Play(const std::string& name, bool loop);
     // Plays the named sound without a position.
     SoundEntry* Play2D(const std::string& name, bool loop, bool onlyIfNotPlaying);
@@ -42,6 +43,8 @@ public:
     int32_t numberOfSounds_ = 0;
 
 private:
+    void ReportUnlisted(const std::string& name) const;
+
     struct Written {
         std::string name;
         float minDistance;

@@ -102,8 +102,12 @@ bool Sound::IsPlaying(const std::string& name) {
     return entry != nullptr && IsPlaying(*entry);
 }
 
+bool Sound::FirstReport(const std::string& key) {
+    return reported_.insert(key).second;
+}
+
 void Sound::ReportNotLoaded(const std::string& name) {
-    if (!reportedNotLoaded_.insert(name).second) return;
+    if (!FirstReport(name)) return;
     LogError(
         "The sound \"%s\" is played but was not loaded (no %s%s.ogg or %s%s.ogg that could be "
         "read): it stays silent.",

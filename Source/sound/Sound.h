@@ -91,6 +91,9 @@ public:
     // Starts following the object with the entry's last channel, for the
     // sound's length, or while it plays when it loops.
     void Follow(SoundEntry& entry, uint32_t objectId, GameObject* object);
+    // True the first time the key is given: reports of missing sounds are
+    // made once each.
+    bool FirstReport(const std::string& key);
 
 private:
     int GroupId(Group group) const { return group == MusicGroup ? musicGroup_ : effectsGroup_; }
@@ -102,7 +105,7 @@ private:
     int effectsGroup_ = 0;
     SoundMap sounds_;
     std::vector<AudioClip*> music_;
-    std::set<std::string> reportedNotLoaded_;
+    std::set<std::string> reported_;
     PlayingMap playing_;
     float effectsVolume_;
     float musicVolume_;

@@ -300,12 +300,21 @@ TEST_F(SoundTest, AudioReadsAndWritesItsExactText) {
     EXPECT_EQ(folder_.Read("spaced.kvd"),
               "1 \n[SoundName] \"far away\" \n[MinDistance] 5 \n[MaxDistance] 50 ");
 
-    // Unknown names play nothing, with or without a position.
+    // Unknown names play nothing, with or without a position. A name the
+    // file does not list is reported once for that file; one listed but not
+    // loaded was reported when the file was read.
+    AssertRecorder plays;
     EXPECT_EQ(audio->Play("missing", false), nullptr);
     EXPECT_EQ(audio->Play("absent", false), nullptr);
     EXPECT_EQ(audio->Play2D("missing", false, false), nullptr);
+    EXPECT_EQ(audio->Play2D("absent", false, false), nullptr);
+    EXPECT_EQ(spaced->Play2D("absent", false, false), nullptr);
     EXPECT_TRUE(sound_->GetPlaying().empty());
     EXPECT_EQ(sound_->GetDevice().CountPlaying(), 0);
+    EXPECT_EQ(plays.Logged("\"Components/Audios/Test0.kvd\" does not list the sound \"absent\""),
+              1);
+    EXPECT_EQ(plays.Logged("does not list the sound \"absent\""), 2);
+    EXPECT_EQ(plays.Count(), 2u);
 }
 
 TEST_F(SoundTest, TwoObjectsPlayingOneEffectAreEachHeardAtTheirPlace) {
