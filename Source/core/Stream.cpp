@@ -89,12 +89,27 @@ Stream& Stream::Read(float& value) {
                       "Stream failed to read a float.");
 }
 
+namespace {
+
+// Keeps the stream's misreads unreported while it lives, for a reader that
+// reports them itself; the earlier setting comes back after.
+class QuietReads {
+public:
+    explicit QuietReads(bool& quiet) : quiet_(quiet), before_(quiet) { quiet_ = true; }
+    ~QuietReads() { quiet_ = before_; }
+    QuietReads(const QuietReads&) = delete;
+    QuietReads& operator=(const QuietReads&) = delete;
+
+private:
+    bool& quiet_;
+    const bool before_;
+};
+
+}  // namespace
+
 Stream& Stream::ReadReportedByCaller(int& value) {
-    const bool quiet = quiet_;
-    quiet_ = true;
-    Read(value);
-    quiet_ = quiet;
-    return *this;
+    const QuietReads quiet(quiet_);
+    return Read(value);
 }
 
 Stream& Stream::Read(std::string& value) {
@@ -141,10 +156,10 @@ void Stream::ReadChecked(T* values, int count, const char* key, const Accepted& 
     // Whether these reads found numbers, whatever happened before them.
     const bool failedBefore = failed_;
     failed_ = false;
-    const bool quiet = quiet_;
-    quiet_ = true;
-    for (int i = 0; i < count; ++i) Read(read[i]);
-    quiet_ = quiet;
+    {
+        const QuietReads quiet(quiet_);
+        for (int i = 0; i < count; ++i) Read(read[i]);
+    }
     const bool numbers = !failed_;
     failed_ = failed_ || failedBefore;
     if (operation != READ) return;
