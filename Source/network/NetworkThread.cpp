@@ -431,11 +431,20 @@ void Server::RemoveAllClients() {
 // Thread ---------------------------------------------------------------------
 
 Thread::~Thread() {
+    // An owner that goes without stopping the thread (a start that throws
+    // half-way) would otherwise wait here for ever.
+    if (thread_.joinable()) {
+        NetworkSystemMessage command;
+        command.code = NetworkSystemMessage::Stop;
+        queues_->commands.push(command);
+        queues_->Ring();
+    }
     Join();
 }
 
 void Thread::Start(NetworkQueues& queues) {
     if (thread_.joinable()) return;
+    queues_ = &queues;
     thread_ = std::thread([&queues] { ThreadMain(&queues); });
 }
 

@@ -151,6 +151,8 @@ private:
 class Thread {
 public:
     Thread() = default;
+    // Stops a thread still running (its queues must still be there) and
+    // waits for it.
     ~Thread();
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
@@ -162,6 +164,7 @@ public:
 
 private:
     std::thread thread_;
+    NetworkQueues* queues_ = nullptr;
 };
 
 }  // namespace NetworkThread

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LoopbackMatch.h"
@@ -529,6 +531,28 @@ TEST_F(NetworkThreadTest, AnIdleThreadStopsAtOnceAndAServerWithoutClientsHandsMe
     hurried.queues.commands.push(stop);
     ASSERT_TRUE(hurried.AwaitStopped(20.0));
     hurried.thread.Join();
+}
+
+// A thread whose owner goes without stopping it (a test's failed assertion,
+// a start that throws) is stopped by its handle rather than waited on for
+// ever.
+TEST_F(NetworkThreadTest, AThreadItsOwnerLeavesRunningStopsWhenItsHandleGoes) {
+    auto client = std::make_unique<ThreadClient>();
+    client->Start();
+    auto gone = std::make_shared<std::atomic<bool>>(false);
+    std::thread owner([client = std::move(client), gone]() mutable {
+        client.reset();
+        *gone = true;
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!*gone && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!*gone) {
+        // Still waiting on a thread that never ends: leave it rather than hang.
+        owner.detach();
+        FAIL() << "the handle waited on a running thread";
+    }
+    owner.join();
 }
 
 }  // namespace
