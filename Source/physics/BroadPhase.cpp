@@ -448,10 +448,14 @@ void BroadPhase::Order(uint32_t count) {
 
 void BroadPhase::FindPairs(std::vector<BodyStepRecord*>& records, std::vector<BodyPair>& pairs,
                            bool tight) {
+    FindPairPlaces(records, tight);
+    pairs.reserve(pairs.size() + places_.size());
+    for (uint64_t key : places_) pairs.emplace_back(bodies_[FirstOf(key)], bodies_[SecondOf(key)]);
+}
+
+void BroadPhase::FindPairPlaces(std::vector<BodyStepRecord*>& records, bool tight) {
     SortRecords(records);
     Collect(records, tight);
-    pairs.reserve(pairs.size() + ordered_.size());
-    for (uint64_t key : ordered_) pairs.emplace_back(bodies_[FirstOf(key)], bodies_[SecondOf(key)]);
     places_.swap(ordered_);
 }
 
@@ -467,16 +471,19 @@ void BroadPhase::NoteZonesAt(uint32_t index, const BodyStepRecord& record) {
 
 void BroadPhase::FindWidePairsAfter(const std::vector<BodyStepRecord*>& records, uint32_t first,
                                     uint32_t second, std::vector<BodyPair>& pairs) {
-    Collect(records, false);
+    FindWidePlacesAfter(records, first, second);
     pairs.clear();
+    for (uint64_t key : places_) pairs.emplace_back(bodies_[FirstOf(key)], bodies_[SecondOf(key)]);
+}
+
+void BroadPhase::FindWidePlacesAfter(const std::vector<BodyStepRecord*>& records, uint32_t first,
+                                     uint32_t second) {
+    Collect(records, false);
     places_.clear();
     const uint64_t last = PairKey(first, second);
     for (uint64_t key : ordered_) {
         if (key <= last) continue;
-        Body* a = bodies_[FirstOf(key)];
-        Body* b = bodies_[SecondOf(key)];
-        if (a == nullptr || b == nullptr) continue;
-        pairs.emplace_back(a, b);
+        if (bodies_[FirstOf(key)] == nullptr || bodies_[SecondOf(key)] == nullptr) continue;
         places_.push_back(key);
     }
 }

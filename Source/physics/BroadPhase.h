@@ -47,6 +47,11 @@ public:
     // by the tight rule or by the wide one.
     void FindPairs(std::vector<BodyStepRecord*>& records, std::vector<BodyPair>& pairs,
                    bool tight = true);
+    // The same, leaving the pairs only as their sweep places (GetPairPlaces)
+    // with the bodies by place (BodyAt): a crowd has tens of thousands of
+    // pairs, and a list of their bodies would be one more array as large to
+    // write and read back each step.
+    void FindPairPlaces(std::vector<BodyStepRecord*>& records, bool tight = true);
 
     // Replaces `pairs` with the pairs of the wide rule that come after the
     // pair of the boxes in sweep places `first` and `second` (first before
@@ -54,6 +59,9 @@ public:
     // whose body is gone (null) is left out.
     void FindWidePairsAfter(const std::vector<BodyStepRecord*>& records, uint32_t first,
                             uint32_t second, std::vector<BodyPair>& pairs);
+    // The same, as places only (FindPairPlaces).
+    void FindWidePlacesAfter(const std::vector<BodyStepRecord*>& records, uint32_t first,
+                             uint32_t second);
 
     // The same pairs in the same order by testing every pair of boxes: the
     // oracle of the tests and the yardstick of the benchmark.
@@ -86,6 +94,14 @@ public:
     // gave, in their order: the first in the high half of each, the second
     // in the low half.
     const std::vector<uint64_t>& GetPairPlaces() const { return places_; }
+    // The body of the record in sweep place `index` as the last search of
+    // pairs found it, or null once ForgetBodyAt let it go.
+    Body* BodyAt(uint32_t index) const { return bodies_[index]; }
+    // For a body removed while its pairs are still read by place: its pairs
+    // then give null, as those of a record whose body was gone do.
+    void ForgetBodyAt(uint32_t index) {
+        if (index < bodies_.size()) bodies_[index] = nullptr;
+    }
     // The planet's gravity zone of the record in sweep place `index` as the
     // last search of pairs found it (BodyStepRecord::zone_).
     GravityZoneGenerator* ZoneAt(uint32_t index) const { return zones_[index]; }

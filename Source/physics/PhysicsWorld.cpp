@@ -102,11 +102,14 @@ void PhysicsWorld::Step(float dt) {
     // The records' copies of the objects' filters hold from here on while
     // no object's revision moves: only a handler can.
     const uint64_t revisionMoves = GameObject::GetRevisionMoves();
+    // The sweep's pairs are read by their places (the brute force gives its
+    // pairs as a list): a body removed meanwhile is forgotten at its place.
+    const std::vector<uint64_t>& places = broadPhase_.GetPairPlaces();
     if (bruteForce_)
         BroadPhase::FindPairsBruteForce(records_, pairs_, tightPairs_);
     else
-        broadPhase_.FindPairs(records_, pairs_, tightPairs_);
-    lastPairCount_ = pairs_.size();
+        broadPhase_.FindPairPlaces(records_, tightPairs_);
+    lastPairCount_ = bruteForce_ ? pairs_.size() : places.size();
 
     // Collision handlers run in here; a body removed by one leaves a hole.
     // The tight rule leaves out pairs that cannot touch where the bodies
@@ -118,11 +121,18 @@ void PhysicsWorld::Step(float dt) {
     // The sweep's copies of the spheres hold while nothing has moved or
     // changed shape since the boxes were made: only a handler can.
     bool copiesHold = !bruteForce_;
-    for (size_t i = 0; i < pairs_.size(); ++i) {
-        const BodyPair pair = pairs_[i];
-        if (pair.first == nullptr || pair.second == nullptr) continue;
+    for (size_t i = 0; i < (bruteForce_ ? pairs_.size() : places.size()); ++i) {
         uint32_t first = 0;
         uint32_t second = 0;
+        BodyPair pair;
+        if (bruteForce_) {
+            pair = pairs_[i];
+        } else {
+            first = uint32_t(places[i] >> 32);
+            second = uint32_t(places[i]);
+            pair = BodyPair(broadPhase_.BodyAt(first), broadPhase_.BodyAt(second));
+        }
+        if (pair.first == nullptr || pair.second == nullptr) continue;
         GravityZoneGenerator* zoneA = nullptr;
         GravityZoneGenerator* zoneB = nullptr;
         // A miss tells no one: the many pairs of a crowd whose boxes meet but
@@ -132,9 +142,6 @@ void PhysicsWorld::Step(float dt) {
         // that share its x or y far from it. While the sweep's copies hold,
         // such a pair is told apart from them alone, without the bodies.
         if (copiesHold) {
-            const uint64_t places = broadPhase_.GetPairPlaces()[i];
-            first = uint32_t(places >> 32);
-            second = uint32_t(places);
             zoneA = broadPhase_.ZoneAt(first);
             zoneB = broadPhase_.ZoneAt(second);
             if (broadPhase_.SurelyApart(first, second)) {
@@ -169,8 +176,8 @@ void PhysicsWorld::Step(float dt) {
         copiesHold = false;
         if (!wide) {
             wide = true;
-            broadPhase_.FindWidePairsAfter(records_, std::min(first, second),
-                                           std::max(first, second), pairs_);
+            broadPhase_.FindWidePlacesAfter(records_, std::min(first, second),
+                                            std::max(first, second));
             i = size_t(-1);
         }
     }
@@ -226,6 +233,8 @@ void PhysicsWorld::RemoveBody(Body* body) {
             record->body_ = nullptr;
             record->excluded_ = true;
             record->tight_ = false;
+            if (record->order_ < records_.size() && records_[record->order_] == record)
+                broadPhase_.ForgetBodyAt(record->order_);
         } else {
             // The records are sorted afresh every step, so their order can change here.
             auto place = std::find(records_.begin(), records_.end(), record);

@@ -102,6 +102,7 @@ private:
     mutable std::vector<ZonePair> zonePairList_;
     mutable bool zonePairListStale_ = false;
     IntrusiveList<Body> bodies_;
+    // The brute force's pairs of a step; the sweep's are read by place.
     std::vector<BodyPair> pairs_;
     // Every body's record, in the sweep order of the last step.
     std::vector<BodyStepRecord*> records_;
