@@ -148,10 +148,12 @@ void GameObject::QueueComponentRemoval(const std::string& name) {
 
 void GameObject::ListHearingComponents() {
     hearing_.clear();
+    hearingNames_.clear();
     collisionPartnerBits_ = 0;
     for (const ComponentPair& pair : components_) {
         if (!pair.second->HearsMessages()) continue;
-        hearing_.push_back(UpdatedComponent{pair.first, pair.second});
+        hearing_.push_back(pair.second);
+        hearingNames_.push_back(pair.first);
         collisionPartnerBits_ |= pair.second->CollisionPartnerBits();
     }
     hearingRevision_ = revision_;
@@ -204,12 +206,12 @@ void GameObject::SendMessage(Message* message) {
     }
     ++sending_;
     const uint64_t revision = revision_;
-    for (const UpdatedComponent& entry : hearing_) {
-        entry.component->HandleMessage(message);
+    for (size_t i = 0; i < hearing_.size(); ++i) {
+        hearing_[i]->HandleMessage(message);
         if (revision_ != revision) {
             // A component joined, left, rested or woke: the rest as the map
             // now holds it, after the one just visited.
-            ForEachComponentFrom(components_.upper_bound(entry.name), hear);
+            ForEachComponentFrom(components_.upper_bound(hearingNames_[i]), hear);
             break;
         }
     }

@@ -183,11 +183,6 @@ private:
         Component* component;
         const void* start;
     };
-    // A component and the name it joined under.
-    struct UpdatedComponent {
-        std::string name;
-        Component* component;
-    };
 
     // What the update walk reads of every object comes first, within a cache
     // line or two, so that a walk over many objects touches little of each:
@@ -232,13 +227,16 @@ private:
     int sending_ = 0;
     // The same as updated_ for the components that hear messages: what a
     // message walks. Made again only between messages, never while one is
-    // delivered.
-    std::vector<UpdatedComponent> hearing_;
+    // delivered. The names they joined under lie apart (hearingNames_, in
+    // the same order): a message reads one only when a handler changed the
+    // object, and a crowd's messages reach objects out of the cache.
+    std::vector<Component*> hearing_;
 
     ComponentMap components_;
     std::set<std::string, std::less<std::string>, MemoryAllocator<std::string>> componentsToRemove_;
     std::string archetypeFile_;
     std::vector<std::string> updatedNames_;
+    std::vector<std::string> hearingNames_;
 
     static uint64_t revisionMoves_;
 };
