@@ -17,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "EveryComponent.h"
@@ -61,10 +62,16 @@ void WriteText(const std::string& path, const std::string& text) {
     WriteFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
+// The files are written in a folder of the process's own, removed when the
+// process ends.
 void SetUpFolder() {
-    const std::filesystem::path root =
+    static const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("vantorin-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    });
     std::filesystem::current_path(root);
     WriteText("Components/Transforms/Ship.kvd", "[Position] 1 , 2 , 3 [Rotation] 0 , 0 , 0\n");
     WriteText("Components/Valuess/Ship.kvd",

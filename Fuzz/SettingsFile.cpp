@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 #include "core/Assert.h"
 #include "core/Settings.h"
@@ -38,9 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SetAssertPolicy(AssertPolicy::Continue);
         // Reports go to standard output; the fuzzer's own output is on standard error.
         std::freopen("/dev/null", "w", stdout);
-        const std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                           ("vantorin-fuzz-" + std::to_string(::getpid()));
+        // A folder of the process's own, removed when the process ends.
+        static const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                                  ("vantorin-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(root, ignored);
+        });
         ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
         std::filesystem::create_directories(root / "config" / "Quorvel");
