@@ -18,6 +18,14 @@ namespace {
 
 class StreamTest : public ::testing::Test {
 protected:
+    // Writes `text` to `name` in the folder and empties the cache, so that
+    // the next read takes the file as written: its path.
+    std::string WriteAfresh(const char* name, const std::string& text) {
+        const std::string path = folder_.Write(name, text);
+        cache_.ReloadDataFiles();
+        return path;
+    }
+
     DataManager cache_;
     TempFolder folder_;
 };
@@ -47,8 +55,7 @@ TEST_F(StreamTest, TokenRules) {
         {"\t1\n\n2  \t 3", {1, 2, 3}},
     };
     for (const Case& c : cases) {
-        const std::string path = folder_.Write("tokens.kvd", c.text);
-        cache_.ReloadDataFiles();
+        const std::string path = WriteAfresh("tokens.kvd", c.text);
         EXPECT_EQ(ReadFloats(path, 3), c.expected) << c.text;
     }
 }
@@ -389,8 +396,7 @@ TEST_F(StreamTest, MisreadsMarkTheStream) {
         {"7", 's', false},         {"", 's', true},      {"[Only] [Labels]", 's', true},
     };
     for (const Case& c : cases) {
-        const std::string path = folder_.Write("misread.kvd", c.text);
-        cache_.ReloadDataFiles();
+        const std::string path = WriteAfresh("misread.kvd", c.text);
         TextStream stream;
         ASSERT_TRUE(stream.Open(Stream::READ, path));
         int i;
@@ -441,8 +447,7 @@ TEST_F(StreamTest, AValueOfTheWrongKindIsReportedWithFileAndToken) {
         {"five", 'c', "[Speed] is missing or not a number; 3 is kept."},
     };
     for (const Case& c : cases) {
-        const std::string path = folder_.Write("wrongkind.kvd", c.text);
-        cache_.ReloadDataFiles();
+        const std::string path = WriteAfresh("wrongkind.kvd", c.text);
         TextStream stream;
         ASSERT_TRUE(stream.Open(Stream::READ, path));
         AssertRecorder recorder;
@@ -549,8 +554,7 @@ TEST_F(StreamTest, FreeTextsReadBackAsWritten) {
 
     // A quote left open ends with its line, reported and marked.
     AssertRecorder recorder;
-    const std::string open = folder_.Write("open.kvd", "\"Player2 Wins!\r\n5 \"");
-    cache_.ReloadDataFiles();
+    const std::string open = WriteAfresh("open.kvd", "\"Player2 Wins!\r\n5 \"");
     TextStream in;
     ASSERT_TRUE(in.Open(Stream::READ, open));
     std::string text;
