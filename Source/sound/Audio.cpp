@@ -61,29 +61,32 @@ void Audio::Deserialize(Stream& stream) {
 }
 
 SoundEntry* Audio::Play(const std::string& name, bool loop) {
-    auto found = sounds_.find(name);
-    if (found == sounds_.end()) ReportUnlisted(name);
-    if (found == sounds_.end() || found->second == nullptr || !Sound::Exists()) return nullptr;
-    SoundEntry* entry = Sound::Instance()->Play(found->second->path_.name_, loop, false);
+    const SoundEntry* sound = ToPlay(name);
+    if (sound == nullptr) return nullptr;
+    SoundEntry* entry = Sound::Instance()->Play(sound->path_.name_, loop, false);
     if (entry != nullptr && owner_ != nullptr) entry->AttachToObject(owner_->GetId(), owner_);
     return entry;
 }
 
 SoundEntry* Audio::Play2D(const std::string& name, bool loop, bool onlyIfNotPlaying) {
-    auto found = sounds_.find(name);
-    if (found == sounds_.end()) ReportUnlisted(name);
-    if (found == sounds_.end() || found->second == nullptr || !Sound::Exists()) return nullptr;
-    return Sound::Instance()->Play2D(found->second->path_.name_, loop, onlyIfNotPlaying);
+    const SoundEntry* sound = ToPlay(name);
+    if (sound == nullptr) return nullptr;
+    return Sound::Instance()->Play2D(sound->path_.name_, loop, onlyIfNotPlaying);
 }
 
 // A name the data file does not list is played by code of its own (a weapon,
-// a train): the file lacks it, and silence would hide that.
-void Audio::ReportUnlisted(const std::string& name) const {
-    if (!Sound::Exists() || !Sound::Instance()->FirstReport(GetDataFile() + '\n' + name)) return;
-    LogError(
-        "The Audio data file \"%s\" does not list the sound \"%s\" played for it: it stays "
-        "silent.",
-        GetDataFile().c_str(), name.c_str());
+// a train): the file lacks it, and silence would hide that, so it is
+// reported once for the data file.
+const SoundEntry* Audio::ToPlay(const std::string& name) const {
+    if (!Sound::Exists()) return nullptr;
+    auto found = sounds_.find(name);
+    if (found != sounds_.end()) return found->second;
+    if (Sound::Instance()->FirstReport(GetDataFile() + '\n' + name))
+        LogError(
+            "The Audio data file \"%s\" does not list the sound \"%s\" played for it: it stays "
+            "silent.",
+            GetDataFile().c_str(), name.c_str());
+    return nullptr;
 }
 
 void Audio::Stop(const std::string& name) {

@@ -43,7 +43,9 @@ public:
     int32_t numberOfSounds_ = 0;
 
 private:
-    void ReportUnlisted(const std::string& name) const;
+    // The listed sound of that name, while there is a sound system; null
+    // otherwise.
+    const SoundEntry* ToPlay(const std::string& name) const;
 
     struct Written {
         std::string name;
