@@ -65,7 +65,13 @@ void AIBot::HandleMessage(Message* message) {
     // Reports a contact with an object that is already gone.
     GameObject* object = other.operator->();
     if (object == nullptr) return;
-    if (Region* region = object->GetComponent<Region>()) SetRegion(region);
+    Region* region = object->GetComponent<Region>();
+    if (region == nullptr) return;
+    // A ship touches the planet below it every frame: the same region of
+    // the same object again changes nothing, and what was found alive
+    // stays so until the losses move.
+    if (region == region_ && regionObject_.GetId() == ObjectOf(region).GetId()) return;
+    SetRegion(region);
 }
 
 uint64_t AIBot::CollisionPartnerBits() const {

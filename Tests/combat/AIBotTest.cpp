@@ -175,6 +175,11 @@ TEST_F(AIBotTest, APlanetGoingBetweenTwoAsksIsForgottenAtTheNext) {
         // Everything alive: the next asks may skip the check.
         EXPECT_EQ(bot->GetRegion(), row[0]) << c.what;
         EXPECT_EQ(bot->GetTargetRegion(), row[2]) << c.what;
+        // The planet below touched again, as it is every frame, changes
+        // nothing: the region stays and what goes is still forgotten.
+        Touch(bot, row[0]->GetOwner()->GetHandle());
+        EXPECT_EQ(bot->GetRegion(), row[0]) << c.what;
+        EXPECT_EQ(bot->GetPath().Size(), 2) << c.what;
         const Which gone = c.gone;
         Region* goes = gone == Current      ? row[0]
                        : gone == Target     ? row[2]
