@@ -82,17 +82,43 @@ public:
     // Makes `health`, held by `owner`, the one damage goes to.
     void ShareHealth(Health* health, const Handle<GameObject>& owner);
 
+    // The fields come in the order a frame reads them: first what the
+    // update, the region checks and the machines' edges read of every bot,
+    // then what only an entered state, a hit or a new route reads (the
+    // leg's direction fills the room the flags leave). Contacts find the
+    // region they compare with beside them.
     Transform* transform_ = nullptr;
-    Body* body_ = nullptr;
-    // Set by the movement state, read by the transfer state.
-    Vector3 legDirection_;
     bool isNear_ = false;
     bool hasPassedFarSide_ = false;
     // Cleared when a target to shoot is chosen, set again when shooting ends.
     bool isSearching_ = true;
+    // Set by the movement state, read by the transfer state.
+    Vector3 legDirection_;
+
+private:
+    // Handle<GameObject>::GetLosses() when the regions and the route were
+    // last found alive: they are checked again only once it moved (the
+    // movement states ask several times a frame) or they changed. The
+    // count never reaches kAliveUnknown.
+    static constexpr uint64_t kAliveUnknown = UINT64_MAX;
+    uint64_t aliveAt_ = kAliveUnknown;
+    // The route's first leg, or null: the list reaches it only through its
+    // sentinel, a block of its own elsewhere in memory, which the update
+    // walk would otherwise wait for at every bot.
+    const PathLeg* firstLeg_ = nullptr;
+    Region* region_ = nullptr;
+    Handle<GameObject> regionObject_;
+    IntrusiveList<PathLeg> path_;
+    Region* targetRegion_ = nullptr;
+    Handle<GameObject> targetObject_;
+    // The objects of the route's regions, checked before the route is used.
+    std::vector<uint32_t> pathObjects_;
+
+public:
+    Handle<GameObject> target_;
+    Body* body_ = nullptr;
     // The object whose bot handed its Health to this one.
     Handle<GameObject> partner_;
-    Handle<GameObject> target_;
 
 private:
     void HandHealthToPartner();
@@ -101,26 +127,8 @@ private:
     // After the route changed: notes its first leg again.
     void NoteFirstLeg();
 
-    Region* region_ = nullptr;
-    Handle<GameObject> regionObject_;
-    Region* targetRegion_ = nullptr;
-    Handle<GameObject> targetObject_;
     Health* health_ = nullptr;
     Handle<GameObject> healthOwner_;
-    IntrusiveList<PathLeg> path_;
-    // The route's first leg, or null: the list reaches it only through its
-    // sentinel, a block of its own elsewhere in memory, which the update
-    // walk would otherwise wait for at every bot.
-    const PathLeg* firstLeg_ = nullptr;
-    // The objects of the route's regions, checked before the route is used.
-    std::vector<uint32_t> pathObjects_;
-    // Handle<GameObject>::GetLosses() when the regions and the route were
-    // last found alive: they are checked again only once it moved (the
-    // movement states ask several times a frame) or they changed. The
-    // count never reaches kAliveUnknown. Without a flag beside it the bot
-    // keeps to 256 bytes, the size of its arena blocks.
-    static constexpr uint64_t kAliveUnknown = UINT64_MAX;
-    uint64_t aliveAt_ = kAliveUnknown;
 };
 
 }  // namespace Vantorin

@@ -97,22 +97,35 @@ public:
     // to carry off gets its Health back.
     void TakeOn(Task task, const Handle<GameObject>& building);
 
-    AIBot* bot_ = nullptr;
-    Body* shipBodyBody_ = nullptr;
-    StateMachine* movementMachine_ = nullptr;
-    StateMachine* shootingMachine_ = nullptr;
-    bool isChasing_ = false;
+    // The fields come in the order a frame reads them: first what the
+    // step, the states and their edges read of every ship, then what only
+    // a shot, a visit or an entered state reads.
     Handle<GameObject> shipBody_;
+    Body* shipBodyBody_ = nullptr;
     Connector* shipBodyConnector_ = nullptr;
-    Handle<GameObject> taskTarget_;
-    Task task_ = Task::None;
-    Mode mode_ = Mode::Idle;
-    float weaponCooldown_ = 0.0f;
-    float weaponMultiplier_ = 0.0f;
-    float shipSpeed_ = 0.0f;
-    float waitTime_ = 0.0f;
     float spinAngle_ = 0.0f;
     float modeTimer_ = 0.0f;
+    Task task_ = Task::None;
+    Mode mode_ = Mode::Idle;
+    float shipSpeed_ = 0.0f;
+    bool isChasing_ = false;
+
+private:
+    // The logic object's Transform and, found with it, its Body, looked up
+    // again only when its components changed: every frame reads them.
+    CachedComponent<Transform> ownTransform_;
+    Body* ownBody_ = nullptr;
+    // The ship body's Transform, kept the same way.
+    CachedComponent<Transform> shipBodyTransform_;
+
+public:
+    AIBot* bot_ = nullptr;
+    StateMachine* movementMachine_ = nullptr;
+    StateMachine* shootingMachine_ = nullptr;
+    Handle<GameObject> taskTarget_;
+    float weaponCooldown_ = 0.0f;
+    float weaponMultiplier_ = 0.0f;
+    float waitTime_ = 0.0f;
     // The Health taken off the object the ship carries off (task_
     // Task::CarryOff), kept until the lift makes the cargo of it (which drops
     // it) or, should the ship go or a building take it on first, given back
@@ -122,13 +135,6 @@ public:
 private:
     void LeaveCart();
     void GiveBackHealth();
-
-    // The logic object's Transform and, found with it, its Body, looked up
-    // again only when its components changed: every frame reads them.
-    CachedComponent<Transform> ownTransform_;
-    Body* ownBody_ = nullptr;
-    // The ship body's Transform, kept the same way.
-    CachedComponent<Transform> shipBodyTransform_;
 
 protected:
     RegistryLink<AlienMind> mind_;

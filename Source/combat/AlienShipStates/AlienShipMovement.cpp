@@ -99,19 +99,15 @@ void AlienShipMovement::Enter() {
     connector_ = ComponentOf<Connector>(owner);
     hasLeg_ = false;
     fromRegion_.Reset();
-    toRegion_.Reset();
-    shipBodyConnector_.Reset();
     if (bot_ == nullptr || ship_ == nullptr || body_ == nullptr) return;
     // A region that went takes its route with it.
     bot_->GetRegion();
     if (bot_->GetPath().Empty()) return;
 
     GameObject* shipBody = ship_->GetShipBody();
-    shipBodyConnector_.Set(ComponentOf<Connector>(shipBody));
     const PathLeg& leg = *bot_->GetPath().Begin();
     Region* from = leg.from;
     fromRegion_.Set(from);
-    toRegion_.Set(leg.to);
     bot_->SetRegion(from);
     hasLeg_ = true;
 

@@ -69,6 +69,10 @@ private:
     AlienShip* edgeShip_ = nullptr;
     ComponentLink<Region> fromRegion_;
     Vector3 connectionPoint_;
+    // True between an entry with a leg and the exit; the update reads it
+    // first, beside what the edges read.
+    bool hasLeg_ = false;
+    bool isOrbiting_ = false;
 
     void Approach(float dt, Transform* logic, const Region& from);
     void Orbit(float dt, Transform* logic, const Region& from);
@@ -79,14 +83,12 @@ private:
     Transform* Offset() const;
     void DrawSwayTarget();
 
-    ComponentLink<Region> toRegion_;
     AIBot* bot_ = nullptr;
     AlienShip* ship_ = nullptr;
     // The Transform of the bot's target, which every orbiting step reads.
     CachedComponent<Transform> targetTransform_;
     Body* body_ = nullptr;
     Connector* connector_ = nullptr;
-    ComponentLink<Connector> shipBodyConnector_;
     Vector3 farPoint_;
     float bobPhase_ = 0.0f;
     float swayTimer_ = 4.0f;
@@ -94,9 +96,6 @@ private:
     float swayTarget_ = 0.0f;
     float targetAngle_ = 0.0f;
     Vector3 orbitEntry_;
-    bool isOrbiting_ = false;
-    // True between an entry with a leg and the exit.
-    bool hasLeg_ = false;
 };
 
 }  // namespace AlienShipStates
