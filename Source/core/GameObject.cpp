@@ -156,6 +156,9 @@ void GameObject::ListHearingComponents() {
         hearingNames_.push_back(pair.first);
         collisionPartnerBits_ |= pair.second->CollisionPartnerBits();
     }
+    hearingCount_ = static_cast<uint32_t>(hearing_.size());
+    for (uint32_t i = 0; i < kHearingFront; ++i)
+        hearingFront_[i] = i < hearingCount_ ? hearing_[i] : nullptr;
     hearingRevision_ = revision_;
 }
 
@@ -206,8 +209,8 @@ void GameObject::SendMessage(Message* message) {
     }
     ++sending_;
     const uint64_t revision = revision_;
-    for (size_t i = 0; i < hearing_.size(); ++i) {
-        hearing_[i]->HandleMessage(message);
+    for (size_t i = 0; i < hearingCount_; ++i) {
+        HearingAt(i)->HandleMessage(message);
         if (revision_ != revision) {
             // A component joined, left, rested or woke: the rest as the map
             // now holds it, after the one just visited.
@@ -230,7 +233,7 @@ constexpr size_t kPrefetchedComponentBytes = 320;
 void GameObject::PrefetchFields() const {
     // Only what the walk reads, at the front (see the fields).
     const char* first = reinterpret_cast<const char*>(this);
-    Prefetch(this, size_t(reinterpret_cast<const char*>(&updated_ + 1) - first));
+    Prefetch(this, size_t(reinterpret_cast<const char*>(&revision_ + 1) - first));
 }
 
 void GameObject::PrefetchUpdateList() const {

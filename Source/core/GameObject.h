@@ -173,6 +173,11 @@ private:
     Component* UpdatedAt(size_t index) const {
         return index == 0 ? firstUpdated_ : updated_[index].component;
     }
+    // The component that hears messages at `index` of the list (below
+    // hearingCount_): the front ones without reading the list.
+    Component* HearingAt(size_t index) const {
+        return index < kHearingFront ? hearingFront_[index] : hearing_[index];
+    }
 
     // A component with an update and where its whole object starts, found
     // when the list is made (a stale list's components may be gone, so the
@@ -192,9 +197,6 @@ private:
     uint32_t id_ = 0;
     // How many components have an update of their own and are not resting.
     int updating_ = 0;
-    // Moves whenever a component joins, leaves, rests, wakes or starts or
-    // stops listening.
-    uint64_t revision_ = 0;
     uint64_t updatedRevision_ = ~uint64_t(0);
     // The list's first component, the start of its whole object and the
     // list's length, as updated_ holds them.
@@ -212,19 +214,29 @@ private:
     // entries of a whole object in one cache line or two.
     std::vector<UpdatedEntry> updated_;
 
-    // What a collision's messages read of the object come next, beside the
-    // revision: whether it hears the other object, and its hearing list.
-    //
+    // Moves whenever a component joins, leaves, rests, wakes or starts or
+    // stops listening. Both the update walk and a collision's messages read
+    // it: it lies between what each reads.
+    uint64_t revision_ = 0;
+
+    // What a collision's messages read of the object come next, together:
+    // whether it hears the other object, and the front of its hearing list.
+    uint64_t hearingRevision_ = ~uint64_t(0);
     // One bit for each name a component joined under (a hash of the name
     // picks it): a name whose bit is clear is surely absent, so most lookups
     // of a name the object lacks end here. The bits of names that left stay.
     uint64_t nameBits_ = 0;
     // The union of CollisionPartnerBits over the components in hearing_.
     uint64_t collisionPartnerBits_ = 0;
-    uint64_t hearingRevision_ = ~uint64_t(0);
     // How many messages are being delivered to the object (a handler may
     // send another).
     int sending_ = 0;
+    // hearing_'s length, and its first entries: most objects have no more
+    // hearing components than these, and a message to them reads no list
+    // from elsewhere in memory.
+    uint32_t hearingCount_ = 0;
+    static constexpr uint32_t kHearingFront = 3;
+    Component* hearingFront_[kHearingFront] = {};
     // The same as updated_ for the components that hear messages: what a
     // message walks. Made again only between messages, never while one is
     // delivered. The names they joined under lie apart (hearingNames_, in
