@@ -231,9 +231,9 @@ constexpr size_t kPrefetchedComponentBytes = 320;
 }  // namespace
 
 void GameObject::PrefetchFields() const {
-    // Only what the walk reads, at the front (see the fields).
-    const char* first = reinterpret_cast<const char*>(this);
-    Prefetch(this, size_t(reinterpret_cast<const char*>(&revision_ + 1) - first));
+    // Only what the walk reads (see the fields).
+    const char* first = reinterpret_cast<const char*>(&updated_);
+    Prefetch(first, size_t(reinterpret_cast<const char*>(&revision_ + 1) - first));
 }
 
 void GameObject::PrefetchUpdateList() const {

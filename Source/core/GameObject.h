@@ -189,38 +189,43 @@ private:
         const void* start;
     };
 
-    // What the update walk reads of every object comes first, within a cache
-    // line or two, so that a walk over many objects touches little of each:
-    // its id, whether its update list is current, the first component with
-    // an update (most objects have only one), whether removals wait and
-    // where the rest of the list lies.
-    uint32_t id_ = 0;
     // How many components have an update of their own and are not resting.
     int updating_ = 0;
-    uint64_t updatedRevision_ = ~uint64_t(0);
+    // In the factory's list of objects it updates (kept by the factory).
+    bool listed_ = false;
+
+    // What the update walk reads of every object lies within 72 bytes, and
+    // what a collision's messages read of it comes right after, the id and
+    // the revision shared between them, so that a walk over many objects or
+    // many collisions touches little of each.
+    //
+    // The components with an update of their own, in name order: what each
+    // update walks beyond the first. Made again from the map when the
+    // components changed (the revision moved) since it was made. Their names
+    // lie apart, read only when an update changed the components, so that
+    // the walk reads the entries of a whole object in one cache line or two.
+    std::vector<UpdatedEntry> updated_;
     // The list's first component, the start of its whole object and the
     // list's length, as updated_ holds them.
-    Component* firstUpdated_ = nullptr;
     const void* firstUpdatedStart_ = nullptr;
+    Component* firstUpdated_ = nullptr;
     uint32_t updatedCount_ = 0;
     // componentsToRemove_ is not empty.
     bool removalsQueued_ = false;
-    // In the factory's list of objects it updates (kept by the factory).
-    bool listed_ = false;
-    // The components with an update of their own, in name order: what each
-    // update walks. Made again from the map when the components changed (the
-    // revision moved) since it was made. Their names lie apart, read only
-    // when an update changed the components, so that the walk reads the
-    // entries of a whole object in one cache line or two.
-    std::vector<UpdatedEntry> updated_;
+    uint64_t updatedRevision_ = ~uint64_t(0);
 
+    // Both walks: the id (a handle to the object holds it) and the revision.
+    uint32_t id_ = 0;
+    // How many messages are being delivered to the object (a handler may
+    // send another).
+    int sending_ = 0;
     // Moves whenever a component joins, leaves, rests, wakes or starts or
-    // stops listening. Both the update walk and a collision's messages read
-    // it: it lies between what each reads.
+    // stops listening.
     uint64_t revision_ = 0;
 
-    // What a collision's messages read of the object come next, together:
-    // whether it hears the other object, and the front of its hearing list.
+    // What a collision's messages read: whether the object hears the other
+    // (HearsCollisionWith reads these 32 bytes on a 16-byte boundary, most
+    // often in one cache line), and its hearing list's length and front.
     uint64_t hearingRevision_ = ~uint64_t(0);
     // One bit for each name a component joined under (a hash of the name
     // picks it): a name whose bit is clear is surely absent, so most lookups
@@ -228,13 +233,9 @@ private:
     uint64_t nameBits_ = 0;
     // The union of CollisionPartnerBits over the components in hearing_.
     uint64_t collisionPartnerBits_ = 0;
-    // How many messages are being delivered to the object (a handler may
-    // send another).
-    int sending_ = 0;
-    // hearing_'s length, and its first entries: most objects have no more
-    // hearing components than these, and a message to them reads no list
-    // from elsewhere in memory.
     uint32_t hearingCount_ = 0;
+    // hearing_'s first entries: most objects have no more components that
+    // hear messages, and a message to them reads no list from elsewhere.
     static constexpr uint32_t kHearingFront = 3;
     Component* hearingFront_[kHearingFront] = {};
     // The same as updated_ for the components that hear messages: what a
