@@ -27,8 +27,17 @@ public:
 
     bool IsEnabled() const { return GetList() != nullptr; }
 
+    // The first byte the events' walk reads of the event and the byte after
+    // the last (see the fields): what the walk fetches ahead. Only addresses:
+    // nothing of the event is read.
+    const void* WalkedFront() const { return static_cast<const IntrusiveList<Event>::Node*>(this); }
+    const void* WalkedBack() const { return &walkIndex_ + 1; }
+
     // What the walk reads of every event comes first, right after the list
-    // links, so that an event takes as few cache lines as it can.
+    // links: the condition, then the flags and where the event came in the
+    // last walk. An event whose condition gives its idle value takes those
+    // and the links: most often two cache lines, at times one.
+    Condition condition_;
     bool actWhileIdle_ = false;
     bool idleValue_ = false;
     bool keep_ = true;
@@ -39,14 +48,14 @@ private:
 
     // Removed during a walk: no longer registered, deleted once the walk ends.
     bool removed_ = false;
-    // Where the event came in the last walk that reached it (Events::walked_)
-    // and which walk that was.
+    // Where the event came in the last walk that reached it (Events::walked_).
+    // Written only when it changed: the order changes little from one walk
+    // to the next.
     uint32_t walkIndex_ = 0;
-    uint32_t walkPass_ = 0;
 
 public:
+    // What the walk reads only when the event is due, or when it changed.
     uint32_t id_ = 0;
-    Condition condition_;
     Action action_;
 
 private:

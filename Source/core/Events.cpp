@@ -13,6 +13,17 @@ IntrusiveList<Event>::Node* NextNode(IntrusiveList<Event>::Node* node) {
     return it.GetNode();
 }
 
+// Starts loading what the walk reads of `target`, which may be gone: only
+// its address is used, with the offsets of that part as the live event
+// `walked` gives them.
+void FetchWalked(const Event* walked, const Event* target) {
+    if (target == nullptr) return;
+    const char* start = reinterpret_cast<const char*>(walked);
+    const auto front = static_cast<const char*>(walked->WalkedFront()) - start;
+    const auto back = static_cast<const char*>(walked->WalkedBack()) - start;
+    Prefetch(reinterpret_cast<const char*>(target) + front, size_t(back - front));
+}
+
 // Events lie scattered over memory in the list's order: while one is
 // evaluated, the one after the next starts loading (the next one's link to
 // it came in the same way a step earlier). Only the links of events on the
@@ -22,7 +33,7 @@ void FetchByLinks(Event* event, IntrusiveList<Event>::Node* end) {
     if (next == nullptr || next == end) return;
     IntrusiveList<Event>::Node* afterNext = NextNode(next);
     if (afterNext == nullptr || afterNext == end) return;
-    Prefetch(static_cast<Event*>(afterNext), sizeof(Event));
+    FetchWalked(event, static_cast<Event*>(afterNext));
 }
 
 // How many events ahead of the walk the last walk's order is followed: far
@@ -79,16 +90,19 @@ Handle<Event> Events::Create(Event::Condition condition, Event::Action action, b
 // That order reaches, some events earlier, the event after the next of
 // every event it holds but those near its ends; the links fetch ahead for
 // those and for the events new since (enabled ones wait at the front of
-// the list, created ones at its back).
+// the list, created ones at its back). An event came in the last walk when
+// that walk's entry at its noted place is the event itself; only the part
+// of each event that the walk reads is fetched.
 void Events::FetchAhead(Event* event, IntrusiveList<Event>::Node* end) {
-    const bool walkedLast = event->walkPass_ + 1 == passes_;
-    const uint32_t ahead = event->walkIndex_ + kFetchDistance;
-    if (walkedLast && ahead < walkedBefore_.size()) Prefetch(walkedBefore_[ahead], sizeof(Event));
-    const uint32_t afterNext = event->walkIndex_ + 2;
+    const uint32_t index = event->walkIndex_;
+    const bool walkedLast = index < walkedBefore_.size() && walkedBefore_[index] == event;
+    const uint32_t ahead = index + kFetchDistance;
+    if (walkedLast && ahead < walkedBefore_.size()) FetchWalked(event, walkedBefore_[ahead]);
+    const uint32_t afterNext = index + 2;
     if (!walkedLast || afterNext < kFetchDistance || afterNext >= walkedBefore_.size())
         FetchByLinks(event, end);
-    event->walkIndex_ = static_cast<uint32_t>(walked_.size());
-    event->walkPass_ = passes_;
+    const auto place = static_cast<uint32_t>(walked_.size());
+    if (event->walkIndex_ != place) event->walkIndex_ = place;
     walked_.push_back(event);
 }
 
@@ -146,7 +160,6 @@ void Events::Clear() {
 void Events::Update() {
     if (walking_) return;
     walking_ = true;
-    ++passes_;
     walked_.swap(walkedBefore_);
     walked_.clear();
     IntrusiveList<Event>::Node* end = active_.End().GetNode();

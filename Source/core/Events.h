@@ -62,7 +62,6 @@ private:
     // loading. Only ever prefetched: entries may name events deleted since.
     std::vector<Event*> walked_;
     std::vector<Event*> walkedBefore_;
-    uint32_t passes_ = 0;
     // Events removed during a walk: the walk may still hold them, so they are
     // deleted only once it ends.
     std::vector<Event*> removedDuringWalk_;
