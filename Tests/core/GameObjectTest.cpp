@@ -456,6 +456,50 @@ TEST_F(GameObjectTest, MessagesReachTheHearingComponentsAsTheyChange) {
     }
 }
 
+// However many components hear, each message reaches them all in name order,
+// and a change made by the last of them (a listener added behind it, one
+// before it removed) shows from the same message on as it would anywhere.
+TEST_F(GameObjectTest, MessagesReachEveryHearingComponentHoweverMany) {
+    const std::vector<std::string> names = {"A", "B", "C", "D", "E", "F", "G"};
+    for (size_t count = 1; count <= names.size(); ++count) {
+        GameObject* object = Make("Objects/Three.kvd", false);
+        for (const char* name : {"Alpha", "Probe", "Zulu"}) delete object->RemoveComponent(name);
+        const std::vector<std::string> hearing(names.begin(), names.begin() + long(count));
+        for (const std::string& name : hearing) {
+            auto* probe = new Probe;
+            probe->tag_ = name;
+            object->AddComponent(name, probe);
+            object->AddComponent(name + "q", Created<Quiet>());
+        }
+        Component* removed = nullptr;
+        ProbeNamed(object, hearing.back().c_str())->onMessage_ = [&](Probe* self) {
+            if (removed != nullptr || count < 2) return;
+            auto* added = new Probe;
+            added->tag_ = "Z";
+            self->GetOwner()->AddComponent("Z", added);
+            removed = self->GetOwner()->RemoveComponent("A");
+        };
+        object->Initialize();
+        Log heard[2];
+        for (Log& log : heard) {
+            ComponentLog().clear();
+            Message message(MessageType::Collision);
+            object->SendMessage(&message);
+            for (const std::string& line : ComponentLog())
+                if (line.find(":msg") != std::string::npos)
+                    log.push_back(line.substr(0, line.find(':')));
+        }
+        Log first(hearing.begin(), hearing.end());
+        Log next(hearing.begin() + (count < 2 ? 0 : 1), hearing.end());
+        if (count >= 2) {
+            first.push_back("Z");
+            next.push_back("Z");
+        }
+        EXPECT_EQ(heard[0], first) << count << " hearing";
+        EXPECT_EQ(heard[1], next) << count << " hearing";
+        delete removed;
+    }
+}
 // An object hears a collision when one of its components that hear messages
 // may act on it: one that acts on any collision, or one for which the other
 // object holds a partner. Components that hear nothing do not count.
