@@ -190,11 +190,15 @@ void AlienShip::Step(float dt) {
     Body* bodyBody = body != nullptr ? shipBodyBody_ : nullptr;
     float tilt = 0.0f;
     if (bodyBody != nullptr) {
-        bodyBody->SetAxisRotation(Vector3(0, 1, 0), spinAngle_);
         if (logic != nullptr && bodyTransform != nullptr) {
             const Vector3 d = bodyTransform->position_ - logic->position_;
             tilt = std::atan2(d.y, d.x) - kHalfPi;
+            // The pose is built from all three angles: the spin is only kept
+            // here, and the tilt's turn builds the pose once with both.
+            bodyBody->angles_.y = spinAngle_;
             bodyBody->SetAxisRotation(Vector3(0, 0, 1), tilt);
+        } else {
+            bodyBody->SetAxisRotation(Vector3(0, 1, 0), spinAngle_);
         }
     }
 
