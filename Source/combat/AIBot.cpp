@@ -168,7 +168,12 @@ void AIBot::Update() {
     if (firstLeg_ == nullptr) return SetResting(true);
     if (transform_ == nullptr) return;
     const PathLeg& first = *firstLeg_;
-    isNear_ = (CentreOf(first.from) - transform_->position_).LengthSquared() < kNearDistanceSquared;
+    // CentreOf without the search by name: the origin without the region,
+    // its object or a Transform there.
+    const Transform* fromTransform =
+        fromTransform_.Of(first.from != nullptr ? first.from->GetOwner() : nullptr);
+    const Vector3 centre = fromTransform != nullptr ? fromTransform->position_ : Vector3();
+    isNear_ = (centre - transform_->position_).LengthSquared() < kNearDistanceSquared;
 
     const bool* drawing = DebugDraw::GetSwitch();
     if (drawing == nullptr || !*drawing) return;

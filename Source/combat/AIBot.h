@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/CachedComponent.h"
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/Handle.h"
@@ -106,6 +107,9 @@ private:
     // sentinel, a block of its own elsewhere in memory, which the update
     // walk would otherwise wait for at every bot.
     const PathLeg* firstLeg_ = nullptr;
+    // The Transform of the object of the first leg's starting region, whose
+    // position the update compares with the bot's every frame.
+    CachedComponent<Transform> fromTransform_;
     Region* region_ = nullptr;
     Handle<GameObject> regionObject_;
     IntrusiveList<PathLeg> path_;
