@@ -94,28 +94,47 @@ public:
     void PrefetchStepFields() const;
     void PrefetchStepParts() const;
 
-    // The fields a physics step reads of every body come first, the ones
-    // it seldom reads after them, so that a step meets few cache lines of
-    // each body: scenes of thousands of bodies do not fit the cache.
-    float mass_ = 1.0f;
-    float friction_ = 0.0f;
-    float fixedZ_ = 0.0f;
-    bool isRigid_ = false;
-    bool isPassable_ = false;
-    // Set by every step; cleared by a contact with a planet, so it is clear
-    // exactly while the body rests on one.
-    bool airborne_ = true;
-    bool collidable_ = true;
-    // Set by code, never read from data: the body meets others as if it lay
-    // at their depth, so only x and y decide a contact. The cursor is drawn
-    // in front of everything and still touches what is under the pointer.
-    bool contactsInPlane_ = false;
-
+    // What the step reads of every body comes first, packed into as few
+    // cache lines as it will go (scenes of thousands of bodies do not fit the
+    // cache); first of all what the pair loop and a contact read of it (the
+    // exact test, the contact's mix, the hearing check, the planet contact's
+    // flag), so that a body met in a pair costs few lines; what the step
+    // seldom reads comes after.
+    //
     // Game code moves a body through SetPosition (or its Transform between
     // steps), never by writing here: a collision handler's move must be
     // counted (CountShapeChange) for the step's pairs to stay sound.
     Vector3 position_;
     Vector3 velocity_;
+
+private:
+    Shape* shape_ = nullptr;
+    int32_t shapeType_ = 0;
+
+public:
+    float friction_ = 0.0f;
+    float restitution_ = 1.0f;
+    // Set by code, never read from data: the body meets others as if it lay
+    // at their depth, so only x and y decide a contact. The cursor is drawn
+    // in front of everything and still touches what is under the pointer.
+    bool contactsInPlane_ = false;
+    // Set by every step; cleared by a contact with a planet, so it is clear
+    // exactly while the body rests on one.
+    bool airborne_ = true;
+    bool collidable_ = true;
+    bool isRigid_ = false;
+    bool isPassable_ = false;
+
+private:
+    bool held_ = false;
+    mutable bool ownerIsPlanet_ = false;
+    // Whether the body's inverse inertia is the identity, kept with it: a
+    // step without torque reads only this.
+    bool identityInertia_ = true;
+
+public:
+    float mass_ = 1.0f;
+    float fixedZ_ = 0.0f;
     Vector3 baseAcceleration_;
     Vector3 acceleration_;
     Vector3 angularAcceleration_;
@@ -137,13 +156,6 @@ private:
     void Integrate(float dt, Transform* transform);
     void Draw(const Transform* transform) const;
 
-    Shape* shape_ = nullptr;
-    int32_t shapeType_ = 0;
-    bool held_ = false;
-    mutable bool ownerIsPlanet_ = false;
-    // Whether the body's inverse inertia is the identity, kept with it: a
-    // step without torque reads only this.
-    bool identityInertia_ = true;
     // The owner's Transform as GetTransform last found it, kept while the
     // owner has not changed: bodies are placed every frame.
     mutable CachedComponent<Transform> transform_;
@@ -156,7 +168,6 @@ private:
     BodyStepRecord* record_ = nullptr;
 
 public:
-    float restitution_ = 1.0f;
     float unusedFloats_[2] = {0.7f, 0.1f};
     float resistance_ = 1.0f;
     int32_t id_ = 0;
