@@ -24,11 +24,6 @@ constexpr float kNoOverlapYet = 32768.0f;
 // Keeps the edge axes of the segment-box test from vanishing for a segment
 // along a world axis.
 constexpr float kSegmentAxisSlack = 0.001f;
-// Sums of radii whose squares stay normal numbers, and how far beyond the
-// square of the sum two spheres must be to be surely apart.
-constexpr float kMinimumApartReach = 1e-10f;
-constexpr float kMaximumApartReach = 1e15f;
-constexpr float kApartMargin = 1.0001f;
 
 float Coord(const Vector3& v, int k) {
     return k == 0 ? v.x : (k == 1 ? v.y : v.z);
@@ -50,18 +45,6 @@ Vector3 CubeSize(const CollisionInput& input) {
 }
 
 }  // namespace
-
-bool SpheresSurelyApart(const QuickSphere& a, const QuickSphere& b) {
-    const float reach = a.radius + b.radius;
-    // Squares of tiny or huge reaches lose the precision the margin below needs.
-    if (!(reach >= kMinimumApartReach && reach <= kMaximumApartReach)) return false;
-    Vector3 between = b.centre - a.centre;
-    // As the exact test places a body that meets others in their plane.
-    if (a.inPlane || b.inPlane) between.z = 0.0f;
-    // The exact test compares the root of this same sum with the reach; a
-    // square beyond the reach's by a relative 1e-4 keeps that root above it.
-    return between.LengthSquared() > reach * reach * kApartMargin;
-}
 
 bool SphereSphere(const Vector3& centreA, float radiusA, const Vector3& centreB, float radiusB) {
     return (centreB - centreA).Length() < radiusA + radiusB;

@@ -40,8 +40,24 @@ struct QuickSphere {
 };
 
 // Whether the exact test of two spheres would surely report a miss (rounding
-// cannot make it a hit); false whenever that is not certain.
-bool SpheresSurelyApart(const QuickSphere& a, const QuickSphere& b);
+// cannot make it a hit); false whenever that is not certain. Inline: the
+// physics step asks it for tens of thousands of pairs a step.
+inline bool SpheresSurelyApart(const QuickSphere& a, const QuickSphere& b) {
+    // Sums of radii whose squares stay normal numbers, and how far beyond the
+    // square of the sum two spheres must be to be surely apart.
+    constexpr float kMinimumApartReach = 1e-10f;
+    constexpr float kMaximumApartReach = 1e15f;
+    constexpr float kApartMargin = 1.0001f;
+    const float reach = a.radius + b.radius;
+    // Squares of tiny or huge reaches lose the precision the margin below needs.
+    if (!(reach >= kMinimumApartReach && reach <= kMaximumApartReach)) return false;
+    Vector3 between = b.centre - a.centre;
+    // As the exact test places a body that meets others in their plane.
+    if (a.inPlane || b.inPlane) between.z = 0.0f;
+    // The exact test compares the root of this same sum with the reach; a
+    // square beyond the reach's by a relative 1e-4 keeps that root above it.
+    return between.LengthSquared() > reach * reach * kApartMargin;
+}
 
 // Runs the test for the pair of shape types, whichever order they come in.
 // `dt` is the frame time (the plane-sphere test looks two frames ahead).
