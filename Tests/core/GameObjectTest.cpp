@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -26,6 +27,20 @@ protected:
     }
     GameObject* Make(const std::string& file = "Objects/Three.kvd", bool initialize = true) {
         return factory_.CreateObject(file, initialize).Get();
+    }
+    // The tags of the components that heard each of two messages sent in a
+    // row, in the order they heard them.
+    static std::array<Log, 2> HearTwoMessages(GameObject* object) {
+        std::array<Log, 2> heard;
+        for (Log& log : heard) {
+            ComponentLog().clear();
+            Message message(MessageType::Collision);
+            object->SendMessage(&message);
+            for (const std::string& line : ComponentLog())
+                if (line.find(":msg") != std::string::npos)
+                    log.push_back(line.substr(0, line.find(':')));
+        }
+        return heard;
     }
 };
 
@@ -440,15 +455,7 @@ TEST_F(GameObjectTest, MessagesReachTheHearingComponentsAsTheyChange) {
             c.change(self->GetOwner() ? self->GetOwner() : object);
         };
         object->Initialize();
-        Log heard[2];
-        for (Log& log : heard) {
-            ComponentLog().clear();
-            Message message(MessageType::Collision);
-            object->SendMessage(&message);
-            for (const std::string& line : ComponentLog())
-                if (line.find(":msg") != std::string::npos)
-                    log.push_back(line.substr(0, line.find(':')));
-        }
+        const std::array<Log, 2> heard = HearTwoMessages(object);
         EXPECT_EQ(heard[0], c.first) << c.what;
         EXPECT_EQ(heard[1], c.next) << c.what;
         for (Component* component : removed) delete component;
@@ -480,15 +487,7 @@ TEST_F(GameObjectTest, MessagesReachEveryHearingComponentHoweverMany) {
             removed = self->GetOwner()->RemoveComponent("A");
         };
         object->Initialize();
-        Log heard[2];
-        for (Log& log : heard) {
-            ComponentLog().clear();
-            Message message(MessageType::Collision);
-            object->SendMessage(&message);
-            for (const std::string& line : ComponentLog())
-                if (line.find(":msg") != std::string::npos)
-                    log.push_back(line.substr(0, line.find(':')));
-        }
+        const std::array<Log, 2> heard = HearTwoMessages(object);
         Log first(hearing.begin(), hearing.end());
         Log next(hearing.begin() + (count < 2 ? 0 : 1), hearing.end());
         if (count >= 2) {
@@ -500,6 +499,7 @@ TEST_F(GameObjectTest, MessagesReachEveryHearingComponentHoweverMany) {
         delete removed;
     }
 }
+
 // An object hears a collision when one of its components that hear messages
 // may act on it: one that acts on any collision, or one for which the other
 // object holds a partner. Components that hear nothing do not count.
