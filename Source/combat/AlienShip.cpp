@@ -190,16 +190,16 @@ void AlienShip::Step(float dt) {
     Body* bodyBody = body != nullptr ? shipBodyBody_ : nullptr;
     float tilt = 0.0f;
     if (bodyBody != nullptr) {
+        // The spin, and the tilt towards the body while both are placed: the
+        // pose is built once with both.
+        Body::AxisAngles pose;
+        pose.y = spinAngle_;
         if (logic != nullptr && bodyTransform != nullptr) {
             const Vector3 d = bodyTransform->position_ - logic->position_;
             tilt = std::atan2(d.y, d.x) - kHalfPi;
-            // The pose is built from all three angles: the spin is only kept
-            // here, and the tilt's turn builds the pose once with both.
-            bodyBody->angles_.y = spinAngle_;
-            bodyBody->SetAxisRotation(Vector3(0, 0, 1), tilt);
-        } else {
-            bodyBody->SetAxisRotation(Vector3(0, 1, 0), spinAngle_);
+            pose.z = tilt;
         }
+        bodyBody->SetAxisRotations(pose);
     }
 
     if (logic != nullptr) {

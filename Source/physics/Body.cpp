@@ -387,10 +387,18 @@ void Body::ClampVelocity(Vector3& velocity) {
 }
 
 void Body::SetAxisRotation(const Vector3& axis, float angle) {
+    AxisAngles angles;
+    if (axis == Vector3(1, 0, 0)) angles.x = angle;
+    if (axis == Vector3(0, 1, 0)) angles.y = angle;
+    if (axis == Vector3(0, 0, 1)) angles.z = angle;
+    SetAxisRotations(angles);
+}
+
+void Body::SetAxisRotations(const AxisAngles& angles) {
     Transform* transform = GetTransform();
-    if (axis == Vector3(1, 0, 0)) angles_.x = angle;
-    if (axis == Vector3(0, 1, 0)) angles_.y = angle;
-    if (axis == Vector3(0, 0, 1)) angles_.z = angle;
+    if (angles.x) angles_.x = *angles.x;
+    if (angles.y) angles_.y = *angles.y;
+    if (angles.z) angles_.z = *angles.z;
     if (transform == nullptr) return;
 
     // Turned about z alone: every pose of a cart, a shot or a ship.

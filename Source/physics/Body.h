@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/CachedComponent.h"
 #include "core/Component.h"
@@ -55,6 +56,16 @@ public:
     // Sets the angle about one of the three world axes and rebuilds the
     // transform's rotation from the three angles (z, then y, then x).
     void SetAxisRotation(const Vector3& axis, float angle);
+    // Angles about the world axes for SetAxisRotations: an axis left empty
+    // keeps the body's angle about it.
+    struct AxisAngles {
+        std::optional<float> x;
+        std::optional<float> y;
+        std::optional<float> z;
+    };
+    // Sets the given angles and rebuilds the transform's rotation once from
+    // the three, as SetAxisRotation does for one.
+    void SetAxisRotations(const AxisAngles& angles);
     // Takes the position from the object's Transform.
     void ReadTransform();
     // Normalizes the transform's rotation, rebuilds the world inertia and
