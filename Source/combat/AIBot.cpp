@@ -3,6 +3,7 @@
 #include "combat/Health.h"
 #include "core/Assert.h"
 #include "core/Connector.h"
+#include "core/Factory.h"
 #include "core/Prefetch.h"
 #include "core/StateMachine.h"
 #include "core/Transform.h"
@@ -19,6 +20,13 @@ namespace {
 Handle<GameObject> ObjectOf(Region* region) {
     GameObject* owner = region != nullptr ? region->GetOwner() : nullptr;
     return owner != nullptr ? owner->GetHandle() : Handle<GameObject>();
+}
+
+// Moves whenever an object that held a Region may have gone.
+uint64_t RegionObjectLosses() {
+    static const uint64_t regionBit = GameObject::NameBitOf(Region::kTypeName);
+    return Factory::Exists() ? Factory::Instance()->GetLossesNamed(regionBit)
+                             : Factory::kLossesUnknown;
 }
 
 }  // namespace
@@ -101,8 +109,9 @@ Region* AIBot::GetTargetRegion() {
 }
 
 void AIBot::DropGoneRegions() {
-    const uint64_t losses = Handle<GameObject>::GetLosses();
-    if (aliveAt_ == losses) return;
+    const uint64_t losses = RegionObjectLosses();
+    static_assert(Factory::kLossesUnknown == kAliveUnknown);
+    if (aliveAt_ == losses && losses != kAliveUnknown) return;
     if (region_ != nullptr && !regionObject_.IsValid()) region_ = nullptr;
     if (targetRegion_ != nullptr && !targetObject_.IsValid()) targetRegion_ = nullptr;
     for (uint32_t id : pathObjects_) {

@@ -97,10 +97,13 @@ public:
     Vector3 legDirection_;
 
 private:
-    // Handle<GameObject>::GetLosses() when the regions and the route were
-    // last found alive: they are checked again only once it moved (the
-    // movement states ask several times a frame) or they changed. The
-    // count never reaches kAliveUnknown.
+    // The factory's count of lost objects that held a Region
+    // (Factory::GetLossesNamed) when the regions and the route were last
+    // found alive: every object they name held one, so they are checked
+    // again only once it moved (the movement states ask several times a
+    // frame, and shots go almost every frame without moving it) or they
+    // changed. kAliveUnknown: check at the next ask (and at every ask
+    // while the factory cannot count).
     static constexpr uint64_t kAliveUnknown = UINT64_MAX;
     uint64_t aliveAt_ = kAliveUnknown;
     // The route's first leg, or null: the list reaches it only through its

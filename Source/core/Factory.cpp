@@ -66,6 +66,7 @@ GameObject* FindGameObject(uint32_t id) {
 
 Factory::Factory() {
     Handle<GameObject>::SetTable(&table_);
+    lossBase_ = Handle<GameObject>::GetLosses();
 }
 
 Factory::~Factory() {
@@ -231,6 +232,7 @@ void Factory::Update() {
         GameObject* object = find->second;
         objects_.erase(find);
         table_.Erase(id);
+        CountLoss(*object);
         Unlist(object);
         delete object;
     }
@@ -246,6 +248,7 @@ void Factory::DestroyAll() {
         auto first = objects_.begin();
         GameObject* object = first->second;
         table_.Erase(first->first);
+        CountLoss(*object);
         objects_.erase(first);
         delete object;
     }
@@ -253,6 +256,16 @@ void Factory::DestroyAll() {
     ++updatedRevision_;
     destroyQueue_.clear();
     destroyingAll_ = false;
+}
+
+void Factory::CountLoss(const GameObject& object) {
+    for (uint64_t bits = object.nameBits_; bits != 0; bits &= bits - 1)
+        ++lossesByNameBit_[__builtin_ctzll(bits)];
+}
+
+uint64_t Factory::GetLossesNamed(uint64_t nameBit) const {
+    if (nameBit == 0 || !Handle<GameObject>::ResolvesThrough(&table_)) return kLossesUnknown;
+    return lossBase_ + lossesByNameBit_[__builtin_ctzll(nameBit)];
 }
 
 GameObject* Factory::Find(uint32_t id) const {

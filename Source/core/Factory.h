@@ -105,6 +105,17 @@ public:
     size_t FirstUpdatedAfter(uint32_t id) const;
     const IdSet& GetLevelObjects() const { return levelObjects_; }
     uint32_t GetLastId() const { return lastId_; }
+    // Handle<GameObject>::GetLosses() for the objects that held a component
+    // of a name with the bit `nameBit` (GameObject::NameBitOf): it moves
+    // whenever such an object leaves, so a holder of handles to such
+    // objects only checks them again once it moved, however many others
+    // went. An object keeps the bits of the names that left it, and names
+    // sharing a bit only move it more often. The counts start where the
+    // handles' count stood when the factory took the handles over.
+    // kLossesUnknown while handles resolve elsewhere (another table, a
+    // resolver): a holder then checks every time.
+    static constexpr uint64_t kLossesUnknown = ~uint64_t(0);
+    uint64_t GetLossesNamed(uint64_t nameBit) const;
     // True only while DestroyAll deletes objects: destructors that would
     // create objects (something left behind) create nothing then.
     bool IsDestroyingAll() const { return destroyingAll_; }
@@ -133,8 +144,15 @@ private:
     std::vector<std::string> ComponentNamesMadeBy(const std::string& file);
 
     std::unordered_map<std::string, ComponentCreator*> creators_;
+    // An object leaves the table: counts it for each bit of its names.
+    void CountLoss(const GameObject& object);
+
     ObjectMap objects_;
     IdTable<GameObject> table_;
+    // Handle<GameObject>::GetLosses() when the factory took over the
+    // handles, and the objects gone since by each bit of their names.
+    uint64_t lossBase_ = 0;
+    uint64_t lossesByNameBit_[64] = {};
     std::vector<GameObject*> updated_;
     uint64_t updatedRevision_ = 0;
     IdSet destroyQueue_;

@@ -55,6 +55,12 @@ public:
         source.Restart(losses);
     }
     static const IdTable<T>* GetTable() { return GetSource().table; }
+    // True while handles resolve through `table`: it is set and no resolver
+    // stands in for it.
+    static bool ResolvesThrough(const IdTable<T>* table) {
+        const Source& source = GetSource();
+        return !source.useResolver && source.table == table;
+    }
     // A function resolving in place of the table while it is set (tests that
     // stand in for an owner); an empty one gives resolution back to the table.
     static void SetResolver(Resolver resolver) {

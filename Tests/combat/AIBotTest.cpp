@@ -142,22 +142,25 @@ TEST_F(AIBotTest, WithoutARouteTheBotRestsUntilOneIsFound) {
     }
 }
 
-// The regions and route are checked only when some object went since the
-// last check found them alive: whichever planet goes between two asks, the
-// next ask forgets it (and a route through it) as a fresh check would.
+// The regions and route are checked only when an object that held a region
+// went since the last check found them alive: whichever planet goes between
+// two asks, the next ask forgets it (and a route through it) as a fresh
+// check would, also a planet that gave its Region away before it went.
 TEST_F(AIBotTest, APlanetGoingBetweenTwoAsksIsForgottenAtTheNext) {
     enum Which { None, Current, Target, OnTheRoute, Elsewhere };
     struct Case {
         const char* what;
         Which gone;
         bool keepsRegion, keepsTarget, keepsRoute;
+        bool regionTakenOffFirst;
     };
     const Case cases[] = {
-        {"nothing goes", None, true, true, true},
-        {"the bot's region", Current, false, true, false},
-        {"the target's", Target, true, false, false},
-        {"one the route only passes", OnTheRoute, true, true, false},
-        {"a planet off the route", Elsewhere, true, true, true},
+        {"nothing goes", None, true, true, true, false},
+        {"the bot's region", Current, false, true, false, false},
+        {"the target's", Target, true, false, false, false},
+        {"one the route only passes", OnTheRoute, true, true, false, false},
+        {"a planet off the route", Elsewhere, true, true, true, false},
+        {"one the route passes, without its Region", OnTheRoute, true, true, false, true},
     };
     // Each case far from the others, out of its regions' reach.
     float x = 0.0f;
@@ -186,11 +189,19 @@ TEST_F(AIBotTest, APlanetGoingBetweenTwoAsksIsForgottenAtTheNext) {
                        : gone == OnTheRoute ? row[1]
                        : gone == Elsewhere  ? off
                                             : nullptr;
+        // A shot or a crate going in between changes nothing.
+        factory_.Destroy(Make("Objects/Crate.kvd"));
+        factory_.Update();
+        EXPECT_EQ(bot->GetPath().Size(), 2) << c.what;
+        Component* takenOff = nullptr;
+        if (goes != nullptr && c.regionTakenOffFirst)
+            takenOff = goes->GetOwner()->RemoveComponent(Region::kTypeName);
         if (goes != nullptr) factory_.Destroy(goes->GetOwner());
         factory_.Update();
         EXPECT_EQ(bot->GetRegion(), c.keepsRegion ? row[0] : nullptr) << c.what;
         EXPECT_EQ(bot->GetTargetRegion(), c.keepsTarget ? row[2] : nullptr) << c.what;
         EXPECT_EQ(bot->GetPath().Empty(), !c.keepsRoute) << c.what;
+        delete takenOff;
     }
 }
 

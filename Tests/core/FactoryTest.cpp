@@ -101,6 +101,42 @@ TEST_F(FactoryTest, DestroyAllHidesEachObjectAsItGoes) {
     EXPECT_FALSE(factory_.IsDestroyingAll());
 }
 
+// The count of a name's losses moves when an object that held a component
+// of that name leaves, also one that gave the component away first, and
+// stays while only others go; it cannot be told while a resolver stands in.
+TEST_F(FactoryTest, LossesOfANameMoveOnlyWithObjectsThatHeldIt) {
+    Write("Objects/Plain.kvd", "Transform Ship.kvd\r\n");
+    const uint64_t probe = GameObject::NameBitOf(Probe::kTypeName);
+    ASSERT_NE(probe, GameObject::NameBitOf(Transform::kTypeName));
+    struct Case {
+        const char* what;
+        bool holdsProbe, givesItAway, moves;
+    };
+    const Case cases[] = {{"an object without one", false, false, false},
+                          {"an object with one", true, false, true},
+                          {"one that gave it away before going", true, true, true}};
+    for (const Case& c : cases) {
+        GameObject* object =
+            factory_.CreateObject(c.holdsProbe ? "Objects/Ship.kvd" : "Objects/Plain.kvd").Get();
+        if (c.givesItAway) delete object->RemoveComponent(Probe::kTypeName);
+        const uint64_t before = factory_.GetLossesNamed(probe);
+        object->Destroy();
+        EXPECT_EQ(factory_.GetLossesNamed(probe), before) << c.what << ": only queued";
+        factory_.Update();
+        EXPECT_EQ(factory_.GetLossesNamed(probe) != before, c.moves) << c.what;
+    }
+    Make();
+    uint64_t before = factory_.GetLossesNamed(probe);
+    factory_.DestroyAll();
+    EXPECT_NE(factory_.GetLossesNamed(probe), before) << "all at once";
+
+    before = factory_.GetLossesNamed(probe);
+    Handle<GameObject>::SetResolver([](uint32_t) { return nullptr; });
+    EXPECT_EQ(factory_.GetLossesNamed(probe), Factory::kLossesUnknown);
+    Handle<GameObject>::SetResolver(nullptr);
+    EXPECT_EQ(factory_.GetLossesNamed(probe), before);
+}
+
 TEST_F(FactoryTest, BadObjectDataIsReportedWithoutCrashing) {
     struct Case {
         const char* name;
