@@ -115,6 +115,10 @@ private:
     CachedComponent<Transform> fromTransform_;
     Region* region_ = nullptr;
     Handle<GameObject> regionObject_;
+    // The revision of regionObject_ when a contact found region_ there by
+    // name; kNoRevision when region_ came otherwise (SetRegion) or went.
+    static constexpr uint64_t kNoRevision = UINT64_MAX;
+    uint64_t regionRevision_ = kNoRevision;
     IntrusiveList<PathLeg> path_;
     Region* targetRegion_ = nullptr;
     Handle<GameObject> targetObject_;

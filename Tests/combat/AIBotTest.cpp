@@ -76,6 +76,31 @@ TEST_F(AIBotTest, OnlyARegionBecomesTheBotsRegion) {
     EXPECT_TRUE(bot->GetPath().Empty());
 }
 
+// The planet below is touched every frame; once its Region was swapped for
+// another, the next contact finds the new one, and a region set by hand
+// gives way to the planet's at the next contact.
+TEST_F(AIBotTest, AContactFindsThePlanetsRegionAsItIsNow) {
+    Region* old = PlanetAt(Vector3(0, 0, 0));
+    Region* elsewhere = PlanetAt(Vector3(500, 0, 0));
+    GameObject* planet = old->GetOwner();
+    AIBot* bot = Bot(Vector3(0, 75, 0));
+    Touch(bot, planet->GetHandle());
+    Touch(bot, planet->GetHandle());
+    EXPECT_EQ(bot->GetRegion(), old);
+
+    Component* takenOff = planet->RemoveComponent(Region::kTypeName);
+    auto* fresh = new Region;
+    fresh->SetOwner(planet);
+    ASSERT_TRUE(planet->AddComponent(fresh));
+    Touch(bot, planet->GetHandle());
+    EXPECT_EQ(bot->GetRegion(), fresh);
+
+    bot->SetRegion(elsewhere);
+    Touch(bot, planet->GetHandle());
+    EXPECT_EQ(bot->GetRegion(), fresh);
+    delete takenOff;
+}
+
 TEST_F(AIBotTest, NearTheRoutesFirstRegionWithinTheSquareRootOfForty) {
     Region* start = PlanetAt(Vector3(0, 0, 0));
     Region* goal = PlanetAt(Vector3(400, 0, 0));
