@@ -13,6 +13,7 @@
 #include "core/Random.h"
 #include "core/StateMachine.h"
 #include "physics/CollisionMessage.h"
+#include "rendering/DebugDraw.h"
 #include "world/Region.h"
 
 namespace Vantorin {
@@ -281,6 +282,61 @@ TEST_F(AIBotTest, PathFindingPicksATargetSearchesAndHandsBack) {
     Run(1);
     EXPECT_EQ(machine->GetCurrentState(), 0);
     SetRandomSource(previous);
+}
+
+// With debug lines on, the update draws the route: a magenta circle round
+// the first leg's end, a yellow one round the last leg's start, and a white
+// line along each leg from centre to centre.
+TEST_F(AIBotTest, TheRouteIsDrawnBetweenTheRegionsCentres) {
+    std::vector<Vector3> centres;
+    std::vector<Region*> row;
+    for (int i = 0; i < 4; ++i) {
+        centres.emplace_back(300.0f * i, 10.0f * i, 0.0f);
+        row.push_back(PlanetAt(centres.back()));
+    }
+    logic_.GetWorld().ComputeRegionDistances();
+    AIBot* bot = Bot(Vector3(0, -400, 0));
+    bot->SetRegion(row[0]);
+    bot->SetTargetRegion(row[3]);
+    ASSERT_TRUE(bot->FindPath());
+    ASSERT_EQ(bot->GetPath().Size(), 3);
+
+    bool on = true;
+    DebugDraw::SetSwitch(&on);
+    DebugDraw::Clear();
+    bot->Update();
+    DebugDraw::CloseStrip();
+    const std::vector<DebugDraw::Strip> strips = DebugDraw::GetStrips();
+    const std::vector<DebugDraw::Segment> segments = DebugDraw::GetSegments();
+    DebugDraw::Clear();
+    DebugDraw::SetSwitch(nullptr);
+
+    struct Drawn {
+        float r, g, b;
+        uint32_t count;
+    };
+    const Drawn expected[] = {{1, 0, 1, 16}, {1, 1, 0, 16}, {1, 1, 1, 3}};
+    ASSERT_EQ(strips.size(), 3u);
+    for (size_t i = 0; i < strips.size(); ++i) {
+        EXPECT_EQ(strips[i].colour[0], expected[i].r) << i;
+        EXPECT_EQ(strips[i].colour[1], expected[i].g) << i;
+        EXPECT_EQ(strips[i].colour[2], expected[i].b) << i;
+        EXPECT_EQ(strips[i].count, expected[i].count) << i;
+    }
+    ASSERT_EQ(segments.size(), 35u);
+    // A circle's 16 points lie evenly round its centre.
+    const Vector3 circleCentres[] = {centres[1], centres[2]};
+    for (size_t circle = 0; circle < 2; ++circle) {
+        Vector3 sum;
+        for (size_t i = 0; i < 16; ++i) sum = sum + segments[16 * circle + i].from;
+        const Vector3 centre = sum * (1.0f / 16.0f);
+        EXPECT_NEAR(centre.x, circleCentres[circle].x, 1e-3f) << circle;
+        EXPECT_NEAR(centre.y, circleCentres[circle].y, 1e-3f) << circle;
+    }
+    for (size_t leg = 0; leg < 3; ++leg) {
+        EXPECT_EQ(segments[32 + leg].from, centres[leg]) << leg;
+        EXPECT_EQ(segments[32 + leg].to, centres[leg + 1]) << leg;
+    }
 }
 
 // A two-object bot: the logic half (Health, StateMachine, Connector) hands
