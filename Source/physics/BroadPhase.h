@@ -114,6 +114,12 @@ public:
         const HeldZones& held = held_[index];
         return held.count > 1 || (held.count == 1 && held.first == zone);
     }
+    // Whether the record in sweep place `index` is surely paired with
+    // `zone`, from the same copy: the first zone of its list is `zone`.
+    bool SurelyHoldsZone(uint32_t index, const GravityZoneGenerator* zone) const {
+        const HeldZones& held = held_[index];
+        return held.count > 0 && held.first == zone;
+    }
     // The copy above made again from `record`, which changed its list
     // while in sweep place `index`; a place the last search did not give is
     // left alone.

@@ -171,7 +171,14 @@ void PhysicsWorld::Step(float dt) {
                 continue;
             }
         }
+        const bool placed = !bruteForce_ && (zoneA != nullptr || zoneB != nullptr);
+        if (placed) {
+            testingPlaces_ = true;
+            testedFirst_ = first;
+            testedSecond_ = second;
+        }
         CheckCollision(pair.first, pair.second, dt, zoneA, zoneB);
+        if (placed) testingPlaces_ = false;
         if (ShapeChangeCount() == changes) continue;
         copiesHold = false;
         if (!wide) {
@@ -283,6 +290,22 @@ void PhysicsWorld::AddZonePair(Body* body, GravityZoneGenerator* zone) {
 
 void PhysicsWorld::KeepZonePairs(Body* a, Body* b, GravityZoneGenerator* zoneA,
                                  GravityZoneGenerator* zoneB, bool hit) {
+    // A body resting on a planet hits it every step: its pairing with the
+    // zone stands, and the sweep's copy of its list tells so.
+    if (IsPlacedPair(a, b)) {
+        if (hit) {
+            if (zoneA != nullptr && !broadPhase_.SurelyHoldsZone(testedSecond_, zoneA))
+                AddZonePair(b, zoneA);
+            if (zoneB != nullptr && !broadPhase_.SurelyHoldsZone(testedFirst_, zoneB))
+                AddZonePair(a, zoneB);
+        } else {
+            if (zoneA != nullptr && broadPhase_.MayHoldZone(testedSecond_, zoneA))
+                DropZonePair(*b->record_, zoneA);
+            if (zoneB != nullptr && broadPhase_.MayHoldZone(testedFirst_, zoneB))
+                DropZonePair(*a->record_, zoneB);
+        }
+        return;
+    }
     if (hit) {
         if (zoneA != nullptr) AddZonePair(b, zoneA);
         if (zoneB != nullptr) AddZonePair(a, zoneB);

@@ -92,6 +92,22 @@ private:
     // After every change of a record's zone list: the sweep's copy of it
     // (BroadPhase::MayHoldZone) while a step runs.
     void ZonesChanged(BodyStepRecord& record);
+    // Whether `a` and `b` are the bodies of the pair the step tests, by the
+    // sweep places it read them from. A body removed meanwhile is forgotten
+    // at its place, so a body found there is still the one whose record
+    // lies there.
+    bool IsPlacedPair(const Body* a, const Body* b) const {
+        return testingPlaces_ && stepping_ && broadPhase_.BodyAt(testedFirst_) == a &&
+               broadPhase_.BodyAt(testedSecond_) == b;
+    }
+
+    // The sweep places of the pair the step tests while it tests it (the
+    // sweep's pairs only): its zone lists' copies (BroadPhase::MayHoldZone)
+    // tell most outcomes with a planet that the pairing stands as it is,
+    // without the bodies' records.
+    bool testingPlaces_ = false;
+    uint32_t testedFirst_ = 0;
+    uint32_t testedSecond_ = 0;
 
     GravityGenerator gravity_;
     // A pair is held once: in its body's record (BodyStepRecord::zones_)

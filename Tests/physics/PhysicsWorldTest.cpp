@@ -422,6 +422,30 @@ TEST_F(ZoneTest, AMissEndsAPairMadeEarlierInTheSameStep) {
     EXPECT_FALSE(scene_.world_.HasZonePair(shipBody, Zone(far)));
 }
 
+// A handler that ends a body's pair with a zone in the middle of a step: a
+// later hit on that zone's planet in the same step pairs them again, though
+// the pair headed the body's list when the step began.
+TEST_F(ZoneTest, AHitPairsAgainWhatAHandlerEndedEarlierInTheSameStep) {
+    // Made first, so the ship's list holds its zone first.
+    GameObject* right = AddPlanet(Vector3(21.5f, 0, 0), 10.0f);
+    GameObject* left = AddPlanet(Vector3(), 10.0f);
+    // Touching both; the pair with the left planet comes first in the sweep order.
+    GameObject* ship = AddAttenuating(Vector3(10.75f, 0, 0));
+    Body* shipBody = PhysicsScene::BodyOf(ship);
+    scene_.world_.Step(0.0f);
+    ASSERT_TRUE(scene_.world_.HasZonePair(shipBody, Zone(right)));
+    ASSERT_TRUE(scene_.world_.HasZonePair(shipBody, Zone(left)));
+    ASSERT_EQ(scene_.world_.GetZonePairs().front(), PhysicsWorld::ZonePair(shipBody, Zone(right)));
+
+    PhysicsScene::RecorderOf(ship)->onMessage_ = [&](const CollisionMessage& message) {
+        if (message.handles_[1].GetId() == left->GetId())
+            scene_.world_.RemoveZonePair(shipBody, Zone(right));
+    };
+    scene_.world_.Step(0.0f);
+    EXPECT_TRUE(scene_.world_.HasZonePair(shipBody, Zone(right)));
+    EXPECT_TRUE(scene_.world_.HasZonePair(shipBody, Zone(left)));
+}
+
 TEST_F(ZoneTest, PairsMadeBeforeTheBodyJoinsStayOnce) {
     GameObject* planet = AddPlanet(Vector3(), 10.0f);
     GameObject* other = AddPlanet(Vector3(0, 800, 0), 10.0f);
