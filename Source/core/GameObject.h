@@ -80,6 +80,9 @@ public:
     static bool Hears(uint64_t partnerBits, uint64_t otherNameBits) {
         return partnerBits == ~uint64_t(0) || (partnerBits & otherNameBits) != 0;
     }
+    // One bit for each name a component joined under (NameBitOf): a name
+    // whose bit is clear is surely absent.
+    uint64_t GetNameBits() const { return nameBits_; }
     // Counts every move of any object's revision.
     static uint64_t GetRevisionMoves() { return revisionMoves_; }
     // The bit that stands for a component name in an object's set of names

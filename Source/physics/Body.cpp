@@ -316,12 +316,21 @@ void Body::SetBodyInverseInertia(const Matrix& inertia) {
 void Body::HandleMessage(Message* message) {
     if (message->type_ != MessageType::Collision) return;
     const CollisionMessage* collision = static_cast<const CollisionMessage*>(message);
+    static const uint64_t planetBit = GameObject::NameBitOf(ComponentName::Planet);
     GameObject* other = collision->handles_[1].Get();
-    if (other == nullptr || other->GetComponent(ComponentName::Planet) == nullptr) return;
+    if (other == nullptr || (other->GetNameBits() & planetBit) == 0) return;
     // Resting on a planet: that planet is the body's gravity source until
-    // another one is touched.
+    // another one is touched. Most contacts are with the planet the body
+    // already has, unchanged since (an object's id is its own, but objects
+    // made outside the factory all have id 0).
+    const bool kept = other->GetId() != 0 && other->GetId() == planet_.GetId() &&
+                      other->GetRevision() == planetRevision_;
+    if (!kept) {
+        if (other->GetComponent(ComponentName::Planet) == nullptr) return;
+        planet_ = other->GetHandle();
+        planetRevision_ = other->GetRevision();
+    }
     airborne_ = false;
-    planet_ = other->GetHandle();
 }
 
 uint64_t Body::CollisionPartnerBits() const {
@@ -587,6 +596,7 @@ Vector3 Body::DirectionToPlanet() const {
 
 void Body::SetPlanet(const Handle<GameObject>& planet) {
     planet_ = planet;
+    planetRevision_ = ~uint64_t(0);
 }
 
 void SendCollisionMessages(const Contact& contact, Body* other, Body* receiving) {

@@ -190,6 +190,12 @@ public:
     // The gravity source: the planet the body last rested on (empty until then).
     Handle<GameObject> planet_;
 
+private:
+    // The planet's revision when a contact last found it one: a contact
+    // with it while that holds needs no search for its Planet.
+    uint64_t planetRevision_ = ~uint64_t(0);
+
+public:
     void SetBodyInverseInertia(const Matrix& inertia);
 
 private:

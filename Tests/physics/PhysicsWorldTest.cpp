@@ -168,6 +168,26 @@ TEST_F(PhysicsWorldTest, TouchingAPlanetGroundsTheBody) {
     EXPECT_TRUE(PhysicsScene::BodyOf(planet)->airborne_);
 }
 
+// Each contact asks the planet as it is now: one that stopped being a planet
+// grounds the body no more, and grounds it again once it is one again.
+TEST_F(PhysicsWorldTest, APlanetGroundsTheBodyOnlyWhileItIsOne) {
+    GameObject* planet = scene_.AddSphere(Vector3(0, 0, 0), 10.0f, {"Planet"});
+    Body* walker = PhysicsScene::BodyOf(scene_.AddSphere(Vector3(10.5f, 0, 0), 1.0f));
+    scene_.world_.Step(0.0f);
+    ASSERT_FALSE(walker->airborne_);
+    EXPECT_EQ(walker->planet_.GetId(), planet->GetId());
+
+    delete planet->RemoveComponent("Planet");
+    scene_.world_.Step(0.0f);
+    EXPECT_TRUE(walker->airborne_);
+    EXPECT_EQ(walker->planet_.GetId(), planet->GetId());
+
+    planet->AddComponent("Planet", new Tag());
+    scene_.world_.Step(0.0f);
+    EXPECT_FALSE(walker->airborne_);
+    EXPECT_EQ(walker->planet_.GetId(), planet->GetId());
+}
+
 // A contact reaches an object only when one of its components may act on it
 // (the body itself acts only on planets): an object whose components all
 // want a partner the other lacks is passed over, while the other one is
