@@ -224,9 +224,12 @@ void GameObject::SendMessage(Message* message) {
 namespace {
 
 // How much of each updated component is fetched ahead: enough for what the
-// components stepped every frame read of themselves (a planet, a ship keep
-// those fields within their front).
-constexpr size_t kPrefetchedComponentBytes = 320;
+// components stepped every frame read of themselves (a planet, a ship, a bot
+// keep those fields within their front). Not more: past a small component
+// (a state machine, a connector) it loads the components after it in its
+// pool, which the walk reaches much later if at all, and with a crowd those
+// loads hold up the ones the walk waits for.
+constexpr size_t kPrefetchedComponentBytes = 256;
 
 }  // namespace
 
