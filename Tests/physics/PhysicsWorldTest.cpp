@@ -364,6 +364,15 @@ protected:
     static GravityZoneGenerator* Zone(GameObject* planet) {
         return planet->GetComponent<GravityZoneGenerator>();
     }
+    // Steps once, with `act` done by the body's handler as it hears of its
+    // contact with `planet` (in the middle of the step's pair loop).
+    void StepActingOnContact(GameObject* body, GameObject* planet, std::function<void()> act) {
+        PhysicsScene::RecorderOf(body)->onMessage_ = [planet,
+                                                      act](const CollisionMessage& message) {
+            if (message.handles_[1].GetId() == planet->GetId()) act();
+        };
+        scene_.world_.Step(0.0f);
+    }
 };
 
 TEST_F(ZoneTest, PairsAreAddedAndRemoved) {
@@ -433,11 +442,7 @@ TEST_F(ZoneTest, AMissEndsAPairMadeEarlierInTheSameStep) {
     ASSERT_FALSE(scene_.world_.HasZonePair(shipBody, Zone(far)));
 
     // The pair with the near planet comes first in the sweep order.
-    PhysicsScene::RecorderOf(ship)->onMessage_ = [&](const CollisionMessage& message) {
-        if (message.handles_[1].GetId() == near->GetId())
-            scene_.world_.AddZonePair(shipBody, Zone(far));
-    };
-    scene_.world_.Step(0.0f);
+    StepActingOnContact(ship, near, [&] { scene_.world_.AddZonePair(shipBody, Zone(far)); });
     EXPECT_TRUE(scene_.world_.HasZonePair(shipBody, Zone(near)));
     EXPECT_FALSE(scene_.world_.HasZonePair(shipBody, Zone(far)));
 }
@@ -457,11 +462,7 @@ TEST_F(ZoneTest, AHitPairsAgainWhatAHandlerEndedEarlierInTheSameStep) {
     ASSERT_TRUE(scene_.world_.HasZonePair(shipBody, Zone(left)));
     ASSERT_EQ(scene_.world_.GetZonePairs().front(), PhysicsWorld::ZonePair(shipBody, Zone(right)));
 
-    PhysicsScene::RecorderOf(ship)->onMessage_ = [&](const CollisionMessage& message) {
-        if (message.handles_[1].GetId() == left->GetId())
-            scene_.world_.RemoveZonePair(shipBody, Zone(right));
-    };
-    scene_.world_.Step(0.0f);
+    StepActingOnContact(ship, left, [&] { scene_.world_.RemoveZonePair(shipBody, Zone(right)); });
     EXPECT_TRUE(scene_.world_.HasZonePair(shipBody, Zone(right)));
     EXPECT_TRUE(scene_.world_.HasZonePair(shipBody, Zone(left)));
 }
