@@ -82,17 +82,11 @@ void AIBot::HandleMessage(Message* message) {
     // Reports a contact with an object that is already gone.
     GameObject* object = other.operator->();
     if (object == nullptr) return;
-    // A ship touches the planet below it every frame: while that object's
-    // components stay as they were when its region was found there, the
-    // search by name would find the same region again.
-    if (object->GetId() == regionObject_.GetId() && object->GetRevision() == regionRevision_)
-        return;
-    Region* region = object->GetComponent<Region>();
+    Region* region = touchedRegion_.Of(*object);
     if (region == nullptr) return;
     // The same region of the same object again changes nothing, and what
     // was found alive stays so until the losses move.
-    if (region != region_ || regionObject_.GetId() != ObjectOf(region).GetId()) SetRegion(region);
-    regionRevision_ = object->GetRevision();
+    if (region != region_ || regionObject_.GetId() != object->GetId()) SetRegion(region);
 }
 
 uint64_t AIBot::CollisionPartnerBits() const {
@@ -102,7 +96,6 @@ uint64_t AIBot::CollisionPartnerBits() const {
 void AIBot::SetRegion(Region* region) {
     region_ = region;
     regionObject_ = ObjectOf(region);
-    regionRevision_ = kNoRevision;
     aliveAt_ = kAliveUnknown;
 }
 
@@ -126,10 +119,7 @@ void AIBot::DropGoneRegions() {
     const uint64_t losses = RegionObjectLosses();
     static_assert(Factory::kLossesUnknown == kAliveUnknown);
     if (aliveAt_ == losses && losses != kAliveUnknown) return;
-    if (region_ != nullptr && !regionObject_.IsValid()) {
-        region_ = nullptr;
-        regionRevision_ = kNoRevision;
-    }
+    if (region_ != nullptr && !regionObject_.IsValid()) region_ = nullptr;
     if (targetRegion_ != nullptr && !targetObject_.IsValid()) targetRegion_ = nullptr;
     for (uint32_t id : pathObjects_) {
         if (Handle<GameObject>(id, nullptr).IsValid()) continue;

@@ -115,10 +115,10 @@ private:
     CachedComponent<Transform> fromTransform_;
     Region* region_ = nullptr;
     Handle<GameObject> regionObject_;
-    // The revision of regionObject_ when a contact found region_ there by
-    // name; kNoRevision when region_ came otherwise (SetRegion) or went.
-    static constexpr uint64_t kNoRevision = UINT64_MAX;
-    uint64_t regionRevision_ = kNoRevision;
+    // The Region of the object last touched: a ship touches the planet below
+    // it every frame, and the search by name is made again only when that
+    // object is another or changed.
+    CachedComponent<Region> touchedRegion_;
     IntrusiveList<PathLeg> path_;
     Region* targetRegion_ = nullptr;
     Handle<GameObject> targetObject_;
