@@ -290,28 +290,20 @@ void PhysicsWorld::AddZonePair(Body* body, GravityZoneGenerator* zone) {
 
 void PhysicsWorld::KeepZonePairs(Body* a, Body* b, GravityZoneGenerator* zoneA,
                                  GravityZoneGenerator* zoneB, bool hit) {
-    // A body resting on a planet hits it every step: its pairing with the
-    // zone stands, and the sweep's copy of its list tells so.
-    if (IsPlacedPair(a, b)) {
-        if (hit) {
-            if (zoneA != nullptr && !broadPhase_.SurelyHoldsZone(testedSecond_, zoneA))
-                AddZonePair(b, zoneA);
-            if (zoneB != nullptr && !broadPhase_.SurelyHoldsZone(testedFirst_, zoneB))
-                AddZonePair(a, zoneB);
-        } else {
-            if (zoneA != nullptr && broadPhase_.MayHoldZone(testedSecond_, zoneA))
-                DropZonePair(*b->record_, zoneA);
-            if (zoneB != nullptr && broadPhase_.MayHoldZone(testedFirst_, zoneB))
-                DropZonePair(*a->record_, zoneB);
-        }
-        return;
-    }
+    // A body resting on a planet hits it every step: for the sweep's pairs,
+    // its copy of each body's list tells, without the body's record, when
+    // the pairing stands as it is.
+    const bool placed = IsPlacedPair(a, b);
     if (hit) {
-        if (zoneA != nullptr) AddZonePair(b, zoneA);
-        if (zoneB != nullptr) AddZonePair(a, zoneB);
+        if (zoneA != nullptr && !(placed && broadPhase_.SurelyHoldsZone(testedSecond_, zoneA)))
+            AddZonePair(b, zoneA);
+        if (zoneB != nullptr && !(placed && broadPhase_.SurelyHoldsZone(testedFirst_, zoneB)))
+            AddZonePair(a, zoneB);
     } else {
-        if (zoneA != nullptr) RemoveZonePair(b, zoneA);
-        if (zoneB != nullptr) RemoveZonePair(a, zoneB);
+        if (zoneA != nullptr && (!placed || broadPhase_.MayHoldZone(testedSecond_, zoneA)))
+            RemoveZonePair(b, zoneA);
+        if (zoneB != nullptr && (!placed || broadPhase_.MayHoldZone(testedFirst_, zoneB)))
+            RemoveZonePair(a, zoneB);
     }
 }
 
