@@ -36,8 +36,15 @@ void Connector::Initialize() {
     transform_ = owner_ ? owner_->GetComponent<Transform>() : nullptr;
 }
 
-void Connector::Follow(const Connection& connection, GameObject* object) {
-    Transform* target = connection.followed_.Of(*object);
+void Connector::Follow(const Connection& connection, const GameObject& object) {
+    const uint32_t id = object.GetId();
+    if (id == 0 || id != connection.followedId_ ||
+        object.GetRevision() != connection.followedRevision_) {
+        connection.followedId_ = id;
+        connection.followedRevision_ = object.GetRevision();
+        connection.followed_ = object.GetComponent<Transform>();
+    }
+    Transform* target = connection.followed_;
     if (target == nullptr || transform_ == nullptr) return;
     const Quaternion rotation =
         QuaternionMultiply(transform_->rotation_, connection.offset_.rotation_);
@@ -52,11 +59,11 @@ void Connector::Update() {
     if (attached_.empty() && owned_.empty()) return SetResting(true);
     // Attached objects may be destroyed elsewhere at any time: those are skipped.
     for (const Connection& connection : attached_)
-        if (GameObject* object = connection.object_.Get()) Follow(connection, object);
+        if (const GameObject* object = connection.object_.Get()) Follow(connection, *object);
     bool gone = false;
     for (const Connection& connection : owned_) {
-        if (GameObject* object = connection.object_.Get())
-            Follow(connection, object);
+        if (const GameObject* object = connection.object_.Get())
+            Follow(connection, *object);
         else
             gone = true;
     }
@@ -162,7 +169,8 @@ void Connector::AddOwnedRecord(const Record& record) {
     connection.object_ = factory->CreateObject(file, true, false);
     // An object the factory refused (reported there) leaves no entry.
     if (!connection.object_.IsValid()) return;
-    connection.offset_ = record.offset_;
+    connection.offset_.position_ = record.offset_.position_;
+    connection.offset_.rotation_ = record.offset_.rotation_;
     owned_.push_back(connection);
     ++ownedChanges_;
     SetResting(false);
@@ -191,7 +199,7 @@ void Connector::Match(const std::vector<Record>& records) {
             if (GameObject* object = owned_[next].object_.Get()) object->Destroy();
         // As when reading an offset in place: the rotation's w is not written
         // and keeps its value.
-        Transform& offset = owned_[entry].offset_;
+        Offset& offset = owned_[entry].offset_;
         offset.position_ = record.offset_.position_;
         offset.rotation_.x = record.offset_.rotation_.x;
         offset.rotation_.y = record.offset_.rotation_.y;

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "core/CachedComponent.h"
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/Handle.h"
@@ -24,14 +23,27 @@ namespace Vantorin {
 class Connector : public Component {
 public:
     static constexpr const char* kTypeName = "Connector";
-    struct Connection {
-        Handle<GameObject> object_;
-        // The offset's position and rotation (w is 1 unless set otherwise).
-        Transform offset_;
-        // The object's Transform, found by name again only when the object
-        // changed.
-        mutable CachedComponent<Transform> followed_;
+    // Where an entry's object sits in the owner's frame (the rotation's w is
+    // 1 unless set otherwise).
+    struct Offset {
+        Vector3 position_;
+        Quaternion rotation_;
     };
+    // One cache line, which the update reads whole for every entry, every
+    // frame.
+    struct alignas(64) Connection {
+        Handle<GameObject> object_;
+        Offset offset_;
+        // The object's Transform as found for the object of id followedId_
+        // at revision followedRevision_: looked up by name again only when
+        // the handle gives another object or the object's components
+        // changed. An id names one object for good (ids are never reused);
+        // objects of id 0 (made outside the factory) are looked up each time.
+        mutable uint32_t followedId_ = 0;
+        mutable uint64_t followedRevision_ = 0;
+        mutable Transform* followed_ = nullptr;
+    };
+    static_assert(sizeof(Connection) == 64, "a connection fills one cache line");
 
     ~Connector() override;
 
@@ -86,7 +98,7 @@ private:
         Transform offset_;
     };
 
-    void Follow(const Connection& connection, GameObject* object);
+    void Follow(const Connection& connection, const GameObject& object);
     // Drops, with one report each, the owned entries whose objects went.
     void DropGoneOwned();
     // The object's file as records name it: without the "Objects/" folder.

@@ -100,6 +100,58 @@ TEST_F(ConnectorTest, AnOwnedObjectsTransformSwappedForAnotherIsTheOneMoved) {
     EXPECT_EQ(TransformOf(connector->GetOwned()[1].object_)->position_, Vector3(30, 2, 0));
 }
 
+// The Transform found for an entry is kept between frames: an entry handed
+// another object (made from the same file, so alike in all but its id) moves
+// the new one from then on, and leaves the old one where it was.
+TEST_F(ConnectorTest, AnEntryGivenAnotherObjectMovesThatOne) {
+    GameObject* carrier = factory_.CreateObject("Objects/Carrier.kvd").Get();
+    Connector* connector = carrier->GetComponent<Connector>();
+    GameObject* spare = factory_.CreateObject("Objects/Part.kvd").Get();
+    const Handle<GameObject> first = connector->GetOwned()[0].object_;
+    ASSERT_EQ(spare->GetRevision(), first->GetRevision());
+    TransformOf(carrier)->position_ = Vector3(10, 0, 0);
+    carrier->Update();
+    EXPECT_EQ(TransformOf(first)->position_, Vector3(11, 0, 0));
+
+    connector->GetOwned()[0].object_ = spare->GetHandle();
+    TransformOf(carrier)->position_ = Vector3(20, 0, 0);
+    carrier->Update();
+    EXPECT_EQ(TransformOf(spare)->position_, Vector3(21, 0, 0));
+    EXPECT_EQ(TransformOf(first)->position_, Vector3(11, 0, 0));
+}
+
+// An offset's rotation is written as it was read, x, y and z; its w is kept
+// by the entry and moves what follows.
+TEST_F(ConnectorTest, AnOffsetsRotationIsWrittenAsRead) {
+    Write("Components/Connectors/Turned.kvd",
+          "[NumberOfObjects] 1 \n"
+          "[ObjectName] Part.kvd \n[OffsetPosition] 1.5 , -2 , 0.25 \n"
+          "[OffsetRotation] 0 , 0 , 0.7071068 \n");
+    Write("Objects/Turned.kvd", "Transform Origin.kvd Connector Turned.kvd");
+    GameObject* carrier = factory_.CreateObject("Objects/Turned.kvd").Get();
+    Connector* connector = carrier->GetComponent<Connector>();
+    ASSERT_EQ(connector->GetOwned().size(), 1u);
+    const Connector::Offset& offset = connector->GetOwned()[0].offset_;
+    EXPECT_EQ(offset.position_, Vector3(1.5f, -2, 0.25f));
+    EXPECT_EQ(offset.rotation_, Quaternion(0, 0, 0.7071068f, 1));
+
+    TextStream written;
+    ASSERT_TRUE(written.Open(Stream::WRITE, "Written.kvd"));
+    connector->Serialize(written);
+    ASSERT_TRUE(written.Close());
+    EXPECT_EQ(folder_.Read("Written.kvd"),
+              "[NumberOfObjects] 1 \n[ObjectName] Part.kvd \n[OffsetPosition] 1.5 , -2 , 0.25 \n"
+              "[OffsetRotation] 0 , 0 , 0.7071068 \n");
+
+    // The owner unturned: the offset's own turn carries the part's position.
+    connector->GetOwned()[0].offset_.rotation_ = QuaternionRotationAxis(Vector3(0, 0, 1), kHalfPi);
+    connector->GetOwned()[0].offset_.position_ = Vector3(1, 0, 0);
+    carrier->Update();
+    const Vector3 part = TransformOf(connector->GetOwned()[0].object_)->position_;
+    EXPECT_NEAR(part.x, 0.0f, 1e-5);
+    EXPECT_NEAR(std::fabs(part.y), 1.0f, 1e-5);
+}
+
 TEST_F(ConnectorTest, AttachedObjectsFollowButAreNotOwned) {
     AssertRecorder recorder;
     GameObject* carrier = factory_.CreateObject("Objects/Carrier.kvd").Get();

@@ -86,7 +86,7 @@ void AlienShipMovement::SetUp() {
         4));
 }
 
-Transform* AlienShipMovement::Offset() const {
+Connector::Offset* AlienShipMovement::Offset() const {
     if (connector_ == nullptr || connector_->GetOwned().empty()) return nullptr;
     return &connector_->GetOwned().front().offset_;
 }
@@ -159,7 +159,7 @@ void AlienShipMovement::Approach(float dt, Transform* logic, const Region& from)
 }
 
 void AlienShipMovement::Orbit(float dt, Transform* logic, const Region& from) {
-    if (Transform* offset = Offset()) {
+    if (Connector::Offset* offset = Offset()) {
         bobPhase_ += kBobRate * dt;
         offset->position_.y += std::sin(bobPhase_) * kBobHeight * dt;
     }
@@ -177,7 +177,7 @@ void AlienShipMovement::Chase(float dt, Transform* logic, const Region& from,
     MoveTowards(&logic->position_.y, target.y, kChaseSpeed);
     swayTimer_ -= dt;
     if (swayTimer_ >= 0.0f) {
-        if (Transform* offset = Offset())
+        if (Connector::Offset* offset = Offset())
             MoveTowards(&offset->position_.x, swayTarget_, kSwaySpeed);
     } else {
         swayTimer_ = kSwaySeconds;
@@ -194,7 +194,7 @@ void AlienShipMovement::DrawSwayTarget() {
 }
 
 void AlienShipMovement::Circle(float dt, Transform* logic, const Region& from) {
-    if (Transform* offset = Offset()) MoveTowards(&offset->position_.x, 0.0f, kSwaySpeed);
+    if (Connector::Offset* offset = Offset()) MoveTowards(&offset->position_.x, 0.0f, kSwaySpeed);
     const float radius = RadiusOf(&from);
     if (radius > 0.0f)
         angle_ = WithinOneTurn(angle_ + ship_->shipSpeed_ * kCircleSpeedShare * dt / radius);

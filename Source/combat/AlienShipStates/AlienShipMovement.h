@@ -2,6 +2,7 @@
 
 #include "core/CachedComponent.h"
 #include "core/ComponentLink.h"
+#include "core/Connector.h"
 #include "core/State.h"
 #include "core/Vector3.h"
 
@@ -10,7 +11,6 @@ namespace Vantorin {
 class AIBot;
 class AlienShip;
 class Body;
-class Connector;
 class Region;
 class Transform;
 
@@ -80,7 +80,7 @@ private:
     void Chase(float dt, Transform* logic, const Region& from, const Vector3& target);
     void CheckAbduction(const Transform* logic);
     // The ship body's offset inside the logic Connector's first entry, or null.
-    Transform* Offset() const;
+    Connector::Offset* Offset() const;
     void DrawSwayTarget();
 
     AIBot* bot_ = nullptr;

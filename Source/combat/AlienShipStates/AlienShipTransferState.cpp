@@ -31,13 +31,13 @@ void AlienShipTransferState::SetUp() {
     AddEdge(Edge::Create(
         machine,
         [this] {
-            const Transform* offset = Offset();
+            const Connector::Offset* offset = Offset();
             return hasArrived_ && offset != nullptr && entryHeight_ <= offset->position_.y;
         },
         0));
 }
 
-Transform* AlienShipTransferState::Offset() const {
+Connector::Offset* AlienShipTransferState::Offset() const {
     if (connector_ == nullptr || connector_->GetOwned().empty()) return nullptr;
     return &connector_->GetOwned().front().offset_;
 }
@@ -52,7 +52,7 @@ void AlienShipTransferState::Enter() {
     phase_ = Sinking;
     if (bot_ == nullptr || ship_ == nullptr || body_ == nullptr) return;
     bot_->hasPassedFarSide_ = false;
-    const Transform* offset = Offset();
+    const Connector::Offset* offset = Offset();
     entryHeight_ = offset != nullptr ? offset->position_.y : 0.0f;
     leftRegion_.Set(bot_->GetRegion());
     direction_ = Vector3NormalizeOrZero(bot_->legDirection_);
@@ -72,7 +72,7 @@ void AlienShipTransferState::Update() {
     const float dt = CoreFrameTime();
     // Another region touched, or the one left gone: arrived.
     if (ObjectIdOf(bot_->GetRegion()) != leftRegion_.GetObject().GetId()) hasArrived_ = true;
-    Transform* offset = Offset();
+    Connector::Offset* offset = Offset();
     if (!hasArrived_) {
         const Vector3 before = logic->position_;
         const Vector3 lead = before + direction_ * (kLeadPerSecond * dt);

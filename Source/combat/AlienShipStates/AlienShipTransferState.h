@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ComponentLink.h"
+#include "core/Connector.h"
 #include "core/State.h"
 #include "core/Vector3.h"
 
@@ -9,7 +10,6 @@ namespace Vantorin {
 class AIBot;
 class AlienShip;
 class Body;
-class Connector;
 class Region;
 class Transform;
 
@@ -35,7 +35,7 @@ public:
 
 private:
     // The ship body's offset inside the logic Connector's first entry, or null.
-    Transform* Offset() const;
+    Connector::Offset* Offset() const;
 
     AIBot* bot_ = nullptr;
     AlienShip* ship_ = nullptr;
