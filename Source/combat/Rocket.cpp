@@ -117,8 +117,7 @@ void Rocket::Home(const GameObject& target, float frameTime) {
         lastTargetPosition_ + (now - lastTargetPosition_) * (kLeadTime / frameTime);
     direction_ = Vector3NormalizeOrZero(predicted - origin_);
     if (body_ != nullptr) {
-        body_->SetAxisRotation(Vector3(0, 0, 1),
-                               std::atan2(body_->velocity_.y, body_->velocity_.x));
+        body_->SetRotationAboutZ(std::atan2(body_->velocity_.y, body_->velocity_.x));
         body_->AddForce(direction_ * forcePerFrame_);
     }
     lastTargetPosition_ = now;

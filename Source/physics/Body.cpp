@@ -337,10 +337,6 @@ uint64_t Body::CollisionPartnerBits() const {
     return GameObject::NameBitOf(ComponentName::Planet);
 }
 
-void Body::AddForce(const Vector3& force) {
-    if (!isRigid_ && !held_) force_ += force;
-}
-
 void Body::ClearForces() {
     if (held_) return;
     force_ = Vector3();
@@ -408,11 +404,19 @@ void Body::SetAxisRotations(const AxisAngles& angles) {
     if (angles.x) angles_.x = *angles.x;
     if (angles.y) angles_.y = *angles.y;
     if (angles.z) angles_.z = *angles.z;
-    if (transform == nullptr) return;
+    if (transform != nullptr) BuildRotation(*transform);
+}
 
+void Body::SetRotationAboutZ(float angle) {
+    Transform* transform = GetTransform();
+    angles_.z = angle;
+    if (transform != nullptr) BuildRotation(*transform);
+}
+
+void Body::BuildRotation(Transform& transform) const {
     // Turned about z alone: every pose of a cart, a shot or a ship.
     if (angles_.y == 0.0f && angles_.x == 0.0f && std::isfinite(angles_.z)) {
-        transform->rotation_ = PoseAboutZ(angles_.z);
+        transform.rotation_ = PoseAboutZ(angles_.z);
         return;
     }
     // Each turn is about the rotation's own current axis: z, then y, then x.
@@ -421,7 +425,7 @@ void Body::SetAxisRotations(const AxisAngles& angles) {
     TurnAboutAxis(rotation, Vector3(0.0f, 0.0f, 1.0f), angles_.z);
     TurnAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 1), angles_.y);
     TurnAboutAxis(rotation, MatrixRow(MatrixRotationQuaternion(rotation), 0), angles_.x);
-    transform->rotation_ = QuaternionNormalize(rotation);
+    transform.rotation_ = QuaternionNormalize(rotation);
 }
 
 void Body::ReadTransform() {

@@ -44,7 +44,9 @@ public:
     // Unless rigid, adds to the force of this step. Neither adds nor clears
     // while the body is held (PhysicsWorld::HoldObjectsUpTo): the force
     // waits for the step after the pause as it stood.
-    void AddForce(const Vector3& force);
+    void AddForce(const Vector3& force) {
+        if (!isRigid_ && !held_) force_ += force;
+    }
     void ClearForces();
     // Whether the last physics step held the body (a paused game's).
     bool IsHeld() const { return held_; }
@@ -66,6 +68,9 @@ public:
     // Sets the given angles and rebuilds the transform's rotation once from
     // the three, as SetAxisRotation does for one.
     void SetAxisRotations(const AxisAngles& angles);
+    // SetAxisRotation about the z axis, without comparing an axis: for what
+    // turns a body to its heading every frame.
+    void SetRotationAboutZ(float angle);
     // Takes the position from the object's Transform.
     void ReadTransform();
     // Normalizes the transform's rotation, rebuilds the world inertia and
@@ -163,6 +168,8 @@ private:
     // the physics step normalizes and places every body twice a step.
     void PlaceTransform(Transform* transform);
     void RebuildWorldInertia(const Transform* transform);
+    // The transform's rotation from the three angles (z, then y, then x).
+    void BuildRotation(Transform& transform) const;
     // Integrate with the transform the step found for the body this step.
     void Integrate(float dt, Transform* transform);
     void Draw(const Transform* transform) const;

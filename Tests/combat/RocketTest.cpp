@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "CombatScene.h"
@@ -10,6 +11,7 @@
 #include "combat/Health.h"
 #include "combat/Rocket.h"
 #include "core/Connector.h"
+#include "core/Transform.h"
 #include "physics/CollisionMessage.h"
 #include "physics/Shape.h"
 #include "rendering/Model.h"
@@ -112,6 +114,29 @@ TEST_F(RocketTest, ALaunchedRocketLeadsAMovingBotHitsItAndGoes) {
     Run(2);
     EXPECT_FALSE(object.IsValid());
     EXPECT_TRUE(bot->GetHandle().IsValid());
+}
+
+// Homing, the rocket faces its flight every frame: its angle about z is the
+// heading of its velocity and its pose the one SetAxisRotation builds from
+// it, bit for bit (the match's hash keeps every pose).
+TEST_F(RocketTest, AHomingRocketFacesItsFlight) {
+    Rocket* rocket = MakeRocket(Vector3(-300, 0, 0));
+    ASSERT_NE(rocket, nullptr);
+    GameObject* bot = MovingBot(Vector3(0, -60, 0), Vector3(0, 60, 0));
+    rocket->LaunchAt(Vector3(-300, 0, 0), Vector3(1, 0, 0), bot->GetHandle(), Handle<GameObject>());
+    // Unlaunched, it never turns of itself: the pose it takes is the call's.
+    Body* reference = BodyOf(MakeRocket(Vector3(300, 0, 0)));
+    for (int frame = 0; frame < 20; ++frame) {
+        SCOPED_TRACE(frame);
+        const Body* body = BodyOf(rocket);
+        Run(1);
+        ASSERT_FALSE(rocket->IsExploding());
+        const float heading = std::atan2(body->velocity_.y, body->velocity_.x);
+        reference->SetAxisRotation(Vector3(0, 0, 1), heading);
+        EXPECT_EQ(std::memcmp(&body->angles_.z, &heading, sizeof(float)), 0);
+        const Quaternion& pose = body->GetTransform()->rotation_;
+        EXPECT_EQ(std::memcmp(&pose, &reference->GetTransform()->rotation_, sizeof(Quaternion)), 0);
+    }
 }
 
 // Untouched, the rocket goes off by its fuse, lets its rider go, and is

@@ -119,6 +119,8 @@ TEST_F(BodyTest, SetPositionFollowsTheTransformThatIsThereNow) {
     body->SetPosition(Vector3(4, 5, 6));
     body->SetAxisRotation(Vector3(0, 0, 1), 0.5f);
     EXPECT_EQ(body->position_, Vector3(4, 5, 6));
+    body->SetRotationAboutZ(0.75f);
+    EXPECT_EQ(body->angles_.z, 0.75f);
 
     auto* replacement = new Transform();
     ASSERT_TRUE(object->AddComponent(replacement));
@@ -156,7 +158,8 @@ TEST_F(BodyTest, SetAxisRotation) {
 // The rotation is a function of the three angles alone, and game state
 // (hashed byte for byte) keeps it: each angle's turn about the rotation's
 // own axis, as QuaternionRotateAboutAxis makes it, down to the signs of
-// zeros, whatever shortcut a zero angle takes.
+// zeros, whatever shortcut a zero angle takes; SetRotationAboutZ as
+// SetAxisRotation about z.
 TEST_F(BodyTest, SetAxisRotationKeepsEveryBitOfTheTurnsAboutEachAxis) {
     const float zero = 0.0f, negativeZero = -0.0f;
     // Tiny, denormal and huge turns too: the sine and cosine meet their edges.
@@ -175,22 +178,27 @@ TEST_F(BodyTest, SetAxisRotationKeepsEveryBitOfTheTurnsAboutEachAxis) {
     Body* body = MakeBody();
     for (float z : zs)
         for (float y : others)
-            for (float x : others) {
-                body->angles_ = Vector3(x, y, 0.0f);
-                body->SetAxisRotation(Vector3(0, 0, 1), z);
-                Quaternion expected;
-                QuaternionRotateAboutAxis(expected,
-                                          MatrixRow(MatrixRotationQuaternion(expected), 2), z);
-                QuaternionRotateAboutAxis(expected,
-                                          MatrixRow(MatrixRotationQuaternion(expected), 1), y);
-                QuaternionRotateAboutAxis(expected,
-                                          MatrixRow(MatrixRotationQuaternion(expected), 0), x);
-                expected = QuaternionNormalize(expected);
-                const Quaternion& got = body->GetTransform()->rotation_;
-                EXPECT_EQ(std::memcmp(&got, &expected, sizeof(Quaternion)), 0)
-                    << "z " << z << " y " << y << " x " << x << ": " << got.x << " " << got.y << " "
-                    << got.z << " " << got.w;
-            }
+            for (float x : others)
+                for (bool aboutZ : {false, true}) {
+                    body->angles_ = Vector3(x, y, 0.0f);
+                    if (aboutZ)
+                        body->SetRotationAboutZ(z);
+                    else
+                        body->SetAxisRotation(Vector3(0, 0, 1), z);
+                    EXPECT_EQ(std::memcmp(&body->angles_.z, &z, sizeof(float)), 0);
+                    Quaternion expected;
+                    QuaternionRotateAboutAxis(expected,
+                                              MatrixRow(MatrixRotationQuaternion(expected), 2), z);
+                    QuaternionRotateAboutAxis(expected,
+                                              MatrixRow(MatrixRotationQuaternion(expected), 1), y);
+                    QuaternionRotateAboutAxis(expected,
+                                              MatrixRow(MatrixRotationQuaternion(expected), 0), x);
+                    expected = QuaternionNormalize(expected);
+                    const Quaternion& got = body->GetTransform()->rotation_;
+                    EXPECT_EQ(std::memcmp(&got, &expected, sizeof(Quaternion)), 0)
+                        << (aboutZ ? "about z: " : "") << "z " << z << " y " << y << " x " << x
+                        << ": " << got.x << " " << got.y << " " << got.z << " " << got.w;
+                }
 }
 
 TEST_F(BodyTest, SpinsByItsAngularVelocity) {
