@@ -392,10 +392,11 @@ void Body::ClampVelocity(Vector3& velocity) {
 }
 
 void Body::SetAxisRotation(const Vector3& axis, float angle) {
+    // Most turns are about z: a body facing its heading in the plane.
+    if (axis == Vector3(0, 0, 1)) return SetRotationAboutZ(angle);
     AxisAngles angles;
     if (axis == Vector3(1, 0, 0)) angles.x = angle;
     if (axis == Vector3(0, 1, 0)) angles.y = angle;
-    if (axis == Vector3(0, 0, 1)) angles.z = angle;
     SetAxisRotations(angles);
 }
 

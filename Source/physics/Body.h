@@ -68,8 +68,8 @@ public:
     // Sets the given angles and rebuilds the transform's rotation once from
     // the three, as SetAxisRotation does for one.
     void SetAxisRotations(const AxisAngles& angles);
-    // SetAxisRotation about the z axis, without comparing an axis: for what
-    // turns a body to its heading every frame.
+    // SetAxisRotation about the z axis (which it calls for that axis),
+    // without comparing an axis.
     void SetRotationAboutZ(float angle);
     // Takes the position from the object's Transform.
     void ReadTransform();
