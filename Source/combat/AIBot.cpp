@@ -22,15 +22,6 @@ Handle<GameObject> ObjectOf(Region* region) {
     return owner != nullptr ? owner->GetHandle() : Handle<GameObject>();
 }
 
-// The region's centre, as CentreOf gives it (its object's Transform's
-// position; the origin without the region, its object or a Transform
-// there), with the Transform kept in `kept`: looked up by name again only
-// for another object than the last call's or one that changed since.
-inline Vector3 CentreThrough(CachedComponent<Transform>& kept, const Region* region) {
-    const Transform* transform = kept.Of(region != nullptr ? region->GetOwner() : nullptr);
-    return transform != nullptr ? transform->position_ : Vector3();
-}
-
 // Moves whenever an object that held a Region may have gone.
 uint64_t RegionObjectLosses() {
     static const uint64_t regionBit = GameObject::NameBitOf(Region::kTypeName);
@@ -184,7 +175,7 @@ void AIBot::Update() {
     if (firstLeg_ == nullptr) return SetResting(true);
     if (transform_ == nullptr) return;
     const PathLeg& first = *firstLeg_;
-    const Vector3 centre = CentreThrough(fromTransform_, first.from);
+    const Vector3 centre = CentreOf(first.from, fromTransform_);
     isNear_ = (centre - transform_->position_).LengthSquared() < kNearDistanceSquared;
 
     const bool* drawing = DebugDraw::GetSwitch();
@@ -193,12 +184,12 @@ void AIBot::Update() {
     // stays kept: a leg's end is the next leg's start.
     CachedComponent<Transform> drawn;
     DebugDraw::SetColor(1, 0, 1, 1);
-    DebugDraw::DrawCircle(CentreThrough(drawn, first.to), 5.0f);
+    DebugDraw::DrawCircle(CentreOf(first.to, drawn), 5.0f);
     DebugDraw::SetColor(1, 1, 0, 1);
-    DebugDraw::DrawCircle(CentreThrough(drawn, path_.Last()->from), 5.0f);
+    DebugDraw::DrawCircle(CentreOf(path_.Last()->from, drawn), 5.0f);
     DebugDraw::SetColor(1, 1, 1, 1);
     for (const PathLeg& leg : path_)
-        DebugDraw::DrawLine(CentreThrough(drawn, leg.from), CentreThrough(drawn, leg.to));
+        DebugDraw::DrawLine(CentreOf(leg.from, drawn), CentreOf(leg.to, drawn));
 }
 
 }  // namespace Vantorin

@@ -1,5 +1,6 @@
 #include "world/Region.h"
 
+#include "core/CachedComponent.h"
 #include "core/Connector.h"
 #include "core/GameObject.h"
 #include "core/Transform.h"
@@ -69,6 +70,11 @@ void Region::RemoveLinksTo(const Region* other, const float* gap) {
 
 Vector3 CentreOf(const Region* region) {
     return PositionOf(region != nullptr ? region->GetOwner() : nullptr);
+}
+
+Vector3 CentreOf(const Region* region, CachedComponent<Transform>& kept) {
+    const Transform* transform = kept.Of(region != nullptr ? region->GetOwner() : nullptr);
+    return transform != nullptr ? transform->position_ : Vector3();
 }
 
 float RadiusOf(const Region* region) {

@@ -10,6 +10,9 @@
 namespace Vantorin {
 
 class Body;
+template <class T>
+class CachedComponent;
+class Transform;
 class Connector;
 class Planet;
 class Transform;
@@ -76,6 +79,10 @@ private:
 
 // The region's centre (its Transform's position); the origin without one.
 Vector3 CentreOf(const Region* region);
+// The same, for what reads it every frame: the Transform is kept in `kept`
+// and looked up by name again only for another object than the last call's
+// or one that changed since.
+Vector3 CentreOf(const Region* region, CachedComponent<Transform>& kept);
 // The radius of the region's Body shape; 0 without one.
 float RadiusOf(const Region* region);
 // The id of the region's object; 0 without one.

@@ -154,7 +154,7 @@ void AlienShipMovement::Approach(float dt, Transform* logic, const Region& from)
     if (angle_ == targetAngle_ && logic->position_.x == orbitEntry_.x &&
         logic->position_.y == orbitEntry_.y) {
         isOrbiting_ = true;
-        angle_ = PlaneAngle(logic->position_ - CentreOf(&from));
+        angle_ = PlaneAngle(logic->position_ - CentreOf(&from, fromTransform_));
     }
 }
 
@@ -183,7 +183,7 @@ void AlienShipMovement::Chase(float dt, Transform* logic, const Region& from,
         swayTimer_ = kSwaySeconds;
         DrawSwayTarget();
     }
-    angle_ = PlaneAngle(logic->position_ - CentreOf(&from));
+    angle_ = PlaneAngle(logic->position_ - CentreOf(&from, fromTransform_));
 }
 
 void AlienShipMovement::DrawSwayTarget() {
@@ -198,7 +198,7 @@ void AlienShipMovement::Circle(float dt, Transform* logic, const Region& from) {
     const float radius = RadiusOf(&from);
     if (radius > 0.0f)
         angle_ = WithinOneTurn(angle_ + ship_->shipSpeed_ * kCircleSpeedShare * dt / radius);
-    const Vector3 centre = CentreOf(&from);
+    const Vector3 centre = CentreOf(&from, fromTransform_);
     const float around = PlaneAngle(logic->position_ - centre);
     body_->SetPosition(centre + Vector3(std::cos(angle_), std::sin(angle_), 0.0f) * radius);
     body_->SetAxisRotation(Vector3(0, 0, 1), around - kHalfPi);

@@ -87,6 +87,9 @@ private:
     AlienShip* ship_ = nullptr;
     // The Transform of the bot's target, which every orbiting step reads.
     CachedComponent<Transform> targetTransform_;
+    // The Transform of the region the ship circles, which every orbiting
+    // step reads for its centre.
+    CachedComponent<Transform> fromTransform_;
     Body* body_ = nullptr;
     Connector* connector_ = nullptr;
     Vector3 farPoint_;
